@@ -18,6 +18,7 @@
 #include "fwtesting/qt/KxQTestUtil.h"
 #include "fwe_open_windows.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QFile>
 #include <QMdiArea>
@@ -337,6 +338,23 @@ TEST_F(FWEMainWindowTest, ServicesReachTheRegisteredWindowAndForgetAGoneOne)
   EXPECT_EQ(nullptr, FWEMainWindowServices::existingIt());
   EXPECT_EQ(nullptr, FWEMainWindowServices::existingWindow());
   FWEMainWindowServices::setExisting(main);
+}
+
+// The windows below connect to the main window's signals by name through its
+// services; a signal it does not have is refused with the assertion warning.
+TEST_F(FWEMainWindowTest, ServicesConnectToTheMainWindowsSignalsByName)
+{
+  FWEMainWindowServices *main = mainWindow();
+  QAction cut(nullptr);
+  ASSERT_TRUE(main->connectTo(SIGNAL(canCutChanged(bool)), &cut, SLOT(setEnabled(bool))));
+  emit mainWindow()->canCutChanged(false);
+  EXPECT_FALSE(cut.isEnabled());
+  emit mainWindow()->canCutChanged(true);
+  EXPECT_TRUE(cut.isEnabled());
+
+  kxqtest::MessageCapture capture(true);
+  EXPECT_FALSE(main->connectTo(SIGNAL(cutChanged(bool)), &cut, SLOT(setEnabled(bool))));
+  EXPECT_EQ(1, capture.count(QStringLiteral("ASSERT")));
 }
 
 // A window that goes while its close question is up (the session ends, and

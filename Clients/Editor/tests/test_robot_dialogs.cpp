@@ -756,6 +756,17 @@ protected:
 };
 } // namespace
 
+// The main window renumbering a robot renumbers the dialog of that robot
+// only.
+TEST_F(RobotDialogsTest, StartupDialogFollowsItsRobotRenumbered)
+{
+  StartupDialog dialog("Floorwright", 71, mainWindow());
+  emit mainWindow()->replacingRobotId(70, 72);
+  EXPECT_EQ(71, dialog.robotId());
+  emit mainWindow()->replacingRobotId(71, 73);
+  EXPECT_EQ(73, dialog.robotId());
+}
+
 TEST_F(RobotDialogsTest, RestartNowAsksToSaveEachModifiedWindowFirst)
 {
   link.reset(new AppLink({"update", "startupGetState", "startupSetRestartDelay", "stop"}, 1, "R1"));

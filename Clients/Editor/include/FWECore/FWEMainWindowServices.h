@@ -2,11 +2,16 @@
 #define FWEMAINWINDOWSERVICES_H
 
 #include "FWECore/FWEEditWindow.h"
+#include "KxQRobot/KxQRobotData.h"
 
+#include <QList>
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 
+class FWEConfigChecker;
 class FWEMainWindowUserPrefs;
+class KxQAction;
 class KxQActionSet;
 class KxQUserPrefs;
 class QDockWidget;
@@ -18,7 +23,9 @@ class QWidget;
 
 /// What the windows and the base folders ask of the main window, without
 /// depending on the main window itself. The main window implements it and
-/// registers itself while it exists.
+/// registers itself while it exists. Its signals are the main window's own
+/// (editWindowActivated, canCutChanged, replacingRobotId,
+/// acceptingMapScreenshotsChanged ...): connectTo() reaches them by name.
 class FWEMainWindowServices
 {
 public:
@@ -39,6 +46,12 @@ public:
   static void setExisting(FWEMainWindowServices *services);
   static void setBuilder(Builder builder);
 
+  /// Connects a signal of the main window, in SIGNAL() form, to a slot or
+  /// signal of the receiver in SLOT()/SIGNAL() form; false, with the ASSERT
+  /// warning, when the main window has no such signal.
+  bool connectTo(const char *signal, const QObject *receiver, const char *method,
+                 Qt::ConnectionType type = Qt::AutoConnection);
+
   virtual QMainWindow *mainWindow() = 0;
   virtual FWEEditWindow *activeEditWindow() = 0;
   virtual QUndoGroup *undoGroup() = 0;
@@ -52,8 +65,13 @@ public:
   virtual bool hasUserPrefs() const = 0;
   virtual KxQUserPrefs *userPrefsOfType(int type) = 0;
 
+  virtual bool canCut() = 0;
   virtual bool canSelect() = 0;
   virtual bool isClosing() = 0;
+  /// Whether robots' screenshot requests are honoured; one flag for every
+  /// window.
+  virtual bool isAcceptingMapScreenshots() = 0;
+  virtual void setAcceptingMapScreenshots(bool isAccepting) = 0;
 
   // Local copies of robot files.
   virtual bool isRemoteFile(const QString &localPath) = 0;
@@ -67,6 +85,10 @@ public:
                                        QVariant *extraInfo = nullptr) = 0;
   virtual QString editWindowBaseName(const QString &name) = 0;
   virtual FWEEditWindow *findRemoteEditWindow(int robotId, int targetType) = 0;
+  virtual QList<QPointer<FWEEditWindow>> findRemoteEditWindows(int robotId) = 0;
+  /// Opens (or raises) a robot's window that is not a file, by format.
+  virtual FWEEditWindow *addRemoteEditSpecialWindow(const QString &fullServerName,
+                                                    const QString &format) = 0;
   virtual void closeSubWindow(FWEEditWindow *window) = 0;
   virtual void handleEditWindowActivated(QWidget *w) = 0;
   virtual void notifyActiveWindowObservers() = 0;
@@ -75,6 +97,29 @@ public:
   virtual bool replaceRobotId(int oldRobotId, int newRobotId) = 0;
   virtual void addCommissioningRobot(int robotId) = 0;
   virtual void removeCommissioningRobot(int robotId) = 0;
+  /// The robot's configuration checker, kept by the robot actions.
+  virtual FWEConfigChecker *configChecker(const QString &robotName) = 0;
+  /// Downloads a robot file and opens it (in reuseWindow when given).
+  virtual bool openRemoteFile(int robotId, const QString &robotName,
+                              const QString &remoteFilePathName, FWEEditWindow **editWindowOut,
+                              bool isCancellable, FWEEditWindow *reuseWindow) = 0;
+  /// The connect tool bar shows the login dialog of a refused login.
+  virtual bool isLoginDialogDisplayed() = 0;
+
+  // Files.
+  /// The main window's Save As: its action, and the save of one window
+  /// under a name the user gives (false when nothing was written).
+  virtual KxQAction *saveAsAction() = 0;
+  virtual bool saveEditWindowAs(FWEEditWindow *editWindow, QString *savedFileName, bool isBlocking,
+                                bool isCopy) = 0;
+
+  // Robot notices.
+  virtual void showLowVoltageMessage(int robotId, KxQRobotData::VoltageType voltageType,
+                                     double shutdown) = 0;
+  virtual void hideLowVoltageMessage(int robotId) = 0;
+  virtual void showHighTemperatureMessage(int robotId, int disabledMotorsTemp,
+                                          bool areMotorsDisabled) = 0;
+  virtual void hideTemperatureMessage(int robotId) = 0;
 
 protected:
   virtual ~FWEMainWindowServices();

@@ -135,7 +135,7 @@ public:
   KxQActionSet *actionSet(int index) override;
   FWEMainWindowUserPrefs *userPrefs() override;
   KxQUserPrefs *userPrefsOfType(int type) override;
-  virtual bool canCut();
+  bool canCut() override;
   virtual bool canDraw();
   virtual bool canSnap();
   bool canSelect() override;
@@ -160,8 +160,8 @@ public:
   virtual int activeRemoteRobotId();
   /// Whether robots' screenshot requests are honoured; one flag for every
   /// window.
-  virtual bool isAcceptingMapScreenshots();
-  virtual void setAcceptingMapScreenshots(bool isAccepting);
+  bool isAcceptingMapScreenshots() override;
+  void setAcceptingMapScreenshots(bool isAccepting) override;
   /// The floating map insert and scan processing palettes (hidden until
   /// their actions show them).
   QDockWidget *insertToolBar() const;
@@ -174,7 +174,7 @@ public:
   bool hasUserPrefs() const override;
   void finishEditWindow(QWidget *editWindow, const QString &name);
   FWEEditWindow *findRemoteEditWindow(int robotId, int targetType) override;
-  QList<QPointer<FWEEditWindow>> findRemoteEditWindows(int robotId);
+  QList<QPointer<FWEEditWindow>> findRemoteEditWindows(int robotId) override;
   QList<QPointer<FWEEditWindow>> findRobotEditWindows(const QString &robotName);
   bool closeActiveEditWindow();
   void setRobotId(int prevRobotId, int newRobotId);
@@ -187,6 +187,14 @@ public:
   /// does not follow them, so pressing the ESTOP in a test raises none.
   void addCommissioningRobot(int robotId) override;
   void removeCommissioningRobot(int robotId) override;
+  FWEConfigChecker *configChecker(const QString &robotName) override;
+  bool openRemoteFile(int robotId, const QString &robotName, const QString &remoteFilePathName,
+                      FWEEditWindow **editWindowOut, bool isCancellable,
+                      FWEEditWindow *reuseWindow) override;
+  bool isLoginDialogDisplayed() override;
+  KxQAction *saveAsAction() override;
+  bool saveEditWindowAs(FWEEditWindow *editWindow, QString *savedFileName, bool isBlocking,
+                        bool isCopy) override;
   virtual bool isCommissioningRobot(int robotId);
   /// The motors status dialog, made on the first switch to a robot that
   /// reports its motors after the first show; null until then.
@@ -254,8 +262,8 @@ public slots:
                                FWEEditWindow::EditWindowAddAction addAction,
                                QVariant *extraInfo = nullptr) override;
   virtual FWEEditWindow *addNewEditWindow(const QString &format = QStringLiteral("Map"));
-  virtual FWEEditWindow *addRemoteEditSpecialWindow(const QString &fullServerName,
-                                                    const QString &format);
+  FWEEditWindow *addRemoteEditSpecialWindow(const QString &fullServerName,
+                                            const QString &format) override;
   virtual FWEEditWindow *addRemoteEditWindow(const QString &fullServerName,
                                              const QString &remoteFilePathName,
                                              const QString &localFilePathName);
@@ -268,12 +276,12 @@ public slots:
   /// Runs the tool bar customizing dialog.
   virtual void customize();
 
-  virtual void showLowVoltageMessage(int robotId, KxQRobotData::VoltageType voltageType,
-                                     double shutdown);
-  virtual void hideLowVoltageMessage(int robotId);
-  virtual void showHighTemperatureMessage(int robotId, int disabledMotorsTemp,
-                                          bool areMotorsDisabled);
-  virtual void hideTemperatureMessage(int robotId);
+  void showLowVoltageMessage(int robotId, KxQRobotData::VoltageType voltageType,
+                             double shutdown) override;
+  void hideLowVoltageMessage(int robotId) override;
+  void showHighTemperatureMessage(int robotId, int disabledMotorsTemp,
+                                  bool areMotorsDisabled) override;
+  void hideTemperatureMessage(int robotId) override;
   virtual bool isMessagePending(int robotId);
   virtual bool isMessageVisible(int robotId);
   virtual void showAllMessageBoxes(int robotId);

@@ -42,6 +42,8 @@ public slots:
 protected slots:
   virtual void handleActiveModeChanged(int mode, bool isActive);
   virtual void onSelectedRobotChanged(QString robotName);
+  /// Follows the main window's flag without toggling it back.
+  void handleAcceptingMapScreenshotsChanged(bool isOn);
 
 public:
   virtual KxQMapView *mapView();

@@ -65,9 +65,6 @@ public:
   QWidget *containerWidget() const { return myContainer; }
   FWETasksDialogUserPrefs *userPrefs() const { return myUserPrefsPtr.data(); }
 
-  /// Installs the main window's creator of the task list download dialog.
-  static void installTaskListDialogCreator();
-
 public slots:
   void setRobotId(int robotId) override;
   virtual void loadDialogState();

@@ -5,7 +5,6 @@
 #include "FWEClient/FWERobotRestartManager.h"
 #include "FWEClient/FWEToolkitInitStatusMonitor.h"
 #include "FWECore/FWEMainWindowServices.h"
-#include "FWEGui/FWEToolBarRobotServer.h"
 
 #include "KxQCore/KxQEmitSignalEvent.h"
 #include "KxQCore/KxQEnv.h"
@@ -122,9 +121,7 @@ bool FWEToolkitInitializer::isLoginDialogDisplayed(const QString &serverName)
   // The connect tool bar keeps the login dialog of a refused login.
   Q_UNUSED(serverName);
   FWEMainWindowServices *window = FWEMainWindowServices::existingIt();
-  auto *bar =
-      window != nullptr ? qobject_cast<FWEToolBarRobotServer *>(window->toolBar(0)) : nullptr;
-  return bar != nullptr && bar->isLoginDialogDisplayed();
+  return window != nullptr && window->isLoginDialogDisplayed();
 }
 
 int FWEToolkitInitializer::connectToServer(const KxQUserInfo &userInfo,

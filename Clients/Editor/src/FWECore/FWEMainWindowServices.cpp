@@ -1,7 +1,10 @@
 #include "FWECore/FWEMainWindowServices.h"
 
+#include "KxQCore/KxQGlobal.h"
+
 namespace
 {
+const char *UNIT = "FWECore/FWEMainWindowServices";
 FWEMainWindowServices *ourServices = nullptr;
 FWEMainWindowServices::Builder ourBuilder = nullptr;
 } // namespace
@@ -39,4 +42,12 @@ void FWEMainWindowServices::setExisting(FWEMainWindowServices *services)
 void FWEMainWindowServices::setBuilder(Builder builder)
 {
   ourBuilder = builder;
+}
+
+bool FWEMainWindowServices::connectTo(const char *signal, const QObject *receiver,
+                                      const char *method, Qt::ConnectionType type)
+{
+  const bool isConnected =
+      static_cast<bool>(QObject::connect(mainWindow(), signal, receiver, method, type));
+  return KXQ_ASSERT_TEXT(isConnected, "isConnected", UNIT);
 }

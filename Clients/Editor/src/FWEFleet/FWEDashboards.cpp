@@ -1,6 +1,5 @@
 #include "FWEFleet/FWEDashboards.h"
 
-#include "FWEGui/FWEActionsRobotTools.h"
 #include "FWECore/FWEMainWindowServices.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"

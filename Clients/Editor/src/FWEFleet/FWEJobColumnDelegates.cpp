@@ -1,6 +1,6 @@
 #include "FWEFleet/FWEJobColumnDelegates.h"
 
-#include "FWEGui/FWEMainWindow.h"
+#include "FWECore/FWEMainWindowServices.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
 #include "KxQCore/KxQGoalData.h"
@@ -65,7 +65,7 @@ QModelIndex FWEJobColumnDelegateBase::sourceIndex(const QModelIndex &index) cons
 void FWEJobColumnDelegateBase::makeMessageBox()
 {
   delete myMessageBox.data();
-  myMessageBox = new QMessageBox(FWEMainWindow::existingIt());
+  myMessageBox = new QMessageBox(FWEMainWindowServices::existingWindow());
   KxQ::showAsPlainText(myMessageBox.data());
   connect(myMessageBox.data(), &QMessageBox::buttonClicked, this,
           &FWEJobColumnDelegateBase::onButtonClicked, Qt::UniqueConnection);

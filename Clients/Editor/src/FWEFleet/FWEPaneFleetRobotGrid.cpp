@@ -2,7 +2,7 @@
 
 #include "FWECore/FWEFileFormats.h"
 #include "FWEWidgets/FWEFilterEditors.h"
-#include "FWEGui/FWEMainWindow.h"
+#include "FWECore/FWEMainWindowServices.h"
 #include "FWEFleet/FWEPaneFleetUserPrefs.h"
 #include "FWEWidgets/FWERobotStatusComm.h"
 #include "FWEWidgets/FWESizeHintDelegate.h"
@@ -953,7 +953,7 @@ void FWEPaneFleetRobotGrid::onOpenFWEWindow()
   const QString server = myRobotListDataPtr->robotServerInfo(row).fullServerHostName();
   if (server.isEmpty())
     return;
-  if (FWEMainWindow *main = FWEMainWindow::existingIt())
+  if (FWEMainWindowServices *main = FWEMainWindowServices::existingIt())
     main->addRemoteEditSpecialWindow(server, action->data().toString());
 }
 

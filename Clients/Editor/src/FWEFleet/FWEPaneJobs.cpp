@@ -3,7 +3,7 @@
 #include "FWEFleet/FWEDashboards.h"
 #include "FWEWidgets/FWEFilterEditors.h"
 #include "FWEFleet/FWEJobColumnDelegates.h"
-#include "FWEGui/FWEMainWindow.h"
+#include "FWECore/FWEMainWindowServices.h"
 #include "FWEFleet/FWEPaneJobsAddDialog.h"
 #include "FWEFleet/FWEPaneJobsUserPrefs.h"
 #include "KxQCore/KxQEnv.h"
@@ -166,7 +166,7 @@ void FWEPaneJobsWidget::init()
   createPopupMenus();
   createJobTree();
   updateActions();
-  myAddDialog = new FWEPaneJobsAddDialog(myProxyModel, FWEMainWindow::existingIt());
+  myAddDialog = new FWEPaneJobsAddDialog(myProxyModel, FWEMainWindowServices::existingWindow());
   restoreSortState();
   connect(myAddButton, &QPushButton::clicked, this, &FWEPaneJobsWidget::onAddClicked,
           Qt::UniqueConnection);
@@ -418,7 +418,7 @@ void FWEPaneJobsWidget::cancelSelectedJobs()
   const QString question = jobs.size() == 1 ? tr("Cancel job %1?").arg(text)
                                             : tr("Cancel the following jobs?\n\n%1").arg(text);
   // One box per question, deleted when answered.
-  QPointer<QMessageBox> box = new QMessageBox(FWEMainWindow::existingIt());
+  QPointer<QMessageBox> box = new QMessageBox(FWEMainWindowServices::existingWindow());
   box->setAttribute(Qt::WA_DeleteOnClose, false);
   setUpJobQuestionBox(box.data());
   box->setText(question);
@@ -856,7 +856,7 @@ FWEPaneJobs::FWEPaneJobs(QWidget *fleetWindow, QWidget *parent)
     : FWEMainSplitterPane(fleetWindow, parent, nullptr), myJobsDashboard(nullptr),
       myJobsWidget(nullptr), myPaneRobotId(0)
 {
-  if (FWEMainWindow *main = FWEMainWindow::existingIt())
+  if (FWEMainWindowServices *main = FWEMainWindowServices::existingIt())
     myUserPrefsPtr = qobject_cast<FWEPaneJobsUserPrefs *>(main->userPrefsOfType(13));
   KXQ_ASSERT_TEXT(!myUserPrefsPtr.isNull(), "myUserPrefsPtr", UNIT);
   auto *layout = new QVBoxLayout(this);

@@ -35,6 +35,7 @@
 #include "FWEWidgets/FWERobotDataStoreUserPrefs.h"
 #include "FWERobot/FWERobotDigitalIODialogUserPrefs.h"
 #include "FWERobot/FWERobotStartupStatusDialog.h"
+#include "FWETasks/FWETaskListDownloadDialog.h"
 #include "FWETasks/FWETasksDialog.h"
 #include "FWERobot/FWETeskTelnetDialogUserPrefs.h"
 #include "FWETasks/FWETraceTasksDialog.h"
@@ -91,6 +92,19 @@ FWEMainWindowServices *buildMainWindow()
 }
 [[maybe_unused]] const bool ourIsBuilderSet =
     (FWEMainWindowServices::setBuilder(&buildMainWindow), true);
+
+// The robot actions' task list download dialog; the robot's own task list
+// model is taken from its toolkit.
+QDialog *makeTaskListDownloadDialog(const QString &title, int robotId, KxQTaskData *,
+                                    QWidget *mapWindow, QWidget *parent)
+{
+  auto *window = qobject_cast<FWEEditMapWindow *>(mapWindow);
+  auto *dialog = new FWETaskListDownloadDialog(title, robotId, nullptr, window, parent);
+  if (window != nullptr && window->mapData() != nullptr)
+    dialog->setMapData(window->mapData());
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  return dialog;
+}
 
 using EditWindowKind = FWEWindowKinds::Kind;
 
@@ -182,7 +196,7 @@ void FWEMainWindow::init()
   myActionSets[6] = new KxQActionsView(this);
   myActionSets[7] = new FWEActionsWindow(this);
   myActionSets[8] = new FWEActionsDebug(this);
-  FWETasksDialog::installTaskListDialogCreator();
+  FWEActionsRobotServer::setTaskListDialogCreator(&makeTaskListDownloadDialog);
 
   KxQEnv *env = KxQEnv::getIt();
   FWEToolBarRobotServer *connectBar = new FWEToolBarRobotServer(
@@ -1168,6 +1182,40 @@ void FWEMainWindow::removeCommissioningRobot(int robotId)
   if (robotId == KxQEnv::getIt()->currentRobotId() && !myMotorsStatusDialog.isNull())
     myMotorsStatusDialog->setRobotId(robotId);
   myCommissioningRobots.remove(robotId);
+}
+
+FWEConfigChecker *FWEMainWindow::configChecker(const QString &robotName)
+{
+  auto *actions = qobject_cast<FWEActionsRobotServer *>(actionSet(1));
+  return actions != nullptr ? actions->getConfigChecker(robotName) : nullptr;
+}
+
+bool FWEMainWindow::openRemoteFile(int robotId, const QString &robotName,
+                                   const QString &remoteFilePathName, FWEEditWindow **editWindowOut,
+                                   bool isCancellable, FWEEditWindow *reuseWindow)
+{
+  auto *actions = qobject_cast<FWEActionsRobotServer *>(actionSet(1));
+  return actions != nullptr && actions->openRemoteFile(robotId, robotName, remoteFilePathName,
+                                                       editWindowOut, isCancellable, reuseWindow);
+}
+
+bool FWEMainWindow::isLoginDialogDisplayed()
+{
+  auto *bar = qobject_cast<FWEToolBarRobotServer *>(toolBar(0));
+  return bar != nullptr && bar->isLoginDialogDisplayed();
+}
+
+KxQAction *FWEMainWindow::saveAsAction()
+{
+  auto *actions = qobject_cast<FWEActionsFile *>(actionSet(0));
+  return actions != nullptr ? actions->saveAsAction() : nullptr;
+}
+
+bool FWEMainWindow::saveEditWindowAs(FWEEditWindow *editWindow, QString *savedFileName,
+                                     bool isBlocking, bool isCopy)
+{
+  auto *actions = qobject_cast<FWEActionsFile *>(actionSet(0));
+  return actions != nullptr && actions->handleSaveAs(editWindow, savedFileName, isBlocking, isCopy);
 }
 
 bool FWEMainWindow::isCommissioningRobot(int robotId)

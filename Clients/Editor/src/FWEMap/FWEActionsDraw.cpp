@@ -1,6 +1,6 @@
 #include "FWEMap/FWEActionsDraw.h"
 
-#include "FWEGui/FWEMainWindow.h"
+#include "FWECore/FWEMainWindowServices.h"
 #include "FWEMap/FWEEditMapWindow.h"
 #include "FWEMap/FWEMapViewEditableModeManager.h"
 #include "KxQCore/KxQCoordDataSubject.h"
@@ -52,10 +52,10 @@ FWEActionsDraw::FWEActionsDraw(QWidget *, QObject *parent) : KxQActionSet(parent
   myDrawGroup = new QActionGroup(parent);
   myDrawGroup->setExclusive(false);
   myEraserSizeGroup = new QActionGroup(parent);
-  FWEMainWindow *mainWindow = qobject_cast<FWEMainWindow *>(parent);
+  auto *mainWindow = dynamic_cast<FWEMainWindowServices *>(parent);
   if (mainWindow != nullptr)
-    connect(mainWindow, &FWEMainWindow::editWindowActivated, this,
-            &FWEActionsDraw::handleEditWindowActivated);
+    mainWindow->connectTo(SIGNAL(editWindowActivated(QWidget *)), this,
+                          SLOT(handleEditWindowActivated(QWidget *)));
 }
 
 FWEActionsDraw::~FWEActionsDraw() = default;
@@ -88,10 +88,10 @@ KxQAction *FWEActionsDraw::cutAction()
                       tr("Cut"), QKeySequence(tr("Ctrl+X")), parent());
     myCutAction->setObjectName(QStringLiteral("CutAction"));
     connect(myCutAction, &QAction::triggered, this, &FWEActionsDraw::handleCut);
-    FWEMainWindow *mainWindow = FWEMainWindow::existingIt();
+    FWEMainWindowServices *mainWindow = FWEMainWindowServices::existingIt();
     if (mainWindow != nullptr)
     {
-      connect(mainWindow, &FWEMainWindow::canCutChanged, myCutAction, &KxQAction::setEnabled);
+      mainWindow->connectTo(SIGNAL(canCutChanged(bool)), myCutAction, SLOT(setEnabled(bool)));
       myCutAction->setEnabled(mainWindow->canCut());
     }
   }
@@ -168,7 +168,7 @@ KxQAction *FWEActionsDraw::drawAction(const QString &type)
   action->setToggleAction(true);
   action->setToggleToolTips(tr("Finish drawing %1 items").arg(display),
                             tr("Draw %1 items in the map").arg(display));
-  FWEMainWindow *mainWindow = FWEMainWindow::existingIt();
+  QMainWindow *mainWindow = FWEMainWindowServices::existingWindow();
   if (mainWindow != nullptr && mainWindow->statusBar() != nullptr)
     mainWindow->statusBar()->showMessage(action->onToggleToolTip(), 0);
   connect(action, QOverload<bool, QString>::of(&KxQActionPlusString::toggled), this,

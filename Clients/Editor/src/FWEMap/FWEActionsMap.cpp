@@ -3,7 +3,7 @@
 #include "FWECommand/FWECmdMap.h"
 #include "FWECommand/FWEUndoStack.h"
 #include "FWECore/FWEEditWindow.h"
-#include "FWEGui/FWEMainWindow.h"
+#include "FWECore/FWEMainWindowServices.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
 #include "KxQGui/KxQAction.h"
@@ -85,7 +85,7 @@ bool FWEActionsMap::hasMapViewData()
 
 void FWEActionsMap::showStatus(const QString &text)
 {
-  FWEMainWindow *mainWindow = FWEMainWindow::existingIt();
+  QMainWindow *mainWindow = FWEMainWindowServices::existingWindow();
   if (mainWindow != nullptr && mainWindow->statusBar() != nullptr)
     mainWindow->statusBar()->showMessage(text, 0);
 }

@@ -1,7 +1,7 @@
 #include "FWEMap/FWEActionsRobotMapTools.h"
 
 #include "FWECore/FWEEditWindow.h"
-#include "FWEGui/FWEMainWindow.h"
+#include "FWECore/FWEMainWindowServices.h"
 #include "FWEMap/FWEEditMapWindow.h"
 #include "FWEMap/FWEHasMapView.h"
 #include "FWEMap/FWEMapViewModeManager.h"
@@ -62,7 +62,7 @@ QAction *FWEActionsRobotMapTools::acceptScreenshotsAction()
         tr("Stop accepting screenshot requests"),
         tr("Start accepting screenshot requests from the current robot"));
     // The flag is the main window's: a set made later shows its state.
-    FWEMainWindow *mainWindow = FWEMainWindow::existingIt();
+    FWEMainWindowServices *mainWindow = FWEMainWindowServices::existingIt();
     if (mainWindow != nullptr && mainWindow->isAcceptingMapScreenshots())
     {
       myIsIgnoringToggles = true;
@@ -70,19 +70,19 @@ QAction *FWEActionsRobotMapTools::acceptScreenshotsAction()
       myIsIgnoringToggles = false;
     }
     if (mainWindow != nullptr)
-      connect(mainWindow, &FWEMainWindow::acceptingMapScreenshotsChanged,
-              myAcceptScreenshotsAction.data(),
-              [this](bool isOn)
-              {
-                if (myAcceptScreenshotsAction.isNull() ||
-                    myAcceptScreenshotsAction->isChecked() == isOn)
-                  return;
-                myIsIgnoringToggles = true;
-                myAcceptScreenshotsAction->setChecked(isOn);
-                myIsIgnoringToggles = false;
-              });
+      mainWindow->connectTo(SIGNAL(acceptingMapScreenshotsChanged(bool)), this,
+                            SLOT(handleAcceptingMapScreenshotsChanged(bool)), Qt::UniqueConnection);
   }
   return myAcceptScreenshotsAction.data();
+}
+
+void FWEActionsRobotMapTools::handleAcceptingMapScreenshotsChanged(bool isOn)
+{
+  if (myAcceptScreenshotsAction.isNull() || myAcceptScreenshotsAction->isChecked() == isOn)
+    return;
+  myIsIgnoringToggles = true;
+  myAcceptScreenshotsAction->setChecked(isOn);
+  myIsIgnoringToggles = false;
 }
 
 bool FWEActionsRobotMapTools::isLocalizeAvailable()
@@ -120,7 +120,7 @@ void FWEActionsRobotMapTools::handleAcceptMapScreenshots(bool isOn)
 {
   if (myIsIgnoringToggles)
     return;
-  if (FWEMainWindow *mainWindow = FWEMainWindow::existingIt())
+  if (FWEMainWindowServices *mainWindow = FWEMainWindowServices::existingIt())
     mainWindow->setAcceptingMapScreenshots(isOn);
 }
 

@@ -19,7 +19,6 @@
 #include "FWEConfig/FWEEditConfigWindow.h"
 #include "FWEMap/FWEActionsDraw.h"
 #include "FWEMap/FWEActionsRobotMapTools.h"
-#include "FWEGui/FWEActionsRobotServer.h"
 #include "FWEMap/FWEActionsMap.h"
 #include "FWEMap/FWEEditDialogMapItem.h"
 #include "FWECore/FWEMainWindowServices.h"
@@ -131,16 +130,13 @@ void handleShownRobotConfigMap(FWEEditMapWindow *window, const QString &mapName)
     return;
   }
   FWEMainWindowServices *mainWindow = FWEMainWindowServices::existingIt();
-  auto *serverActions = mainWindow != nullptr
-                            ? qobject_cast<FWEActionsRobotServer *>(mainWindow->actionSet(1))
-                            : nullptr;
-  if (!KXQ_ASSERT_TEXT(serverActions != NULL, "serverActions != NULL", UNIT))
+  if (!KXQ_ASSERT_TEXT(mainWindow != NULL, "serverActions != NULL", UNIT))
     return;
   const int robotId = window->robotIdOfMiniVigilux();
   KxQRobotToolkit *toolkit = robotId != 0 ? KxQRobotToolkit::getIt(robotId) : nullptr;
   if (toolkit == nullptr)
     return;
-  FWEConfigChecker *checker = serverActions->getConfigChecker(toolkit->robotName());
+  FWEConfigChecker *checker = mainWindow->configChecker(toolkit->robotName());
   if (!KXQ_ASSERT_TEXT(checker != NULL, "configChecker != NULL", UNIT))
     return;
   const QString remotePath = window->remoteFilePathName();
@@ -733,12 +729,10 @@ bool FWEEditMapWindow::isRobotsCurrentMap()
   FWEMainWindowServices *mainWindow = FWEMainWindowServices::existingIt();
   if (!isRemoteFile() || mainWindow == nullptr)
     return false;
-  auto *serverActions = qobject_cast<FWEActionsRobotServer *>(mainWindow->actionSet(1));
   const QString robotName = remoteRobotName();
-  if (serverActions == nullptr || robotName.isEmpty() ||
-      KxQEnv::getIt()->findRobotId(robotName) == 0)
+  if (robotName.isEmpty() || KxQEnv::getIt()->findRobotId(robotName) == 0)
     return false;
-  FWEConfigChecker *checker = serverActions->getConfigChecker(robotName);
+  FWEConfigChecker *checker = mainWindow->configChecker(robotName);
   if (checker == nullptr)
     return false;
   if (checker->configMapName().isEmpty())
@@ -821,13 +815,10 @@ void FWEEditMapWindow::setRobotIdOfMiniVigilux(int robotId)
                     });
               });
     FWEMainWindowServices *mainWindow = FWEMainWindowServices::existingIt();
-    auto *serverActions = mainWindow != nullptr
-                              ? qobject_cast<FWEActionsRobotServer *>(mainWindow->actionSet(1))
-                              : nullptr;
     const QString name = KxQEnv::getIt()->robotName(robotId);
     FWEConfigChecker *checker =
-        serverActions != nullptr && !name.isEmpty() && KxQEnv::getIt()->findRobotId(name) != 0
-            ? serverActions->getConfigChecker(name)
+        mainWindow != nullptr && !name.isEmpty() && KxQEnv::getIt()->findRobotId(name) != 0
+            ? mainWindow->configChecker(name)
             : nullptr;
     if (checker != nullptr)
       connect(checker, &FWEConfigChecker::configMapNameChanged, follower,

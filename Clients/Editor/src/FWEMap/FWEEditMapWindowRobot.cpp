@@ -5,8 +5,6 @@
 #include "FWEClient/FWERobotRestartManager.h"
 #include "FWECommand/FWEUndoProxyModel.h"
 #include "FWEConfig/FWEConfigChecker.h"
-#include "FWEGui/FWEActionsFile.h"
-#include "FWEGui/FWEActionsRobotServer.h"
 #include "FWECore/FWEMainWindowServices.h"
 #include "FWEMap/FWEMapReloadDialog.h"
 #include "KxQClient/KxQClientConfigData.h"
@@ -149,10 +147,7 @@ void FWEEditMapWindow::checkForMapReloadRequired(const QString &mapName, bool is
     return;
   }
   FWEMainWindowServices *mainWindow = FWEMainWindowServices::existingIt();
-  auto *serverActions = mainWindow != nullptr
-                            ? qobject_cast<FWEActionsRobotServer *>(mainWindow->actionSet(1))
-                            : nullptr;
-  if (!KXQ_ASSERT_TEXT(serverActions != NULL, "serverActions != NULL", ROBOT_MAP_UNIT))
+  if (!KXQ_ASSERT_TEXT(mainWindow != NULL, "serverActions != NULL", ROBOT_MAP_UNIT))
     return;
   int robotId = myRobotIdOfMiniVigilux;
   bool isShown = true;
@@ -182,7 +177,7 @@ void FWEEditMapWindow::checkForMapReloadRequired(const QString &mapName, bool is
   if (toolkit.isNull())
     return;
   const QString robotName = toolkit->robotName();
-  QPointer<FWEConfigChecker> configCheckerPtr = serverActions->getConfigChecker(robotName);
+  QPointer<FWEConfigChecker> configCheckerPtr = mainWindow->configChecker(robotName);
   if (!KXQ_ASSERT_TEXT(!configCheckerPtr.isNull(), "configCheckerPtr", ROBOT_MAP_UNIT))
     return;
   if (!configCheckerPtr->isConfigMap(remotePath))
@@ -231,9 +226,7 @@ void FWEEditMapWindow::checkForMapReloadRequired(const QString &mapName, bool is
     }
     if (choice == FWEMapReloadDialog::SAVE_COPY_AND_RELOAD)
     {
-      auto *fileActions = qobject_cast<FWEActionsFile *>(mainWindow->actionSet(0));
-      if (fileActions != nullptr && fileActions->handleSaveAs(this, &copyPath, true, true) &&
-          !copyPath.isEmpty())
+      if (mainWindow->saveEditWindowAs(this, &copyPath, true, true) && !copyPath.isEmpty())
         break;
       if (self.isNull())
         return;
@@ -259,7 +252,7 @@ void FWEEditMapWindow::checkForMapReloadRequired(const QString &mapName, bool is
   }
   FWEEditWindow *downloaded = nullptr;
   const bool isDownloaded =
-      serverActions->openRemoteFile(remoteId, remoteName, remotePath, &downloaded, false, this);
+      mainWindow->openRemoteFile(remoteId, remoteName, remotePath, &downloaded, false, this);
   if (self.isNull())
     return;
   if (isDownloaded && downloaded == this)

@@ -2,7 +2,7 @@
 
 #include "FWEClient/FWEClientRobotToolkit.h"
 #include "FWEClient/FWEToolkitInitializer.h"
-#include "FWEGui/FWEMainWindow.h"
+#include "FWECore/FWEMainWindowServices.h"
 #include "KxQClient/KxQClientRobotToolkit.h"
 #include "KxQGui/KxQModalGuard.h"
 #include "KxQCore/KxQEnv.h"
@@ -326,7 +326,7 @@ void FWERobotLoginDialog::finishLogin(bool)
   }
   QMessageBox box(QMessageBox::Information, KxQEnv::getIt()->appName(),
                   unsupportedFeatureText(toolkit, myRequiredFeature), QMessageBox::NoButton,
-                  FWEMainWindow::existingIt());
+                  FWEMainWindowServices::existingWindow());
   box.setObjectName(QStringLiteral("unsupportedFeatureBox"));
   // The text names the robot.
   KxQ::showAsPlainText(&box);

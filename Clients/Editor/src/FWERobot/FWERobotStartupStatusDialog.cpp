@@ -1,7 +1,7 @@
 #include "FWERobot/FWERobotStartupStatusDialog.h"
 
 #include "FWECore/FWEEditWindow.h"
-#include "FWEGui/FWEMainWindow.h"
+#include "FWECore/FWEMainWindowServices.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
 #include "KxQGui/KxQActionSet.h"
@@ -22,10 +22,10 @@ FWERobotStartupStatusDialog::FWERobotStartupStatusDialog(const QString &title, i
                                                          bool isModal, Qt::WindowFlags flags)
     : KxQRobotStartupStatusDialog(title, robotId, parent, name, isModal, flags)
 {
-  FWEMainWindow *mainWindow = FWEMainWindow::existingIt();
+  FWEMainWindowServices *mainWindow = FWEMainWindowServices::existingIt();
   if (mainWindow != nullptr)
-    connect(mainWindow, &FWEMainWindow::replacingRobotId, this,
-            &FWERobotStartupStatusDialog::onReplacingRobotId);
+    mainWindow->connectTo(SIGNAL(replacingRobotId(int, int)), this,
+                          SLOT(onReplacingRobotId(int, int)));
 }
 
 FWERobotStartupStatusDialog::~FWERobotStartupStatusDialog()
@@ -36,13 +36,13 @@ FWERobotStartupStatusDialog::~FWERobotStartupStatusDialog()
 
 QObject *FWERobotStartupStatusDialog::fileActions()
 {
-  FWEMainWindow *mainWindow = FWEMainWindow::existingIt();
+  FWEMainWindowServices *mainWindow = FWEMainWindowServices::existingIt();
   return mainWindow != nullptr ? mainWindow->actionSet(0) : nullptr;
 }
 
 QList<QPointer<FWEEditWindow>> FWERobotStartupStatusDialog::robotEditWindows(int robotId)
 {
-  FWEMainWindow *mainWindow = FWEMainWindow::existingIt();
+  FWEMainWindowServices *mainWindow = FWEMainWindowServices::existingIt();
   return mainWindow != nullptr ? mainWindow->findRemoteEditWindows(robotId)
                                : QList<QPointer<FWEEditWindow>>();
 }
@@ -84,9 +84,10 @@ bool FWERobotStartupStatusDialog::confirmRestartNow(int robotId)
     }
     else
     {
-      myUnsavedChangesBox = new QMessageBox(
-          QMessageBox::Warning, KxQEnv::getIt()->appName(), text,
-          QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, FWEMainWindow::existingIt());
+      myUnsavedChangesBox =
+          new QMessageBox(QMessageBox::Warning, KxQEnv::getIt()->appName(), text,
+                          QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                          FWEMainWindowServices::existingWindow());
       myUnsavedChangesBox->setTextFormat(Qt::RichText);
       myUnsavedChangesBox->setModal(true);
       myUnsavedChangesBox->setEscapeButton(QMessageBox::Cancel);
@@ -155,7 +156,7 @@ void FWERobotStartupStatusDialog::updateStartupState(int state, const QString &s
 
 void FWERobotStartupStatusDialog::show()
 {
-  FWEMainWindow *mainWindow = FWEMainWindow::existingIt();
+  FWEMainWindowServices *mainWindow = FWEMainWindowServices::existingIt();
   FWEEditWindow *active = mainWindow != nullptr ? mainWindow->activeEditWindow() : nullptr;
   if (active == nullptr || active->isForRobot(robotId()))
     KxQ::showDialog(this);

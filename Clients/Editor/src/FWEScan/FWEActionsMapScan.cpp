@@ -2,7 +2,6 @@
 
 #include "FWEConfig/FWEConfigDialog.h"
 #include "FWECore/FWEFileFormats.h"
-#include "FWEGui/FWEActionsFile.h"
 #include "FWECore/FWEMainWindowServices.h"
 #include "FWEScan/FWEEditScanWindow.h"
 #include "FWEMap/FWEMap.h"
@@ -234,16 +233,14 @@ KxQAction *FWEActionsMapScan::makeAction(int index)
   case SAVE_AS_MAP_SCAN:
   {
     FWEMainWindowServices *main = FWEMainWindowServices::existingIt();
-    auto *fileActions =
-        main != nullptr ? qobject_cast<FWEActionsFile *>(main->actionSet(0)) : nullptr;
-    if (KXQ_ASSERT_TEXT(fileActions != nullptr, "fileActions != NULL", UNIT))
+    KxQAction *fileSaveAs = main != nullptr ? main->saveAsAction() : nullptr;
+    if (KXQ_ASSERT_TEXT(fileSaveAs != nullptr, "fileActions != NULL", UNIT))
     {
       setActionEnabled(index, true, true);
-      KxQAction *fileSaveAs = fileActions->saveAsAction();
       made->setEnabled(fileSaveAs->isEnabled());
       connect(fileSaveAs, &KxQAction::enabledChanged, made, &QAction::setEnabled);
-      connect(made, &QAction::triggered, fileActions,
-              static_cast<void (FWEActionsFile::*)()>(&FWEActionsFile::handleSaveAs));
+      // The main window's Save As, for the active window.
+      connect(made, SIGNAL(triggered()), main->actionSet(0), SLOT(handleSaveAs()));
     }
     break;
   }
@@ -549,12 +546,10 @@ void FWEActionsMapScan::handleUnClean()
 void FWEActionsMapScan::handleSaveAs()
 {
   FWEMainWindowServices *main = FWEMainWindowServices::existingIt();
-  auto *fileActions =
-      main != nullptr ? qobject_cast<FWEActionsFile *>(main->actionSet(0)) : nullptr;
   FWEMapScanner *scanner = FWEMapScanner::getIt();
   auto *c = qobject_cast<FWEEditScanWindow *>(scanner->scanWindow());
   FWEMapScannerUserPrefs *prefs = scanner->userPrefs();
-  if (!KXQ_ASSERT_TEXT((fileActions != nullptr) && (c != nullptr) && (prefs != nullptr),
+  if (!KXQ_ASSERT_TEXT((main != nullptr) && (c != nullptr) && (prefs != nullptr),
                        "(fileActions != NULL) && (FWEMapScanner::getIt() != NULL) && "
                        "(FWEMapScanner::getIt()->scanWindow() != NULL) && "
                        "(FWEMapScanner::getIt()->userPrefs() != NULL)",
@@ -563,7 +558,7 @@ void FWEActionsMapScan::handleSaveAs()
   if (!prefs->isBatchMode())
   {
     QString saved;
-    fileActions->handleSaveAs(c, &saved, true, false);
+    main->saveEditWindowAs(c, &saved, true, false);
     return;
   }
   const QString filter =

@@ -1,6 +1,6 @@
 #include "FWEScan/FWEStatusMapping.h"
 
-#include "FWEGui/FWEMainWindow.h"
+#include "FWECore/FWEMainWindowServices.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
 #include "KxQCore/KxQPlainText.h"
@@ -94,7 +94,7 @@ void FWEStatusMapping::handleSubjectChanged()
   }
   repaint();
 
-  FWEMainWindow *mainWindow = FWEMainWindow::existingIt();
+  QMainWindow *mainWindow = FWEMainWindowServices::existingWindow();
   if (mainWindow == nullptr || mainWindow->statusBar() == nullptr)
     return;
   QStatusBar *statusBar = mainWindow->statusBar();
@@ -134,7 +134,7 @@ void FWEStatusMapping::showStartError(const QString &text)
     return;
   }
   auto *box = new QMessageBox(QMessageBox::Warning, tr("Start Mapping Error"), text,
-                              QMessageBox::NoButton, FWEMainWindow::existingIt());
+                              QMessageBox::NoButton, FWEMainWindowServices::existingWindow());
   box->setAttribute(Qt::WA_DeleteOnClose);
   KxQ::showAsPlainText(box);
   QPushButton *ok = box->addButton(tr("&Ok"), QMessageBox::AcceptRole);

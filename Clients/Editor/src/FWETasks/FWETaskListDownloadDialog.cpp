@@ -3,7 +3,7 @@
 #include "FWECommand/FWECmdTask.h"
 #include "FWECommand/FWECmdTaskList.h"
 #include "FWECommand/FWEUndoStack.h"
-#include "FWEGui/FWEMainWindow.h"
+#include "FWECore/FWEMainWindowServices.h"
 #include "FWERobot/FWERobotLoginDialog.h"
 #include "FWEMap/FWEEditMapWindow.h"
 #include "KxQArgModel/KxQArgModel.h"
@@ -606,8 +606,9 @@ bool FWETaskListDownloadDialog::applyDownload(bool isReplaceAll, bool isAcceptWh
            "updated to reflect these changes.</p><p>%4</p>")
             .arg(env->appName().toHtmlEscaped(), robotName.toHtmlEscaped(),
                  myMapWindowPtr->titleFileName().toHtmlEscaped(), closing.toHtmlEscaped());
-    auto *box = new KxQOptionalMessageBox(QStringLiteral("/notifyTaskListUpdate"),
-                                          FWEMainWindow::existingIt(), "notifyTaskListUpdate");
+    auto *box =
+        new KxQOptionalMessageBox(QStringLiteral("/notifyTaskListUpdate"),
+                                  FWEMainWindowServices::existingWindow(), "notifyTaskListUpdate");
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowTitle(env->appName());
     box->setText(text);
@@ -636,7 +637,7 @@ bool FWETaskListDownloadDialog::applyDownload(bool isReplaceAll, bool isAcceptWh
               .arg(robotName, formatTaskList(removeReferred));
       QMessageBox box(QMessageBox::Warning, KxQEnv::getIt()->appName(),
                       tr("%1\n\nContinue to replace all tasks?").arg(detail), QMessageBox::NoButton,
-                      FWEMainWindow::existingIt());
+                      FWEMainWindowServices::existingWindow());
       box.setObjectName(QStringLiteral("replaceAllTasksBox"));
       // The robot's name and its task names.
       KxQ::showAsPlainText(&box);

@@ -1,8 +1,6 @@
 #include "FWETasks/FWETasksDialog.h"
 
-#include "FWEGui/FWEActionsRobotServer.h"
-#include "FWEGui/FWEActionsRobotTools.h"
-#include "FWEGui/FWEMainWindow.h"
+#include "FWECore/FWEMainWindowServices.h"
 #include "FWETasks/FWETaskListDownloadDialog.h"
 #include "FWETasks/FWETasksGoalsBox.h"
 #include "FWETasks/FWETraceTasksDialog.h"
@@ -109,7 +107,7 @@ KxQUserPrefs *FWERoutesDialogUserPrefs::createDefault()
 
 FWETasksDialog::FWETasksDialog(int prefsKind, QWidget *parent) : KxQDialogWithRobotId(parent)
 {
-  FWEMainWindow *mainWindow = FWEMainWindow::existingIt();
+  FWEMainWindowServices *mainWindow = FWEMainWindowServices::existingIt();
   if (mainWindow != nullptr)
     myUserPrefsPtr =
         qobject_cast<FWETasksDialogUserPrefs *>(mainWindow->userPrefsOfType(prefsKind));
@@ -117,22 +115,6 @@ FWETasksDialog::FWETasksDialog(int prefsKind, QWidget *parent) : KxQDialogWithRo
 }
 
 FWETasksDialog::~FWETasksDialog() = default;
-
-void FWETasksDialog::installTaskListDialogCreator()
-{
-  FWEActionsRobotServer::setTaskListDialogCreator(
-      [](const QString &title, int robotId, KxQTaskData *, QWidget *mapWindow,
-         QWidget *parent) -> QDialog *
-      {
-        auto *window = qobject_cast<FWEEditMapWindow *>(mapWindow);
-        // The robot's own task list model is taken from its toolkit.
-        auto *dialog = new FWETaskListDownloadDialog(title, robotId, nullptr, window, parent);
-        if (window != nullptr && window->mapData() != nullptr)
-          dialog->setMapData(window->mapData());
-        dialog->setAttribute(Qt::WA_DeleteOnClose);
-        return dialog;
-      });
-}
 
 void FWETasksDialog::setupForm(const char *objectName, const QString &labelText, int spacing)
 {

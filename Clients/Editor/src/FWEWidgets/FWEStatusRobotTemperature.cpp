@@ -1,6 +1,6 @@
 #include "FWEWidgets/FWEStatusRobotTemperature.h"
 
-#include "FWEGui/FWEMainWindow.h"
+#include "FWECore/FWEMainWindowServices.h"
 #include "KxQRobot/KxQRobotData.h"
 
 namespace
@@ -94,7 +94,7 @@ void FWEStatusRobotTemperature::refresh()
 
 void FWEStatusRobotTemperature::fileNotice(int level)
 {
-  FWEMainWindow *mainWindow = FWEMainWindow::existingIt();
+  FWEMainWindowServices *mainWindow = FWEMainWindowServices::existingIt();
   if (mainWindow != nullptr)
     mainWindow->showHighTemperatureMessage(myRobotDataPtr->robotId(),
                                            myRobotDataPtr->disabledMotorsTemperature(), level == 4);
@@ -102,7 +102,7 @@ void FWEStatusRobotTemperature::fileNotice(int level)
 
 void FWEStatusRobotTemperature::withdrawNotice()
 {
-  FWEMainWindow *mainWindow = FWEMainWindow::existingIt();
+  FWEMainWindowServices *mainWindow = FWEMainWindowServices::existingIt();
   if (mainWindow != nullptr)
     mainWindow->hideTemperatureMessage(myRobotDataPtr->robotId());
 }

@@ -1,6 +1,6 @@
 #include "FWEWidgets/FWEStatusRobotVoltage.h"
 
-#include "FWEGui/FWEMainWindow.h"
+#include "FWECore/FWEMainWindowServices.h"
 #include "KxQRobot/KxQRobotData.h"
 
 FWEStatusRobotVoltage::FWEStatusRobotVoltage(int robotId, QWidget *parent,
@@ -99,7 +99,7 @@ void FWEStatusRobotVoltage::refresh()
 
 void FWEStatusRobotVoltage::fileNotice(int /*level*/)
 {
-  FWEMainWindow *mainWindow = FWEMainWindow::existingIt();
+  FWEMainWindowServices *mainWindow = FWEMainWindowServices::existingIt();
   if (mainWindow != nullptr)
     mainWindow->showLowVoltageMessage(myRobotDataPtr->robotId(),
                                       KxQRobotData::VoltageType(myVoltageType), myShutdownLevel);
@@ -107,7 +107,7 @@ void FWEStatusRobotVoltage::fileNotice(int /*level*/)
 
 void FWEStatusRobotVoltage::withdrawNotice()
 {
-  FWEMainWindow *mainWindow = FWEMainWindow::existingIt();
+  FWEMainWindowServices *mainWindow = FWEMainWindowServices::existingIt();
   if (mainWindow != nullptr)
     mainWindow->hideLowVoltageMessage(myRobotDataPtr->robotId());
 }
