@@ -10,7 +10,7 @@
 #include "FWECommand/FWEMapInsertData.h"
 #include "FWECommand/FWEUndoStack.h"
 #include "FWEGui/FWEMainWindow.h"
-#include "FWEGui/FWEWindowKinds.h"
+#include "FWECore/FWEWindowKinds.h"
 #include "FWEMap/FWEEditMapWindow.h"
 #include "FWEMap/FWEMapInsertRegion.h"
 #include "FWEMap/FWEMapInserter.h"

@@ -10,7 +10,7 @@
 #include "FWECommand/FWEUndoStack.h"
 #include "FWECore/FWEEditWindow.h"
 #include "FWEGui/FWEMainWindow.h"
-#include "FWEGui/FWEWindowKinds.h"
+#include "FWECore/FWEWindowKinds.h"
 #include "FWEMap/FWEEditMapWindow.h"
 #include "FWEMap/FWEMapViewEditableModeManager.h"
 #include "FWEMap/FWEMapWallSnapper.h"

@@ -8,7 +8,7 @@
 #include "FWECommand/FWEUndoStack.h"
 #include "FWECore/FWEEditWindow.h"
 #include "FWEGui/FWEMainWindow.h"
-#include "FWEGui/FWEWindowKinds.h"
+#include "FWECore/FWEWindowKinds.h"
 #include "FWEMap/FWEEditMapWindow.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQGui/KxQImageUserPrefs.h"

@@ -8,7 +8,7 @@
 #include "FWECommand/FWEUndoStack.h"
 #include "FWEGui/FWEMainWindow.h"
 #include "FWETasks/FWETaskListDownloadDialog.h"
-#include "FWEGui/FWEWindowKinds.h"
+#include "FWECore/FWEWindowKinds.h"
 #include "FWEMap/FWEEditMapWindow.h"
 #include "KxQGui/KxQOptionalMessageBox.h"
 #include "KxQMap/KxQMap.h"

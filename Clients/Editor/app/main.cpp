@@ -6,7 +6,7 @@
 #include "FWECore/FWEditorMain.h"
 #include "FWEGui/FWEMainWindow.h"
 #include "FWEGui/FWEMenuActionRemovedFilter.h"
-#include "FWEGui/FWEWindowKinds.h"
+#include "FWECore/FWEWindowKinds.h"
 #include "FWEMap/FWEMapViewModeFilter.h"
 #include "KxQCore/KxQCrashHandler.h"
 #include "KxQCore/KxQEnv.h"

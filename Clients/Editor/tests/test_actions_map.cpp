@@ -6,7 +6,7 @@
 #include "FWEMap/FWEActionsDraw.h"
 #include "FWEMap/FWEActionsMap.h"
 #include "FWEGui/FWEMainWindow.h"
-#include "FWEGui/FWEWindowKinds.h"
+#include "FWECore/FWEWindowKinds.h"
 #include "FWEMap/FWEEditMapWindow.h"
 #include "FWEMap/FWEMapViewEditableModeManager.h"
 #include "KxQCore/KxQEnv.h"

@@ -16,7 +16,7 @@
 #include "FWEGui/FWEMainWindow.h"
 #include "FWETransfer/FWEOpenRemoteFileDialog.h"
 #include "FWERobot/FWERobotLoginDialog.h"
-#include "FWEGui/FWEWindowKinds.h"
+#include "FWECore/FWEWindowKinds.h"
 #include "FWEMap/FWEEditMapWindow.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQGui/KxQComboBox.h"

@@ -1,7 +1,7 @@
 // The robot tools actions of an edit window: which tool windows a plain
 // robot, a central server and a robot behind it offer, the creators that
 // make the windows, and showing, closing and rebinding one window.
-#include "FWEGui/FWEActionsRobotTools.h"
+#include "FWECore/FWEActionsRobotTools.h"
 #include "FWEGui/FWEMainWindow.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQGui/KxQAction.h"

@@ -18,7 +18,7 @@
 #include "FWEWidgets/FWERegExpValidator.h"
 #include "FWERobot/FWERobotLoginDialog.h"
 #include "FWEGui/FWEToolBarRobotServer.h"
-#include "FWEGui/FWEWindowKinds.h"
+#include "FWECore/FWEWindowKinds.h"
 #include "FWEMap/FWEEditMapWindow.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQUserNameUserPrefs.h"

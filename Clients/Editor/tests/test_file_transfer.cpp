@@ -14,7 +14,7 @@
 #include "FWETransfer/FWEOpenRemoteFileDialog.h"
 #include "FWETransfer/FWEOpenRemoteFileUserPrefs.h"
 #include "FWEGui/FWEPopupRobots.h"
-#include "FWEGui/FWEPopupSubRobots.h"
+#include "FWEMap/FWEPopupSubRobots.h"
 #include "FWEWidgets/FWEProgressLabel.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQFileData.h"

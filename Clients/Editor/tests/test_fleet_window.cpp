@@ -9,7 +9,7 @@
 #include "FWEFleet/FWEEditFleetWindow.h"
 #include "FWEFleet/FWEEditFleetWindowUserPrefs.h"
 #include "FWEFleet/FWEPaneFleet.h"
-#include "FWEGui/FWEActionsRobotTools.h"
+#include "FWECore/FWEActionsRobotTools.h"
 #include "FWEFleet/FWEDashboards.h"
 #include "FWEFleet/FWEJobColumnDelegates.h"
 #include "FWEGui/FWEMainWindow.h"

@@ -7,7 +7,7 @@
 #include "FWEWidgets/FWECoordEdit.h"
 #include "FWEWidgets/FWEInchesValidator.h"
 #include "FWEGui/FWEMainWindow.h"
-#include "FWEGui/FWEWindowKinds.h"
+#include "FWECore/FWEWindowKinds.h"
 #include "FWEMap/FWEEditBoxMapGroup.h"
 #include "FWEMap/FWEEditBoxMapGroupParent.h"
 #include "FWEMap/FWEEditBoxMapItem.h"

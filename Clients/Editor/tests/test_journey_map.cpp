@@ -20,7 +20,7 @@
 #include "FWEGui/FWEMainWindow.h"
 #include "FWETasks/FWEPaneTasks.h"
 #include "FWETasks/FWETaskTreeView.h"
-#include "FWEGui/FWEWindowKinds.h"
+#include "FWECore/FWEWindowKinds.h"
 #include "FWEMap/FWEEditMapWindow.h"
 #include "FWEScan/FWEEditScanWindow.h"
 #include "FWEScan/FWEEditZ2dWindow.h"

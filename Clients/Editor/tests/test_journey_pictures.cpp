@@ -5,7 +5,7 @@
 #include "journey_app_support.h"
 
 #include "FWEGui/FWEMainWindow.h"
-#include "FWEGui/FWEWindowKinds.h"
+#include "FWECore/FWEWindowKinds.h"
 #include "FWEMap/FWEEditMapWindow.h"
 #include "KxQCore/KxQEnv.h"
 #include "fwtesting/TestUtil.h"

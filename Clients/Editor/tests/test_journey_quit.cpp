@@ -21,7 +21,7 @@
 #include "FWEGui/FWEActionsRoute.h"
 #include "FWEGui/FWEMainWindow.h"
 #include "FWEGui/FWEToolBarRobotServer.h"
-#include "FWEGui/FWEWindowKinds.h"
+#include "FWECore/FWEWindowKinds.h"
 #include "FWEMap/FWEEditMapWindow.h"
 #include "FWEMap/FWEPaneMap.h"
 #include "KxQCore/KxQEnv.h"

@@ -11,7 +11,7 @@
 
 #include "FWECore/FWEQuitSignalNotifier.h"
 #include "FWEGui/FWEMainWindow.h"
-#include "FWEGui/FWEWindowKinds.h"
+#include "FWECore/FWEWindowKinds.h"
 #include "FWEMap/FWEEditDialogMapItem.h"
 #include "FWEMap/FWEEditMapWindow.h"
 #include "KxQCore/KxQGoalData.h"

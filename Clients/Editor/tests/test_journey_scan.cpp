@@ -13,7 +13,7 @@
 #include "FWECore/FWEFileFormats.h"
 #include "FWEGui/FWEMainWindow.h"
 #include "FWEScan/FWEStatusMapScanId.h"
-#include "FWEGui/FWEWindowKinds.h"
+#include "FWECore/FWEWindowKinds.h"
 #include "FWEScan/FWEActionsMapScan.h"
 #include "FWEMap/FWEEditMapWindow.h"
 #include "FWEScan/FWEEditScanWindow.h"

@@ -10,10 +10,10 @@
 
 #include "FWEFleet/FWEEditFleetWindow.h"
 #include "FWEMap/FWEActionsDraw.h"
-#include "FWEGui/FWEButtonShowRobot.h"
+#include "FWEMap/FWEButtonShowRobot.h"
 #include "FWEGui/FWEMainWindow.h"
-#include "FWEGui/FWEToolBarEditableMap.h"
-#include "FWEGui/FWEWindowKinds.h"
+#include "FWEMap/FWEToolBarEditableMap.h"
+#include "FWECore/FWEWindowKinds.h"
 #include "FWEMap/FWEEditMapWindow.h"
 #include "FWEScan/FWEEditScanWindow.h"
 #include "FWEScan/FWEMapScanner.h"

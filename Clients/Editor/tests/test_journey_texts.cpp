@@ -8,7 +8,7 @@
 #include "FWEConfig/FWEEditConfigWindow.h"
 #include "FWEGui/FWEMainWindow.h"
 #include "FWETasks/FWEPaneTasks.h"
-#include "FWEGui/FWEWindowKinds.h"
+#include "FWECore/FWEWindowKinds.h"
 #include "FWEMap/FWEEditDialogMapItem.h"
 #include "FWEMap/FWEEditMapWindow.h"
 #include "KxQArgView/KxQConfigTabBox.h"

@@ -19,7 +19,7 @@
 #include "FWEGui/FWEMenuMap.h"
 #include "FWEGui/FWEMenuRobot.h"
 #include "FWEGui/FWEMenuTools.h"
-#include "FWEGui/FWEWindowKinds.h"
+#include "FWECore/FWEWindowKinds.h"
 #include "FWEMap/FWEEditMapWindow.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQGui/KxQAction.h"

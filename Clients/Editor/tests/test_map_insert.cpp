@@ -10,7 +10,7 @@
 #include "FWEGui/FWEActionsMapInsert.h"
 #include "KxQGui/KxQAction.h"
 #include "FWEGui/FWEMainWindow.h"
-#include "FWEGui/FWEWindowKinds.h"
+#include "FWECore/FWEWindowKinds.h"
 #include "FWEMap/FWEEditMapWindow.h"
 #include "FWEMap/FWEMapInsertBackground.h"
 #include "FWEMap/FWEMapInsertItem.h"

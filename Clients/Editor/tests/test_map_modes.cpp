@@ -21,7 +21,7 @@
 #include "FWEMap/FWEMapViewFleetModeManager.h"
 #include "FWEMap/FWEMapViewModeFilter.h"
 #include "FWEFleet/FWEPaneFleet.h"
-#include "FWEGui/FWEWindowKinds.h"
+#include "FWECore/FWEWindowKinds.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGoalData.h"
 #include "KxQCore/KxQLineData.h"

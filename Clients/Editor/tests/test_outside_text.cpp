@@ -7,7 +7,7 @@
 #include "FWETasks/FWEActionsTasks.h"
 #include "FWETasks/FWEPaneTasks.h"
 #include "FWETasks/FWETaskTreeView.h"
-#include "FWEGui/FWEWindowKinds.h"
+#include "FWECore/FWEWindowKinds.h"
 #include "FWEMap/FWEEditMapWindow.h"
 #include "FWEMap/FWEMapInserter.h"
 #include "KxQCore/KxQEnv.h"

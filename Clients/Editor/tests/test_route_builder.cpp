@@ -17,7 +17,7 @@
 #include "FWEMap/FWEMapViewModeManager.h"
 #include "FWEMap/FWEMapViewMouseGoalDragHandler.h"
 #include "FWEClient/FWEClientRobotToolkit.h"
-#include "FWEGui/FWEWindowKinds.h"
+#include "FWECore/FWEWindowKinds.h"
 #include "KxQArgModel/KxQArgModel.h"
 #include "KxQCore/KxQCoordDataSubject.h"
 #include "KxQCore/KxQEnv.h"

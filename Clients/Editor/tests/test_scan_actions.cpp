@@ -5,7 +5,7 @@
 #include "FWECore/FWEFileFormats.h"
 #include "FWEGui/FWEMainWindow.h"
 #include "FWEScan/FWEToolBarMapScan.h"
-#include "FWEGui/FWEWindowKinds.h"
+#include "FWECore/FWEWindowKinds.h"
 #include "FWEScan/FWEActionsMapScan.h"
 #include "FWEScan/FWEEditScanWindow.h"
 #include "FWEMap/FWEMap.h"

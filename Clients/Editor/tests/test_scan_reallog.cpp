@@ -6,7 +6,7 @@
 // gap meanwhile are printed.
 #include "FWECore/FWEFileFormats.h"
 #include "FWEGui/FWEMainWindow.h"
-#include "FWEGui/FWEWindowKinds.h"
+#include "FWECore/FWEWindowKinds.h"
 #include "FWEScan/FWEEditScanWindow.h"
 #include "FWEMap/FWEMap.h"
 #include "FWEScan/FWEMapScanner.h"

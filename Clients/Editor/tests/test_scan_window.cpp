@@ -6,7 +6,7 @@
 #include "FWEScan/FWEActionsMapScan.h"
 #include "FWEScan/FWEEditScanWindow.h"
 #include "FWEScan/FWESnapshotDialog.h"
-#include "FWEGui/FWEWindowKinds.h"
+#include "FWECore/FWEWindowKinds.h"
 #include "FWEMap/FWEMap.h"
 #include "FWEScan/FWEMapRobotWithTrail.h"
 #include "FWEScan/FWEMapScanMousePopupHandler.h"

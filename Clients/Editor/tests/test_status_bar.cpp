@@ -20,7 +20,7 @@
 #include "FWEGui/FWEStatusRobotConnection.h"
 #include "FWEWidgets/FWEStatusRobotTemperature.h"
 #include "FWEWidgets/FWEStatusRobotVoltage.h"
-#include "FWEGui/FWEWindowKinds.h"
+#include "FWECore/FWEWindowKinds.h"
 #include "FWEMap/FWEEditMapWindow.h"
 #include "FWEScan/FWEMapScanner.h"
 #include "KxQCore/KxQCoordDataSubject.h"

@@ -107,6 +107,9 @@ public:
   virtual bool isLoginDialogDisplayed() = 0;
 
   // Files.
+  /// Saves the window to its own target (Save As when it has none); false
+  /// when nothing was saved.
+  virtual bool saveEditWindow(FWEEditWindow *editWindow) = 0;
   /// The main window's Save As: its action, and the save of one window
   /// under a name the user gives (false when nothing was written).
   virtual KxQAction *saveAsAction() = 0;

@@ -1,7 +1,7 @@
 #ifndef FWETOOLBARFLEET_H
 #define FWETOOLBARFLEET_H
 
-#include "FWEGui/FWEToolBarMapBase.h"
+#include "FWEMap/FWEToolBarMapBase.h"
 
 /// The tool bar of the fleet window's fleet pane.
 class FWEToolBarFleet : public FWEToolBarMapBase

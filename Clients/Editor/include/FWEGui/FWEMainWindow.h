@@ -3,7 +3,7 @@
 
 #include "FWECore/FWEEditWindow.h"
 #include "FWECore/FWEMainWindowServices.h"
-#include "FWEGui/FWEWindowKinds.h"
+#include "FWECore/FWEWindowKinds.h"
 
 #include "KxQGui/KxQMessageBox.h"
 #include "KxQRobot/KxQRobotData.h"
@@ -192,6 +192,7 @@ public:
                       FWEEditWindow **editWindowOut, bool isCancellable,
                       FWEEditWindow *reuseWindow) override;
   bool isLoginDialogDisplayed() override;
+  bool saveEditWindow(FWEEditWindow *editWindow) override;
   KxQAction *saveAsAction() override;
   bool saveEditWindowAs(FWEEditWindow *editWindow, QString *savedFileName, bool isBlocking,
                         bool isCopy) override;

@@ -4,7 +4,7 @@
 #include "FWECore/FWEFileFormats.h"
 #include "FWECore/FWEFileHistoryUserPrefs.h"
 #include "FWECore/FWEMainWindowUserPrefs.h"
-#include "FWEGui/FWEActionsRobotTools.h"
+#include "FWECore/FWEActionsRobotTools.h"
 #include "FWECore/FWEMainWindowServices.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"

@@ -5,7 +5,7 @@
 #include "FWEConfig/FWEConfigChecker.h"
 #include "FWECore/FWEFileFormats.h"
 #include "FWEGui/FWEActionsFile.h"
-#include "FWEGui/FWEActionsRobotTools.h"
+#include "FWECore/FWEActionsRobotTools.h"
 #include "FWETransfer/FWEFileTransferDialog.h"
 #include "FWETransfer/FWEFileTransferProgressDialog.h"
 #include "FWETransfer/FWEFileTransferUserPrefs.h"

@@ -1205,6 +1205,12 @@ bool FWEMainWindow::isLoginDialogDisplayed()
   return bar != nullptr && bar->isLoginDialogDisplayed();
 }
 
+bool FWEMainWindow::saveEditWindow(FWEEditWindow *editWindow)
+{
+  auto *actions = qobject_cast<FWEActionsFile *>(actionSet(0));
+  return actions != nullptr && actions->saveEditWindow(editWindow);
+}
+
 KxQAction *FWEMainWindow::saveAsAction()
 {
   auto *actions = qobject_cast<FWEActionsFile *>(actionSet(0));

@@ -2,7 +2,7 @@
 
 #include "FWECore/FWEEditWindow.h"
 #include "FWEMap/FWEActionsRobotMapTools.h"
-#include "FWEGui/FWEActionsRobotTools.h"
+#include "FWECore/FWEActionsRobotTools.h"
 #include "FWEGui/FWEMainWindow.h"
 #include "FWEMap/FWEEditMapWindow.h"
 #include "KxQCore/KxQEnv.h"

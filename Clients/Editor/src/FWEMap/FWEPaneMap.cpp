@@ -3,7 +3,7 @@
 #include "FWEMap/FWEActionsRobotMapTools.h"
 #include "FWECore/FWEMainWindowServices.h"
 #include "FWEWidgets/FWERobotDataStoreMultiTable.h"
-#include "FWEGui/FWEToolBarEditableMap.h"
+#include "FWEMap/FWEToolBarEditableMap.h"
 
 #include "FWEMap/FWEEditMapWindow.h"
 #include "FWEMap/FWEEditMapWindowUserPrefs.h"

@@ -1,7 +1,7 @@
 #include "FWERobot/FWERobotMonitorDialog.h"
 
 #include "FWECore/FWEMainWindowUserPrefs.h"
-#include "FWEGui/FWEActionsRobotTools.h"
+#include "FWECore/FWEActionsRobotTools.h"
 #include "FWECore/FWEMainWindowServices.h"
 #include "FWERobot/FWEMiniVigilux.h"
 #include "KxQCore/KxQEnv.h"

@@ -1,5 +1,6 @@
 #include "FWERobot/FWETeskTelnetDialog.h"
 
+#include "FWECore/FWEActionsRobotTools.h"
 #include "FWECore/FWEMainWindowServices.h"
 #include "FWERobot/FWETeskTelnetDialogUserPrefs.h"
 #include "FWERobot/FWETeskTelnetModel.h"
@@ -29,21 +30,6 @@
 namespace
 {
 const char *const UNIT = "FWEGui/FWETeskTelnetDialog";
-const char *const TESK_SECTION = "Robot Interface|TESK server setup";
-
-QVariant teskSetting(KxQRobotToolkit *toolkit, const char *name)
-{
-  if (toolkit == nullptr)
-    return QVariant();
-  KxQClientConfigData *config =
-      toolkit->isCentralServer() ? toolkit->getServerConfigData() : toolkit->getConfigData();
-  if (config == nullptr)
-    return QVariant();
-  const QModelIndex index = config->findArgIndex(QLatin1String(name), QLatin1String(TESK_SECTION));
-  if (!index.isValid())
-    return QVariant();
-  return index.data(Qt::EditRole);
-}
 } // namespace
 
 FWETeskTelnetDialog::FWETeskTelnetDialog(QWidget *parent)
@@ -207,7 +193,7 @@ void FWETeskTelnetDialog::buildForm()
 
 int FWETeskTelnetDialog::getPortNumber(KxQRobotToolkit *toolkit)
 {
-  const QVariant value = teskSetting(toolkit, "PortNumber");
+  const QVariant value = FWEActionsRobotTools::textServerSetting(toolkit, "PortNumber");
   bool ok = false;
   const int port = value.toInt(&ok);
   return value.isValid() && ok ? port : -1;
@@ -215,11 +201,7 @@ int FWETeskTelnetDialog::getPortNumber(KxQRobotToolkit *toolkit)
 
 bool FWETeskTelnetDialog::isTextServerOpen(KxQRobotToolkit *toolkit)
 {
-  const QVariant value = teskSetting(toolkit, "OpenTextServer");
-  if (!value.isValid())
-    return false;
-  return value.toString().compare(QStringLiteral("true"), Qt::CaseInsensitive) == 0 ||
-         value.toInt() != 0;
+  return FWEActionsRobotTools::isTextServerOpen(toolkit);
 }
 
 void FWETeskTelnetDialog::setRobotId(int id)

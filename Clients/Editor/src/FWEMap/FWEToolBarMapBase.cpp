@@ -1,9 +1,9 @@
-#include "FWEGui/FWEToolBarMapBase.h"
+#include "FWEMap/FWEToolBarMapBase.h"
 
 #include "FWECore/FWEEditWindow.h"
 #include "FWEMap/FWEActionsRobotMapTools.h"
-#include "FWEGui/FWEActionsRobotTools.h"
-#include "FWEGui/FWEMainWindow.h"
+#include "FWECore/FWEActionsRobotTools.h"
+#include "FWECore/FWEMainWindowServices.h"
 #include "FWEMap/FWEHasMapView.h"
 #include "FWEMap/FWEMapViewModeManager.h"
 #include "KxQCore/KxQEnv.h"
@@ -182,10 +182,10 @@ FWEToolBarMapBase::FWEToolBarMapBase(KxQActionsMap *mapActions, KxQActionsRobot 
     separator->setVisible(myIsRobotActionsVisible);
   connectToMapView();
 
-  if (FWEMainWindow *main = FWEMainWindow::existingIt())
+  if (FWEMainWindowServices *main = FWEMainWindowServices::existingIt())
   {
-    connect(main, &FWEMainWindow::editWindowActivated, this,
-            &FWEToolBarMapBase::handleEditWindowActivated);
+    main->connectTo(SIGNAL(editWindowActivated(QWidget *)), this,
+                    SLOT(handleEditWindowActivated(QWidget *)));
     handleEditWindowActivated(main->activeEditWindow());
   }
 }

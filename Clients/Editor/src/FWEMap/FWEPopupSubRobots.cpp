@@ -1,4 +1,4 @@
-#include "FWEGui/FWEPopupSubRobots.h"
+#include "FWEMap/FWEPopupSubRobots.h"
 
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"

@@ -1,9 +1,8 @@
-#include "FWEGui/FWEToolBarEditableMap.h"
+#include "FWEMap/FWEToolBarEditableMap.h"
 
-#include "FWEGui/FWEActionsRobotServer.h"
-#include "FWEGui/FWEMainWindow.h"
-#include "FWEGui/FWEWidgetActionItemAtRobot.h"
-#include "FWEGui/FWEWidgetActionShowRobot.h"
+#include "FWECore/FWEMainWindowServices.h"
+#include "FWEMap/FWEWidgetActionItemAtRobot.h"
+#include "FWEMap/FWEWidgetActionShowRobot.h"
 #include "FWEMap/FWEEditMapWindow.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
@@ -85,14 +84,11 @@ FWEToolBarEditableMap::FWEToolBarEditableMap(
   addAction(myShowRobotAction);
   myShowRobotAction->setEnabled(mapWindow->isNew() || mapWindow->isRobotsCurrentMap());
   myShowRobotAction->setVisible(remoteId != 0);
-  if (FWEMainWindow *main = FWEMainWindow::existingIt())
+  if (FWEMainWindowServices *main = FWEMainWindowServices::existingIt())
   {
-    if (auto *server = qobject_cast<FWEActionsRobotServer *>(main->actionSet(1)))
-    {
-      const QString robotName = mapWindow->remoteRobotName();
-      if (!robotName.isEmpty() && KxQEnv::getIt()->findRobotId(robotName) != 0)
-        server->getConfigChecker(robotName);
-    }
+    const QString robotName = mapWindow->remoteRobotName();
+    if (!robotName.isEmpty() && KxQEnv::getIt()->findRobotId(robotName) != 0)
+      main->configChecker(robotName);
   }
   connect(mapWindow, SIGNAL(canDrawChanged(bool)), this, SLOT(handleCanDrawChanged(bool)),
           Qt::UniqueConnection);

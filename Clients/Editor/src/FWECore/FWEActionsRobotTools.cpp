@@ -1,8 +1,7 @@
-#include "FWEGui/FWEActionsRobotTools.h"
+#include "FWECore/FWEActionsRobotTools.h"
 
+#include "FWECore/FWEMainWindowServices.h"
 #include "FWECore/FWEMainWindowUserPrefs.h"
-#include "FWEGui/FWEMainWindow.h"
-#include "FWERobot/FWETeskTelnetDialog.h"
 #include "KxQClient/KxQAudioData.h"
 #include "KxQClient/KxQClientConfigData.h"
 #include "KxQCore/KxQEnv.h"
@@ -19,6 +18,7 @@
 namespace
 {
 const char *UNIT = "src/FWEGui/FWEActionsRobotTools";
+const char *const TESK_SECTION = "Robot Interface|TESK server setup";
 
 /// The action of a dialog type.
 struct ToolActionRow
@@ -160,9 +160,32 @@ FWEActionsRobotTools::WizardCreator FWEActionsRobotTools::wizardCreator()
   return FWEWindowKinds::wizardCreator();
 }
 
+QVariant FWEActionsRobotTools::textServerSetting(KxQRobotToolkit *toolkit, const char *name)
+{
+  if (toolkit == nullptr)
+    return QVariant();
+  KxQClientConfigData *config =
+      toolkit->isCentralServer() ? toolkit->getServerConfigData() : toolkit->getConfigData();
+  if (config == nullptr)
+    return QVariant();
+  const QModelIndex index = config->findArgIndex(QLatin1String(name), QLatin1String(TESK_SECTION));
+  if (!index.isValid())
+    return QVariant();
+  return index.data(Qt::EditRole);
+}
+
+bool FWEActionsRobotTools::isTextServerOpen(KxQRobotToolkit *toolkit)
+{
+  const QVariant value = textServerSetting(toolkit, "OpenTextServer");
+  if (!value.isValid())
+    return false;
+  return value.toString().compare(QStringLiteral("true"), Qt::CaseInsensitive) == 0 ||
+         value.toInt() != 0;
+}
+
 bool FWEActionsRobotTools::isTextServerOpen(int robotId)
 {
-  return FWETeskTelnetDialog::isTextServerOpen(KxQRobotToolkit::getIt(robotId));
+  return isTextServerOpen(KxQRobotToolkit::getIt(robotId));
 }
 
 FWEActionsRobotTools::FWEActionsRobotTools(int robotId, QObject *parent, bool isRobotIdListener)
@@ -170,10 +193,10 @@ FWEActionsRobotTools::FWEActionsRobotTools(int robotId, QObject *parent, bool is
 {
   connect(KxQEnv::getIt(), &KxQEnv::robotToolkitShutdown, this,
           &FWEActionsRobotTools::handleRobotToolkitShutdown);
-  FWEMainWindow *mainWindow = FWEMainWindow::existingIt();
+  FWEMainWindowServices *mainWindow = FWEMainWindowServices::existingIt();
   if (mainWindow != nullptr)
-    connect(mainWindow, &FWEMainWindow::replacingRobotId, this,
-            &FWEActionsRobotTools::handleReplacingRobotId);
+    mainWindow->connectTo(SIGNAL(replacingRobotId(int, int)), this,
+                          SLOT(handleReplacingRobotId(int, int)));
 }
 
 FWEActionsRobotTools::~FWEActionsRobotTools()
@@ -507,7 +530,7 @@ void FWEActionsRobotTools::showKind(int dialogType, bool isShow)
         myDialogActions[dialogType]->setChecked(false);
       return;
     }
-    QWidget *parent = FWEMainWindow::existingIt();
+    QWidget *parent = FWEMainWindowServices::existingWindow();
     if (dialogType >= AUDIO_DIALOG && dialogType <= TASKS_DIALOG)
       parent = findMonitorParent(robotId());
     myDialogPtrs[dialogType] = creator(dialogType, parent);
@@ -660,7 +683,7 @@ void FWEActionsRobotTools::onDialogForRobotIdFinished()
 
 QWidget *FWEActionsRobotTools::findMonitorParent(int robotId)
 {
-  FWEMainWindow *mainWindow = FWEMainWindow::existingIt();
+  FWEMainWindowServices *mainWindow = FWEMainWindowServices::existingIt();
   if (mainWindow == nullptr)
     return nullptr;
   for (int target = 0; target <= 5; ++target)
@@ -683,7 +706,7 @@ void FWEActionsRobotTools::handleSafetyCommissioningSelected()
     WizardCreator creator = wizardCreator();
     if (creator == nullptr)
       return;
-    wizard = creator(id, FWEMainWindow::existingIt());
+    wizard = creator(id, FWEMainWindowServices::existingWindow());
     mySafetyWizards.insert(id, wizard);
   }
   wizard->show();
@@ -734,7 +757,7 @@ void FWEActionsRobotTools::handleRobotIdOfMiniVigiluxChanged(int, int newRobotId
 
 void FWEActionsRobotTools::closeDialogs()
 {
-  FWEMainWindow *mainWindow = FWEMainWindow::existingIt();
+  FWEMainWindowServices *mainWindow = FWEMainWindowServices::existingIt();
   FWEMainWindowUserPrefs *prefs =
       mainWindow != nullptr && mainWindow->hasUserPrefs() ? mainWindow->userPrefs() : nullptr;
   for (int dt = 0; dt < DIALOG_TYPE_COUNT; ++dt)
@@ -750,7 +773,7 @@ void FWEActionsRobotTools::closeDialogs()
 
 void FWEActionsRobotTools::restoreDialogs()
 {
-  FWEMainWindow *mainWindow = FWEMainWindow::existingIt();
+  FWEMainWindowServices *mainWindow = FWEMainWindowServices::existingIt();
   FWEMainWindowUserPrefs *prefs =
       mainWindow != nullptr && mainWindow->hasUserPrefs() ? mainWindow->userPrefs() : nullptr;
   if (prefs == nullptr)

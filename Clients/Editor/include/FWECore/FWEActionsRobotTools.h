@@ -1,11 +1,12 @@
 #ifndef FWEACTIONSROBOTTOOLS_H
 #define FWEACTIONSROBOTTOOLS_H
 
-#include "FWEGui/FWEWindowKinds.h"
+#include "FWECore/FWEWindowKinds.h"
 #include "KxQGui/KxQActionsRobotTools.h"
 
 #include <QMap>
 #include <QPointer>
+#include <QVariant>
 
 class KxQRobotToolkit;
 class QWidget;
@@ -51,7 +52,11 @@ public:
   static DialogCreator dialogCreator(int dialogType);
   static void setWizardCreator(WizardCreator creator);
   static WizardCreator wizardCreator();
+  /// A setting of the robot's text server set-up (its central server's for
+  /// a central server); invalid when there is none.
+  static QVariant textServerSetting(KxQRobotToolkit *toolkit, const char *name);
   /// The boolean "OpenTextServer" of the robot's text server set-up.
+  static bool isTextServerOpen(KxQRobotToolkit *toolkit);
   static bool isTextServerOpen(int robotId);
 
   FWEActionsRobotTools(int robotId, QObject *parent, bool isRobotIdListener);

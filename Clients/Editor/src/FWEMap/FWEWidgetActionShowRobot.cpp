@@ -1,12 +1,10 @@
-#include "FWEGui/FWEWidgetActionShowRobot.h"
+#include "FWEMap/FWEWidgetActionShowRobot.h"
 
 #include "FWEClient/FWERobotRestartManager.h"
 #include "FWECommand/FWEUndoStack.h"
 #include "FWEConfig/FWEConfigChecker.h"
-#include "FWEGui/FWEActionsFile.h"
-#include "FWEGui/FWEActionsRobotServer.h"
-#include "FWEGui/FWEButtonShowRobot.h"
-#include "FWEGui/FWEMainWindow.h"
+#include "FWECore/FWEMainWindowServices.h"
+#include "FWEMap/FWEButtonShowRobot.h"
 #include "FWEMap/FWEEditMapWindow.h"
 #include "KxQCore/KxQEmitSignalEvent.h"
 #include "KxQCore/KxQEnv.h"
@@ -40,9 +38,9 @@ FWEWidgetActionShowRobot::FWEWidgetActionShowRobot(int robotId, QObject *mapWind
   connect(this, &QAction::changed, this, &FWEWidgetActionShowRobot::handleChanged,
           Qt::UniqueConnection);
   connect(this, SIGNAL(toggled(bool)), this, SLOT(handleToggled(bool)), Qt::UniqueConnection);
-  if (FWEMainWindow *main = FWEMainWindow::existingIt())
-    connect(main, &FWEMainWindow::replacingRobotId, this, &FWEWidgetActionShowRobot::replaceRobotId,
-            Qt::UniqueConnection);
+  if (FWEMainWindowServices *main = FWEMainWindowServices::existingIt())
+    main->connectTo(SIGNAL(replacingRobotId(int, int)), this, SLOT(replaceRobotId(int, int)),
+                    Qt::UniqueConnection);
   if (FWEEditMapWindow *window = showRobotWindow(myMapWindowPtr))
   {
     connect(window, &FWEEditWindow::remoteRobotIdChanged, this,
@@ -234,7 +232,7 @@ void FWEWidgetActionShowRobot::replaceRobotId(int oldRobotId, int newRobotId)
 bool FWEWidgetActionShowRobot::showRobotInMap(int robotId)
 {
   FWEEditMapWindow *window = showRobotWindow(myMapWindowPtr);
-  FWEMainWindow *main = FWEMainWindow::existingIt();
+  FWEMainWindowServices *main = FWEMainWindowServices::existingIt();
   if (!KXQ_ASSERT_TEXT(window != nullptr && window->mapWindowPrefs() != nullptr &&
                            window->mapView() != nullptr && window->mapData() != nullptr &&
                            main != nullptr,
@@ -244,16 +242,13 @@ bool FWEWidgetActionShowRobot::showRobotInMap(int robotId)
                        "(FWEMainWindow::getIt() != NULL)",
                        UNIT))
     return false;
-  auto *serverActions = qobject_cast<FWEActionsRobotServer *>(main->actionSet(1));
-  if (!KXQ_ASSERT_TEXT(serverActions != nullptr, "serverActions != NULL", UNIT))
-    return false;
   if (window->isPaneVisible(FWEEditMapWindow::ROBOT_PANE) && robotId == window->shownRobotId())
     return true;
 
   KxQEnv *env = KxQEnv::getIt();
   const QString robotName = window->remoteRobotName();
   const int remoteId = robotName.isEmpty() ? 0 : env->findRobotId(robotName);
-  FWEConfigChecker *checker = remoteId != 0 ? serverActions->getConfigChecker(robotName) : nullptr;
+  FWEConfigChecker *checker = remoteId != 0 ? main->configChecker(robotName) : nullptr;
   KxQRobotToolkit *toolkit = remoteId != 0 ? KxQRobotToolkit::getIt(remoteId) : nullptr;
   QString display;
   if (toolkit != nullptr)
@@ -272,7 +267,7 @@ bool FWEWidgetActionShowRobot::showRobotInMap(int robotId)
                       tr("The local copy of %1 has been modified.\nIt needs to be saved on %2 "
                          "before\nthe robot can be displayed.\n\nSave map on %3?")
                           .arg(KxQ::pathFileName(window->remoteFilePathName()), display, display),
-                      QMessageBox::NoButton, main);
+                      QMessageBox::NoButton, main->mainWindow());
       KxQ::showAsPlainText(&box);
       box.setObjectName(QStringLiteral("ShowRobotSaveQuestion"));
       QPushButton *save = box.addButton(tr("Save"), QMessageBox::AcceptRole);
@@ -283,10 +278,7 @@ bool FWEWidgetActionShowRobot::showRobotInMap(int robotId)
       const KxQModalGuard guard(window);
       if (!guard.exec(box) || box.clickedButton() != save)
         return false;
-      auto *fileActions = qobject_cast<FWEActionsFile *>(main->actionSet(0));
-      if (!KXQ_ASSERT_TEXT(fileActions != nullptr, "fileActions != NULL", UNIT))
-        return false;
-      if (!fileActions->saveEditWindow(window) || !guard.isAlive())
+      if (!main->saveEditWindow(window) || !guard.isAlive())
         return false;
     }
     window->showRobot(robotId);
@@ -296,7 +288,7 @@ bool FWEWidgetActionShowRobot::showRobotInMap(int robotId)
                   tr("The connection to %1 appears to have been lost.\n\nCannot show the robot "
                      "in the map.")
                       .arg(display),
-                  QMessageBox::NoButton, main);
+                  QMessageBox::NoButton, main->mainWindow());
   KxQ::showAsPlainText(&box);
   box.setObjectName(QStringLiteral("ShowRobotLostBox"));
   box.addButton(tr("OK"), QMessageBox::AcceptRole);

@@ -1,7 +1,7 @@
 #ifndef FWETOOLBAREDITABLEMAP_H
 #define FWETOOLBAREDITABLEMAP_H
 
-#include "FWEGui/FWEToolBarMapBase.h"
+#include "FWEMap/FWEToolBarMapBase.h"
 
 #include <QPointer>
 

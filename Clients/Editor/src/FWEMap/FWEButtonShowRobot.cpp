@@ -1,6 +1,6 @@
-#include "FWEGui/FWEButtonShowRobot.h"
+#include "FWEMap/FWEButtonShowRobot.h"
 
-#include "FWEGui/FWEPopupSubRobots.h"
+#include "FWEMap/FWEPopupSubRobots.h"
 #include "FWEMap/FWEEditMapWindow.h"
 #include "KxQCore/KxQEmitSignalEvent.h"
 #include "KxQCore/KxQEnv.h"

@@ -13,7 +13,9 @@ class QWidget;
 /// suffix wins), a robot's windows that are not files by format, the robot
 /// tool windows by dialog type (FWEActionsRobotTools::DialogType) and the
 /// safety commissioning wizard. registerAll() fills it with every kind;
-/// main, the tests and the benchmarks call it, and its first use does.
+/// main, the tests and the benchmarks call it, and its first use does. The
+/// table sits here, below the windows; registerAll() is defined with the
+/// main window (FWEGui/FWEWindowKindsAll.cpp), above every window it names.
 class FWEWindowKinds
 {
 public:
@@ -62,6 +64,8 @@ public:
   /// Every kind of window of the application, in place of what the table
   /// held.
   static void registerAll();
+  /// The table's kinds, in place of what it held.
+  static void setAll(const QList<Kind> &kinds);
   /// Adds a kind at the end, in place of the kind of its family and key.
   static void add(const Kind &kind);
   /// Removes the kind of a family with the format (file and robot windows)

@@ -1,4 +1,4 @@
-#include "FWEGui/FWEWidgetActionItemAtRobot.h"
+#include "FWEMap/FWEWidgetActionItemAtRobot.h"
 
 #include "FWECommand/FWECmdMapItem.h"
 #include "FWECommand/FWEUndoStack.h"
