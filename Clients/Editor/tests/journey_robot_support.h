@@ -8,7 +8,7 @@
 
 #include "FWECore/FWEFileFormats.h"
 #include "FWEGui/FWEMainWindow.h"
-#include "FWERobot/FWERobotLoginDialog.h"
+#include "FWEWidgets/FWERobotLoginDialog.h"
 #include "FWEGui/FWEToolBarRobotServer.h"
 #include "KxQGui/KxQCheckToolButton.h"
 #include "KxQGui/KxQComboBox.h"

@@ -15,7 +15,7 @@
 #include "FWETransfer/FWEFileTransferUserPrefs.h"
 #include "FWEGui/FWEMainWindow.h"
 #include "FWETransfer/FWEOpenRemoteFileDialog.h"
-#include "FWERobot/FWERobotLoginDialog.h"
+#include "FWEWidgets/FWERobotLoginDialog.h"
 #include "FWECore/FWEWindowKinds.h"
 #include "FWEMap/FWEEditMapWindow.h"
 #include "KxQCore/KxQEnv.h"

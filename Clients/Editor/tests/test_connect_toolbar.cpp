@@ -16,7 +16,7 @@
 #include "FWEGui/FWEMainWindow.h"
 #include "FWETransfer/FWEOpenRemoteFileUserPrefs.h"
 #include "FWEWidgets/FWERegExpValidator.h"
-#include "FWERobot/FWERobotLoginDialog.h"
+#include "FWEWidgets/FWERobotLoginDialog.h"
 #include "FWEGui/FWEToolBarRobotServer.h"
 #include "FWECore/FWEWindowKinds.h"
 #include "FWEMap/FWEEditMapWindow.h"

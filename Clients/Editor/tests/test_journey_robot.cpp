@@ -16,7 +16,7 @@
 #include "FWETasks/FWETaskTreeView.h"
 #include "FWEGui/FWEMainWindow.h"
 #include "FWEGui/FWEMenuRobot.h"
-#include "FWERobot/FWERobotLoginDialog.h"
+#include "FWEWidgets/FWERobotLoginDialog.h"
 #include "FWEWidgets/FWEStatusRobotVoltage.h"
 #include "FWEMap/FWEToolBarEditableMap.h"
 #include "FWEGui/FWEToolBarRobotServer.h"

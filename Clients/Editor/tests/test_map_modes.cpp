@@ -18,7 +18,7 @@
 #include "FWEMap/FWEMapRectRotator.h"
 #include "FWEMap/FWEMapView.h"
 #include "FWEMap/FWEMapViewEditableModeManager.h"
-#include "FWEMap/FWEMapViewFleetModeManager.h"
+#include "FWEFleet/FWEMapViewFleetModeManager.h"
 #include "FWEMap/FWEMapViewModeFilter.h"
 #include "FWEFleet/FWEPaneFleet.h"
 #include "FWECore/FWEWindowKinds.h"

@@ -4,6 +4,7 @@
 #include "fwtesting/qt/KxQTestUtil.h"
 
 #include "FWECore/FWEMainWindowUserPrefs.h"
+#include "FWECore/FWEScanProcessing.h"
 #include "FWEGui/FWEMainWindow.h"
 #include "FWEScan/FWEMapScanner.h"
 #include "FWEScan/FWEMapScannerUserPrefs.h"
@@ -84,6 +85,14 @@ protected:
   FWEMapScanner *scanner = nullptr;
 };
 int ScanControllerTest::ourRun = 0;
+
+// The configuration manager asks the process's controller through the base
+// folder's interface: it reaches the one getIt made.
+TEST_F(ScanControllerTest, TheBaseReachesTheControllerAsTheScanProcessing)
+{
+  EXPECT_EQ(FWEScanProcessing::existingIt(), static_cast<FWEScanProcessing *>(scanner));
+  EXPECT_FALSE(FWEScanProcessing::existingIt()->isFastForwardDone());
+}
 
 TEST_F(ScanControllerTest, RefusedRequestsNameTheirReason)
 {

@@ -5,7 +5,7 @@
 #include "FWEMap/FWEHasMapView.h"
 #include "KxQGui/KxQPseudoTabWidget.h"
 #include "KxQMap/KxQMapViewKeyHandler.h"
-#include "FWERobot/FWERobotLostStatusDialog.h"
+#include "FWEMap/FWERobotLostStatusDialog.h"
 
 #include <QPointer>
 

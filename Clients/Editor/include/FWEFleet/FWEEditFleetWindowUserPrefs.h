@@ -1,7 +1,7 @@
 #ifndef FWEEDITFLEETWINDOWUSERPREFS_H
 #define FWEEDITFLEETWINDOWUSERPREFS_H
 
-#include "FWEMap/FWEBaseMapWindowUserPrefs.h"
+#include "FWECore/FWEBaseMapWindowUserPrefs.h"
 
 class KxQMapPrototypeMgr;
 

@@ -28,6 +28,7 @@ class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QSplitter;
+class QUndoCommand;
 
 /// The property box of one map object, or of one field of several objects
 /// of a type (bulk edit): name, type, description and parameters in a grid
@@ -136,6 +137,23 @@ protected:
   /// coordinate (else the field's entry of badTexts, with its text).
   bool validateCoords(const QList<FWECoordEdit *> &edits, const QString &emptyText,
                       const QStringList &badTexts, QString *errorText);
+
+  // The Position row (X and Y) of a box whose item stands at one point.
+  /// Shows the point; while connected only a coordinate that changed.
+  void showPosition(FWECoordEdit *xEdit, FWECoordEdit *yEdit, int x, int y, int *lastX, int *lastY);
+  bool validatePosition(FWECoordEdit *xEdit, FWECoordEdit *yEdit, QString *errorText);
+  /// Pushes a SetX and a SetY command for each coordinate the user changed.
+  template <class SetX, class SetY, class Data>
+  void addPositionCommands(FWEUndoStack *undoStack, Data *data, FWECoordEdit *xEdit,
+                           FWECoordEdit *yEdit);
+  /// The coordinate of a bulk edit of X or Y (ok false for another field).
+  int bulkPosition(FWECoordEdit *xEdit, FWECoordEdit *yEdit, bool *ok);
+
+  /// Empties the fields and takes the focus from them.
+  static void clearEdits(const QList<QLineEdit *> &edits);
+  /// Empties and disables the type combo box.
+  void clearTypeCombo();
+  static void pushCommand(FWEUndoStack *undoStack, QUndoCommand *command);
   virtual void setNumber(QLineEdit *lineEdit, double number);
   virtual double number(QLineEdit *lineEdit);
   virtual int findType(const QString &type);
@@ -212,5 +230,18 @@ private:
   bool myIsApplying;
   QMap<QString, QList<int>> mySplitterSizes;
 };
+
+template <class SetX, class SetY, class Data>
+void FWEEditBoxMapItem::addPositionCommands(FWEUndoStack *undoStack, Data *data,
+                                            FWECoordEdit *xEdit, FWECoordEdit *yEdit)
+{
+  bool ok = false;
+  const int x = coord(xEdit, &ok);
+  if (ok && x != data->x())
+    pushCommand(undoStack, new SetX(map(), data, x));
+  const int y = coord(yEdit, &ok);
+  if (ok && y != data->y())
+    pushCommand(undoStack, new SetY(map(), data, y));
+}
 
 #endif // FWEEDITBOXMAPITEM_H

@@ -2,6 +2,7 @@
 #define FWEEDITMAPWINDOW_H
 
 #include "FWECore/FWEEditWindow.h"
+#include "FWECore/FWEMapDocument.h"
 #include "FWEMap/FWEHasMapView.h"
 #include "KxQCore/KxQDoubleRect.h"
 #include "KxQRobot/KxQConfigData.h"
@@ -40,7 +41,7 @@ class QSplitter;
 /// map or the local copy of a robot's map. It reads and writes its map
 /// through a local robot toolkit of its own, shows it in its map pane, and
 /// saves it in stages through the saver of its format.
-class FWEEditMapWindow : public FWEEditWindow, public FWEHasMapView
+class FWEEditMapWindow : public FWEEditWindow, public FWEHasMapView, public FWEMapDocument
 {
   Q_OBJECT
 
@@ -156,7 +157,7 @@ public:
   /// The window's preferences, found or made on first use.
   FWEEditMapWindowUserPrefs *mapWindowPrefs();
   /// The map data bound to the window, else its view's, or null.
-  KxQMapData *mapData();
+  KxQMapData *mapData() override;
   /// Binds map data in place of the view's (a window whose commands work on
   /// map data it does not load itself); null unbinds it.
   void setMapData(KxQMapData *mapData);
@@ -194,7 +195,7 @@ public:
   FWEMapDataFlavor *mapFlavor() const { return myCurrentMapFlavor; }
 
   void addGoalAtRobotLocation(const QString &goalName);
-  bool isLocalOnlyGoal(const QString &goalName);
+  bool isLocalOnlyGoal(const QString &goalName) override;
   bool hasVisibleItemsOfType(const QString &type);
   void setStartupMessage(int message);
 
@@ -232,9 +233,9 @@ public slots:
   void setInitialFocus() override;
   void releaseFocus() override;
   void updateContents() override;
-  virtual void markConfigWindowEdited(const QString &refObjectName,
-                                      KxQConfigData::ReferenceArgType refArgType,
-                                      const QString &description);
+  void markConfigWindowEdited(const QString &refObjectName,
+                              KxQConfigData::ReferenceArgType refArgType,
+                              const QString &description) override;
   void save() override;
   void handleCut() override;
   virtual void handleMapSelectionChanged();

@@ -1,6 +1,7 @@
 #ifndef FWEMAPSCANNER_H
 #define FWEMAPSCANNER_H
 
+#include "FWECore/FWEScanProcessing.h"
 #include "KxQCore/KxQCustomEvent.h"
 
 #include <QElapsedTimer>
@@ -102,7 +103,7 @@ public:
 /// The one controller through which a scan window turns a scan log into a
 /// map: it owns the engine worker, serves one request at a time and turns
 /// the worker's callbacks into posted events and signals on the GUI thread.
-class FWEMapScanner : public QObject
+class FWEMapScanner : public QObject, public FWEScanProcessing
 {
   Q_OBJECT
 
@@ -157,7 +158,7 @@ public:
   static FWEMapScanner *existingIt();
   /// Whether the processing has fast-forwarded its batch to the end; the
   /// configurations it used stay alive then. No processing runs here yet.
-  bool isFastForwardDone() const { return myIsFastForwardDone; }
+  bool isFastForwardDone() const override { return myIsFastForwardDone; }
 
   ~FWEMapScanner() override;
 

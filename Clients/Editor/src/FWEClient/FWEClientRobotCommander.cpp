@@ -1,7 +1,7 @@
 #include "FWEClient/FWEClientRobotCommander.h"
 
 #include "FWEGui/FWEMainWindow.h"
-#include "FWEMap/FWEEditMapWindow.h"
+#include "FWECore/FWEMapDocument.h"
 #include "KxQCore/KxQGlobal.h"
 #include "KxQCore/KxQGoalData.h"
 #include "KxQMap/KxQMapData.h"
@@ -81,9 +81,8 @@ bool FWEClientRobotCommander::sendCommand(int commandId, double a, double b, dou
 KxQMapData *FWEClientRobotCommander::localOnlyGoalMap(const QString &goalName)
 {
   FWEMainWindow *mainWindow = FWEMainWindow::existingIt();
-  auto *window = mainWindow != nullptr
-                     ? qobject_cast<FWEEditMapWindow *>(mainWindow->activeEditWindow())
-                     : nullptr;
+  FWEMapDocument *window =
+      mainWindow != nullptr ? FWEMapDocument::of(mainWindow->activeEditWindow()) : nullptr;
   if (window == nullptr || !window->isLocalOnlyGoal(goalName))
     return nullptr;
   return window->mapData();

@@ -1,6 +1,6 @@
 #include "FWECommand/FWECmdTaskModelBase.h"
 
-#include "FWEMap/FWEEditMapWindow.h"
+#include "FWECore/FWEMapDocument.h"
 #include "KxQCore/KxQCoordDataSubject.h"
 #include "KxQCore/KxQGlobal.h"
 #include "KxQCore/KxQHasTaskModel.h"
@@ -76,7 +76,7 @@ QModelIndex FWECmdTaskModelBase::taskIndex() const
   }
   if (myParentObjectName.isEmpty())
     return QModelIndex();
-  auto *window = qobject_cast<FWEEditMapWindow *>(object());
+  FWEMapDocument *window = FWEMapDocument::of(object());
   KxQMapData *mapData = window != nullptr ? window->mapData() : nullptr;
   if (mapData == nullptr)
     return QModelIndex();

@@ -2,7 +2,7 @@
 
 #include "FWECommand/FWECmdItemTaskModel.h"
 #include "FWECommand/FWEUndoStack.h"
-#include "FWEMap/FWEEditMapWindow.h"
+#include "FWECore/FWEMapDocument.h"
 #include "KxQCore/KxQGlobal.h"
 #include "KxQTaskModel/KxQTaskModelInterface.h"
 
@@ -87,7 +87,7 @@ bool FWETaskUndoProxyModel::setData(const QModelIndex &index, const QVariant &va
   myUndoStackPtr->beginMacro(text);
   if (role == Qt::EditRole)
   {
-    if (auto *window = qobject_cast<FWEEditMapWindow *>(myUndoStackPtr->owner()))
+    if (FWEMapDocument *window = FWEMapDocument::of(myUndoStackPtr->owner()))
       window->markConfigWindowEdited(oldName, refType, text);
   }
   myUndoStackPtr->push(command);

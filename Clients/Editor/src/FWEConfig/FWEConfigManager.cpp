@@ -1,7 +1,7 @@
 #include "FWEConfig/FWEConfigManager.h"
 
 #include "FWEConfig/FWEConfigPopulator.h"
-#include "FWEScan/FWEMapScanner.h"
+#include "FWECore/FWEScanProcessing.h"
 #include "KxQCore/KxQGlobal.h"
 #include "KxQLocal/KxQLocalConfigData.h"
 
@@ -226,7 +226,7 @@ bool FWEConfigManager::remListener(KxQConfigData *configData, QObject *listener)
   if (!listeners.isEmpty())
     return true;
   // The scan processing keeps its configuration while it fast-forwards.
-  FWEMapScanner *scanner = FWEMapScanner::existingIt();
+  FWEScanProcessing *scanner = FWEScanProcessing::existingIt();
   if (scanner != nullptr && scanner->isFastForwardDone())
     return true;
   myListeners.erase(it);

@@ -2,7 +2,7 @@
 
 #include "FWECore/FWEMainWindowUserPrefs.h"
 #include "FWECore/FWEMainWindowServices.h"
-#include "FWEMap/FWEEditMapWindowUserPrefs.h"
+#include "FWECore/FWEEditMapWindowUserPrefs.h"
 
 #include <QCoreApplication>
 #include <QDebug>

@@ -7,8 +7,9 @@
 #include "FWEGui/FWEMainWindow.h"
 #include "FWEFleet/FWEPaneJobs.h"
 #include "FWEFleet/FWEPaneStatistics.h"
-#include "FWERobot/FWERobotLostStatusDialog.h"
+#include "FWEMap/FWERobotLostStatusDialog.h"
 #include "FWEMap/FWEMapViewModeManager.h"
+#include "FWEWidgets/FWEMainSplitterPane.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
 #include "KxQGui/KxQActionsMap.h"
@@ -404,3 +405,10 @@ void FWEMapViewKeyRobotDetailsHandler::handleKeyPressed(const QString &, int sta
 }
 
 void FWEMapViewKeyRobotDetailsHandler::handleKeyReleased(const QString &, int, int) {}
+
+// A member of the panes' base, defined here because the cast needs this
+// class, whose folder sits above the base's.
+FWEEditFleetWindow *FWEMainSplitterPane::fleetWindow() const
+{
+  return qobject_cast<FWEEditFleetWindow *>(ownerWindow());
+}

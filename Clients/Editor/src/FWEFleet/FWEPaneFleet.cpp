@@ -10,7 +10,7 @@
 #include "FWEFleet/FWEPaneFleetRobotGrid.h"
 #include "FWEFleet/FWEPaneFleetUserPrefs.h"
 #include "FWEFleet/FWEToolBarFleet.h"
-#include "FWEMap/FWEMapViewFleetModeManager.h"
+#include "FWEFleet/FWEMapViewFleetModeManager.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
 #include "KxQGui/KxQActionsMap.h"

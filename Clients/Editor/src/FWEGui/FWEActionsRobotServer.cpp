@@ -11,7 +11,7 @@
 #include "FWETransfer/FWEFileTransferUserPrefs.h"
 #include "FWEGui/FWEMainWindow.h"
 #include "FWETransfer/FWEOpenRemoteFileDialog.h"
-#include "FWERobot/FWERobotLoginDialog.h"
+#include "FWEWidgets/FWERobotLoginDialog.h"
 #include "FWEMap/FWEEditMapWindow.h"
 #include "KxQCore/KxQEmitSignalEvent.h"
 #include "KxQCore/KxQEnv.h"

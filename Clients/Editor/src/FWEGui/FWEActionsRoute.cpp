@@ -7,7 +7,7 @@
 #include "FWEGui/FWEMainWindow.h"
 #include "FWERobot/FWESubRobotListDialog.h"
 #include "FWEMap/FWEEditMapWindow.h"
-#include "FWEMap/FWEEditMapWindowUserPrefs.h"
+#include "FWECore/FWEEditMapWindowUserPrefs.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
 #include "KxQCore/KxQPlainText.h"

@@ -9,7 +9,7 @@
 #include "FWEGui/FWEMainWindow.h"
 #include "FWETransfer/FWEOpenRemoteFileUserPrefs.h"
 #include "FWEWidgets/FWERegExpValidator.h"
-#include "FWERobot/FWERobotLoginDialog.h"
+#include "FWEWidgets/FWERobotLoginDialog.h"
 #include "FWEMap/FWEEditMapWindow.h"
 #include "KxQCore/KxQPlainText.h"
 

@@ -58,18 +58,7 @@ void FWEEditBoxMapGroupParent::handleSubjectChanged()
   setUpdating(true);
   const int field = bulkEditField();
   const bool isBulk = isMultiEdit();
-  if (!isConnected() || int(g->x()) != myLastX)
-  {
-    myLastX = int(g->x());
-    setCoord(myXEdit, myLastX);
-  }
-  if (!isConnected() || int(g->y()) != myLastY)
-  {
-    myLastY = int(g->y());
-    setCoord(myYEdit, myLastY);
-  }
-  myXEdit->setEnabled(!isBulk || field == X);
-  myYEdit->setEnabled(!isBulk || field == Y);
+  showPosition(myXEdit, myYEdit, int(g->x()), int(g->y()), &myLastX, &myLastY);
   updateRotation(g);
   if (myRotationSpin != nullptr)
   {
@@ -99,36 +88,21 @@ void FWEEditBoxMapGroupParent::clearFields()
   myLastRotation = 0;
   myLastX = 0;
   myLastY = 0;
-  for (FWECoordEdit *edit : {myXEdit, myYEdit})
-    if (edit != nullptr)
-    {
-      edit->clear();
-      edit->clearFocus();
-    }
+  clearEdits({myXEdit, myYEdit});
   if (myRotationSpin != nullptr)
   {
     const QSignalBlocker blocker(myRotationSpin);
     myRotationSpin->setDegrees(0);
     myRotationSpin->clearFocus();
   }
-  if (myTypeCombo != nullptr)
-  {
-    const QSignalBlocker blocker(myTypeCombo);
-    myTypeCombo->setEnabled(false);
-    myTypeCombo->clear();
-    myTypeCombo->clearFocus();
-  }
+  clearTypeCombo();
 }
 
 bool FWEEditBoxMapGroupParent::validate(QString *errorText)
 {
   if (!FWEEditBoxMapItem::validate(errorText))
     return false;
-  return validateCoords(
-      {myXEdit, myYEdit}, tr("All of the Position fields must be entered."),
-      {tr("The Position X text (%1) could not be converted to a valid coordinate."),
-       tr("The Position Y text (%1) could not be converted to a valid coordinate.")},
-      errorText);
+  return validatePosition(myXEdit, myYEdit, errorText);
 }
 
 void FWEEditBoxMapGroupParent::addEditCommands(FWEUndoStack *undoStack)
@@ -137,13 +111,7 @@ void FWEEditBoxMapGroupParent::addEditCommands(FWEUndoStack *undoStack)
   KxQGroupData *g = group();
   if (!KXQ_ASSERT_TEXT(g != NULL, "group != NULL", UNIT) || undoStack == nullptr)
     return;
-  bool ok = false;
-  const int x = coord(myXEdit, &ok);
-  if (ok && x != g->x())
-    undoStack->push(new FWECmdMapGroupSetX(map(), g, x));
-  const int y = coord(myYEdit, &ok);
-  if (ok && y != g->y())
-    undoStack->push(new FWECmdMapGroupSetY(map(), g, y));
+  addPositionCommands<FWECmdMapGroupSetX, FWECmdMapGroupSetY>(undoStack, g, myXEdit, myYEdit);
   if (myRotationSpin != nullptr && myRotationSpin->degrees() != g->rotation())
     undoStack->push(new FWECmdMapGroupSetRotation(map(), g, myRotationSpin->degrees()));
 }
@@ -171,11 +139,7 @@ void FWEEditBoxMapGroupParent::addBulkEditCommands(FWEUndoStack *undoStack)
     return;
   const int field = bulkEditField();
   bool ok = false;
-  int value = 0;
-  if (field == X)
-    value = coord(myXEdit, &ok);
-  else if (field == Y)
-    value = coord(myYEdit, &ok);
+  const int value = bulkPosition(myXEdit, myYEdit, &ok);
   for (KxQCoordDataSubject *subject : bulkSubjects())
   {
     auto *g = qobject_cast<KxQGroupData *>(subject);

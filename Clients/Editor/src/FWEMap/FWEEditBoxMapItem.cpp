@@ -402,6 +402,68 @@ bool FWEEditBoxMapItem::validateCoords(const QList<FWECoordEdit *> &edits, const
   return true;
 }
 
+void FWEEditBoxMapItem::showPosition(FWECoordEdit *xEdit, FWECoordEdit *yEdit, int x, int y,
+                                     int *lastX, int *lastY)
+{
+  if (!isConnected() || x != *lastX)
+  {
+    *lastX = x;
+    setCoord(xEdit, x);
+  }
+  if (!isConnected() || y != *lastY)
+  {
+    *lastY = y;
+    setCoord(yEdit, y);
+  }
+  xEdit->setEnabled(!isMultiEdit() || bulkEditField() == X);
+  yEdit->setEnabled(!isMultiEdit() || bulkEditField() == Y);
+}
+
+bool FWEEditBoxMapItem::validatePosition(FWECoordEdit *xEdit, FWECoordEdit *yEdit,
+                                         QString *errorText)
+{
+  return validateCoords(
+      {xEdit, yEdit}, tr("All of the Position fields must be entered."),
+      {tr("The Position X text (%1) could not be converted to a valid coordinate."),
+       tr("The Position Y text (%1) could not be converted to a valid coordinate.")},
+      errorText);
+}
+
+int FWEEditBoxMapItem::bulkPosition(FWECoordEdit *xEdit, FWECoordEdit *yEdit, bool *ok)
+{
+  *ok = false;
+  if (bulkEditField() == X)
+    return coord(xEdit, ok);
+  if (bulkEditField() == Y)
+    return coord(yEdit, ok);
+  return 0;
+}
+
+void FWEEditBoxMapItem::clearEdits(const QList<QLineEdit *> &edits)
+{
+  for (QLineEdit *edit : edits)
+    if (edit != nullptr)
+    {
+      edit->clear();
+      edit->clearFocus();
+    }
+}
+
+void FWEEditBoxMapItem::clearTypeCombo()
+{
+  if (myTypeCombo == nullptr)
+    return;
+  const QSignalBlocker blocker(myTypeCombo);
+  myTypeCombo->setEnabled(false);
+  myTypeCombo->clear();
+  myTypeCombo->clearFocus();
+}
+
+void FWEEditBoxMapItem::pushCommand(FWEUndoStack *undoStack, QUndoCommand *command)
+{
+  undoStack->push(command);
+}
+
 void FWEEditBoxMapItem::setCoord(FWECoordEdit *edit, int mm)
 {
   if (!KXQ_ASSERT_TEXT(edit != NULL, "lineEdit != NULL", UNIT))
@@ -619,12 +681,7 @@ void FWEEditBoxMapItem::handleSubjectChanged()
 
 void FWEEditBoxMapItem::clearFields()
 {
-  for (KxQLineEdit *edit : {myNameEdit, myDescEdit})
-    if (edit != nullptr)
-    {
-      edit->clear();
-      edit->clearFocus();
-    }
+  clearEdits({myNameEdit, myDescEdit});
 }
 
 int FWEEditBoxMapItem::findType(const QString &type)

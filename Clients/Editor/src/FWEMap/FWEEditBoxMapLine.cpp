@@ -56,12 +56,7 @@ void FWEEditBoxMapLine::handleSubjectChanged()
 void FWEEditBoxMapLine::clearFields()
 {
   FWEEditBoxMapItem::clearFields();
-  for (FWECoordEdit *edit : {myStartXEdit, myStartYEdit, myEndXEdit, myEndYEdit})
-    if (edit != nullptr)
-    {
-      edit->clear();
-      edit->clearFocus();
-    }
+  clearEdits({myStartXEdit, myStartYEdit, myEndXEdit, myEndYEdit});
 }
 
 bool FWEEditBoxMapLine::validate(QString *errorText)

@@ -75,18 +75,7 @@ void FWEEditBoxMapPose::handleSubjectChanged()
   setUpdating(true);
   const int field = bulkEditField();
   const bool isBulk = isMultiEdit();
-  if (!isConnected() || p->x() != myLastX)
-  {
-    myLastX = p->x();
-    setCoord(myXEdit, myLastX);
-  }
-  if (!isConnected() || p->y() != myLastY)
-  {
-    myLastY = p->y();
-    setCoord(myYEdit, myLastY);
-  }
-  myXEdit->setEnabled(!isBulk || field == X);
-  myYEdit->setEnabled(!isBulk || field == Y);
+  showPosition(myXEdit, myYEdit, p->x(), p->y(), &myLastX, &myLastY);
   setHeadingType(p, p->headingMode());
   if (myHasHeadingCheck != nullptr)
   {
@@ -160,12 +149,7 @@ void FWEEditBoxMapPose::clearFields()
   myLastHeading = 0;
   myLastX = 0;
   myLastY = 0;
-  for (FWECoordEdit *edit : {myXEdit, myYEdit})
-    if (edit != nullptr)
-    {
-      edit->clear();
-      edit->clearFocus();
-    }
+  clearEdits({myXEdit, myYEdit});
   if (myHeadingSpin != nullptr)
   {
     const QSignalBlocker blocker(myHeadingSpin);
@@ -179,24 +163,14 @@ void FWEEditBoxMapPose::clearFields()
     myHasHeadingCheck->setChecked(false);
     myHasHeadingCheck->clearFocus();
   }
-  if (myTypeCombo != nullptr)
-  {
-    const QSignalBlocker blocker(myTypeCombo);
-    myTypeCombo->setEnabled(false);
-    myTypeCombo->clear();
-    myTypeCombo->clearFocus();
-  }
+  clearTypeCombo();
 }
 
 bool FWEEditBoxMapPose::validate(QString *errorText)
 {
   if (!FWEEditBoxMapItem::validate(errorText))
     return false;
-  return validateCoords(
-      {myXEdit, myYEdit}, tr("All of the Position fields must be entered."),
-      {tr("The Position X text (%1) could not be converted to a valid coordinate."),
-       tr("The Position Y text (%1) could not be converted to a valid coordinate.")},
-      errorText);
+  return validatePosition(myXEdit, myYEdit, errorText);
 }
 
 void FWEEditBoxMapPose::addEditCommands(FWEUndoStack *undoStack)
@@ -205,13 +179,7 @@ void FWEEditBoxMapPose::addEditCommands(FWEUndoStack *undoStack)
   KxQPoseData *p = pose();
   if (!KXQ_ASSERT_TEXT(p != NULL, "pose != NULL", UNIT) || undoStack == nullptr)
     return;
-  bool ok = false;
-  const int x = coord(myXEdit, &ok);
-  if (ok && x != p->x())
-    undoStack->push(new FWECmdMapPoseSetX(map(), p, x));
-  const int y = coord(myYEdit, &ok);
-  if (ok && y != p->y())
-    undoStack->push(new FWECmdMapPoseSetY(map(), p, y));
+  addPositionCommands<FWECmdMapPoseSetX, FWECmdMapPoseSetY>(undoStack, p, myXEdit, myYEdit);
   if (myHasHeadingCheck != nullptr && myHasHeadingCheck->isChecked() != p->hasHeading())
     undoStack->push(new FWECmdMapPoseSetHasHeading(map(), p, myHasHeadingCheck->isChecked()));
   if (myHeadingSpin != nullptr && myHeadingSpin->degrees() != p->heading())
@@ -250,11 +218,7 @@ void FWEEditBoxMapPose::addBulkEditCommands(FWEUndoStack *undoStack)
   if (field != HEADING && field != X && field != Y)
     return;
   bool ok = false;
-  int value = 0;
-  if (field == X)
-    value = coord(myXEdit, &ok);
-  else if (field == Y)
-    value = coord(myYEdit, &ok);
+  const int value = bulkPosition(myXEdit, myYEdit, &ok);
   for (KxQCoordDataSubject *subject : bulkSubjects())
   {
     auto *p = qobject_cast<KxQPoseData *>(subject);

@@ -7,7 +7,7 @@
 #include "FWECore/FWEFileFormats.h"
 #include "FWECore/FWEFileHistoryUserPrefs.h"
 #include "FWECore/FWEMainWindowServices.h"
-#include "FWEMap/FWEEditMapWindowUserPrefs.h"
+#include "FWECore/FWEEditMapWindowUserPrefs.h"
 #include "FWEMap/FWEMapDataFlavor.h"
 #include "FWEMap/FWEMapDataSaver.h"
 #include "FWEMap/FWEMapDataZmpSaver.h"

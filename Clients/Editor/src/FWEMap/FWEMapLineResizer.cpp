@@ -14,12 +14,9 @@ namespace
 const char *UNIT = "..\\src\\FWEMap\\FWEMapLineResizer";
 }
 
-FWEMapLineResizer::FWEMapLineResizer(KxQMap *map) : KxQMapLineUpdater(map), myIsEnd(false) {}
+FWEMapLineResizer::FWEMapLineResizer(KxQMap *map) : FWEMapItemResizer(map), myIsEnd(false) {}
 
-FWEMapLineResizer::~FWEMapLineResizer()
-{
-  myMacro.close();
-}
+FWEMapLineResizer::~FWEMapLineResizer() = default;
 
 KxQMapLine *FWEMapLineResizer::mapLine()
 {
@@ -31,31 +28,15 @@ void FWEMapLineResizer::setIsEnd(bool isEnd)
   myIsEnd = isEnd;
 }
 
-void FWEMapLineResizer::setOffset(const QPointF &offset)
-{
-  myOffset = offset;
-}
-
 void FWEMapLineResizer::beginUpdate(const QPointF &point, double zoom)
 {
   // A drag whose end never came closes here, before this one opens.
-  myMacro.begin();
-  myStartPoint = point;
+  beginDrag(point);
   KxQLineData *line = lineData();
   if (!KXQ_ASSERT_TEXT(line != NULL, "line != NULL", UNIT))
     return;
   myOtherEnd = QPointF(line->point(myIsEnd ? 0 : 1));
   moveTo(point, zoom);
-}
-
-void FWEMapLineResizer::continueUpdate(const QPointF &point, double zoom)
-{
-  moveTo(point, zoom);
-}
-
-void FWEMapLineResizer::endUpdate()
-{
-  myMacro.close();
 }
 
 void FWEMapLineResizer::moveTo(const QPointF &point, double zoom)
@@ -66,9 +47,7 @@ void FWEMapLineResizer::moveTo(const QPointF &point, double zoom)
     return;
   if (zoom <= 0)
     return;
-  const double sx = point.x() - myStartPoint.x();
-  const double sy = point.y() - myStartPoint.y();
-  if (myMacro.isFirst() && std::sqrt(sx * sx + sy * sy) <= 1.0 / zoom)
+  if (isAtDragStart(point, zoom))
     return;
   QPointF target = point + myOffset;
   if (isSnapOn())

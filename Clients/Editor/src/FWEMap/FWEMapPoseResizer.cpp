@@ -15,12 +15,9 @@ namespace
 const char *UNIT = "..\\src\\FWEMap\\FWEMapPoseResizer";
 }
 
-FWEMapPoseResizer::FWEMapPoseResizer(KxQMap *map) : KxQMapCoordItemUpdater(map) {}
+FWEMapPoseResizer::FWEMapPoseResizer(KxQMap *map) : FWEMapItemResizer(map) {}
 
-FWEMapPoseResizer::~FWEMapPoseResizer()
-{
-  myMacro.close();
-}
+FWEMapPoseResizer::~FWEMapPoseResizer() = default;
 
 KxQMapPose *FWEMapPoseResizer::mapPose()
 {
@@ -33,29 +30,13 @@ KxQPoseData *FWEMapPoseResizer::poseData()
   return pose != nullptr ? qobject_cast<KxQPoseData *>(pose->subject()) : nullptr;
 }
 
-void FWEMapPoseResizer::setOffset(const QPointF &offset)
-{
-  myOffset = offset;
-}
-
 void FWEMapPoseResizer::beginUpdate(const QPointF &point, double zoom)
 {
   myMacro.close();
   if (!KXQ_ASSERT_TEXT(poseData() != NULL, "pose != NULL", UNIT))
     return;
-  myMacro.begin();
-  myStartPoint = point;
+  beginDrag(point);
   moveTo(point, zoom);
-}
-
-void FWEMapPoseResizer::continueUpdate(const QPointF &point, double zoom)
-{
-  moveTo(point, zoom);
-}
-
-void FWEMapPoseResizer::endUpdate()
-{
-  myMacro.close();
 }
 
 void FWEMapPoseResizer::moveTo(const QPointF &point, double zoom)
@@ -66,9 +47,7 @@ void FWEMapPoseResizer::moveTo(const QPointF &point, double zoom)
     return;
   if (zoom <= 0)
     return;
-  const double sx = point.x() - myStartPoint.x();
-  const double sy = point.y() - myStartPoint.y();
-  if (myMacro.isFirst() && std::sqrt(sx * sx + sy * sy) <= 1.0 / zoom)
+  if (isAtDragStart(point, zoom))
     return;
   const double vx = point.x() - pose->x();
   const double vy = point.y() - pose->y();

@@ -14,12 +14,9 @@ namespace
 const char *UNIT = "..\\src\\FWEMap\\FWEMapRectResizer";
 }
 
-FWEMapRectResizer::FWEMapRectResizer(KxQMap *map) : KxQMapCoordItemUpdater(map), myCornerIndex(0) {}
+FWEMapRectResizer::FWEMapRectResizer(KxQMap *map) : FWEMapItemResizer(map), myCornerIndex(0) {}
 
-FWEMapRectResizer::~FWEMapRectResizer()
-{
-  myMacro.close();
-}
+FWEMapRectResizer::~FWEMapRectResizer() = default;
 
 KxQMapRect *FWEMapRectResizer::mapRect()
 {
@@ -37,26 +34,10 @@ void FWEMapRectResizer::setCorner(int index)
   myCornerIndex = index;
 }
 
-void FWEMapRectResizer::setOffset(const QPointF &offset)
-{
-  myOffset = offset;
-}
-
 void FWEMapRectResizer::beginUpdate(const QPointF &point, double zoom)
 {
-  myMacro.begin();
-  myStartPoint = point;
+  beginDrag(point);
   moveTo(point, zoom);
-}
-
-void FWEMapRectResizer::continueUpdate(const QPointF &point, double zoom)
-{
-  moveTo(point, zoom);
-}
-
-void FWEMapRectResizer::endUpdate()
-{
-  myMacro.close();
 }
 
 void FWEMapRectResizer::moveTo(const QPointF &point, double zoom)
@@ -67,9 +48,7 @@ void FWEMapRectResizer::moveTo(const QPointF &point, double zoom)
     return;
   if (zoom <= 0)
     return;
-  const double sx = point.x() - myStartPoint.x();
-  const double sy = point.y() - myStartPoint.y();
-  if (myMacro.isFirst() && std::sqrt(sx * sx + sy * sy) <= 1.0 / zoom)
+  if (isAtDragStart(point, zoom))
     return;
   const QPoint corner(int(myOffset.x()) + int(point.x()), int(myOffset.y()) + int(point.y()));
   myMacro.push(new FWECmdMapRectSetCorner(myMapPtr.data(), rect, myCornerIndex, corner));

@@ -6,7 +6,7 @@
 #include "FWEMap/FWEToolBarEditableMap.h"
 
 #include "FWEMap/FWEEditMapWindow.h"
-#include "FWEMap/FWEEditMapWindowUserPrefs.h"
+#include "FWECore/FWEEditMapWindowUserPrefs.h"
 #include "FWEMap/FWEMapGroupDecorator.h"
 #include "FWEMap/FWEMapInsertItemDecorator.h"
 #include "FWEMap/FWEMapLineDecorator.h"

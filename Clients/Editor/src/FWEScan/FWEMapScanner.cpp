@@ -62,6 +62,7 @@ QMutex ourMapScannerMutex;
 void clearMapScanner()
 {
   FWEMapScanner *scanner = ourMapScanner.exchange(nullptr);
+  FWEScanProcessing::clearExisting(scanner);
   if (scanner != nullptr)
     scanner->deleteLater();
 }
@@ -83,6 +84,7 @@ FWEMapScanner *FWEMapScanner::getIt()
   {
     scanner = new FWEMapScanner();
     ourMapScanner.store(scanner);
+    FWEScanProcessing::setExisting(scanner);
     static bool isRoutineAdded = false;
     if (!isRoutineAdded)
     {
@@ -144,6 +146,7 @@ FWEMapScanner::~FWEMapScanner()
   myRedrawQueue.clear();
   FWEMapScanner *self = this;
   ourMapScanner.compare_exchange_strong(self, nullptr);
+  FWEScanProcessing::clearExisting(this);
 }
 
 QString FWEMapScanner::requestName(int request)

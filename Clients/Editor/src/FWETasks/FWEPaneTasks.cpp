@@ -8,7 +8,7 @@
 #include "FWEWidgets/FWETabWidget.h"
 #include "FWETasks/FWETaskTreeView.h"
 #include "FWEMap/FWEEditMapWindow.h"
-#include "FWEMap/FWEEditMapWindowUserPrefs.h"
+#include "FWECore/FWEEditMapWindowUserPrefs.h"
 #include "FWEMap/FWEMapView.h"
 #include "FWEMap/FWEMapViewModeManager.h"
 #include "KxQCore/KxQEnv.h"

@@ -4,7 +4,7 @@
 #include "FWECommand/FWECmdTaskList.h"
 #include "FWECommand/FWEUndoStack.h"
 #include "FWECore/FWEMainWindowServices.h"
-#include "FWERobot/FWERobotLoginDialog.h"
+#include "FWEWidgets/FWERobotLoginDialog.h"
 #include "FWEMap/FWEEditMapWindow.h"
 #include "KxQArgModel/KxQArgModel.h"
 #include "KxQGui/KxQModalGuard.h"

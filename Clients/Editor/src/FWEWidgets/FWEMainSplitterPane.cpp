@@ -1,7 +1,5 @@
 #include "FWEWidgets/FWEMainSplitterPane.h"
 
-#include "FWEFleet/FWEEditFleetWindow.h"
-
 #include "FWECore/FWEMainWindowServices.h"
 
 #include <QFrame>
@@ -40,7 +38,5 @@ QFrame *FWEMainSplitterPane::createSeparatorLine()
   return line;
 }
 
-FWEEditFleetWindow *FWEMainSplitterPane::fleetWindow() const
-{
-  return qobject_cast<FWEEditFleetWindow *>(myOwnerWindow.data());
-}
+// fleetWindow() is defined beside the fleet window (FWEEditFleetWindow.cpp):
+// the cast needs the class, which sits in a folder above this one.

@@ -1,4 +1,4 @@
-#include "FWERobot/FWERobotLoginDialog.h"
+#include "FWEWidgets/FWERobotLoginDialog.h"
 
 #include "FWEClient/FWEClientRobotToolkit.h"
 #include "FWEClient/FWEToolkitInitializer.h"

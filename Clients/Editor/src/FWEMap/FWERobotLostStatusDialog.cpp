@@ -1,4 +1,4 @@
-#include "FWERobot/FWERobotLostStatusDialog.h"
+#include "FWEMap/FWERobotLostStatusDialog.h"
 
 #include "FWECore/FWEDialogUserPrefs.h"
 #include "FWECore/FWEMainWindowServices.h"

@@ -1,7 +1,7 @@
 #ifndef FWEEDITMAPWINDOWUSERPREFS_H
 #define FWEEDITMAPWINDOWUSERPREFS_H
 
-#include "FWEMap/FWEBaseMapWindowUserPrefs.h"
+#include "FWECore/FWEBaseMapWindowUserPrefs.h"
 
 /// The preferences of one map edit window: its base's and whether the
 /// Route Builder and the robot pane are to be shown.

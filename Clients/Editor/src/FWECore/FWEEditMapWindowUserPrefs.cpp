@@ -1,4 +1,4 @@
-#include "FWEMap/FWEEditMapWindowUserPrefs.h"
+#include "FWECore/FWEEditMapWindowUserPrefs.h"
 
 #include <QCoreApplication>
 #include <QSettings>

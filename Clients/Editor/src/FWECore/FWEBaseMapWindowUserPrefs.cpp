@@ -1,4 +1,4 @@
-#include "FWEMap/FWEBaseMapWindowUserPrefs.h"
+#include "FWECore/FWEBaseMapWindowUserPrefs.h"
 
 #include <QCoreApplication>
 #include <QSettings>

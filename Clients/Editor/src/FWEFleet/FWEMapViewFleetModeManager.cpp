@@ -1,4 +1,4 @@
-#include "FWEMap/FWEMapViewFleetModeManager.h"
+#include "FWEFleet/FWEMapViewFleetModeManager.h"
 
 #include "FWEFleet/FWEPaneFleet.h"
 #include "KxQCore/KxQGlobal.h"
