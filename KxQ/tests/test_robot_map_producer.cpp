@@ -93,12 +93,12 @@ struct MapRobot
     delete toolkit;
     flushEvents();
   }
-  bool start(const std::string &mapName, const std::string &file)
+  bool start(const std::string &mapName, const std::string &file, bool isEditable = false)
   {
     if (!maps.setMap(mapName, file) || !server.start() ||
         !client.blockingConnect("127.0.0.1", server.port(), true, "operator", "secret"))
       return false;
-    producer.reset(new KxQClientMapProducer(myRobotId, &client, false));
+    producer.reset(new KxQClientMapProducer(myRobotId, &client, isEditable));
     toolkit->mapProducer = producer.get();
     complete.reset(new QSignalSpy(producer.get(), SIGNAL(downloadMapDataComplete(int))));
     status.reset(new QSignalSpy(producer.get(), SIGNAL(statusMessageChanged(QString))));
@@ -556,4 +556,66 @@ TEST_F(RobotMapProducer, AFleetServerCountsOnlyWhenItListsTheRobot)
   flushEvents();
   EXPECT_EQ(1, producer.dmIdOfRobot(2));
   robot->robotData.reset();
+}
+
+// A download applied one object a loop turn makes the map one applied in one
+// go makes (saved whole, the same bytes); an update asked for meanwhile
+// waits for the load's end, then downloads the map again.
+TEST_F(RobotMapProducer, ADownloadAppliedInSlicesMakesTheSameMap)
+{
+  fwtest::TempDir dir;
+  fwtest::MapRecipe recipe;
+  recipe.category = "2D-Map-Ex2";
+  recipe.points = 2000;
+  recipe.lines = 200;
+  recipe.objects = 300;
+  recipe.clientForm = true;
+  recipe.macroParamListName = KxQMacroTemplateTaskData::paramListName().toStdString();
+  const std::string file = dir.write("sliced.map", fwtest::generateMap(recipe));
+  struct Slice
+  {
+    explicit Slice(int msec) { KxQKestrixMapProducer::setLoadSliceMsec(msec); }
+    ~Slice() { KxQKestrixMapProducer::setLoadSliceMsec(15); }
+  };
+  std::string saved[2];
+  for (int sliced = 0; sliced < 2; ++sliced)
+  {
+    SCOPED_TRACE(sliced ? "sliced" : "one go");
+    Slice slice(sliced ? 0 : -1);
+    MapRobot robot(sliced + 1, {"getMapWithMaxCategory"});
+    ASSERT_TRUE(robot.start("sliced.map", file, true));
+    if (sliced)
+    {
+      ASSERT_TRUE(waitFor([&] { return robot.producer->isLoading(); }));
+      EXPECT_FALSE(robot.mapData()->isInitialized());
+    }
+    ASSERT_TRUE(robot.waitComplete());
+    EXPECT_EQ(QStringLiteral("Map download complete"), robot.status->last().at(0).toString());
+    KxQMapData *map = robot.mapData();
+    ASSERT_NE(nullptr, map);
+    ASSERT_TRUE(map->isInitialized());
+    QSignalSpy saveSpy(map, SIGNAL(saveComplete(bool, QString)));
+    map->setEdited(true);
+    const std::string path = dir.file("saved" + std::to_string(sliced) + ".map");
+    map->saveAs(QString::fromStdString(path), QString(), QString(), true);
+    ASSERT_TRUE(waitFor([&] { return saveSpy.count() > 0; }));
+    ASSERT_TRUE(saveSpy.at(0).at(0).toBool());
+    saved[sliced] = fwtest::readAll(path);
+  }
+  ASSERT_GT(saved[0].size(), 1000u);
+  EXPECT_TRUE(saved[0] == saved[1]);
+
+  Slice slice(0);
+  MapRobot robot(3, {"getMapWithMaxCategory"});
+  ASSERT_TRUE(robot.start("sliced.map", file));
+  ASSERT_TRUE(waitFor([&] { return robot.producer->isLoading(); }));
+  robot.producer->refreshMap();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(robot.producer->isLoading());
+  ASSERT_TRUE(robot.waitComplete(2));
+  EXPECT_EQ(2u, robot.downloads());
+  int completed = 0;
+  for (const QList<QVariant> &status : *robot.status)
+    completed += status.at(0).toString() == QStringLiteral("Map download complete") ? 1 : 0;
+  EXPECT_EQ(2, completed);
 }

@@ -9,6 +9,7 @@
 #include <QMutex>
 #include <QString>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -103,6 +104,12 @@ private:
 
   void handleCreateMap(const QString &mapId, bool isCreatable);
   void handleProcessMap();
+  /// Applies a slice of the download's load; at its end reports it.
+  void applyProcessSlice();
+  /// Reports the load's result and hands on what waited for it.
+  void endProcessMap(bool ok);
+  /// Tells the user and the robots on the map how the download ended.
+  void reportProcessMap(const QString &failure, bool success, bool isPartial);
   void handleMapUpdated();
   void requestDownload();
   void postCreateMap(const QString &mapId, bool isCreatable);
@@ -152,6 +159,13 @@ private:
   bool myIsDownloadFailed;
   QString myDownloadError;
   QString myLastError;
+  /// While the download's load is applied (state lock): map packets that
+  /// still come are dropped.
+  bool myIsApplying = false;
+  /// The load's error texts so far.
+  QString myLoadErrorText;
+  /// Events that came during the load, posted again at its end.
+  std::vector<std::function<void()>> myAfterLoad;
 };
 
 #endif // KXQCLIENTMAPPRODUCER_H

@@ -34,9 +34,6 @@ public:
   virtual void readData();
   virtual void startReaderThread();
   QString fileName() const;
-  /// How long a slice of a load runs before the event loop turns again;
-  /// 0 makes one object a slice (for tests).
-  static void setLoadSliceMsec(int msec);
 
 protected:
   void customEvent(QEvent *event) override;

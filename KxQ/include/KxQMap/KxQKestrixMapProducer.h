@@ -79,6 +79,10 @@ public:
   bool applyLoadSlice(int msec, bool *ok, QString &errorText);
   /// Whether a load begun is not over yet.
   bool isLoading() const;
+  /// How long a slice of a load runs before the event loop turns again;
+  /// 0 makes one object a slice (for tests).
+  static void setLoadSliceMsec(int msec);
+  static int loadSliceMsec();
   /// Computes the core map's checksum for the next processMap, which then
   /// need not; for the thread that has just filled the core map. Takes the
   /// core map's lock.

@@ -302,6 +302,14 @@ void KxQClientMapProducer::handleMapDataPacket(KxNetPacket *packet)
     }
     if (myKestrixMap == nullptr || myIsDownloadFailed)
       return;
+    if (myIsApplying)
+    {
+      // The download's end came: what follows is not applied to the core
+      // map the GUI thread is turning into map data meanwhile.
+      KxLog::log(KxLog::Normal, "%sKxQClientMapProducer: map packet after the end dropped",
+                 robotPrefix().c_str());
+      return;
+    }
     if (!readMapLine(packet))
       return;
     if (myLineBuffer[0] == '\0')
@@ -426,6 +434,14 @@ void KxQClientMapProducer::handleMapDataBinaryPacket(KxNetPacket *packet)
     }
     if (myIsPointsDone || myIsDownloadFailed)
       return;
+    if (myIsApplying)
+    {
+      // The download's end came: what follows is not applied to the core
+      // map the GUI thread is turning into map data meanwhile.
+      KxLog::log(KxLog::Normal, "%sKxQClientMapProducer: map packet after the end dropped",
+                 robotPrefix().c_str());
+      return;
+    }
     if (myIsFirstPacket)
     {
       qDebug("%sKxQClientMapProducer::handleMapDataBinaryPacket(%s) first packet received ",
@@ -489,6 +505,14 @@ void KxQClientMapProducer::handleExtendedMapPacket(KxNetPacket *packet, const ch
     }
     if (myIsDownloadFailed)
       return;
+    if (myIsApplying)
+    {
+      // The download's end came: what follows is not applied to the core
+      // map the GUI thread is turning into map data meanwhile.
+      KxLog::log(KxLog::Normal, "%sKxQClientMapProducer: map packet after the end dropped",
+                 robotPrefix().c_str());
+      return;
+    }
     if (myIsFirstPacket)
     {
       qDebug("%s%s(%s) first packet received ", robotPrefix().c_str(), handlerName,
@@ -622,6 +646,10 @@ void KxQClientMapProducer::customEvent(QEvent *event)
   if (!KXQ_ASSERT_TEXT(event != nullptr, "evt != NULL", UNIT))
     return;
   const int type = int(event->type());
+  // While a download is applied a slice per loop turn, what would replace
+  // or drop its core map or map data waits for its end, as it waited for a
+  // load in one go.
+  const bool isDeferred = isLoading();
   if (type == KxQEmitSignalEvent::EVENT_TYPE)
   {
     KxQEmitSignalEvent *sigEvt = dynamic_cast<KxQEmitSignalEvent *>(event);
@@ -631,18 +659,23 @@ void KxQClientMapProducer::customEvent(QEvent *event)
       return;
     if (!KXQ_ASSERT_TEXT(sigEvt->myArg1 != nullptr, "sigEvt->getSignalParam() != NULL", UNIT))
       return;
-    handleCreateMap(sigEvt->myArg1->toString(),
-                    sigEvt->myArg2 != nullptr ? sigEvt->myArg2->toBool() : false);
+    const QString mapId = sigEvt->myArg1->toString();
+    const bool isCreatable = sigEvt->myArg2 != nullptr ? sigEvt->myArg2->toBool() : false;
+    if (isDeferred)
+      myAfterLoad.push_back([this, mapId, isCreatable] { postCreateMap(mapId, isCreatable); });
+    else
+      handleCreateMap(mapId, isCreatable);
     return;
   }
-  if (type == PROCESS_MAP_EVENT_TYPE)
+  if (type == PROCESS_MAP_EVENT_TYPE || type == MAP_UPDATED_EVENT_TYPE)
   {
-    handleProcessMap();
-    return;
-  }
-  if (type == MAP_UPDATED_EVENT_TYPE)
-  {
-    handleMapUpdated();
+    if (isDeferred)
+      myAfterLoad.push_back([this, type]
+                            { QCoreApplication::postEvent(this, new KxQCustomEvent(type)); });
+    else if (type == PROCESS_MAP_EVENT_TYPE)
+      handleProcessMap();
+    else
+      handleMapUpdated();
     return;
   }
   if (type == SUB_ROBOT_MAP_NAMES_EVENT_TYPE)
@@ -829,9 +862,7 @@ void KxQClientMapProducer::requestDownload()
 void KxQClientMapProducer::handleProcessMap()
 {
   KxQMapData *mapData = myMapDataPtr.data();
-  bool success = false;
   bool skip = false;
-  bool isPartial = false;
   QString failure;
   {
     StateGuard guard(this, "KxQClientMapProducer::customEvent(PROCESS_MAP_EVENT_TYPE)");
@@ -860,19 +891,66 @@ void KxQClientMapProducer::handleProcessMap()
   if (!skip && mapData != nullptr)
   {
     qDebug("%sKxQClientMapProducer calling process map", robotPrefix().c_str());
-    QString errorText;
-    // The state lock is not held across processMap.
-    const bool ok = processMap(errorText);
-    qDebug("%sKxQClientMapProducer process map complete (success = %i)", robotPrefix().c_str(),
-           int(ok));
-    success = ok && errorText.isEmpty();
-    if (!ok && errorText.isEmpty())
-      errorText = tr("The map could not be processed.");
-    failure = errorText.trimmed();
-    isPartial = true; // what could be read is in the map data
+    // Applied a slice per loop turn, as a file's load: a fleet's robots
+    // downloading big maps never hold the GUI thread for long. The state
+    // lock is not held across the load.
+    myLoadErrorText.clear();
+    if (beginLoad())
+    {
+      {
+        StateGuard guard(this, "KxQClientMapProducer::handleProcessMap");
+        myIsApplying = true;
+      }
+      applyProcessSlice();
+      return;
+    }
+    endProcessMap(false);
+    return;
   }
-  else if (!skip)
+  if (!skip)
     failure = tr("The map data is no longer available.");
+  reportProcessMap(failure, false, false);
+}
+
+void KxQClientMapProducer::applyProcessSlice()
+{
+  bool ok = false;
+  if (isLoading() && !applyLoadSlice(loadSliceMsec(), &ok, myLoadErrorText))
+  {
+    // The rest at a later turn of the loop; nothing when this producer has
+    // gone by then.
+    QTimer::singleShot(0, this, &KxQClientMapProducer::applyProcessSlice);
+    return;
+  }
+  {
+    StateGuard guard(this, "KxQClientMapProducer::applyProcessSlice");
+    myIsApplying = false;
+  }
+  startWriteAfterLoad();
+  endProcessMap(ok);
+}
+
+void KxQClientMapProducer::endProcessMap(bool ok)
+{
+  qDebug("%sKxQClientMapProducer process map complete (success = %i)", robotPrefix().c_str(),
+         int(ok));
+  QString errorText = std::move(myLoadErrorText);
+  myLoadErrorText.clear();
+  const bool success = ok && errorText.isEmpty();
+  if (!ok && errorText.isEmpty())
+    errorText = tr("The map could not be processed.");
+  // What waited for the load, in the order it came, ahead of what the
+  // report posts.
+  std::vector<std::function<void()>> waited;
+  waited.swap(myAfterLoad);
+  for (const std::function<void()> &post : waited)
+    post();
+  // What could be read is in the map data.
+  reportProcessMap(errorText.trimmed(), success, true);
+}
+
+void KxQClientMapProducer::reportProcessMap(const QString &failure, bool success, bool isPartial)
+{
   if (!failure.isEmpty())
   {
     qWarning("%sKxQClientMapProducer map download error: %s", robotPrefix().c_str(),

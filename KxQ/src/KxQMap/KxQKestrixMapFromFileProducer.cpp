@@ -18,9 +18,6 @@
 namespace
 {
 const char *UNIT = "KxQMap/KxQKestrixMapFromFileProducer";
-/// A load's slice: the loop turns between two, so that a map of many
-/// objects never holds the GUI thread for long.
-int ourLoadSliceMsec = 15;
 } // namespace
 
 KxQKestrixMapFromFileProducer::KxQKestrixMapFromFileProducer(int robotId, const QString &fileName,
@@ -170,16 +167,11 @@ void KxQKestrixMapFromFileProducer::customEvent(QEvent *event)
     KxQKestrixMapProducer::customEvent(event);
 }
 
-void KxQKestrixMapFromFileProducer::setLoadSliceMsec(int msec)
-{
-  ourLoadSliceMsec = msec;
-}
-
 void KxQKestrixMapFromFileProducer::applyReadSlice()
 {
   bool ok = false;
   QString errorText;
-  if (isLoading() && !applyLoadSlice(ourLoadSliceMsec, &ok, errorText))
+  if (isLoading() && !applyLoadSlice(loadSliceMsec(), &ok, errorText))
   {
     // The rest at a later turn of the loop; nothing when this producer has
     // gone by then.

@@ -86,6 +86,13 @@ namespace
 const char *UNIT = "KxQMap/KxQKestrixMapProducer";
 typedef std::lock_guard<KxMapSimple> CoreGuard;
 typedef std::lock_guard<KxQDataSubject> MapGuard;
+/// A load's slice: the loop turns between two, so that a map of many
+/// objects never holds the GUI thread for long.
+int ourLoadSliceMsec = 15;
+/// The loads under way that share the post batch the first of them opened:
+/// it ends with the last, so that no receiver sees one of their maps half
+/// made.
+int ourBatchLoads = 0;
 
 QByteArray utf8(const QString &text)
 {
@@ -502,13 +509,25 @@ bool KxQKestrixMapProducer::beginLoad()
   myImpl->myLoad.reset(new KxQKestrixMapProducerImpl::Load());
   // The notifications of every object the load makes go as one event at
   // its end, as they would in one go: posted one by one, each would wake
-  // the event loop, and a receiver would see a map half made.
-  if (!KxQPostBatch::isOpen())
+  // the event loop, and a receiver would see a map half made. Loads that
+  // overlap (a fleet's robots downloading) share one batch.
+  if (ourBatchLoads > 0 || !KxQPostBatch::isOpen())
   {
-    KxQPostBatch::begin();
+    if (ourBatchLoads++ == 0)
+      KxQPostBatch::begin();
     myImpl->myLoad->isOwnBatch = true;
   }
   return true;
+}
+
+void KxQKestrixMapProducer::setLoadSliceMsec(int msec)
+{
+  ourLoadSliceMsec = msec;
+}
+
+int KxQKestrixMapProducer::loadSliceMsec()
+{
+  return ourLoadSliceMsec;
 }
 
 void KxQKestrixMapProducer::endLoad()
@@ -517,7 +536,7 @@ void KxQKestrixMapProducer::endLoad()
     return;
   const bool isOwnBatch = myImpl->myLoad->isOwnBatch;
   myImpl->myLoad.reset();
-  if (isOwnBatch)
+  if (isOwnBatch && --ourBatchLoads == 0)
     KxQPostBatch::end();
 }
 

@@ -78,8 +78,9 @@ struct KxQKestrixMapProducerImpl
       DONE
     };
     int phase = SCANS;
-    /// The load opened the thread's post batch: its notifications wait
-    /// across the slices and reach their receivers together at its end.
+    /// The load takes part in the thread's post batch that loads share:
+    /// its notifications wait across the slices and reach their receivers
+    /// together at the end of the last load.
     bool isOwnBatch = false;
     /// The objects of the phase's list still to make, when it has begun.
     bool isListBegun = false;

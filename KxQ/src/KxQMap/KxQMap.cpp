@@ -55,8 +55,9 @@ const int DATA_LINE_ITEM_BASE = -40;
 const int DATA_LINE_TILE_LAYER = -30;
 /// Points (or lines) between two yields of a tile build.
 const int YIELD_COUNT = 10000;
-/// Grid rows between two yields of the polish.
-const int POLISH_YIELD_ROWS = 11;
+/// The time the polish of the point tiles runs between two yields (ms): a
+/// row of a big map's tiles splits into thousands of sub-tiles.
+const int POLISH_SLICE_MS = 10;
 /// Objects from which a map's items are made a slice per loop turn.
 const int SLICED_ITEM_COUNT = 5000;
 /// The time one slice of item making takes at most (ms).
@@ -2102,7 +2103,8 @@ bool KxQMap::createMapTilesForDataLines(QList<KxQMapTile *> *tileList, const cha
 void KxQMap::polishTiles(KxQMapTile ***grid, int rowCount, int colCount, int, int,
                          QList<KxQMapTile *> *tileList)
 {
-  int rowsDone = 0;
+  QElapsedTimer clock;
+  clock.start();
   for (int r = 0; r < rowCount; ++r)
   {
     if (isBuildStopped())
@@ -2133,18 +2135,20 @@ void KxQMap::polishTiles(KxQMapTile ***grid, int rowCount, int colCount, int, in
       }
       tileList->append(tile);
       tile->show();
-    }
-    if (++rowsDone % POLISH_YIELD_ROWS == 0)
-    {
-      myIsSleeping = true;
-      QCoreApplication::processEvents();
-      if (myIsDeleteRequested)
+      if (clock.elapsed() >= POLISH_SLICE_MS)
       {
-        qDebug("KxQMap::polishTiles() Delete requested while sleeping");
+        myIsSleeping = true;
+        QCoreApplication::processEvents();
         myIsSleeping = false;
-        return;
+        if (myIsDeleteRequested)
+        {
+          qDebug("KxQMap::polishTiles() Delete requested while sleeping");
+          return;
+        }
+        if (isBuildStopped())
+          return;
+        clock.start();
       }
-      myIsSleeping = false;
     }
   }
 }
