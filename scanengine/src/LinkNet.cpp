@@ -261,6 +261,7 @@ bool NetAddOdoAndMatchLinks(MapperHandle *mapper, LinkTable *table, int32_t *map
       const int misses = mapper->matchMisses > 0 ? mapper->matchMisses : INT32_MAX;
       std::vector<std::pair<double, int32_t>> nearest;
       sg::Buffer<double> distances;
+      size_t added = 0;
       auto guess = [&](size_t n, const std::vector<int32_t> &successes)
       {
         // Asked at every scan: a pause or a stop waits for no more than one
@@ -294,7 +295,13 @@ bool NetAddOdoAndMatchLinks(MapperHandle *mapper, LinkTable *table, int32_t *map
       return sg::matchNearestFirst<Tried>(
           mapper, index, active, mapper->matchHits, mapper->matchMisses,
           [&](int j, int k, Tried &t) { match(j, k, t); },
-          [&](int j, int k, const Tried &t) { return !stopped && addLink(j, k, t); },
+          [&](int j, int k, const Tried &t)
+          {
+            // The links of a large window take long to make: asked now and then.
+            if (++added % 4096 == 0 && !stopped)
+              stopped = MapperStopWanted(mapper);
+            return !stopped && addLink(j, k, t);
+          },
           [&](int j, const int32_t *ks, size_t n)
           {
             queries.clear();
@@ -656,12 +663,19 @@ void removeNodes(LinkTable *table, int start, int end, int32_t *mapIndex,
 void NetFixStrongLinks(LinkTable *table, int start, int end, int32_t *mapIndex, Pose *nodePoses,
                        int32_t *markers)
 {
+  sg::fixStrongLinksAsking(table, start, end, mapIndex, nodePoses, markers, {});
+}
+
+bool sg::fixStrongLinksAsking(LinkTable *table, int start, int end, int32_t *mapIndex,
+                              Pose *nodePoses, int32_t *markers,
+                              const std::function<bool()> &stopWanted)
+{
   if (table == nullptr || mapIndex == nullptr || nodePoses == nullptr)
-    return;
+    return true;
   // Node -> scan (each node has one scan once tied scans left the table).
   sg::Buffer<int32_t> nodeScan, gone;
   if (!nodeScan.reserve(static_cast<size_t>(table->n) + 1))
-    return;
+    return true;
   for (int32_t v = 0; v < table->n; ++v)
     nodeScan.push(-1);
   for (int s = start; s < end; ++s)
@@ -672,8 +686,12 @@ void NetFixStrongLinks(LinkTable *table, int start, int end, int32_t *mapIndex, 
   // changed (those of the merged node), which finds what a search from the
   // start would.
   int r = 0;
+  long steps = 0;
   while (r < table->n)
   {
+    // A large graph takes long: the stop is asked now and then.
+    if (++steps % 256 == 0 && stopWanted && stopWanted())
+      return false;
     const LinkNode &node = table->nodes[r];
     int i = nodeScan[r];
     int merged = -1;
@@ -692,7 +710,7 @@ void NetFixStrongLinks(LinkTable *table, int start, int end, int32_t *mapIndex, 
              det);
       merged = mergeInto(table, mapIndex, nodePoses, markers, i, j);
       if (merged < 0)
-        return;
+        return true;
       nodeScan[merged] = -1;
       gone.push(merged);
     }
@@ -707,6 +725,7 @@ void NetFixStrongLinks(LinkTable *table, int start, int end, int32_t *mapIndex, 
   }
   std::sort(gone.data(), gone.data() + gone.size());
   removeNodes(table, start, end, mapIndex, gone);
+  return true;
 }
 
 void NetMergeNodes(LinkTable *table, int start, int end, int32_t *mapIndex, Pose *nodePoses,

@@ -265,6 +265,11 @@ bool matchNearestFirst(MapperHandle *m, const PairIndex &index, const Buffer<int
 NetLink *netFind(const NetRow &row, int other);
 void netFreeRows(NetRow *rows, int n);
 
+/// NetFixStrongLinks asking `stopWanted` now and then; false once the stop
+/// is wanted (the table is then left half fixed, to be thrown away).
+bool fixStrongLinksAsking(LinkTable *table, int start, int end, int32_t *mapIndex, Pose *nodePoses,
+                          int32_t *markers, const std::function<bool()> &stopWanted);
+
 /// NetSparseSolve asking `stopWanted` between pieces of its work; once the
 /// stop is wanted it ends, `*stopped` set, and moves no node. An order
 /// thread still running then is left in `pending` (joined at once without).

@@ -56,6 +56,8 @@ struct Column
 
 // Nodes, rows or columns of the solve's pieces between two asks of the stop check.
 const int ASK_EVERY = 64;
+// Scans moved to their solved poses between two asks.
+const int APPLY_EVERY = 512;
 
 // Whether the stop is wanted at step k of a piece (asked every ASK_EVERY steps).
 bool stopAt(int k, const std::function<bool()> &stopWanted)
@@ -652,9 +654,15 @@ bool sg::sparseSolveAsking(Pose *nodePoses, int first, int end, const int32_t *m
 
 void NetApplyNodes(Scan **scans, int first, int end, const Pose *nodePoses, const int32_t *markers)
 {
+  NetApplyNodes(scans, first, end, first, nodePoses, markers);
+}
+
+void NetApplyNodes(Scan **scans, int from, int end, int first, const Pose *nodePoses,
+                   const int32_t *markers)
+{
   if (scans == nullptr || nodePoses == nullptr || markers == nullptr)
     return;
-  for (int i = first; i < end; ++i)
+  for (int i = from; i < end; ++i)
   {
     int marker = markers[i];
     if (marker == -2 || scans[i] == nullptr)
@@ -724,8 +732,11 @@ bool NetOptimize(MapperHandle *mapper, int rounds, int iterations, bool cachedOn
     }
     if (ok)
     {
-      NetFixStrongLinks(table, first, end, w.mapIndex, w.nodePoses, w.markers);
-      ok = !MapperStopWanted(mapper) && NetAddGuidanceLinks(mapper, table, w.mapIndex, refresh);
+      const std::function<bool()> stopWanted = [mapper] { return MapperStopWanted(mapper); };
+      ok = sg::fixStrongLinksAsking(table, first, end, w.mapIndex, w.nodePoses, w.markers,
+                                    stopWanted);
+      ok = ok && !MapperStopWanted(mapper) &&
+           NetAddGuidanceLinks(mapper, table, w.mapIndex, refresh);
       ok = ok && !MapperStopWanted(mapper) && NetAddMainDirLinks(mapper, table, w.mapIndex);
       if (MapperStopWanted(mapper))
       {
@@ -780,7 +791,16 @@ bool NetOptimize(MapperHandle *mapper, int rounds, int iterations, bool cachedOn
       LinkTableFree(lin, M);
     }
     LinkTableFree(table, N);
-    NetApplyNodes(mapper->scans, first, end, w.nodePoses, w.markers);
+    // The poses of a finished solve are applied whole. The check is asked
+    // between slices all the same, so that a pause holds there; a stop is
+    // taken at the next round, or by the caller.
+    for (int a = first; a < end; a += APPLY_EVERY)
+    {
+      if (a > first)
+        MapperStopWanted(mapper);
+      NetApplyNodes(mapper->scans, a, std::min(end, a + APPLY_EVERY), first, w.nodePoses,
+                    w.markers);
+    }
   }
   return result;
 }
