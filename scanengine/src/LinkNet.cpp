@@ -304,6 +304,10 @@ bool NetAddOdoAndMatchLinks(MapperHandle *mapper, LinkTable *table, int32_t *map
           },
           [&](int j, const int32_t *ks, size_t n)
           {
+            // A walk of a place passed many times can take long, its last
+            // tries one at a time: asked before each of its steps.
+            if (!stopped)
+              stopped = MapperStopWanted(mapper);
             queries.clear();
             for (size_t l = 0; l < n && !stopped; ++l)
               if (mapIndex[j] != 0 || mapIndex[ks[l]] != 0)

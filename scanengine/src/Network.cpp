@@ -332,6 +332,16 @@ bool PairIndex::candidates(Scan *const *scans, int i, int above, Buffer<int32_t>
         // ScanSensorsOverlap, with the scanner positions found when indexing
         // while the scans stay where they are.
         const Scan *o = scans[e->scan];
+        const double limit = std::min(s->maxRange + o->maxRange, 2 * (s->meanRange + o->meanRange));
+        if (myFixed)
+        {
+          // Most entries lie far beyond the limit: the square of their
+          // distance tells without the exact distance, which decides the
+          // rest.
+          const double dx = p.x - e->x, dy = p.y - e->y;
+          if (dx * dx + dy * dy > limit * limit * (1 + 1e-9))
+            continue;
+        }
         double d = myFixed ? hypot(p.x - e->x, p.y - e->y) : ScanScannerDistance(s, o);
         if (d <= s->maxRange + o->maxRange && d <= 2 * (s->meanRange + o->meanRange) &&
             !myFound.push(Found{e->scan, d}))
