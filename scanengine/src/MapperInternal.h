@@ -135,6 +135,19 @@ private:
     int32_t scan;
     double distance;
   };
+  // The answers of the last few queries while the scans stay where they
+  // are: a window's walks ask for each scan's partners twice, once to guess
+  // the matches ahead and once to walk them.
+  struct Answer
+  {
+    int32_t scan = -1;
+    int32_t above = 0;
+    std::vector<Found> found;
+  };
+  static const size_t ANSWERS_KEPT = 64;
+  mutable std::vector<Answer> myAnswers;
+  mutable size_t myNextAnswer = 0;
+  static bool answer(const Found *found, size_t n, Buffer<int32_t> &out, Buffer<double> *distances);
   mutable Buffer<Found> myFound;
   bool myFixed = true;
   int64_t cellOf(double x, double y) const;

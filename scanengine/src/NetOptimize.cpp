@@ -56,6 +56,8 @@ struct Column
 
 // Nodes, rows or columns of the solve's pieces between two asks of the stop check.
 const int ASK_EVERY = 64;
+// Multiply-adds of a factorisation between two asks (a few ms).
+const long long FACTOR_WORK_PER_ASK = 4000000;
 // Scans moved to their solved poses between two asks.
 const int APPLY_EVERY = 512;
 
@@ -398,9 +400,15 @@ cs_din *choleskyFactor(const cs_di *A, const cs_dis *S, const std::function<bool
   double *Lx = L->x;
   for (int k = 0; k < n; ++k)
     Lp[k] = c[k] = cp[k];
+  // The last rows of a large factor are far denser than the first: the
+  // stop is asked after so much work too, not only every ASK_EVERY rows.
+  long long sinceAsk = 0;
   for (int k = 0; k < n; ++k)
   {
-    if (stopAt(k, stopWanted))
+    const bool ask = sinceAsk > FACTOR_WORK_PER_ASK || k % ASK_EVERY == ASK_EVERY - 1;
+    if (ask)
+      sinceAsk = 0;
+    if (ask && stopWanted && stopWanted())
     {
       *stopped = true;
       return fail();
@@ -418,6 +426,7 @@ cs_din *choleskyFactor(const cs_di *A, const cs_dis *S, const std::function<bool
       const int i = stack[top];
       const double lki = x[i] / Lx[Lp[i]];
       x[i] = 0;
+      sinceAsk += c[i] - Lp[i];
       for (int p = Lp[i] + 1; p < c[i]; ++p)
         x[Li[p]] -= Lx[p] * lki;
       d -= lki * lki;
@@ -461,12 +470,17 @@ bool choleskySolve(const cs_di *A, double *b, Symbolic &symbolic,
   {
     cs_di_ipvec(S->pinv, b, x, n);
     cs_di_lsolve(N->L, x);
-    cs_di_ltsolve(N->L, x);
-    cs_di_pvec(S->pinv, x, b, n);
+    // Each triangular solve of a large factor takes a while.
+    *stopped = stopWanted && stopWanted();
+    if (!*stopped)
+    {
+      cs_di_ltsolve(N->L, x);
+      cs_di_pvec(S->pinv, x, b, n);
+    }
   }
   cs_di_free(x);
   cs_di_nfree(N);
-  return ok;
+  return ok && !*stopped;
 }
 
 bool updatePoses(Pose *nodePoses, int first, int end, const int32_t *mapIndex, const double *X)
