@@ -199,7 +199,9 @@ bool NetAddOdoAndMatchLinks(MapperHandle *mapper, LinkTable *table, int32_t *map
   // between slices; false once it is wanted.
   auto prepareInSlices = [&](MatchAhead &into, const std::vector<MatchQuery> &asked)
   {
-    const size_t SLICE = 96;
+    // A slice keeps every match thread busy a few times over; the caller
+    // does its share of it, which on a loaded machine is most of it.
+    const size_t SLICE = 32;
     for (size_t q = 0; q < asked.size(); q += SLICE)
     {
       if (q > 0 && (stopped || (stopped = MapperStopWanted(mapper))))
@@ -312,7 +314,7 @@ bool NetAddOdoAndMatchLinks(MapperHandle *mapper, LinkTable *table, int32_t *map
             for (size_t l = 0; l < n && !stopped; ++l)
               if (mapIndex[j] != 0 || mapIndex[ks[l]] != 0)
                 queries.push_back(MatchQuery{j, ks[l], modeOf(j, ks[l])});
-            walk.prepare(queries.data(), queries.size());
+            prepareInSlices(walk, queries);
           },
           guess);
     }
