@@ -759,6 +759,8 @@ bool NetOptimize(MapperHandle *mapper, int rounds, int iterations, bool cachedOn
       }
     }
     result = ok;
+    LinkTable *linear = nullptr; // the linearised links of the last solve
+    int linearCount = 0;
     if (ok)
     {
       int M = 1;
@@ -802,19 +804,23 @@ bool NetOptimize(MapperHandle *mapper, int rounds, int iterations, bool cachedOn
           changed = moved;
         more = moved;
       }
-      LinkTableFree(lin, M);
+      linear = lin;
+      linearCount = M;
     }
-    LinkTableFree(table, N);
-    // The poses of a finished solve are applied whole. The check is asked
-    // between slices all the same, so that a pause holds there; a stop is
-    // taken at the next round, or by the caller.
+    // The poses of a finished solve are applied whole, and the tables of a
+    // large graph take a while to free. The check is asked between these
+    // pieces all the same, so that a pause holds there; a stop is taken at
+    // the next round, or by the caller.
     for (int a = first; a < end; a += APPLY_EVERY)
     {
-      if (a > first)
-        MapperStopWanted(mapper);
+      MapperStopWanted(mapper);
       NetApplyNodes(mapper->scans, a, std::min(end, a + APPLY_EVERY), first, w.nodePoses,
                     w.markers);
     }
+    MapperStopWanted(mapper);
+    LinkTableFree(linear, linearCount);
+    MapperStopWanted(mapper);
+    LinkTableFree(table, N);
   }
   return result;
 }
