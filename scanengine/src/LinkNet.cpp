@@ -197,16 +197,20 @@ bool NetAddOdoAndMatchLinks(MapperHandle *mapper, LinkTable *table, int32_t *map
   };
   // Matches computed ahead a slice of queries at a time, the stop asked
   // between slices; false once it is wanted.
-  auto prepareInSlices = [&](MatchAhead &into, const std::vector<MatchQuery> &asked)
+  // A slice keeps every match thread busy a few times over; the caller
+  // does its share of it, which on a loaded machine is most of it. The
+  // pairs of one scan's walk, which a thread takes a few at a time, come in
+  // slices of two per thread.
+  const size_t SLICE = 32;
+  const size_t WALK_SLICE =
+      2 * static_cast<size_t>(std::max(1, MatchCacheThreads(mapper->matchCache)));
+  auto prepareInSlices = [&](MatchAhead &into, const std::vector<MatchQuery> &asked, size_t slice)
   {
-    // A slice keeps every match thread busy a few times over; the caller
-    // does its share of it, which on a loaded machine is most of it.
-    const size_t SLICE = 32;
-    for (size_t q = 0; q < asked.size(); q += SLICE)
+    for (size_t q = 0; q < asked.size(); q += slice)
     {
       if (q > 0 && (stopped || (stopped = MapperStopWanted(mapper))))
         return false;
-      into.prepare(asked.data() + q, std::min(SLICE, asked.size() - q));
+      into.prepare(asked.data() + q, std::min(slice, asked.size() - q));
     }
     return true;
   };
@@ -224,7 +228,7 @@ bool NetAddOdoAndMatchLinks(MapperHandle *mapper, LinkTable *table, int32_t *map
       if (mapIndex[p.first] != 0 || mapIndex[p.second] != 0)
         queries.push_back(MatchQuery{p.first, p.second, modeOf(p.first, p.second)});
     MatchAhead prepared(mapper->matchCache, scans);
-    if (!prepareInSlices(prepared, queries))
+    if (!prepareInSlices(prepared, queries, SLICE))
       return false;
     ahead = &prepared;
     bool ok = true;
@@ -292,7 +296,7 @@ bool NetAddOdoAndMatchLinks(MapperHandle *mapper, LinkTable *table, int32_t *map
             if (mapIndex[j] != 0 || mapIndex[nearest[l].second] != 0)
               queries.push_back(MatchQuery{j, nearest[l].second, modeOf(j, nearest[l].second)});
         }
-        prepareInSlices(walk, queries);
+        prepareInSlices(walk, queries, SLICE);
       };
       return sg::matchNearestFirst<Tried>(
           mapper, index, active, mapper->matchHits, mapper->matchMisses,
@@ -314,7 +318,7 @@ bool NetAddOdoAndMatchLinks(MapperHandle *mapper, LinkTable *table, int32_t *map
             for (size_t l = 0; l < n && !stopped; ++l)
               if (mapIndex[j] != 0 || mapIndex[ks[l]] != 0)
                 queries.push_back(MatchQuery{j, ks[l], modeOf(j, ks[l])});
-            prepareInSlices(walk, queries);
+            prepareInSlices(walk, queries, WALK_SLICE);
           },
           guess);
     }
