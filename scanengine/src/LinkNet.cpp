@@ -197,14 +197,20 @@ bool NetAddOdoAndMatchLinks(MapperHandle *mapper, LinkTable *table, int32_t *map
   };
   // Matches computed ahead a slice of queries at a time, the stop asked
   // between slices; false once it is wanted.
-  auto prepareInSlices = [&](MatchAhead &into, const std::vector<MatchQuery> &asked)
+  // A slice keeps every match thread busy a few times over; the caller
+  // does its share of it, which on a loaded machine is most of it. The
+  // pairs of one scan's walk, which a thread takes a few at a time, come in
+  // slices of two per thread.
+  const size_t SLICE = 32;
+  const size_t WALK_SLICE =
+      2 * static_cast<size_t>(std::max(1, MatchCacheThreads(mapper->matchCache)));
+  auto prepareInSlices = [&](MatchAhead &into, const std::vector<MatchQuery> &asked, size_t slice)
   {
-    const size_t SLICE = 96;
-    for (size_t q = 0; q < asked.size(); q += SLICE)
+    for (size_t q = 0; q < asked.size(); q += slice)
     {
       if (q > 0 && (stopped || (stopped = MapperStopWanted(mapper))))
         return false;
-      into.prepare(asked.data() + q, std::min(SLICE, asked.size() - q));
+      into.prepare(asked.data() + q, std::min(slice, asked.size() - q));
     }
     return true;
   };
@@ -222,7 +228,7 @@ bool NetAddOdoAndMatchLinks(MapperHandle *mapper, LinkTable *table, int32_t *map
       if (mapIndex[p.first] != 0 || mapIndex[p.second] != 0)
         queries.push_back(MatchQuery{p.first, p.second, modeOf(p.first, p.second)});
     MatchAhead prepared(mapper->matchCache, scans);
-    if (!prepareInSlices(prepared, queries))
+    if (!prepareInSlices(prepared, queries, SLICE))
       return false;
     ahead = &prepared;
     bool ok = true;
@@ -261,6 +267,7 @@ bool NetAddOdoAndMatchLinks(MapperHandle *mapper, LinkTable *table, int32_t *map
       const int misses = mapper->matchMisses > 0 ? mapper->matchMisses : INT32_MAX;
       std::vector<std::pair<double, int32_t>> nearest;
       sg::Buffer<double> distances;
+      size_t added = 0;
       auto guess = [&](size_t n, const std::vector<int32_t> &successes)
       {
         // Asked at every scan: a pause or a stop waits for no more than one
@@ -289,19 +296,29 @@ bool NetAddOdoAndMatchLinks(MapperHandle *mapper, LinkTable *table, int32_t *map
             if (mapIndex[j] != 0 || mapIndex[nearest[l].second] != 0)
               queries.push_back(MatchQuery{j, nearest[l].second, modeOf(j, nearest[l].second)});
         }
-        prepareInSlices(walk, queries);
+        prepareInSlices(walk, queries, SLICE);
       };
       return sg::matchNearestFirst<Tried>(
           mapper, index, active, mapper->matchHits, mapper->matchMisses,
           [&](int j, int k, Tried &t) { match(j, k, t); },
-          [&](int j, int k, const Tried &t) { return !stopped && addLink(j, k, t); },
+          [&](int j, int k, const Tried &t)
+          {
+            // The links of a large window take long to make: asked now and then.
+            if (++added % 4096 == 0 && !stopped)
+              stopped = MapperStopWanted(mapper);
+            return !stopped && addLink(j, k, t);
+          },
           [&](int j, const int32_t *ks, size_t n)
           {
+            // A walk of a place passed many times can take long, its last
+            // tries one at a time: asked before each of its steps.
+            if (!stopped)
+              stopped = MapperStopWanted(mapper);
             queries.clear();
             for (size_t l = 0; l < n && !stopped; ++l)
               if (mapIndex[j] != 0 || mapIndex[ks[l]] != 0)
                 queries.push_back(MatchQuery{j, ks[l], modeOf(j, ks[l])});
-            walk.prepare(queries.data(), queries.size());
+            prepareInSlices(walk, queries, WALK_SLICE);
           },
           guess);
     }
@@ -656,12 +673,19 @@ void removeNodes(LinkTable *table, int start, int end, int32_t *mapIndex,
 void NetFixStrongLinks(LinkTable *table, int start, int end, int32_t *mapIndex, Pose *nodePoses,
                        int32_t *markers)
 {
+  sg::fixStrongLinksAsking(table, start, end, mapIndex, nodePoses, markers, {});
+}
+
+bool sg::fixStrongLinksAsking(LinkTable *table, int start, int end, int32_t *mapIndex,
+                              Pose *nodePoses, int32_t *markers,
+                              const std::function<bool()> &stopWanted)
+{
   if (table == nullptr || mapIndex == nullptr || nodePoses == nullptr)
-    return;
+    return true;
   // Node -> scan (each node has one scan once tied scans left the table).
   sg::Buffer<int32_t> nodeScan, gone;
   if (!nodeScan.reserve(static_cast<size_t>(table->n) + 1))
-    return;
+    return true;
   for (int32_t v = 0; v < table->n; ++v)
     nodeScan.push(-1);
   for (int s = start; s < end; ++s)
@@ -672,8 +696,12 @@ void NetFixStrongLinks(LinkTable *table, int start, int end, int32_t *mapIndex, 
   // changed (those of the merged node), which finds what a search from the
   // start would.
   int r = 0;
+  long steps = 0;
   while (r < table->n)
   {
+    // A large graph takes long: the stop is asked now and then.
+    if (++steps % 256 == 0 && stopWanted && stopWanted())
+      return false;
     const LinkNode &node = table->nodes[r];
     int i = nodeScan[r];
     int merged = -1;
@@ -692,7 +720,7 @@ void NetFixStrongLinks(LinkTable *table, int start, int end, int32_t *mapIndex, 
              det);
       merged = mergeInto(table, mapIndex, nodePoses, markers, i, j);
       if (merged < 0)
-        return;
+        return true;
       nodeScan[merged] = -1;
       gone.push(merged);
     }
@@ -707,6 +735,7 @@ void NetFixStrongLinks(LinkTable *table, int start, int end, int32_t *mapIndex, 
   }
   std::sort(gone.data(), gone.data() + gone.size());
   removeNodes(table, start, end, mapIndex, gone);
+  return true;
 }
 
 void NetMergeNodes(LinkTable *table, int start, int end, int32_t *mapIndex, Pose *nodePoses,

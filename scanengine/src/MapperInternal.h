@@ -135,6 +135,19 @@ private:
     int32_t scan;
     double distance;
   };
+  // The answers of the last few queries while the scans stay where they
+  // are: a window's walks ask for each scan's partners twice, once to guess
+  // the matches ahead and once to walk them.
+  struct Answer
+  {
+    int32_t scan = -1;
+    int32_t above = 0;
+    std::vector<Found> found;
+  };
+  static const size_t ANSWERS_KEPT = 64;
+  mutable std::vector<Answer> myAnswers;
+  mutable size_t myNextAnswer = 0;
+  static bool answer(const Found *found, size_t n, Buffer<int32_t> &out, Buffer<double> *distances);
   mutable Buffer<Found> myFound;
   bool myFixed = true;
   int64_t cellOf(double x, double y) const;
@@ -264,6 +277,11 @@ bool matchNearestFirst(MapperHandle *m, const PairIndex &index, const Buffer<int
 
 NetLink *netFind(const NetRow &row, int other);
 void netFreeRows(NetRow *rows, int n);
+
+/// NetFixStrongLinks asking `stopWanted` now and then; false once the stop
+/// is wanted (the table is then left half fixed, to be thrown away).
+bool fixStrongLinksAsking(LinkTable *table, int start, int end, int32_t *mapIndex, Pose *nodePoses,
+                          int32_t *markers, const std::function<bool()> &stopWanted);
 
 /// NetSparseSolve asking `stopWanted` between pieces of its work; once the
 /// stop is wanted it ends, `*stopped` set, and moves no node. An order

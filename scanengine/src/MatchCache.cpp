@@ -709,8 +709,11 @@ void MatchAhead::prepare(const MatchQuery *queries, size_t count)
     return;
   ReadyMatch *todo = ready.matches.data() + from;
   // A task is a run of pairs with the same first scan (a few at most): the
-  // thread that takes it places that scan once for all of them.
-  const size_t RUN = 8;
+  // thread that takes it places that scan once for all of them. Runs are
+  // shorter when that leaves threads idle: a walk asks for a score of
+  // pairs of one scan, and the caller waits for its own run.
+  const size_t threads = static_cast<size_t>(std::max(1, MatchCacheThreads(cache)));
+  const size_t RUN = std::min<size_t>(8, std::max<size_t>(1, (n + threads - 1) / threads));
   std::vector<size_t> starts;
   for (size_t t = 0; t < n; ++t)
     if (t == 0 || todo[t].lo != todo[t - 1].lo || t - starts.back() == RUN)

@@ -56,6 +56,10 @@ struct Column
 
 // Nodes, rows or columns of the solve's pieces between two asks of the stop check.
 const int ASK_EVERY = 64;
+// Multiply-adds of a factorisation between two asks (a few ms).
+const long long FACTOR_WORK_PER_ASK = 4000000;
+// Scans moved to their solved poses between two asks.
+const int APPLY_EVERY = 512;
 
 // Whether the stop is wanted at step k of a piece (asked every ASK_EVERY steps).
 bool stopAt(int k, const std::function<bool()> &stopWanted)
@@ -396,9 +400,15 @@ cs_din *choleskyFactor(const cs_di *A, const cs_dis *S, const std::function<bool
   double *Lx = L->x;
   for (int k = 0; k < n; ++k)
     Lp[k] = c[k] = cp[k];
+  // The last rows of a large factor are far denser than the first: the
+  // stop is asked after so much work too, not only every ASK_EVERY rows.
+  long long sinceAsk = 0;
   for (int k = 0; k < n; ++k)
   {
-    if (stopAt(k, stopWanted))
+    const bool ask = sinceAsk > FACTOR_WORK_PER_ASK || k % ASK_EVERY == ASK_EVERY - 1;
+    if (ask)
+      sinceAsk = 0;
+    if (ask && stopWanted && stopWanted())
     {
       *stopped = true;
       return fail();
@@ -416,6 +426,7 @@ cs_din *choleskyFactor(const cs_di *A, const cs_dis *S, const std::function<bool
       const int i = stack[top];
       const double lki = x[i] / Lx[Lp[i]];
       x[i] = 0;
+      sinceAsk += c[i] - Lp[i];
       for (int p = Lp[i] + 1; p < c[i]; ++p)
         x[Li[p]] -= Lx[p] * lki;
       d -= lki * lki;
@@ -459,12 +470,17 @@ bool choleskySolve(const cs_di *A, double *b, Symbolic &symbolic,
   {
     cs_di_ipvec(S->pinv, b, x, n);
     cs_di_lsolve(N->L, x);
-    cs_di_ltsolve(N->L, x);
-    cs_di_pvec(S->pinv, x, b, n);
+    // Each triangular solve of a large factor takes a while.
+    *stopped = stopWanted && stopWanted();
+    if (!*stopped)
+    {
+      cs_di_ltsolve(N->L, x);
+      cs_di_pvec(S->pinv, x, b, n);
+    }
   }
   cs_di_free(x);
   cs_di_nfree(N);
-  return ok;
+  return ok && !*stopped;
 }
 
 bool updatePoses(Pose *nodePoses, int first, int end, const int32_t *mapIndex, const double *X)
@@ -652,9 +668,15 @@ bool sg::sparseSolveAsking(Pose *nodePoses, int first, int end, const int32_t *m
 
 void NetApplyNodes(Scan **scans, int first, int end, const Pose *nodePoses, const int32_t *markers)
 {
+  NetApplyNodes(scans, first, end, first, nodePoses, markers);
+}
+
+void NetApplyNodes(Scan **scans, int from, int end, int first, const Pose *nodePoses,
+                   const int32_t *markers)
+{
   if (scans == nullptr || nodePoses == nullptr || markers == nullptr)
     return;
-  for (int i = first; i < end; ++i)
+  for (int i = from; i < end; ++i)
   {
     int marker = markers[i];
     if (marker == -2 || scans[i] == nullptr)
@@ -724,8 +746,11 @@ bool NetOptimize(MapperHandle *mapper, int rounds, int iterations, bool cachedOn
     }
     if (ok)
     {
-      NetFixStrongLinks(table, first, end, w.mapIndex, w.nodePoses, w.markers);
-      ok = !MapperStopWanted(mapper) && NetAddGuidanceLinks(mapper, table, w.mapIndex, refresh);
+      const std::function<bool()> stopWanted = [mapper] { return MapperStopWanted(mapper); };
+      ok = sg::fixStrongLinksAsking(table, first, end, w.mapIndex, w.nodePoses, w.markers,
+                                    stopWanted);
+      ok = ok && !MapperStopWanted(mapper) &&
+           NetAddGuidanceLinks(mapper, table, w.mapIndex, refresh);
       ok = ok && !MapperStopWanted(mapper) && NetAddMainDirLinks(mapper, table, w.mapIndex);
       if (MapperStopWanted(mapper))
       {
@@ -734,6 +759,8 @@ bool NetOptimize(MapperHandle *mapper, int rounds, int iterations, bool cachedOn
       }
     }
     result = ok;
+    LinkTable *linear = nullptr; // the linearised links of the last solve
+    int linearCount = 0;
     if (ok)
     {
       int M = 1;
@@ -777,10 +804,23 @@ bool NetOptimize(MapperHandle *mapper, int rounds, int iterations, bool cachedOn
           changed = moved;
         more = moved;
       }
-      LinkTableFree(lin, M);
+      linear = lin;
+      linearCount = M;
     }
+    // The poses of a finished solve are applied whole, and the tables of a
+    // large graph take a while to free. The check is asked between these
+    // pieces all the same, so that a pause holds there; a stop is taken at
+    // the next round, or by the caller.
+    for (int a = first; a < end; a += APPLY_EVERY)
+    {
+      MapperStopWanted(mapper);
+      NetApplyNodes(mapper->scans, a, std::min(end, a + APPLY_EVERY), first, w.nodePoses,
+                    w.markers);
+    }
+    MapperStopWanted(mapper);
+    LinkTableFree(linear, linearCount);
+    MapperStopWanted(mapper);
     LinkTableFree(table, N);
-    NetApplyNodes(mapper->scans, first, end, w.nodePoses, w.markers);
   }
   return result;
 }

@@ -268,6 +268,8 @@ int64_t PairIndex::cellOf(double x, double y) const
 bool PairIndex::build(Scan *const *scans, const int32_t *members, size_t n, bool fixed)
 {
   myFixed = fixed;
+  myAnswers.clear();
+  myNextAnswer = 0;
   myEntries.clear();
   myMaxRange = myMaxMean = 0;
   for (size_t k = 0; k < n; ++k)
@@ -309,6 +311,10 @@ bool PairIndex::candidates(Scan *const *scans, int i, int above, Buffer<int32_t>
   const Scan *s = scans[i];
   if (s == nullptr)
     return true;
+  if (myFixed)
+    for (const Answer &a : myAnswers)
+      if (a.scan == i && a.above == above)
+        return answer(a.found.data(), a.found.size(), out, distances);
   Pose p;
   ScanScannerPose(s, &p);
   if (!indexable(p))
@@ -332,6 +338,16 @@ bool PairIndex::candidates(Scan *const *scans, int i, int above, Buffer<int32_t>
         // ScanSensorsOverlap, with the scanner positions found when indexing
         // while the scans stay where they are.
         const Scan *o = scans[e->scan];
+        const double limit = std::min(s->maxRange + o->maxRange, 2 * (s->meanRange + o->meanRange));
+        if (myFixed)
+        {
+          // Most entries lie far beyond the limit: the square of their
+          // distance tells without the exact distance, which decides the
+          // rest.
+          const double dx = p.x - e->x, dy = p.y - e->y;
+          if (dx * dx + dy * dy > limit * limit * (1 + 1e-9))
+            continue;
+        }
         double d = myFixed ? hypot(p.x - e->x, p.y - e->y) : ScanScannerDistance(s, o);
         if (d <= s->maxRange + o->maxRange && d <= 2 * (s->meanRange + o->meanRange) &&
             !myFound.push(Found{e->scan, d}))
@@ -340,13 +356,27 @@ bool PairIndex::candidates(Scan *const *scans, int i, int above, Buffer<int32_t>
     }
   std::sort(myFound.data(), myFound.data() + myFound.size(),
             [](const Found &a, const Found &b) { return a.scan < b.scan; });
-  if (!out.reserve(myFound.size()) || (distances != nullptr && !distances->reserve(myFound.size())))
+  if (!myFixed)
+    return answer(myFound.data(), myFound.size(), out, distances);
+  if (myAnswers.size() < ANSWERS_KEPT)
+    myAnswers.emplace_back();
+  Answer &kept = myAnswers[myNextAnswer++ % ANSWERS_KEPT];
+  kept.scan = i;
+  kept.above = above;
+  kept.found.assign(myFound.data(), myFound.data() + myFound.size());
+  return answer(kept.found.data(), kept.found.size(), out, distances);
+}
+
+bool PairIndex::answer(const Found *found, size_t n, Buffer<int32_t> &out,
+                       Buffer<double> *distances)
+{
+  if (!out.reserve(n) || (distances != nullptr && !distances->reserve(n)))
     return false;
-  for (size_t k = 0; k < myFound.size(); ++k)
+  for (size_t k = 0; k < n; ++k)
   {
-    out.push(myFound[k].scan);
+    out.push(found[k].scan);
     if (distances != nullptr)
-      distances->push(myFound[k].distance);
+      distances->push(found[k].distance);
   }
   return true;
 }

@@ -273,6 +273,9 @@ bool NetLinearize(const Pose *nodePoses, const LinkTable *table, int first, int 
 bool NetSparseSolve(Pose *nodePoses, int first, int end, const int32_t *mapIndex,
                     const LinkTable *linTable, bool *changed);
 void NetApplyNodes(Scan **scans, int first, int end, const Pose *nodePoses, const int32_t *markers);
+/// The same for the scans of [from, end) only, of a window starting at `first`.
+void NetApplyNodes(Scan **scans, int from, int end, int first, const Pose *nodePoses,
+                   const int32_t *markers);
 
 // ---- Kalman relaxation ----
 
