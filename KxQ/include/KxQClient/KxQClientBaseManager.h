@@ -173,8 +173,8 @@ private:
   std::vector<std::pair<int, KxClientBase *>> myAdded;
   /// Unregistered, and not yet taken off by the thread.
   std::vector<KxClientBase *> myRemoved;
-  /// Asked to close, and not yet taken on by the thread.
-  std::vector<KxClientBase *> myClosingAsked;
+  /// Asked to close, and not yet taken on by the thread (each once).
+  std::unordered_set<KxClientBase *> myClosingAsked;
   /// The connection whose turn is under way.
   KxClientBase *myServing;
 
@@ -192,14 +192,18 @@ private:
   /// Every registered connection's sockets, kept between passes: a wait
   /// costs what is ready, not what is registered.
   int myWatchFd;
-  /// Wakes a wait on the sockets when a connection is asked to close.
+  /// Wakes a wait on the sockets when a connection is asked to close;
+  /// set while a wake-up is on its way.
   int myWakeFd;
+  std::atomic<bool> myIsWoken{false};
   /// Which connection each watched socket is of.
   std::unordered_map<int, Record *> myFdOwners;
   /// Connections found ready by the last wait (the thread's own).
   std::vector<Record *> myReadyRecords;
   /// Connections asked to close that have not closed yet.
   std::vector<Record *> myClosingRecords;
+  /// The record of each registered connection taken on.
+  std::unordered_map<KxClientBase *, Record *> myRecordOf;
   std::vector<epoll_event> myEvents;
 };
 

@@ -141,6 +141,8 @@ bool KxQClientBaseManager::remClientBase(KxClientBase *client)
     isFound = myRegistered.erase(client) > 0;
     if (isFound)
     {
+      // Not closed when another connection comes at the same address.
+      myClosingAsked.erase(client);
       auto added = std::find_if(myAdded.begin(), myAdded.end(),
                                 [client](const std::pair<int, KxClientBase *> &entry)
                                 { return entry.second == client; });
@@ -185,12 +187,11 @@ void KxQClientBaseManager::closeSoon(KxClientBase *client)
   client->disconnectSoon();
   {
     std::lock_guard<std::mutex> locker(myChangeMutex);
-    if (myRegistered.count(client) == 0)
+    if (myRegistered.count(client) == 0 || !myClosingAsked.insert(client).second)
       return;
-    myClosingAsked.push_back(client);
   }
   // A thread waiting on quiet sockets takes it on at once.
-  if (myWakeFd >= 0)
+  if (myWakeFd >= 0 && !myIsWoken.exchange(true))
   {
     const uint64_t one = 1;
     if (::write(myWakeFd, &one, sizeof one) < 0)
@@ -227,31 +228,30 @@ void KxQClientBaseManager::applyChanges()
 {
   for (KxClientBase *client : myRemoved)
   {
-    for (const std::unique_ptr<Record> &record : myRecords)
-    {
-      if (record->myClient != client || record->myIsRemoved)
-        continue;
-      record->myIsRemoved = true;
-      watch(record.get(), KxClientBase::WaitSet());
-      break;
-    }
+    auto of = myRecordOf.find(client);
+    if (of == myRecordOf.end())
+      continue;
+    Record *record = of->second;
+    myRecordOf.erase(of);
+    record->myIsRemoved = true;
+    watch(record, KxClientBase::WaitSet());
   }
   myRemoved.clear();
   for (const std::pair<int, KxClientBase *> &added : myAdded)
-    myRecords.push_back(std::make_unique<Record>(added.first, added.second));
-  myAdded.clear();
-  if (!myClosingAsked.empty())
   {
-    const std::unordered_set<KxClientBase *> asked(myClosingAsked.begin(), myClosingAsked.end());
-    myClosingAsked.clear();
-    for (const std::unique_ptr<Record> &record : myRecords)
-    {
-      if (record->myIsRemoved || record->myIsClosing || asked.count(record->myClient) == 0)
-        continue;
-      record->myIsClosing = true;
-      myClosingRecords.push_back(record.get());
-    }
+    myRecords.push_back(std::make_unique<Record>(added.first, added.second));
+    myRecordOf[added.second] = myRecords.back().get();
   }
+  myAdded.clear();
+  for (KxClientBase *client : myClosingAsked)
+  {
+    auto of = myRecordOf.find(client);
+    if (of == myRecordOf.end() || of->second->myIsClosing)
+      continue;
+    of->second->myIsClosing = true;
+    myClosingRecords.push_back(of->second);
+  }
+  myClosingAsked.clear();
   myRecordCount = int(myRegistered.size());
 }
 
@@ -499,6 +499,7 @@ void KxQClientBaseManager::noteReady(int count)
     const int fd = myEvents[size_t(i)].data.fd;
     if (fd == myWakeFd)
     {
+      myIsWoken.store(false);
       uint64_t wakes = 0;
       if (::read(myWakeFd, &wakes, sizeof wakes) < 0 && errno != EAGAIN)
         KxLog::log(KxLog::Verbose, "KxQClientBaseManager: cannot read its wake-up (error %d)",
