@@ -440,6 +440,46 @@ TEST_F(NetworkThreadTest, PacketIsHandledWithoutWaitingForAPass)
   EXPECT_GE(early, pings / 2) << ::testing::PrintToString(othersInBetween);
 }
 
+TEST_F(NetworkThreadTest, AConnectionAskedToCloseClosesBetweenPasses)
+{
+  // Passes of a large fleet come a second or more apart: a connection asked
+  // to close tells its robot and closes without waiting for two of them.
+  fwtest::RobotServer server;
+  ASSERT_TRUE(server.start());
+  KxClientBase client;
+  ASSERT_TRUE(client.blockingConnect("127.0.0.1", server.port(), true, "operator", "secret"));
+  ASSERT_TRUE(server.waitForLogins(1));
+  const int quietCount = 2500;
+  std::vector<std::unique_ptr<KxClientBase>> quiet;
+  std::unique_ptr<KxQClientBaseManager> own(new KxQClientBaseManager());
+  own->addClientBase(1, &client);
+  for (int i = 0; i < quietCount; ++i)
+  {
+    quiet.emplace_back(new KxClientBase());
+    own->addClientBase(i + 2, quiet.back().get());
+  }
+  own->runAsync();
+  ASSERT_TRUE(fwtest::waitFor([&] { return own->passCount() >= 1; }));
+  EXPECT_EQ(1, own->openClientBaseCount());
+
+  // Just after a pass.
+  const long before = own->passCount();
+  ASSERT_TRUE(fwtest::waitFor([&] { return own->passCount() > before; }));
+  const long passes = own->passCount();
+  own->closeSoon(&client);
+  ASSERT_TRUE(fwtest::waitFor([&] { return own->openClientBaseCount() == 0; }));
+  EXPECT_EQ(passes, own->passCount());
+  EXPECT_TRUE(fwtest::waitFor(
+      [&]
+      {
+        for (const fwtest::RobotServer::Received &frame : server.received())
+          if (frame.command == 1 && !frame.udp)
+            return true;
+        return false;
+      }));
+  own.reset();
+}
+
 TEST_F(NetworkThreadTest, QuietSocketsAreNotRead)
 {
   // Quiet robots cost the thread no reads; a packet costs its robot one.

@@ -85,6 +85,18 @@ public:
   static bool isLetGoByAll(KxClientBase *client);
 
   int clientBaseCount();
+  /// Asks a connection to tell its robot and close: a registered one is
+  /// then served every round until it has closed, not only in the passes,
+  /// which a large fleet makes a second or more apart.
+  void closeSoon(KxClientBase *client);
+  /// The same through the process-wide manager (only the connection asked
+  /// when there is none).
+  static void closeSoonByAll(KxClientBase *client);
+  /// Registered connections still open (from the socket's opening until
+  /// they close).
+  int openClientBaseCount();
+  /// The same of the process-wide manager (0 when there is none).
+  static int openClientBaseCountByAll();
   /// Slow-connection checks made so far (for tests and measurements).
   int slowCheckCount() const { return mySlowCheckCount; }
   /// Passes made so far.
@@ -108,6 +120,8 @@ private:
     bool myIsListed;
     /// Unregistered: its client is not used any more.
     bool myIsRemoved;
+    /// In myClosingRecords.
+    bool myIsClosing;
   };
 
   void runPass();
@@ -136,6 +150,8 @@ private:
   /// Notes in each connection's myReady what the wait found.
   void noteReady(int count);
   void serveReady();
+  /// A turn of every connection asked to close, until it has closed.
+  void serveClosing();
   /// One turn of a connection, reading what its sockets hold.
   void serve(Record *record);
   /// Watches the sockets the connection has now (none when it stops).
@@ -157,6 +173,8 @@ private:
   std::vector<std::pair<int, KxClientBase *>> myAdded;
   /// Unregistered, and not yet taken off by the thread.
   std::vector<KxClientBase *> myRemoved;
+  /// Asked to close, and not yet taken on by the thread (each once).
+  std::unordered_set<KxClientBase *> myClosingAsked;
   /// The connection whose turn is under way.
   KxClientBase *myServing;
 
@@ -174,10 +192,18 @@ private:
   /// Every registered connection's sockets, kept between passes: a wait
   /// costs what is ready, not what is registered.
   int myWatchFd;
+  /// Wakes a wait on the sockets when a connection is asked to close;
+  /// set while a wake-up is on its way.
+  int myWakeFd;
+  std::atomic<bool> myIsWoken{false};
   /// Which connection each watched socket is of.
   std::unordered_map<int, Record *> myFdOwners;
   /// Connections found ready by the last wait (the thread's own).
   std::vector<Record *> myReadyRecords;
+  /// Connections asked to close that have not closed yet.
+  std::vector<Record *> myClosingRecords;
+  /// The record of each registered connection taken on.
+  std::unordered_map<KxClientBase *, Record *> myRecordOf;
   std::vector<epoll_event> myEvents;
 };
 

@@ -124,7 +124,7 @@ bool ClientBaseDestroyer::isWoundDown()
       myDisconnectLooks < myDisconnectTries)
   {
     ++myDisconnectLooks;
-    myClient->disconnectSoon();
+    KxQClientBaseManager::closeSoonByAll(myClient);
     myIsLookDue = true;
     QTimer::singleShot(DISCONNECT_POLL_MSEC, this,
                        [this]

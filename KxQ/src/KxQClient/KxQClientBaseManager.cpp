@@ -12,6 +12,7 @@
 #include <QtDebug>
 
 #include <sys/epoll.h>
+#include <sys/eventfd.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -31,6 +32,14 @@ std::mutex &instanceMutex()
   return mutex;
 }
 
+/// From the socket's opening until it closes.
+bool isOpenState(int state)
+{
+  return state == KxClientBase::STATE_OPENED_SOCKET ||
+         state == KxClientBase::STATE_EXCHANGED_INTROS ||
+         state == KxClientBase::STATE_WAITING_LIST || state == KxClientBase::STATE_CONNECTED;
+}
+
 // The thread must have ended before the application and the statics it
 // reads go away.
 void joinAtExit()
@@ -41,7 +50,8 @@ void joinAtExit()
 
 KxQClientBaseManager::Record::Record(int robotId, KxClientBase *client)
     : myRobotId(robotId), myClient(client), myLoopTime(LOOP_TIME_WINDOW), mySlowCount(0),
-      myIsWarned(false), myReady(KxClientBase::READY_ALL), myIsListed(false), myIsRemoved(false)
+      myIsWarned(false), myReady(KxClientBase::READY_ALL), myIsListed(false), myIsRemoved(false),
+      myIsClosing(false)
 {
 }
 
@@ -80,7 +90,7 @@ void KxQClientBaseManager::joinIt()
 KxQClientBaseManager::KxQClientBaseManager()
     : myServing(nullptr), myRecordCount(0), myCurrentRecord(nullptr), myExtraTurnCounter(0),
       myPassCounter(0), mySlowCheckCount(0), myPassTotal(0), myPassNext(myRecords.end()),
-      myWatchFd(::epoll_create1(EPOLL_CLOEXEC))
+      myWatchFd(::epoll_create1(EPOLL_CLOEXEC)), myWakeFd(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC))
 {
   setThreadName("KxQClientBaseManager");
   if (myWatchFd < 0)
@@ -88,6 +98,13 @@ KxQClientBaseManager::KxQClientBaseManager()
                "KxQClientBaseManager: cannot watch sockets (error %d), every "
                "connection is read every pass",
                errno);
+  if (myWatchFd >= 0 && myWakeFd >= 0)
+  {
+    epoll_event event{};
+    event.events = EPOLLIN;
+    event.data.fd = myWakeFd;
+    ::epoll_ctl(myWatchFd, EPOLL_CTL_ADD, myWakeFd, &event);
+  }
 }
 
 KxQClientBaseManager::~KxQClientBaseManager()
@@ -95,6 +112,8 @@ KxQClientBaseManager::~KxQClientBaseManager()
   stopAndJoin("KxQClientBaseManager::~KxQClientBaseManager");
   if (myWatchFd >= 0)
     ::close(myWatchFd);
+  if (myWakeFd >= 0)
+    ::close(myWakeFd);
 }
 
 bool KxQClientBaseManager::addClientBase(int robotId, KxClientBase *client)
@@ -122,6 +141,8 @@ bool KxQClientBaseManager::remClientBase(KxClientBase *client)
     isFound = myRegistered.erase(client) > 0;
     if (isFound)
     {
+      // Not closed when another connection comes at the same address.
+      myClosingAsked.erase(client);
       auto added = std::find_if(myAdded.begin(), myAdded.end(),
                                 [client](const std::pair<int, KxClientBase *> &entry)
                                 { return entry.second == client; });
@@ -159,23 +180,78 @@ int KxQClientBaseManager::clientBaseCount()
   return int(myRegistered.size());
 }
 
+void KxQClientBaseManager::closeSoon(KxClientBase *client)
+{
+  if (client == nullptr)
+    return;
+  client->disconnectSoon();
+  {
+    std::lock_guard<std::mutex> locker(myChangeMutex);
+    if (myRegistered.count(client) == 0 || !myClosingAsked.insert(client).second)
+      return;
+  }
+  // A thread waiting on quiet sockets takes it on at once.
+  if (myWakeFd >= 0 && !myIsWoken.exchange(true))
+  {
+    const uint64_t one = 1;
+    if (::write(myWakeFd, &one, sizeof one) < 0)
+      KxLog::log(KxLog::Verbose, "KxQClientBaseManager: cannot wake the thread (error %d)", errno);
+  }
+}
+
+void KxQClientBaseManager::closeSoonByAll(KxClientBase *client)
+{
+  KxQClientBaseManager *manager = ourInstance.load();
+  if (manager != nullptr)
+    manager->closeSoon(client);
+  else if (client != nullptr)
+    client->disconnectSoon();
+}
+
+int KxQClientBaseManager::openClientBaseCount()
+{
+  std::lock_guard<std::mutex> locker(myChangeMutex);
+  // A registered connection is not deleted before it is unregistered,
+  // which takes this lock.
+  return int(std::count_if(myRegistered.begin(), myRegistered.end(),
+                           [](KxClientBase *client)
+                           { return client != nullptr && isOpenState(client->getState()); }));
+}
+
+int KxQClientBaseManager::openClientBaseCountByAll()
+{
+  KxQClientBaseManager *manager = ourInstance.load();
+  return manager != nullptr ? manager->openClientBaseCount() : 0;
+}
+
 void KxQClientBaseManager::applyChanges()
 {
   for (KxClientBase *client : myRemoved)
   {
-    for (const std::unique_ptr<Record> &record : myRecords)
-    {
-      if (record->myClient != client || record->myIsRemoved)
-        continue;
-      record->myIsRemoved = true;
-      watch(record.get(), KxClientBase::WaitSet());
-      break;
-    }
+    auto of = myRecordOf.find(client);
+    if (of == myRecordOf.end())
+      continue;
+    Record *record = of->second;
+    myRecordOf.erase(of);
+    record->myIsRemoved = true;
+    watch(record, KxClientBase::WaitSet());
   }
   myRemoved.clear();
   for (const std::pair<int, KxClientBase *> &added : myAdded)
+  {
     myRecords.push_back(std::make_unique<Record>(added.first, added.second));
+    myRecordOf[added.second] = myRecords.back().get();
+  }
   myAdded.clear();
+  for (KxClientBase *client : myClosingAsked)
+  {
+    auto of = myRecordOf.find(client);
+    if (of == myRecordOf.end() || of->second->myIsClosing)
+      continue;
+    of->second->myIsClosing = true;
+    myClosingRecords.push_back(of->second);
+  }
+  myClosingAsked.clear();
   myRecordCount = int(myRegistered.size());
 }
 
@@ -221,6 +297,9 @@ void KxQClientBaseManager::dropRemoved()
     watch(record, KxClientBase::WaitSet());
     myReadyRecords.erase(std::remove(myReadyRecords.begin(), myReadyRecords.end(), record),
                          myReadyRecords.end());
+    if (record->myIsClosing)
+      myClosingRecords.erase(std::remove(myClosingRecords.begin(), myClosingRecords.end(), record),
+                             myClosingRecords.end());
     it = myRecords.erase(it);
   }
 }
@@ -374,18 +453,24 @@ void KxQClientBaseManager::waitBetweenPasses(int64_t passStarted)
       isAfterRound = false;
       continue;
     }
-    const int count = waitReady(left);
+    // Connections closing are served a round apart, quiet as they are.
+    const int count =
+        waitReady(myClosingRecords.empty() ? left : std::min<int>(left, SERVE_GATHER_MSEC));
     if (count < 0)
     {
       KxUtil::sleepMilliseconds(1);
       continue;
     }
     if (count == 0)
+    {
+      serveClosing();
       continue;
+    }
     roundStarted = KxTime::clockNow();
     isAfterRound = true;
     noteReady(count);
     serveReady();
+    serveClosing();
     roundMsec = this->roundMsec(myRecordCount);
   }
 }
@@ -412,6 +497,15 @@ void KxQClientBaseManager::noteReady(int count)
   for (int i = 0; i < count; ++i)
   {
     const int fd = myEvents[size_t(i)].data.fd;
+    if (fd == myWakeFd)
+    {
+      myIsWoken.store(false);
+      uint64_t wakes = 0;
+      if (::read(myWakeFd, &wakes, sizeof wakes) < 0 && errno != EAGAIN)
+        KxLog::log(KxLog::Verbose, "KxQClientBaseManager: cannot read its wake-up (error %d)",
+                   errno);
+      continue;
+    }
     auto owner = myFdOwners.find(fd);
     if (owner == myFdOwners.end())
     {
@@ -466,6 +560,41 @@ void KxQClientBaseManager::serveReady()
   }
   myReadyRecords.clear();
   // One hand-over for the round, not one for every robot.
+  KxQPostBatch::flush();
+}
+
+void KxQClientBaseManager::serveClosing()
+{
+  {
+    std::lock_guard<std::mutex> locker(myChangeMutex);
+    applyChanges();
+  }
+  if (myClosingRecords.empty())
+    return;
+  // By index: a turn's changes may add to the list.
+  for (size_t i = 0; i < myClosingRecords.size(); ++i)
+  {
+    Record *record = myClosingRecords[i];
+    bool isClosed = true;
+    if (beginTurn(record))
+    {
+      KxClientBase *client = record->myClient;
+      if (client != nullptr && !client->isStopRequested())
+      {
+        client->loopOnceOnReady(0);
+        if (!record->myIsRemoved)
+          watch(record, client->getWaitSet());
+        isClosed = !isOpenState(client->getState());
+      }
+      if (!endTurn(record))
+        isClosed = true;
+    }
+    if (isClosed)
+      record->myIsClosing = false;
+  }
+  myClosingRecords.erase(std::remove_if(myClosingRecords.begin(), myClosingRecords.end(),
+                                        [](const Record *record) { return !record->myIsClosing; }),
+                         myClosingRecords.end());
   KxQPostBatch::flush();
 }
 

@@ -296,7 +296,7 @@ void KxQClientRobotToolkit::startShutdownClient()
     return;
   KxLog::log(KxLog::Normal, "%sstartShutdownClient calling client base's disconnectSoon...",
              logPrefix().c_str());
-  client->disconnectSoon();
+  KxQClientBaseManager::closeSoonByAll(client);
 }
 
 bool KxQClientRobotToolkit::finishShutdownClient()
@@ -335,7 +335,7 @@ bool KxQClientRobotToolkit::finishShutdownClient()
     KxLog::log(KxLog::Normal,
                "%sfinishShutdownClient (%i) trying to kill client base connection...",
                prefix.c_str(), myRobotId);
-    client->disconnectSoon();
+    KxQClientBaseManager::closeSoonByAll(client);
     QThread::msleep(KILL_WAIT_MSEC);
   }
   if (!isInBurst)

@@ -9,6 +9,14 @@
 // Robots
 // ---------------------------------------------------------------------------
 
+namespace
+{
+/// How long the shutdown waits for the connections to close, and how often
+/// it looks.
+const int SHUTDOWN_WAIT_MSEC = 1000;
+const int SHUTDOWN_LOOK_MSEC = 5;
+} // namespace
+
 void KxQEnv::lock()
 {
   myMutex.lock();
@@ -573,14 +581,16 @@ void KxQEnv::shutdown()
   }
   if (!toolkits.isEmpty())
   {
-    // Let the toolkits' connections wind down for a second.
+    // Until the connections have told their robots and closed, for a
+    // second at most.
     QElapsedTimer elapsed;
     elapsed.start();
     do
     {
-      QThread::msleep(100);
+      QThread::msleep(SHUTDOWN_LOOK_MSEC);
       QCoreApplication::processEvents();
-    } while (elapsed.elapsed() < 1000);
+    } while (KxQClientBaseManager::openClientBaseCountByAll() > 0 &&
+             elapsed.elapsed() < SHUTDOWN_WAIT_MSEC);
   }
   for (const QPointer<KxQRobotToolkit> &toolkit : toolkits)
   {
