@@ -1244,3 +1244,47 @@ TEST(TaskTreeView, FilterChangesLeaveOpenRowsAndSelectionAsInAPlainTreeView)
   EXPECT_EQ(collapsed.count(), 0);
   EXPECT_EQ(capture.count(QStringLiteral("FAIL!")), 0) << capture.messages.join('\n').toStdString();
 }
+
+TEST(TaskVisibilityProxyFilter, AFlagChangeUnderAnOpenViewFiltersOnceInItsTurn)
+{
+  TaskTreeMap::Size size;
+  size.goals = 40;
+  size.macros = 4;
+  size.macroSteps = 3;
+  size.routes = 3;
+  size.objects = 3;
+  size.selfReference = false;
+  TaskTreeMap f(size);
+  f.enableMapToolkit();
+  MessageCapture capture(true);
+  KxQTaskGraftedTreeProxyModel grafted;
+  CountingVisibilityFilter filter(nullptr, 0xA0);
+  QSortFilterProxyModel sorter;
+  KxQTaskTreeView view(false);
+  grafted.setSourceModel(f.model);
+  filter.setSourceModel(&grafted);
+  filter.setDynamicSortFilter(true);
+  sorter.setSourceModel(&filter);
+  sorter.setDynamicSortFilter(true);
+  view.setModel(&sorter);
+  view.setSortingEnabled(true);
+  view.resize(400, 600);
+  view.show();
+  view.expandAll();
+  kxqtest::flushEvents();
+  // Rows shown for the first time, hidden, shown again. The lists' change of
+  // all their top-level rows, still gathered by the grafted proxy when the
+  // first change comes, leaves no second re-filter for a later turn.
+  for (unsigned int flags : {0x0Au, 0xA0u, 0x0Au})
+  {
+    filter.tests = 0;
+    filter.setData(QModelIndex(), flags, V::TASK_VISIBILITY_FLAGS_ROLE);
+    EXPECT_GT(filter.tests, 0) << flags;
+    const int refiltered = filter.tests;
+    filter.tests = 0;
+    kxqtest::flushEvents();
+    // The sort proxy's own test of changed rows only, no whole re-filter.
+    EXPECT_LT(filter.tests * 10, refiltered) << flags;
+  }
+  EXPECT_EQ(treeFailures(capture), 0) << capture.messages.join('\n').toStdString();
+}

@@ -115,6 +115,9 @@ private:
   /// Set while this filter re-filters its rows: no row changes under it
   /// then, so a parent's facts hold for all its rows.
   bool myIsRefiltering = false;
+  /// The subjects' change stamp as the last re-filter began.
+  quint64 myRefilterStamp = 0;
+  bool myHasRefilterStamp = false;
   mutable ParentFacts myParentFacts;
   /// The parent of the rows under each of this model's rows, by the rows'
   /// internal pointer, found while rows are about to come or go: a view's

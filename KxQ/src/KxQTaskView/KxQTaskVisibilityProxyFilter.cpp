@@ -1,5 +1,6 @@
 #include "KxQTaskView/KxQTaskVisibilityProxyFilter.h"
 
+#include "KxQCore/KxQChangeStamp.h"
 #include "KxQCore/KxQCoordDataSubject.h"
 #include "KxQCore/KxQGlobal.h"
 #include "KxQMap/KxQMapData.h"
@@ -166,6 +167,9 @@ void KxQTaskVisibilityProxyFilter::refilter()
   if (isBroad)
     emit broadRefilterAboutToStart();
   myParentFacts = ParentFacts();
+  // Read before the rows are: a change made meanwhile moves the stamp on.
+  myRefilterStamp = KxQChangeStamp::current();
+  myHasRefilterStamp = true;
   myIsRefiltering = true;
   invalidateFilter();
   myIsRefiltering = false;
@@ -217,6 +221,10 @@ void KxQTaskVisibilityProxyFilter::doInvalidateFilter(const QModelIndex &, int, 
 
 void KxQTaskVisibilityProxyFilter::handleDataChanged(const QModelIndex &, const QModelIndex &)
 {
+  // A change announced late (a model gathers its changes for a turn) that
+  // was made before the last re-filter read the rows leaves nothing to do.
+  if (myHasRefilterStamp && KxQChangeStamp::current() == myRefilterStamp)
+    return;
   scheduleRefilter();
 }
 
