@@ -1048,6 +1048,70 @@ TEST(KxQMapData, LinesOfALoadMadeAPartAtATimeKeepTheirOrder)
     EXPECT_EQ(i < 7 ? segments.at(i).p1() : segments.at(i - 7).p1(), objects.at(i)->point(0));
 }
 
+TEST(KxQMapData, ALineOfALoadMadeAloneLeavesTheOthersBare)
+{
+  const QString type = QStringLiteral("DataLine");
+  QVector<QLine> segments;
+  for (int i = 0; i < 6; ++i)
+    segments.append(QLine(i, 0, i, 100));
+  MapDataFixture f;
+  f.map->addDataLines(type, segments);
+  auto *line = qobject_cast<KxQLineData *>(f.map->dataLineObject(type, 2));
+  ASSERT_NE(nullptr, line);
+  EXPECT_EQ(line, f.map->dataLineObject(type, 2));
+  EXPECT_EQ(nullptr, f.map->dataLineObject(type, 6));
+  EXPECT_EQ(QLine(2, 0, 2, 100), QLine(line->startPoint(), line->endPoint()));
+  EXPECT_EQ(type, line->type());
+  EXPECT_EQ(f.map.get(), line->mapData());
+  EXPECT_EQ(f.map.get(), line->QObject::parent());
+  EXPECT_FALSE(f.map->isDataLineListMade(type));
+  EXPECT_TRUE(f.map->hasBareDataLines(type));
+  EXPECT_EQ(line, f.map->findObject(line->objectId(), type));
+  EXPECT_EQ(6, f.map->lineCount());
+
+  // Moved, it reads where it is now, in its place.
+  line->setPoints(QPoint(-5, -5), QPoint(5, 5));
+  QVector<QLine> expected = segments;
+  expected[2] = QLine(-5, -5, 5, 5);
+  EXPECT_EQ(expected, f.map->dataLineSegments(type));
+
+  // Taken and filed again (an undone delete), and a new line: both at the
+  // end, the others still bare.
+  ASSERT_TRUE(f.map->takeObject(line, false, KxQMapData::ACTIVE_OBJECTS));
+  EXPECT_EQ(nullptr, f.map->findObject(line->objectId(), type));
+  EXPECT_EQ(5, f.map->lineCount());
+  ASSERT_TRUE(f.map->addObject(type, line, false, KxQMapData::ACTIVE_OBJECTS));
+  auto *added = new KxQLineData(QPoint(7, 7), QPoint(8, 8));
+  ASSERT_TRUE(f.map->addObject(type, added, false, KxQMapData::ACTIVE_OBJECTS));
+  expected.remove(2);
+  expected << QLine(-5, -5, 5, 5) << QLine(7, 7, 8, 8);
+  EXPECT_EQ(expected, f.map->dataLineSegments(type));
+  EXPECT_FALSE(f.map->isDataLineListMade(type));
+  EXPECT_EQ(7, f.map->lineCount());
+
+  // Deleted without being taken, it leaves them too.
+  delete added;
+  expected.removeLast();
+  EXPECT_EQ(expected, f.map->dataLineSegments(type));
+  EXPECT_EQ(6, f.map->lineCount());
+
+  // Given a tag, the line is more than its segment.
+  line->setTag(QStringLiteral("Named"));
+  EXPECT_FALSE(f.map->hasBareDataLines(type));
+  line->setTag(QString());
+
+  // The list asked for: every line an object, in the order they read, the
+  // one made first among them.
+  const QList<KxQCoordDataSubject *> objects = f.map->objects(type, KxQMapData::ACTIVE_OBJECTS);
+  ASSERT_EQ(expected.size(), objects.size());
+  EXPECT_EQ(line, objects.last());
+  for (int i = 0; i < objects.size(); ++i)
+    EXPECT_EQ(expected.at(i).p1(), objects.at(i)->point(0)) << i;
+  EXPECT_TRUE(f.map->isDataLineListMade(type));
+  EXPECT_EQ(objects.at(1), f.map->dataLineObject(type, 1));
+  EXPECT_EQ(expected, f.map->dataLineSegments(type));
+}
+
 TEST(KxQMapData, LinesMadeIntoObjectsHearTheirNoticesOnTheGuiThreadInOrder)
 {
   // The lines of a load become objects when first read, on the map's thread

@@ -628,6 +628,66 @@ TEST(KxQMapFileProducer, DataLinesBecomeObjectsWhenAsked)
   EXPECT_TRUE(saved.contains(QLine(-7, -7, 7, 7)));
 }
 
+// The same edits on data lines made into objects one at a time, as the map
+// window makes those the user reaches, or all at once: the saves are the
+// same bytes (a moved line, a line deleted, a deleted line back, a new line,
+// and a line that joins a group).
+TEST(KxQMapFileProducer, DataLinesMadeOneAtATimeSaveAsMadeAllAtOnce)
+{
+  fwtest::TempDir dir;
+  const std::string text = smallMapText();
+  const std::string path = dir.write("a.map", text);
+  std::string saved[2][2];
+  for (const bool allAtOnce : {false, true})
+  {
+    SCOPED_TRACE(allAtOnce ? "all at once" : "one at a time");
+    OpenMap open(path);
+    ASSERT_TRUE(open.waitRead());
+    ASSERT_TRUE(open.readOk()) << open.readText().toStdString();
+    KxQMapData *map = open.map;
+    const QString lineType = map->getDataLineType(map->scanTypeList().first().toUtf8().constData());
+    const QList<KxQCoordDataSubject *> all =
+        allAtOnce ? map->objects(lineType, KxQMapData::ACTIVE_OBJECTS)
+                  : QList<KxQCoordDataSubject *>();
+    const auto line = [&](int index)
+    {
+      return qobject_cast<KxQLineData *>(allAtOnce ? all.value(index)
+                                                   : map->dataLineObject(lineType, index));
+    };
+    KxQLineData *moved = line(0);
+    KxQLineData *deleted = line(1);
+    KxQLineData *back = line(2);
+    KxQLineData *member = line(3);
+    ASSERT_TRUE(moved && deleted && back && member);
+    EXPECT_EQ(allAtOnce, map->isDataLineListMade(lineType));
+    moved->setPoints(QPoint(-900000, 5), QPoint(-899000, 6));
+    ASSERT_TRUE(map->takeObject(deleted, false, KxQMapData::ACTIVE_OBJECTS));
+    delete deleted;
+    ASSERT_TRUE(map->takeObject(back, false, KxQMapData::ACTIVE_OBJECTS));
+    ASSERT_TRUE(map->addObject(lineType, back, false, KxQMapData::ACTIVE_OBJECTS));
+    ASSERT_TRUE(map->addObject(lineType, new KxQLineData(QPoint(-7, -7), QPoint(7, 70)), false,
+                               KxQMapData::ACTIVE_OBJECTS));
+    map->setEdited(true);
+    ASSERT_TRUE(open.saveAs(dir.file(allAtOnce ? "all-b.map" : "one-b.map")));
+    ASSERT_TRUE(open.lastSaveOk()) << open.lastSaveText().toStdString();
+    saved[allAtOnce][0] = fwtest::readAll(dir.file(allAtOnce ? "all-b.map" : "one-b.map"));
+    EXPECT_EQ(allAtOnce, map->isDataLineListMade(lineType));
+
+    KxQCoordDataSubject *parent =
+        map->objects(QStringLiteral("Goal"), KxQMapData::ACTIVE_OBJECTS).value(0);
+    ASSERT_NE(nullptr, parent);
+    ASSERT_TRUE(parent->addChildObject(QStringLiteral("Slot"), member));
+    map->setEdited(true);
+    ASSERT_TRUE(open.saveAs(dir.file(allAtOnce ? "all-c.map" : "one-c.map")));
+    ASSERT_TRUE(open.lastSaveOk()) << open.lastSaveText().toStdString();
+    saved[allAtOnce][1] = fwtest::readAll(dir.file(allAtOnce ? "all-c.map" : "one-c.map"));
+  }
+  expectSameSaves(saved[0][0], saved[1][0]);
+  expectSameSaves(saved[0][1], saved[1][1]);
+  EXPECT_NE(saved[1][0], saved[1][1]);
+  EXPECT_NE(text, saved[1][0]);
+}
+
 // Asked for on a worker thread, the lines still become the map's children
 // in the map's thread.
 namespace

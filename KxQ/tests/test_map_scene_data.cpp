@@ -714,3 +714,59 @@ TEST(KxQMapScene, ALargeMapsDataLinesGetItemsOnlyWhereTheUserReachesThem)
   EXPECT_EQ(lines.at(0),
             subjectOf(scene.findItem(&fine, around(middle(0), 10), false, false, nullptr, false)));
 }
+
+// The lines of a load, kept by the map as segments: picks, a band, a move
+// and its undo make objects of the lines they reach, and of no other.
+TEST(KxQMapScene, ALargeMapsLoadedLinesBecomeObjectsOnlyWhereTheUserReachesThem)
+{
+  const int lineCount = 20000;
+  const QString type = QStringLiteral("DataLine");
+  auto data = pointMap(10, 100000, 100000);
+  QVector<QLine> segments;
+  for (int i = 0; i < lineCount; ++i)
+  {
+    const QPoint from((i % 200) * 500, (i / 200) * 1000);
+    segments.append(QLine(from, from + QPoint(400, 700)));
+  }
+  data->addDataLines(type, segments);
+  data->setInitialized(true);
+  KxQMap scene(data.get());
+  ImageMapView fine(&scene, 300, 300, 0.5);
+  fine.setZoomAndCenter(QPointF(10200, 30350), 0.5);
+  ASSERT_TRUE(waitFor(
+      [&] { return scene.areMapItemsCreated() && !scene.dataLineTiles().isEmpty(); }, 60000));
+  auto around = [](const QPointF &p, double r)
+  { return KxQDoubleRect(p.x() - r, p.y() - r, p.x() + r, p.y() + r); };
+  auto subjectOf = [](KxQMapItem *item)
+  {
+    auto *coordItem = qobject_cast<KxQMapCoordItem *>(item);
+    return qobject_cast<KxQLineData *>(coordItem ? coordItem->subject() : nullptr);
+  };
+  // Lines made into objects are the map's children.
+  const int before =
+      data->findChildren<KxQLineData *>(QString(), Qt::FindDirectChildrenOnly).size();
+  auto made = [&]
+  {
+    return data->findChildren<KxQLineData *>(QString(), Qt::FindDirectChildrenOnly).size() - before;
+  };
+
+  KxQLineData *picked = subjectOf(scene.findItem(
+      &fine, around(QPointF(segments.at(6020).center()), 10), false, false, nullptr, false));
+  ASSERT_NE(nullptr, picked);
+  EXPECT_EQ(segments.at(6020), QLine(picked->startPoint(), picked->endPoint()));
+  EXPECT_EQ(picked, data->dataLineObject(type, 6020));
+  EXPECT_EQ(4,
+            scene.selectItemsInRect(&fine, KxQDoubleRect(9900, 29900, 11000, 31800), false, true));
+  EXPECT_EQ(picked, subjectOf(scene.findItemById(picked->objectId())));
+  EXPECT_LE(made(), 8);
+
+  // Moved and moved back, the line's tiles follow; the others stay bare.
+  const QPoint start = picked->startPoint();
+  const QPoint end = picked->endPoint();
+  picked->setPoints(QPoint(50100, 20100), QPoint(50300, 20300));
+  EXPECT_EQ(QLine(50100, 20100, 50300, 20300), data->dataLineSegments(type).at(6020));
+  picked->setPoints(start, end);
+  EXPECT_EQ(segments, data->dataLineSegments(type));
+  EXPECT_FALSE(data->isDataLineListMade(type));
+  EXPECT_LE(made(), 8);
+}

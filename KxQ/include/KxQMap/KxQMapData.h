@@ -221,9 +221,21 @@ public:
   /// objects of the type (such lines have no parameters, parent or task
   /// lists); false once some are made.
   bool hasUnmadeDataLines(const QString &lineType);
+  /// Whether the type's lines are kept as segments (some perhaps made into
+  /// objects one by one) and every one made carries nothing but its points
+  /// (no parameters, parent, task lists or tag): written from the segments
+  /// alone.
+  bool hasBareDataLines(const QString &lineType);
   /// Makes at most maxCount of those lines into objects, the first filed
   /// first; answers how many still wait.
   int makeDataLines(const QString &lineType, int maxCount);
+  /// Whether every line of the type is an object of its list (none is kept
+  /// as a bare segment).
+  bool isDataLineListMade(const QString &lineType);
+  /// The object of the type's line at a place of dataLineSegments' order,
+  /// made when the line has none yet (the other lines stay as they are);
+  /// null past the end.
+  KxQCoordDataSubject *dataLineObject(const QString &lineType, int index);
   virtual QList<KxQCoordDataSubject *> objects(const QString &type, int set);
   virtual int objects(const QString &type, QList<KxQCoordDataSubject *> *out);
   virtual KxQCoordDataSubject *findObject(const QString &name, int set, bool caseSensitive,
@@ -382,8 +394,12 @@ private:
   void addDefaultScanType(KxQMapScan *record);
   bool removePointsLocked(KxQMapScan *scan, QVector<QPoint> removed);
   bool addPointsLocked(KxQMapScan *scan, const QPolygon &points, const char *scanType);
-  /// Makes the objects of a type's lines filed by addDataLines (locked).
+  /// Makes the objects of a type's lines filed by addDataLines: all, or at
+  /// most maxCount more, the first filed first; once all are made, the
+  /// type's list holds them in their order (locked).
   void makeDataLineObjects(const std::string &typeKey, int maxCount = -1);
+  /// Files a new object of one of those lines; it is not listed (locked).
+  KxQCoordDataSubject *makeStoredLine(const std::string &typeKey, const QLine &segment);
   /// Calls an operation of the live producer; false without one.
   bool callProducer(const char *method, QGenericArgument a0 = QGenericArgument(),
                     QGenericArgument a1 = QGenericArgument(),

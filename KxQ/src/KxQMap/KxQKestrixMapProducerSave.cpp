@@ -782,7 +782,7 @@ bool KxQKestrixMapProducer::createCairnInfo(KxQMapData *mapData)
     if (proto == nullptr)
       continue;
     // Lines not made into objects yet carry nothing written here.
-    if (mapData->hasUnmadeDataLines(type) && !proto->hasParams())
+    if (mapData->hasBareDataLines(type) && !proto->hasParams())
       continue;
     QList<KxQCoordDataSubject *> all;
     for (int set = 0; set < KxQMapData::OBJECT_SET_COUNT; ++set)
@@ -1104,7 +1104,7 @@ bool KxQKestrixMapProducer::createRouteInfo(KxQMapData *mapData)
   types.removeDuplicates();
   for (const QString &objectType : types)
   {
-    if (!isObjectTypeIncluded(objectType) || mapData->hasUnmadeDataLines(objectType))
+    if (!isObjectTypeIncluded(objectType) || mapData->hasBareDataLines(objectType))
       continue;
     QList<KxQCoordDataSubject *> objects;
     for (int set = 0; set < KxQMapData::OBJECT_SET_COUNT; ++set)

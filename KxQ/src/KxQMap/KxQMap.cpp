@@ -1105,6 +1105,19 @@ void trimLineItems(KxQMap *scene, KxQMapPrivate *d)
   scene->setBackgroundDirty(wasBackgroundDirty);
 }
 
+/// Whether a line meets the rectangle (lies wholly inside it).
+bool isLineInReach(const QLine &line, const KxQDoubleRect &rect, bool whollyInside)
+{
+  const KxQDoubleRect box = KxQDoubleRect::fromCorners(line.x1(), line.y1(), line.x2(), line.y2());
+  if (whollyInside)
+    return rect.contains(box.minX, box.minY) && rect.contains(box.maxX, box.maxY);
+  if (!box.intersects(rect))
+    return false;
+  QPointF a(line.p1());
+  QPointF b(line.p2());
+  return KxQ::clipLineToRect(a, b, rect) != KxQ::CLIP_OUTSIDE;
+}
+
 /// A large map's data lines without items: those meeting rect (wholly
 /// inside it with whollyInside) that the view shows get their items.
 void makeLineItemsIn(KxQMap *scene, KxQMapPrivate *d, KxQMapView *view, const KxQDoubleRect &rect,
@@ -1132,6 +1145,25 @@ void makeLineItemsIn(KxQMap *scene, KxQMapPrivate *d, KxQMapView *view, const Kx
         other.isStale = true;
       d->isLineListDirty = false;
     }
+    // Lines the data keeps as segments are read as they are now (a shared
+    // copy while none is an object), and only those reached are made into
+    // objects.
+    if (!data->isDataLineListMade(type))
+    {
+      std::unique_lock<KxQMapData> dataLock(*data);
+      const QVector<QLine> segments = data->dataLineSegments(type);
+      for (int i = 0; i < segments.size(); ++i)
+      {
+        if (!isLineInReach(segments.at(i), grown, whollyInside))
+          continue;
+        KxQCoordDataSubject *object = data->dataLineObject(type, i);
+        if (object == nullptr || d->hasObjectItem(object))
+          continue;
+        if (makeLineItem(scene, d, object) != nullptr)
+          ++made;
+      }
+      continue;
+    }
     // The type's lines as the data holds them: read again when its list
     // is another (a line came or went) or a line changed.
     QList<KxQCoordDataSubject *> objects;
@@ -1157,15 +1189,7 @@ void makeLineItemsIn(KxQMap *scene, KxQMapPrivate *d, KxQMapView *view, const Kx
     }
     for (size_t i = 0; i < list.lines.size() && i < size_t(list.objects.size()); ++i)
     {
-      const QLine &line = list.lines[i];
-      const KxQDoubleRect box =
-          KxQDoubleRect::fromCorners(line.x1(), line.y1(), line.x2(), line.y2());
-      if (whollyInside ? !(grown.contains(box.minX, box.minY) && grown.contains(box.maxX, box.maxY))
-                       : !box.intersects(grown))
-        continue;
-      QPointF a(line.p1());
-      QPointF b(line.p2());
-      if (!whollyInside && KxQ::clipLineToRect(a, b, grown) == KxQ::CLIP_OUTSIDE)
+      if (!isLineInReach(list.lines[i], grown, whollyInside))
         continue;
       KxQCoordDataSubject *object = list.objects.at(int(i));
       if (object == nullptr || d->hasObjectItem(object))
@@ -1418,15 +1442,25 @@ void KxQMap::handleDataObjectAdded(const QString &type, int id)
     return;
   // Objects without a file id all report id 0: take an object of the type
   // and id that has no item yet.
-  QList<KxQCoordDataSubject *> objects;
-  myMapDataPtr->objects(type, &objects);
-  // New objects are at the end.
   KxQCoordDataSubject *object = nullptr;
-  for (int i = objects.size() - 1; i >= 0 && object == nullptr; --i)
+  if (myMapDataPtr->isDataLineType(type) && !myMapDataPtr->isDataLineListMade(type))
   {
-    KxQCoordDataSubject *candidate = objects.at(i);
-    if (candidate && candidate->objectId() == id && !hasObjectItem(candidate))
-      object = candidate;
+    // Among lines kept as segments: the other lines are not made for it.
+    object = myMapDataPtr->findObject(id, type);
+    if (object != nullptr && hasObjectItem(object))
+      object = nullptr;
+  }
+  else
+  {
+    QList<KxQCoordDataSubject *> objects;
+    myMapDataPtr->objects(type, &objects);
+    // New objects are at the end.
+    for (int i = objects.size() - 1; i >= 0 && object == nullptr; --i)
+    {
+      KxQCoordDataSubject *candidate = objects.at(i);
+      if (candidate && candidate->objectId() == id && !hasObjectItem(candidate))
+        object = candidate;
+    }
   }
   if (object == nullptr)
     return;
@@ -2360,15 +2394,15 @@ void KxQMap::makeItemSlice(quint64 serial)
       d->sliceNext = 0;
       prototype = nullptr;
     }
-    // Lines read from the file become objects a part at a time.
-    if (data->isDataLineType(d->sliceType) && data->makeDataLines(d->sliceType, 2000) > 0)
-      continue;
-    // Their items only where needed.
+    // Their items only where needed: the lines stay as the data keeps them.
     if (d->isLazyLines && data->isDataLineType(d->sliceType))
     {
       d->sliceType.clear();
       continue;
     }
+    // Lines read from the file become objects a part at a time.
+    if (data->isDataLineType(d->sliceType) && data->makeDataLines(d->sliceType, 2000) > 0)
+      continue;
     // The list as the data holds it now: when it changed since the last
     // slice, the walk starts again (objects with items are passed over).
     QList<KxQCoordDataSubject *> objects;

@@ -254,14 +254,24 @@ bool KxQMapData::addObject(const QString &type, KxQCoordDataSubject *object, boo
   if (!KXQ_ASSERT_TEXT(!myImpl->myFiled.contains(object), "!isFiled(object)", UNIT))
     return false;
   const std::string typeKey = key(type);
-  if (set == ACTIVE_OBJECTS)
+  // A line joins the type's bare lines while it has such: the others are
+  // not made for it.
+  const auto store =
+      set == ACTIVE_OBJECTS ? myImpl->myPendingLines.find(typeKey) : myImpl->myPendingLines.end();
+  auto *storedLine = store != myImpl->myPendingLines.end() && isDataLineType(type)
+                         ? qobject_cast<KxQLineData *>(object)
+                         : nullptr;
+  if (set == ACTIVE_OBJECTS && storedLine == nullptr)
     makeDataLineObjects(typeKey);
   if (object->type() != type)
   {
     object->setType(type);
     updateObjectTaskLists(object, flag, true);
   }
-  myImpl->myObjects[set][typeKey].append(object);
+  if (storedLine != nullptr)
+    store->second.append(QLine(storedLine->startPoint(), storedLine->endPoint()), object);
+  else
+    myImpl->myObjects[set][typeKey].append(object);
   const QString tag = object->tag();
   KxQMapDataImpl::Filed filed;
   filed.object = object;
@@ -317,16 +327,28 @@ bool KxQMapData::takeObject(KxQCoordDataSubject *object, bool flag, int set)
   Guard guard(*this);
   const QString type = object->type();
   const std::string typeKey = key(type);
+  // A line made from the type's bare lines leaves them; others are made.
+  bool isStored = false;
   if (set == ACTIVE_OBJECTS)
-    makeDataLineObjects(typeKey);
+  {
+    const auto store = myImpl->myPendingLines.find(typeKey);
+    const int index = store != myImpl->myPendingLines.end() ? store->second.indexOf(object) : -1;
+    if (index >= 0)
+    {
+      store->second.erase(index);
+      isStored = true;
+    }
+    else
+      makeDataLineObjects(typeKey);
+  }
   auto filed = myImpl->myFiled.find(object);
-  if (filed != myImpl->myFiled.end() && filed->set == set && filed->typeKey == typeKey)
+  if (!isStored && filed != myImpl->myFiled.end() && filed->set == set && filed->typeKey == typeKey)
   {
     // A filed object is listed once, where its record says: its entry
     // leaves the list at the list's next read.
     myImpl->myTaken[set][typeKey].push_back(object);
   }
-  else
+  else if (!isStored)
   {
     myImpl->settleTaken(set);
     auto it = myImpl->myObjects[set].find(typeKey);
@@ -431,55 +453,97 @@ void KxQMapData::addDataLines(const QString &lineType, QVector<QLine> lines)
     }
     return;
   }
-  myImpl->myPendingLines[typeKey].append(lines);
-  adjustDataLineCount(lineType, lines.size());
+  const int count = lines.size();
+  KxQMapDataImpl::LineStore &store = myImpl->myPendingLines[typeKey];
+  if (store.lines.isEmpty())
+    store.lines = std::move(lines);
+  else
+    store.lines.append(lines);
+  if (!store.made.empty())
+    store.made.resize(size_t(store.lines.size()), nullptr);
+  adjustDataLineCount(lineType, count);
+}
+
+KxQCoordDataSubject *KxQMapData::makeStoredLine(const std::string &typeKey, const QLine &segment)
+{
+  auto *line = new KxQLineData(segment.p1(), segment.p2());
+  // Asked for on another thread, the objects still live in the map's.
+  if (QThread::currentThread() != thread())
+    line->moveToThread(thread());
+  line->setType(QString::fromUtf8(typeKey.c_str()));
+  KxQMapDataImpl::Filed filed;
+  filed.object = line;
+  filed.typeKey = typeKey;
+  filed.objectId = line->objectId();
+  const auto placed = myImpl->myFiled.insert(line, filed);
+  line->setMapData(this, true);
+  line->setParent(this);
+  placed->childSlot = KxQChildList::appendedSlot(this);
+  return line;
 }
 
 void KxQMapData::makeDataLineObjects(const std::string &typeKey, int maxCount)
 {
-  const auto pending = myImpl->myPendingLines.find(typeKey);
-  if (pending == myImpl->myPendingLines.end())
+  const auto store = myImpl->myPendingLines.find(typeKey);
+  if (store == myImpl->myPendingLines.end())
     return;
   // The key may be the entry's own: copied before the entry goes.
   const std::string listKey = typeKey;
-  QVector<QLine> lines;
-  if (maxCount >= 0 && maxCount < pending->second.size())
+  KxQMapDataImpl::LineStore &lines = store->second;
+  const int size = lines.lines.size();
+  int wanted = maxCount >= 0 ? std::min(maxCount, size - lines.madeCount) : size;
+  if (wanted > 0)
   {
-    // The first lines now, the rest stay behind them.
-    lines = pending->second.mid(0, maxCount);
-    pending->second.remove(0, maxCount);
+    // The new lines' own notices reach their thread as one batch, in
+    // order, before the map is unlocked: nobody else knows the lines
+    // before that.
+    const KxQPostBatch::Scope posts(isLineBatchWanted(this), true);
+    lines.made.resize(size_t(size), nullptr);
+    // The first filed first.
+    for (int i = 0; i < size && wanted > 0; ++i)
+      if (lines.made[size_t(i)] == nullptr)
+      {
+        lines.made[size_t(i)] = makeStoredLine(listKey, lines.lines.at(i));
+        ++lines.madeCount;
+        --wanted;
+      }
   }
-  else
-  {
-    lines = std::move(pending->second);
-    myImpl->myPendingLines.erase(pending);
-  }
-  const QString type = QString::fromUtf8(listKey.c_str());
-  // The new lines' own notices reach their thread as one batch, in order,
-  // before the map is unlocked: nobody else knows the lines before that.
-  const KxQPostBatch::Scope posts(isLineBatchWanted(this), true);
+  if (lines.madeCount < size)
+    return;
+  // All made: the type's list holds them, in their order.
   QList<KxQCoordDataSubject *> &list = myImpl->myObjects[ACTIVE_OBJECTS][listKey];
-  list.reserve(list.size() + lines.size());
-  // Asked for on another thread, the objects still live in the map's.
-  const bool isOtherThread = QThread::currentThread() != thread();
-  for (const QLine &segment : lines)
+  list.reserve(list.size() + size);
+  for (KxQCoordDataSubject *object : lines.made)
+    list.append(object);
+  myImpl->myPendingLines.erase(store);
+}
+
+KxQCoordDataSubject *KxQMapData::dataLineObject(const QString &lineType, int index)
+{
+  Guard guard(*this);
+  const std::string typeKey = key(lineType);
+  const auto store = myImpl->myPendingLines.find(typeKey);
+  if (store == myImpl->myPendingLines.end())
   {
-    auto *line = new KxQLineData(segment.p1(), segment.p2());
-    if (isOtherThread)
-      line->moveToThread(thread());
-    line->setType(type);
-    list.append(line);
-    KxQMapDataImpl::Filed filed;
-    filed.object = line;
-    filed.typeKey = listKey;
-    filed.objectId = line->objectId();
-    myImpl->myFiled.insert(line, filed);
-    line->setMapData(this, true);
-    line->setParent(this);
-    const auto placed = myImpl->myFiled.find(line);
-    if (placed != myImpl->myFiled.end())
-      placed->childSlot = KxQChildList::appendedSlot(this);
+    myImpl->settleTaken(ACTIVE_OBJECTS);
+    const auto list = myImpl->myObjects[ACTIVE_OBJECTS].find(typeKey);
+    if (list == myImpl->myObjects[ACTIVE_OBJECTS].end() || index < 0 ||
+        index >= list->second.size())
+      return nullptr;
+    return list->second.at(index);
   }
+  KxQMapDataImpl::LineStore &lines = store->second;
+  if (index < 0 || index >= lines.lines.size())
+    return nullptr;
+  lines.made.resize(size_t(lines.lines.size()), nullptr);
+  KxQCoordDataSubject *&object = lines.made[size_t(index)];
+  if (object == nullptr)
+  {
+    const KxQPostBatch::Scope posts(isLineBatchWanted(this), true);
+    object = makeStoredLine(typeKey, lines.lines.at(index));
+    ++lines.madeCount;
+  }
+  return object;
 }
 
 QVector<QLine> KxQMapData::dataLineSegments(const QString &lineType)
@@ -495,6 +559,18 @@ QVector<QLine> KxQMapData::dataLineSegments(const QString &lineType,
   dataLineSegments(lineType, &result, objectsRead, withParent);
   return result;
 }
+
+namespace
+{
+/// Holds the lock the line objects share (it ranks below the map's) while
+/// their points are read, so that the getters do not take it per line.
+std::unique_lock<KxQDataSubject> lockLines(KxQCoordDataSubject *anyLine)
+{
+  if (anyLine == nullptr)
+    return std::unique_lock<KxQDataSubject>();
+  return std::unique_lock<KxQDataSubject>(*anyLine);
+}
+} // namespace
 
 void KxQMapData::dataLineSegments(const QString &lineType, QVector<QLine> *lines,
                                   QList<KxQCoordDataSubject *> *objectsRead,
@@ -512,39 +588,51 @@ void KxQMapData::dataLineSegments(const QString &lineType, QVector<QLine> *lines
   if (withParent != nullptr)
     withParent->clear();
   const std::string typeKey = key(lineType);
-  const auto pending = myImpl->myPendingLines.find(typeKey);
+  const auto store = myImpl->myPendingLines.find(typeKey);
+  // One buffer for every line's points.
+  QPolygon points;
+  if (store != myImpl->myPendingLines.end())
+  {
+    const KxQMapDataImpl::LineStore &stored = store->second;
+    if (stored.madeCount == 0)
+    {
+      *lines = stored.lines;
+      return;
+    }
+    // The lines made into objects as they are now.
+    lines->reserve(stored.lines.size());
+    std::unique_lock<KxQDataSubject> linesLock;
+    for (int i = 0; i < stored.lines.size(); ++i)
+    {
+      KxQCoordDataSubject *subject = stored.made[size_t(i)];
+      if (subject == nullptr)
+      {
+        lines->append(stored.lines.at(i));
+        continue;
+      }
+      if (!linesLock.owns_lock())
+        linesLock = lockLines(subject);
+      if (withParent != nullptr && subject->parentObject() != nullptr)
+        withParent->append(subject);
+      if (auto *line = qobject_cast<KxQLineData *>(subject))
+      {
+        line->points(&points);
+        if (points.size() == 2)
+          lines->append(QLine(points.at(0), points.at(1)));
+      }
+    }
+    return;
+  }
   myImpl->settleTaken(ACTIVE_OBJECTS);
   const auto filed = myImpl->myObjects[ACTIVE_OBJECTS].find(typeKey);
-  const bool hasFiled =
-      filed != myImpl->myObjects[ACTIVE_OBJECTS].end() && !filed->second.isEmpty();
-  if (pending != myImpl->myPendingLines.end() && !hasFiled)
-  {
-    *lines = pending->second;
-    return;
-  }
-  // Lines partly made: the objects' lines, then those still waiting.
-  const auto appendPending = [&]
-  {
-    if (pending != myImpl->myPendingLines.end())
-      *lines += pending->second;
-  };
   if (filed == myImpl->myObjects[ACTIVE_OBJECTS].end())
-  {
-    appendPending();
     return;
-  }
   // Walked as const: a copy handed out must not make the list detach.
   const QList<KxQCoordDataSubject *> &list = filed->second;
   if (objectsRead != nullptr)
     *objectsRead = list;
   lines->reserve(list.size());
-  // The lines' lock is the one the subjects share (it ranks below the
-  // map's): held for the walk, the getters below do not take it per line.
-  std::unique_lock<KxQDataSubject> linesLock;
-  if (!list.isEmpty() && list.first() != nullptr)
-    linesLock = std::unique_lock<KxQDataSubject>(*list.first());
-  // One buffer for every line's points.
-  QPolygon points;
+  std::unique_lock<KxQDataSubject> linesLock = lockLines(list.isEmpty() ? nullptr : list.first());
   for (KxQCoordDataSubject *subject : list)
   {
     // Asked while the object is at hand, rather than in a second walk.
@@ -557,7 +645,6 @@ void KxQMapData::dataLineSegments(const QString &lineType, QVector<QLine> *lines
         lines->append(QLine(points.at(0), points.at(1)));
     }
   }
-  appendPending();
 }
 
 int KxQMapData::makeDataLines(const QString &lineType, int maxCount)
@@ -565,20 +652,46 @@ int KxQMapData::makeDataLines(const QString &lineType, int maxCount)
   Guard guard(*this);
   const std::string typeKey = key(lineType);
   makeDataLineObjects(typeKey, std::max(0, maxCount));
-  const auto pending = myImpl->myPendingLines.find(typeKey);
-  return pending == myImpl->myPendingLines.end() ? 0 : pending->second.size();
+  const auto store = myImpl->myPendingLines.find(typeKey);
+  return store == myImpl->myPendingLines.end()
+             ? 0
+             : store->second.lines.size() - store->second.madeCount;
 }
 
 bool KxQMapData::hasUnmadeDataLines(const QString &lineType)
 {
   Guard guard(*this);
-  const std::string typeKey = key(lineType);
-  if (myImpl->myPendingLines.count(typeKey) == 0)
+  const auto store = myImpl->myPendingLines.find(key(lineType));
+  return store != myImpl->myPendingLines.end() && store->second.madeCount == 0;
+}
+
+bool KxQMapData::isDataLineListMade(const QString &lineType)
+{
+  Guard guard(*this);
+  return myImpl->myPendingLines.count(key(lineType)) == 0;
+}
+
+bool KxQMapData::hasBareDataLines(const QString &lineType)
+{
+  Guard guard(*this);
+  const auto store = myImpl->myPendingLines.find(key(lineType));
+  if (store == myImpl->myPendingLines.end())
     return false;
-  // Partly made, the lines answer as objects (asking for those makes the rest).
-  myImpl->settleTaken(ACTIVE_OBJECTS);
-  const auto filed = myImpl->myObjects[ACTIVE_OBJECTS].find(typeKey);
-  return filed == myImpl->myObjects[ACTIVE_OBJECTS].end() || filed->second.isEmpty();
+  const KxQMapDataImpl::LineStore &stored = store->second;
+  if (stored.madeCount == 0)
+    return true;
+  std::unique_lock<KxQDataSubject> linesLock;
+  for (KxQCoordDataSubject *subject : stored.made)
+  {
+    if (subject == nullptr)
+      continue;
+    if (!linesLock.owns_lock())
+      linesLock = lockLines(subject);
+    if (subject->hasParams() || subject->parentObject() != nullptr ||
+        subject->taskListCount() > 0 || !subject->tag().isEmpty())
+      return false;
+  }
+  return true;
 }
 
 QList<KxQCoordDataSubject *> KxQMapData::objects(const QString &type, int set)
@@ -641,7 +754,15 @@ KxQCoordDataSubject *KxQMapData::findObject(const QString &name, bool caseSensit
 KxQCoordDataSubject *KxQMapData::findObject(int objectId, const QString &type)
 {
   Guard guard(*this);
-  makeDataLineObjects(key(type));
+  // Of bare lines only those made have an id anybody knows.
+  const auto store = myImpl->myPendingLines.find(key(type));
+  if (store != myImpl->myPendingLines.end())
+  {
+    for (KxQCoordDataSubject *obj : store->second.made)
+      if (obj != nullptr && obj->objectId() == objectId)
+        return obj;
+    return nullptr;
+  }
   myImpl->settleTaken(ACTIVE_OBJECTS);
   auto it = myImpl->myObjects[ACTIVE_OBJECTS].find(key(type));
   if (it == myImpl->myObjects[ACTIVE_OBJECTS].end())
@@ -874,12 +995,21 @@ void KxQMapData::forgetObject(const QObject *child)
     // The object may be half destroyed: only its recorded place is used.
     const KxQMapDataImpl::Filed record = filed.value();
     myImpl->myFiled.erase(filed);
-    myImpl->settleTaken(record.set);
-    KxQMapDataImpl::TypeMap &lists = myImpl->myObjects[record.set];
-    const auto list = lists.find(record.typeKey);
-    if (list == lists.end() || list->second.removeAll(record.object) == 0)
-      for (auto &entry : lists)
-        entry.second.removeAll(record.object);
+    const auto store = record.set == ACTIVE_OBJECTS ? myImpl->myPendingLines.find(record.typeKey)
+                                                    : myImpl->myPendingLines.end();
+    const int stored =
+        store != myImpl->myPendingLines.end() ? store->second.indexOf(record.object) : -1;
+    if (stored >= 0)
+      store->second.erase(stored);
+    else
+    {
+      myImpl->settleTaken(record.set);
+      KxQMapDataImpl::TypeMap &lists = myImpl->myObjects[record.set];
+      const auto list = lists.find(record.typeKey);
+      if (list == lists.end() || list->second.removeAll(record.object) == 0)
+        for (auto &entry : lists)
+          entry.second.removeAll(record.object);
+    }
     if (!record.tag.isEmpty() && myImpl->myTagIndex.value(record.tag, nullptr) == record.object)
       myImpl->myTagIndex.remove(record.tag);
     myImpl->removeName(record.tag, record.object);

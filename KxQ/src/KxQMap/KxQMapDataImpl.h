@@ -228,9 +228,43 @@ struct KxQMapDataImpl
   QMap<QString, QString> myScanTypeDisplay;
 
   TypeMap myObjects[KxQMapData::OBJECT_SET_COUNT];
-  /// Lines of a load whose active objects are not made yet, by data-line
-  /// type; they come before any object filed under the type.
-  std::map<std::string, QVector<QLine>> myPendingLines;
+  /// Lines of a load kept as bare segments, by data-line type: an entry's
+  /// object is made only when it is asked for (the line itself, or the
+  /// type's list, which makes them all in their order). While a type has
+  /// such lines its list holds none of them.
+  struct LineStore
+  {
+    QVector<QLine> lines;
+    /// By entry, the object made of it; empty while none is made.
+    std::vector<KxQCoordDataSubject *> made;
+    int madeCount = 0;
+
+    int indexOf(const QObject *object) const
+    {
+      if (madeCount == 0 || object == nullptr)
+        return -1;
+      const auto it = std::find(made.cbegin(), made.cend(), object);
+      return it != made.cend() ? int(it - made.cbegin()) : -1;
+    }
+    void erase(int index)
+    {
+      lines.remove(index);
+      if (made.empty())
+        return;
+      if (made.at(size_t(index)) != nullptr)
+        --madeCount;
+      made.erase(made.begin() + index);
+    }
+    /// A made object, at the end.
+    void append(const QLine &line, KxQCoordDataSubject *object)
+    {
+      lines.append(line);
+      made.resize(size_t(lines.size()), nullptr);
+      made.back() = object;
+      ++madeCount;
+    }
+  };
+  std::map<std::string, LineStore> myPendingLines;
   /// Every named object but type prototypes, by exact tag.
   QHash<QString, KxQCoordDataSubject *> myTagIndex;
   /// Where a filed object is held, so that it can be taken out of every

@@ -16,6 +16,7 @@
 #include <climits>
 #include <cmath>
 #include <limits>
+#include <mutex>
 
 namespace
 {
@@ -383,21 +384,33 @@ void FWEMapWallSnapper::fillCells(const QList<std::pair<int, int>> &cells)
   const auto cellOf = [cell](double value, double minimum)
   { return int(std::trunc((value - minimum) / cell)); };
   // In the order of the map's lines, as a full build files them. A line
-  // only reaches the cells between its two ends' cells.
-  for (KxQCoordDataSubject *object :
-       mapData->objects(mapData->getDataLineType(""), KxQMapData::ACTIVE_OBJECTS))
+  // only reaches the cells between its two ends' cells. Lines the map keeps
+  // as segments are made into objects only when they may reach a cell.
+  const QString lineType = mapData->getDataLineType("");
+  std::unique_lock<KxQMapData> dataLock(*mapData);
+  const bool isBare = !mapData->isDataLineListMade(lineType);
+  const QVector<QLine> segments = isBare ? mapData->dataLineSegments(lineType) : QVector<QLine>();
+  const QList<KxQCoordDataSubject *> listed =
+      isBare ? QList<KxQCoordDataSubject *>()
+             : mapData->objects(lineType, KxQMapData::ACTIVE_OBJECTS);
+  const int count = isBare ? segments.size() : listed.size();
+  for (int i = 0; i < count; ++i)
   {
-    auto *line = qobject_cast<KxQLineData *>(object);
-    if (line == nullptr || line->pointCount() < 1)
+    KxQLineData *line = isBare ? nullptr : qobject_cast<KxQLineData *>(listed.at(i));
+    if (!isBare && (line == nullptr || line->pointCount() < 1))
       continue;
-    const QPoint a = line->point(0);
-    const QPoint b = line->pointCount() > 1 ? line->point(1) : a;
+    const QPoint a = isBare ? segments.at(i).p1() : line->point(0);
+    const QPoint b = isBare ? segments.at(i).p2() : line->pointCount() > 1 ? line->point(1) : a;
     const int row = cellOf(a.y(), minY), col = cellOf(a.x(), minX);
     if (row < 0 || col < 0 || row >= myLineMatrix->rowCount() || col >= myLineMatrix->colCount())
       continue;
     const int endRow = cellOf(b.y(), minY), endCol = cellOf(b.x(), minX);
     if (std::max(row, endRow) < loRow || std::min(row, endRow) > hiRow ||
         std::max(col, endCol) < loCol || std::min(col, endCol) > hiCol)
+      continue;
+    if (isBare)
+      line = qobject_cast<KxQLineData *>(mapData->dataLineObject(lineType, i));
+    if (line == nullptr)
       continue;
     bool isFiled = false;
     if (wanted.contains(cellKey(row, col)))
