@@ -5,6 +5,7 @@
 
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQHasModifiableRobotId.h"
+#include "KxQCore/KxQHooks.h"
 #include "KxQGui/KxQMainWindowUserPrefs.h"
 #include "KxQMap/KxQMapData.h"
 #include "KxQRobot/KxQNullRobotToolkit.h"
@@ -445,4 +446,23 @@ TEST_F(KxQEnvTest, FreeMemoryFollowsTheMainWindowsOption)
     EXPECT_EQ(c.isFreed ? 1u : 0u, log.count("KxQEnv freeing unused memory"));
   }
   env->setMainWindowUserPrefs(nullptr);
+}
+
+// The calls the environment, task data and argument models make into the
+// folders above them are all filled in once the library is loaded.
+TEST(KxQHooks, EveryCallIsFilledInWhenTheLibraryIsLoaded)
+{
+  const KxQHooks &hooks = KxQHooks::get();
+  const std::pair<const char *, bool> calls[] = {
+      {"makeNullRobotToolkit", hooks.makeNullRobotToolkit != nullptr},
+      {"robotMapData", hooks.robotMapData != nullptr},
+      {"setMapEdited", hooks.setMapEdited != nullptr},
+      {"sendRobotCommand", hooks.sendRobotCommand != nullptr},
+      {"stopNetworkThread", hooks.stopNetworkThread != nullptr},
+      {"joinNetworkThread", hooks.joinNetworkThread != nullptr},
+      {"reloadRobotMap", hooks.reloadRobotMap != nullptr},
+      {"makeRobotServerUserPrefs", hooks.makeRobotServerUserPrefs != nullptr},
+      {"isMinimizeMemory", hooks.isMinimizeMemory != nullptr}};
+  for (const auto &call : calls)
+    EXPECT_TRUE(call.second) << call.first;
 }

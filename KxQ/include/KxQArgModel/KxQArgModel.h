@@ -17,7 +17,6 @@
 
 class KxArgumentBuilder;
 class KxQArgModelAbstractVisitor;
-class KxQMapData;
 class KxQTaskData;
 class KxQTaskModel;
 
@@ -367,7 +366,8 @@ private:
   int myOwnerRobotId;
   int myRobotId;
   int myMapDataCategory;
-  QPointer<KxQMapData> myMapData;
+  /// The robot's map data (a KxQMapData).
+  QPointer<QObject> myMapData;
   NumericAlignmentType myAlignment[COLUMN_COUNT];
   std::list<KxConfigArg> myArgs;
   KxQTaskModel *myArgTaskModel;

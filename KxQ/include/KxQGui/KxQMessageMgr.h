@@ -100,6 +100,12 @@ protected:
 
   void customEvent(QEvent *event) override;
 
+  /// Whether the application's main widget, the boxes' parent, is set.
+  static bool hasMainWidget();
+  /// Connects the application's mainWidgetSet() to a receiver's slot
+  /// (SLOT(...)); false without an application.
+  static bool connectMainWidgetSet(const QObject *receiver, const char *method);
+
 private:
   /// The robot-name prefix of the log lines.
   const char *prefix() const;

@@ -6,8 +6,7 @@
 #include "KxQCore/KxQConfigArg.h"
 #include "KxQCore/KxQConfigArgUserData.h"
 #include "KxQCore/KxQGlobal.h"
-#include "KxQMap/KxQMapData.h"
-#include "KxQRobot/KxQRobotToolkit.h"
+#include "KxQCore/KxQHooks.h"
 #include "base/KxUtil.h"
 #include "config/KxArgumentBuilder.h"
 
@@ -180,8 +179,8 @@ bool KxQArgModel::setValueData(const QModelIndex &index, KxConfigArg *arg, const
   else if (!KxQConfigArg::setValueFromVariant(arg, value, myIsTemplateMode))
     return false;
 
-  if (myMapData != nullptr)
-    myMapData->setEdited(myMapDataCategory, true);
+  if (myMapData != nullptr && KxQHooks::get().setMapEdited != nullptr)
+    KxQHooks::get().setMapEdited(myMapData.data(), myMapDataCategory);
   qint64 n = 0;
   if (alignmentNumber(arg, &n))
     growAlignment(column, n);
@@ -641,8 +640,7 @@ void KxQArgModel::setRobotId(int robotId)
   myRobotId = robotId;
   myMapData.clear();
   if (robotId != KxQ::NULL_ROBOT_ID)
-    if (KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(robotId))
-      myMapData = toolkit->getMapData();
+    myMapData = KxQHooks::mapDataOfRobot(robotId);
   if (myArgTaskModel != nullptr)
     setArgTaskModelData(robotId, ARG_TASK_ROBOT_ID);
   updateRefObjects();

@@ -9,7 +9,6 @@
 #include "KxQCore/KxQConfigArgUserData.h"
 #include "KxQCore/KxQCoordDataSubject.h"
 #include "KxQCore/KxQGlobal.h"
-#include "KxQMap/KxQMapData.h"
 #include "KxQTaskModel/KxQTaskData.h"
 #include "KxQTaskModel/KxQTaskFindIndexVisitor.h"
 #include "KxQTaskModel/KxQTaskModel.h"

@@ -4,9 +4,9 @@
 #include "KxQCore/KxQConfigArg.h"
 #include "KxQCore/KxQConfigArgUserData.h"
 #include "KxQCore/KxQGlobal.h"
+#include "KxQCore/KxQHooks.h"
 #include "KxQMap/KxQMapData.h"
 #include "KxQMap/KxQMapPrototypeMgr.h"
-#include "KxQRobot/KxQRobotToolkit.h"
 #include "KxQTaskModel/KxQMacroTemplateTaskData.h"
 #include "config/KxConfigArg.h"
 
@@ -123,8 +123,7 @@ bool KxQArgValidateParamsVisitor::checkTextValue(KxConfigArg *arg)
   }
   if (hint.startsWith(KxQConfigArg::DISPLAY_HINT_CHILD_OBJECT))
   {
-    KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(myRobotId);
-    KxQMapData *map = toolkit != nullptr ? toolkit->getMapData() : nullptr;
+    auto *map = qobject_cast<KxQMapData *>(KxQHooks::mapDataOfRobot(myRobotId));
     if (KXQ_ASSERT_TEXT(map != nullptr, "(toolkit != NULL) && (toolkit->getMapData() != NULL)",
                         UNIT))
     {

@@ -2,6 +2,7 @@
 
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
+#include "KxQCore/KxQHooks.h"
 #include "KxQCore/KxQPostBatch.h"
 
 #include "base/KxLog.h"
@@ -46,6 +47,14 @@ void joinAtExit()
 {
   KxQClientBaseManager::joinIt();
 }
+
+// The environment's shutdown stops the thread (KxQHooks).
+const bool networkHooksSet = []
+{
+  KxQHooks::get().stopNetworkThread = &KxQClientBaseManager::stopIt;
+  KxQHooks::get().joinNetworkThread = &KxQClientBaseManager::joinIt;
+  return true;
+}();
 } // namespace
 
 KxQClientBaseManager::Record::Record(int robotId, KxClientBase *client)

@@ -6,6 +6,7 @@
 #include "KxQCore/KxQEmitSignalEvent.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
+#include "KxQCore/KxQHooks.h"
 #include "KxQMap/KxQMapData.h"
 #include "KxQRobot/KxQDownloadInfoEvent.h"
 #include "KxQRobot/KxQDownloadStatusData.h"
@@ -68,6 +69,24 @@ bool isGuiThread()
   return QCoreApplication::instance() != nullptr &&
          QThread::currentThread() == QCoreApplication::instance()->thread();
 }
+
+/// A map deleted under its robots is loaded afresh from each of them
+/// (KxQEnv::deleteMapData, through KxQHooks).
+void reloadFromRobot(KxQRobotToolkit *toolkit, const char *mapName)
+{
+  auto *producer = qobject_cast<KxQClientMapProducer *>(toolkit->getMapProducer());
+  if (producer == nullptr)
+    return;
+  qWarning("KxQEnv::deleteMapData(%s) - calling updateMap for attached robot %s", mapName,
+           QByteArray(KxQ::robotName(toolkit->robotId())).constData());
+  producer->updateMap();
+}
+
+const bool mapHooksSet = []
+{
+  KxQHooks::get().reloadRobotMap = &reloadFromRobot;
+  return true;
+}();
 } // namespace
 
 KxQClientMapProducer::KxQClientMapProducer(int robotId, KxClientBase *client, bool isMapEditable)

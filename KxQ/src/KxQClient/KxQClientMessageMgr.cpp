@@ -2,7 +2,6 @@
 
 #include "KxQClient/KxQPacketText.h"
 #include "KxQCore/KxQGlobal.h"
-#include "KxQGui/KxQApplication.h"
 
 #include "base/KxLog.h"
 #include "net/KxClientBase.h"
@@ -40,10 +39,10 @@ KxQClientMessageMgr::KxQClientMessageMgr(int robotId, KxClientBase *client, bool
     return;
   // Asked once construction is complete (the event loop's next turn): a
   // reply handled meanwhile would find a subclass not yet there.
-  if (KxQApplication::getMainWidget() != nullptr)
+  if (hasMainWidget())
     QMetaObject::invokeMethod(this, "handleMainWidgetSet", Qt::QueuedConnection);
-  else if (KxQApplication::getIt() != nullptr)
-    connect(KxQApplication::getIt(), SIGNAL(mainWidgetSet()), this, SLOT(handleMainWidgetSet()));
+  else
+    connectMainWidgetSet(this, SLOT(handleMainWidgetSet()));
 }
 
 KxQClientMessageMgr::~KxQClientMessageMgr()
@@ -54,7 +53,7 @@ KxQClientMessageMgr::~KxQClientMessageMgr()
 void KxQClientMessageMgr::handleMainWidgetSet()
 {
   // Not once the connection is let go (destroyLater).
-  if (myClient != nullptr && KxQApplication::getMainWidget() != nullptr)
+  if (myClient != nullptr && hasMainWidget())
     connectHandlers();
 }
 

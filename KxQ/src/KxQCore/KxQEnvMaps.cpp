@@ -3,7 +3,7 @@
 
 #include "KxQEnvPrivate.h"
 
-#include "KxQClient/KxQClientMapProducer.h"
+#include "KxQCore/KxQHooks.h"
 
 namespace
 {
@@ -122,12 +122,8 @@ bool KxQEnv::deleteMapData(const QString &mapName)
       KxQRobotToolkit *toolkit = getRobotToolkit(robotId);
       if (toolkit == nullptr || toolkit->isShuttingDown())
         continue;
-      auto *producer = qobject_cast<KxQClientMapProducer *>(toolkit->getMapProducer());
-      if (producer == nullptr)
-        continue;
-      qWarning("KxQEnv::deleteMapData(%s) - calling updateMap for attached robot %s",
-               name.constData(), prefixOf(robotId).constData());
-      producer->updateMap();
+      if (auto reload = KxQHooks::get().reloadRobotMap)
+        reload(toolkit, name.constData());
     }
   }
   {

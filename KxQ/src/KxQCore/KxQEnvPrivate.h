@@ -15,7 +15,6 @@
 #include "KxQCore/KxQLogUserPrefs.h"
 #include "KxQCore/KxQUserNameUserPrefs.h"
 #include "KxQMap/KxQMapData.h"
-#include "KxQRobot/KxQNullRobotToolkit.h"
 #include "KxQRobot/KxQRobotToolkit.h"
 
 #include "base/KxLog.h"

@@ -1,7 +1,6 @@
 #include "KxQEnvPrivate.h"
 
-#include "KxQClient/KxQClientBaseManager.h"
-#include "KxQGui/KxQMainWindowUserPrefs.h"
+#include "KxQCore/KxQHooks.h"
 
 #include <malloc.h>
 
@@ -45,9 +44,10 @@ KxQRobotToolkit *KxQEnv::getRobotToolkit(int robotId)
     if (myNullToolkit == nullptr)
     {
       std::lock_guard<std::recursive_mutex> locker(myMutex);
-      if (myNullToolkit == nullptr)
+      auto makeNullToolkit = KxQHooks::get().makeNullRobotToolkit;
+      if (myNullToolkit == nullptr && makeNullToolkit != nullptr)
       {
-        KxQRobotToolkit *toolkit = new KxQNullRobotToolkit(KxQ::NULL_ROBOT_ID);
+        KxQRobotToolkit *toolkit = makeNullToolkit();
         if (QThread::currentThread() != thread())
           toolkit->moveToThread(thread());
         myNullToolkit = toolkit;
@@ -606,8 +606,11 @@ void KxQEnv::shutdown()
     done = myImpl->myDeleteList.isEmpty() && myImpl->myIdToToolkitMap.empty();
   }
   // The network thread ends after its current pass and is joined.
-  KxQClientBaseManager::stopIt();
-  KxQClientBaseManager::joinIt();
+  const KxQHooks &hooks = KxQHooks::get();
+  if (hooks.stopNetworkThread != nullptr)
+    hooks.stopNetworkThread();
+  if (hooks.joinNetworkThread != nullptr)
+    hooks.joinNetworkThread();
   if (done)
     QCoreApplication::postEvent(this, new KxQEmitSignalEvent(SIGNAL_SHUTDOWN_COMPLETE));
 }
@@ -615,7 +618,8 @@ void KxQEnv::shutdown()
 void KxQEnv::freeMemory()
 {
   KxQMainWindowUserPrefs *prefs = mainWindowUserPrefs();
-  if (prefs == nullptr || !prefs->isMinimizeMemory())
+  auto isMinimizeMemory = KxQHooks::get().isMinimizeMemory;
+  if (prefs == nullptr || isMinimizeMemory == nullptr || !isMinimizeMemory(prefs))
     return;
   KxLog::log(KxLog::Normal, "KxQEnv freeing unused memory");
   // Hands the heap's free pages back to the system.

@@ -1,6 +1,6 @@
 #include "KxQEnvPrivate.h"
 
-#include "KxQRobot/KxQRobotServerUserPrefs.h"
+#include "KxQCore/KxQHooks.h"
 
 // ---------------------------------------------------------------------------
 // Identity and settings
@@ -155,8 +155,8 @@ KxQRobotServerUserPrefs *KxQEnv::robotServerUserPrefs()
 {
   std::lock_guard<std::recursive_mutex> locker(myMutex);
   if (myImpl->myRobotServerUserPrefs == nullptr)
-    myImpl->myRobotServerUserPrefs =
-        new KxQRobotServerUserPrefs(true, this, "robotServerUserPrefs");
+    if (auto make = KxQHooks::get().makeRobotServerUserPrefs)
+      myImpl->myRobotServerUserPrefs = make(this, "robotServerUserPrefs");
   return myImpl->myRobotServerUserPrefs;
 }
 

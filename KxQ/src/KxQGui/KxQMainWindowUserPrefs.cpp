@@ -2,9 +2,25 @@
 
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
+#include "KxQCore/KxQHooks.h"
 
 #include <QDir>
 #include <QSettings>
+
+namespace
+{
+// The environment frees memory by the main window's option (KxQHooks).
+bool isMinimizeMemoryOf(KxQMainWindowUserPrefs *prefs)
+{
+  return prefs->isMinimizeMemory();
+}
+
+const bool mainWindowHooksSet = []
+{
+  KxQHooks::get().isMinimizeMemory = &isMinimizeMemoryOf;
+  return true;
+}();
+} // namespace
 
 KxQMainWindowUserPrefs::KxQMainWindowUserPrefs(bool isRead, QObject *parent, const char *name)
     : KxQWidgetUserPrefs(QString(), 1000, 600, false, parent, name), myIsMaximized(false),

@@ -530,6 +530,20 @@ void KxQMessageMgr::destroyLater()
   deleteLater();
 }
 
+bool KxQMessageMgr::hasMainWidget()
+{
+  return KxQApplication::getMainWidget() != nullptr;
+}
+
+bool KxQMessageMgr::connectMainWidgetSet(const QObject *receiver, const char *method)
+{
+  KxQApplication *app = KxQApplication::getIt();
+  if (app == nullptr)
+    return false;
+  connect(app, SIGNAL(mainWidgetSet()), receiver, method);
+  return true;
+}
+
 void KxQMessageMgr::customEvent(QEvent *event)
 {
   if (!KXQ_ASSERT_TEXT(event != nullptr, "evt != NULL", UNIT))

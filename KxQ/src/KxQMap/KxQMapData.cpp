@@ -6,6 +6,7 @@
 #include "KxQCore/KxQEmitSignalEvent.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
+#include "KxQCore/KxQHooks.h"
 #include "KxQCore/KxQPostBatch.h"
 #include "KxQCore/KxQLineData.h"
 #include "KxQMap/KxQMapDefaultPrototypesMap.h"
@@ -26,6 +27,19 @@ using namespace KxQMapDataDetail;
 namespace
 {
 const QString DATA_POINT_TYPE = QStringLiteral("DataPoint");
+
+// Argument models mark their map edited (KxQHooks).
+void setMapDataEdited(QObject *mapData, int category)
+{
+  if (auto *map = qobject_cast<KxQMapData *>(mapData))
+    map->setEdited(category, true);
+}
+
+const bool mapDataHooksSet = []
+{
+  KxQHooks::get().setMapEdited = &setMapDataEdited;
+  return true;
+}();
 } // namespace
 
 KxQMapData::KxQMapData(const QString &mapId, QObject *producer)

@@ -3,6 +3,7 @@
 #include "KxQCore/KxQEmitSignalEvent.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
+#include "KxQCore/KxQHooks.h"
 #include "KxQMap/KxQMapData.h"
 #include "KxQMap/KxQMapDefaultPrototypesRobot.h"
 #include "KxQMap/KxQMapProducer.h"
@@ -42,6 +43,7 @@
 #include "KxQRobot/KxQRobotCommander.h"
 #include "KxQRobot/KxQRobotData.h"
 #include "KxQRobot/KxQRobotProducer.h"
+#include "KxQRobot/KxQRobotServerUserPrefs.h"
 #include "KxQRobot/KxQRobotStatusData.h"
 #include "KxQRobot/KxQRobotStatusProducer.h"
 #include "KxQRobot/KxQRobotTaskData.h"
@@ -1163,3 +1165,64 @@ KxQSafetyStatusProducer *KxQNullRobotToolkit::getSafetyStatusProducer()
 {
   return nullptr;
 }
+
+// ---------------------------------------------------------------------------
+// What the folders below the toolkit ask of robots (KxQHooks), filled in
+// with the toolkit the environment works with.
+
+namespace
+{
+KxQRobotToolkit *makeNullToolkit()
+{
+  return new KxQNullRobotToolkit(KxQ::NULL_ROBOT_ID);
+}
+
+QObject *toolkitMapData(int robotId)
+{
+  KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(robotId);
+  return toolkit != nullptr ? toolkit->getMapData() : nullptr;
+}
+
+bool sendToolkitCommand(int robotId, int commandId, const QVariantList &args)
+{
+  KxQRobotCommander *cmdr = KxQRobotCommander::getIt(robotId);
+  if (cmdr == nullptr)
+    return false;
+  const auto isText = [&args](int i) { return args.at(i).type() == QVariant::String; };
+  if (args.size() == 1 && isText(0))
+    cmdr->sendCommand(commandId, args.at(0).toString());
+  else if (args.size() == 2 && isText(0) && isText(1))
+    cmdr->sendCommand(commandId, args.at(0).toString(), args.at(1).toString());
+  else if (args.size() == 2 && isText(0))
+    cmdr->sendCommand(commandId, args.at(0).toString(), args.at(1).toInt());
+  else if (args.size() == 4 && isText(0) && isText(1))
+    cmdr->sendCommand(commandId, args.at(0).toString(), args.at(1).toString(), args.at(2).toInt(),
+                      args.at(3).toInt());
+  else
+    KXQ_ASSERT_TEXT(false, "command arguments of a sendCommand", UNIT);
+  return true;
+}
+
+KxQRobotServerUserPrefs *makeServerUserPrefs(QObject *parent, const char *name)
+{
+  return new KxQRobotServerUserPrefs(true, parent, name);
+}
+
+static_assert(
+    int(KxQHooks::EXECUTE_MACRO) == KxQRobotCommands::EXECUTE_MACRO &&
+        int(KxQHooks::EXECUTE_MACRO_TEMPLATE) == KxQRobotCommands::EXECUTE_MACRO_TEMPLATE &&
+        int(KxQHooks::PATROL_ROUTE) == KxQRobotCommands::PATROL_ROUTE &&
+        int(KxQHooks::PATROL_ROUTE_WITH_COUNT) == KxQRobotCommands::PATROL_ROUTE_WITH_COUNT &&
+        int(KxQHooks::PATROL_ROUTE_FROM_INDEX) == KxQRobotCommands::PATROL_ROUTE_FROM_INDEX,
+    "the task commands are the commander's");
+
+const bool robotHooksSet = []
+{
+  KxQHooks &hooks = KxQHooks::get();
+  hooks.makeNullRobotToolkit = &makeNullToolkit;
+  hooks.robotMapData = &toolkitMapData;
+  hooks.sendRobotCommand = &sendToolkitCommand;
+  hooks.makeRobotServerUserPrefs = &makeServerUserPrefs;
+  return true;
+}();
+} // namespace

@@ -1,8 +1,8 @@
 #include "KxQTaskModel/KxQMacroTaskData.h"
 
 #include "KxQCore/KxQGlobal.h"
+#include "KxQCore/KxQHooks.h"
 #include "KxQCore/KxQTaskDataVisitor.h"
-#include "KxQRobot/KxQRobotCommander.h"
 #include "KxQTaskModel/KxQTaskListData.h"
 
 #include <QtDebug>
@@ -318,15 +318,13 @@ void KxQMacroTaskData::initAfterLoad()
 
 void KxQMacroTaskData::sendCommand(int robotId, int commandId, const QString &text)
 {
-  KxQRobotCommander *cmdr = KxQRobotCommander::getIt(robotId);
-  if (!KXQ_ASSERT_TEXT(cmdr != nullptr, "cmdr != NULL", UNIT))
-    return;
-  cmdr->sendCommand(commandId, text);
+  const bool hasCommander = KxQHooks::sendCommand(robotId, commandId, {text});
+  KXQ_ASSERT_TEXT(hasCommander, "cmdr != NULL", UNIT);
 }
 
 void KxQMacroTaskData::execute(int robotId, bool, const QString &)
 {
-  sendCommand(robotId, KxQRobotCommands::EXECUTE_MACRO, taskName());
+  sendCommand(robotId, KxQHooks::EXECUTE_MACRO, taskName());
 }
 
 void KxQMacroTaskData::copyMacroTo(KxQMacroTaskData *target)

@@ -3,7 +3,7 @@
 #include "KxQArgModel/KxQArgModel.h"
 #include "KxQCore/KxQConfigArg.h"
 #include "KxQCore/KxQGlobal.h"
-#include "KxQRobot/KxQRobotCommander.h"
+#include "KxQCore/KxQHooks.h"
 #include "KxQTaskModel/KxQTaskListData.h"
 #include "base/KxUtil.h"
 #include "config/KxConfigArg.h"
@@ -231,10 +231,9 @@ int KxQMacroTemplateTaskData::paramType(const QString &paramName)
 
 void KxQMacroTemplateTaskData::execute(int robotId, bool, const QString &args)
 {
-  KxQRobotCommander *cmdr = KxQRobotCommander::getIt(robotId);
-  if (!KXQ_ASSERT_TEXT(cmdr != nullptr, "cmdr != NULL", UNIT))
-    return;
-  cmdr->sendCommand(KxQRobotCommands::EXECUTE_MACRO_TEMPLATE, taskName(), args);
+  const bool hasCommander =
+      KxQHooks::sendCommand(robotId, KxQHooks::EXECUTE_MACRO_TEMPLATE, {taskName(), args});
+  KXQ_ASSERT_TEXT(hasCommander, "cmdr != NULL", UNIT);
 }
 
 void KxQMacroTemplateTaskData::copyDataTo(KxQTaskData *target)

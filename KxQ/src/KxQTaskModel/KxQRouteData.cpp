@@ -1,8 +1,8 @@
 #include "KxQTaskModel/KxQRouteData.h"
 
 #include "KxQCore/KxQGlobal.h"
+#include "KxQCore/KxQHooks.h"
 #include "KxQCore/KxQGoalData.h"
-#include "KxQRobot/KxQRobotCommander.h"
 #include "KxQTaskModel/KxQGoalTaskData.h"
 #include "KxQTaskModel/KxQTaskListData.h"
 
@@ -29,22 +29,18 @@ KxQTaskData *KxQRouteData::clone()
 
 void KxQRouteData::execute(int robotId, bool repeat, const QString &)
 {
-  KxQRobotCommander *cmdr = KxQRobotCommander::getIt(robotId);
-  if (!KXQ_ASSERT_TEXT(cmdr != nullptr, "cmdr != NULL", UNIT))
-    return;
-  if (repeat)
-    cmdr->sendCommand(KxQRobotCommands::PATROL_ROUTE, taskName());
-  else
-    cmdr->sendCommand(KxQRobotCommands::PATROL_ROUTE_WITH_COUNT, taskName(), 1);
+  const bool hasCommander =
+      repeat ? KxQHooks::sendCommand(robotId, KxQHooks::PATROL_ROUTE, {taskName()})
+             : KxQHooks::sendCommand(robotId, KxQHooks::PATROL_ROUTE_WITH_COUNT, {taskName(), 1});
+  KXQ_ASSERT_TEXT(hasCommander, "cmdr != NULL", UNIT);
 }
 
 void KxQRouteData::patrolFromGoal(int robotId, const QString &goalName, int goalIndex, bool repeat)
 {
-  KxQRobotCommander *cmdr = KxQRobotCommander::getIt(robotId);
-  if (!KXQ_ASSERT_TEXT(cmdr != nullptr, "cmdr != NULL", UNIT))
-    return;
-  cmdr->sendCommand(KxQRobotCommands::PATROL_ROUTE_FROM_INDEX, taskName(), goalName, goalIndex,
-                    repeat ? -1 : 1);
+  const bool hasCommander =
+      KxQHooks::sendCommand(robotId, KxQHooks::PATROL_ROUTE_FROM_INDEX,
+                            {taskName(), goalName, goalIndex, repeat ? -1 : 1});
+  KXQ_ASSERT_TEXT(hasCommander, "cmdr != NULL", UNIT);
 }
 
 bool KxQRouteData::connectInitialized(QObject *receiver, const char *initializedSlot,

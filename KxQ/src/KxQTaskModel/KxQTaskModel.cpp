@@ -3,9 +3,9 @@
 #include "KxQArgModel/KxQArgModel.h"
 #include "KxQCore/KxQCoordDataSubject.h"
 #include "KxQCore/KxQGlobal.h"
+#include "KxQCore/KxQHooks.h"
 #include "KxQCore/KxQHasReferencingTasks.h"
 #include "KxQMap/KxQMapData.h"
-#include "KxQRobot/KxQRobotToolkit.h"
 #include "KxQTaskModel/KxQCoordTaskData.h"
 #include "KxQTaskModel/KxQGoalTaskData.h"
 #include "KxQTaskModel/KxQMacroTaskData.h"
@@ -130,8 +130,7 @@ void KxQTaskModel::takeMapData(int toolkitId)
 {
   myMapData.clear();
   if (toolkitId != 0)
-    if (KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(toolkitId))
-      myMapData = toolkit->getMapData();
+    myMapData = KxQHooks::mapDataOfRobot(toolkitId);
 }
 
 KxQTaskListData *KxQTaskModel::rootList()
