@@ -26,6 +26,12 @@ struct KxQHooks
     PATROL_ROUTE_FROM_INDEX = 15
   };
 
+  /// The map data category a route's edit marks (KxQMapData::ROUTE_INFO_DATA).
+  enum MapCategory
+  {
+    ROUTE_INFO_DATA = 8
+  };
+
   /// Makes the toolkit of no robot (KxQNullRobotToolkit), which answers
   /// for robot id 0.
   KxQRobotToolkit *(*makeNullRobotToolkit)() = nullptr;

@@ -35,6 +35,9 @@ void setMapDataEdited(QObject *mapData, int category)
     map->setEdited(category, true);
 }
 
+static_assert(int(KxQHooks::ROUTE_INFO_DATA) == int(KxQMapData::ROUTE_INFO_DATA),
+              "KxQHooks repeats the map data's route category");
+
 const bool mapDataHooksSet = []
 {
   KxQHooks::get().setMapEdited = &setMapDataEdited;

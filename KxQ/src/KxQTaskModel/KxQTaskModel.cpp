@@ -5,7 +5,6 @@
 #include "KxQCore/KxQGlobal.h"
 #include "KxQCore/KxQHooks.h"
 #include "KxQCore/KxQHasReferencingTasks.h"
-#include "KxQMap/KxQMapData.h"
 #include "KxQTaskModel/KxQCoordTaskData.h"
 #include "KxQTaskModel/KxQGoalTaskData.h"
 #include "KxQTaskModel/KxQMacroTaskData.h"
@@ -882,8 +881,8 @@ bool KxQTaskModel::setData(const QModelIndex &index, const QVariant &value, int 
   }
   if (!changed)
     return false;
-  if (auto *map = qobject_cast<KxQMapData *>(myMapData.data()))
-    map->setEdited(KxQMapData::ROUTE_INFO_DATA, true);
+  if (myMapData != nullptr && KxQHooks::get().setMapEdited != nullptr)
+    KxQHooks::get().setMapEdited(myMapData.data(), KxQHooks::ROUTE_INFO_DATA);
   emit dataChanged(index, index);
   if (auto *goalTask = qobject_cast<KxQGoalTaskData *>(task))
   {
