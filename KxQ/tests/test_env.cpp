@@ -460,7 +460,6 @@ TEST(KxQHooks, EveryCallIsFilledInWhenTheLibraryIsLoaded)
       {"sendRobotCommand", hooks.sendRobotCommand != nullptr},
       {"stopNetworkThread", hooks.stopNetworkThread != nullptr},
       {"joinNetworkThread", hooks.joinNetworkThread != nullptr},
-      {"openConnectionCount", hooks.openConnectionCount != nullptr},
       {"reloadRobotMap", hooks.reloadRobotMap != nullptr},
       {"makeRobotServerUserPrefs", hooks.makeRobotServerUserPrefs != nullptr},
       {"isMinimizeMemory", hooks.isMinimizeMemory != nullptr}};

@@ -50,9 +50,6 @@ struct KxQHooks
   /// it (KxQClientBaseManager::stopIt, joinIt).
   void (*stopNetworkThread)() = nullptr;
   void (*joinNetworkThread)() = nullptr;
-  /// How many robot connections are still open, on the network thread and
-  /// on threads of their own (KxQClientBaseManager::openClientBaseCountByAll).
-  int (*openConnectionCount)() = nullptr;
   /// Has a robot's map loaded afresh from the robot when its map producer
   /// reads it from its connection; the map name is for the log.
   void (*reloadRobotMap)(KxQRobotToolkit *toolkit, const char *mapName) = nullptr;

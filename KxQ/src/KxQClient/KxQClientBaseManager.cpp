@@ -53,7 +53,6 @@ const bool networkHooksSet = []
 {
   KxQHooks::get().stopNetworkThread = &KxQClientBaseManager::stopIt;
   KxQHooks::get().joinNetworkThread = &KxQClientBaseManager::joinIt;
-  KxQHooks::get().openConnectionCount = &KxQClientBaseManager::openClientBaseCountByAll;
   return true;
 }();
 } // namespace

@@ -589,8 +589,8 @@ void KxQEnv::shutdown()
     {
       QThread::msleep(SHUTDOWN_LOOK_MSEC);
       QCoreApplication::processEvents();
-    } while (KxQHooks::get().openConnectionCount != nullptr &&
-             KxQHooks::get().openConnectionCount() > 0 && elapsed.elapsed() < SHUTDOWN_WAIT_MSEC);
+    } while (KxQClientBaseManager::openClientBaseCountByAll() > 0 &&
+             elapsed.elapsed() < SHUTDOWN_WAIT_MSEC);
   }
   for (const QPointer<KxQRobotToolkit> &toolkit : toolkits)
   {
