@@ -8,14 +8,6 @@
 // Robots
 // ---------------------------------------------------------------------------
 
-namespace
-{
-/// How long the shutdown waits for the connections to close, and how often
-/// it looks.
-const int SHUTDOWN_WAIT_MSEC = 1000;
-const int SHUTDOWN_LOOK_MSEC = 5;
-} // namespace
-
 void KxQEnv::lock()
 {
   myMutex.lock();
@@ -581,16 +573,15 @@ void KxQEnv::shutdown()
   }
   if (!toolkits.isEmpty())
   {
-    // Until the connections have told their robots and closed, for a
-    // second at most.
+    // Let the toolkits' connections wind down for a second: the toolkits
+    // finish their own shutdown in the events of that second.
     QElapsedTimer elapsed;
     elapsed.start();
     do
     {
-      QThread::msleep(SHUTDOWN_LOOK_MSEC);
+      QThread::msleep(100);
       QCoreApplication::processEvents();
-    } while (KxQClientBaseManager::openClientBaseCountByAll() > 0 &&
-             elapsed.elapsed() < SHUTDOWN_WAIT_MSEC);
+    } while (elapsed.elapsed() < 1000);
   }
   for (const QPointer<KxQRobotToolkit> &toolkit : toolkits)
   {
