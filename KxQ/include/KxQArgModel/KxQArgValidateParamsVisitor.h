@@ -20,9 +20,9 @@ class KxQArgValidateParamsVisitor : public QObject, public KxQArgModelAbstractVi
   Q_INTERFACES(KxQArgModelAbstractVisitor)
 
 public:
-  /// Checks placeholders against specification (a macro template, or null).
-  KxQArgValidateParamsVisitor(KxQArgModel *model, QObject *specification,
-                              const QString &specificationName);
+  /// Checks placeholders against the placeholders of a macro template (or null).
+  KxQArgValidateParamsVisitor(KxQArgModel *model, QObject *macroTemplate,
+                              const QString &templateName);
   /// Checks texts for a robot, whose map names object types.
   explicit KxQArgValidateParamsVisitor(int robotId);
   ~KxQArgValidateParamsVisitor() override;
@@ -43,9 +43,9 @@ private:
   QString myErrorText;
   bool myIsRequireImportant;
   int myRobotId;
-  QPointer<KxQMacroTemplateTaskData> mySpecification;
-  bool myHasSpecification;
-  QString mySpecificationName;
+  QPointer<KxQMacroTemplateTaskData> myMacroTemplate;
+  bool myHasTemplate;
+  QString myTemplateName;
 };
 
 #endif // KXQARGVALIDATEPARAMSVISITOR_H

@@ -95,8 +95,6 @@ public:
   /// Registered connections still open (from the socket's opening until
   /// they close).
   int openClientBaseCount();
-  /// The same of the process-wide manager (0 when there is none).
-  static int openClientBaseCountByAll();
   /// Slow-connection checks made so far (for tests and measurements).
   int slowCheckCount() const { return mySlowCheckCount; }
   /// Passes made so far.

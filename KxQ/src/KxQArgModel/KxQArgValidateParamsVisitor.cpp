@@ -17,17 +17,17 @@ namespace
 const char *UNIT = "KxQArgModel/KxQArgValidateParamsVisitor";
 } // namespace
 
-KxQArgValidateParamsVisitor::KxQArgValidateParamsVisitor(KxQArgModel *, QObject *specification,
-                                                         const QString &specificationName)
+KxQArgValidateParamsVisitor::KxQArgValidateParamsVisitor(KxQArgModel *, QObject *macroTemplate,
+                                                         const QString &templateName)
     : QObject(nullptr), myIsModified(false), myIsRequireImportant(false), myRobotId(0),
-      mySpecification(qobject_cast<KxQMacroTemplateTaskData *>(specification)),
-      myHasSpecification(true), mySpecificationName(specificationName)
+      myMacroTemplate(qobject_cast<KxQMacroTemplateTaskData *>(macroTemplate)), myHasTemplate(true),
+      myTemplateName(templateName)
 {
 }
 
 KxQArgValidateParamsVisitor::KxQArgValidateParamsVisitor(int robotId)
     : QObject(nullptr), myIsModified(false), myIsRequireImportant(false), myRobotId(robotId),
-      myHasSpecification(false)
+      myHasTemplate(false)
 {
 }
 
@@ -84,11 +84,11 @@ bool KxQArgValidateParamsVisitor::checkPlaceholder(KxConfigArg *arg, const QStri
 {
   if (!KXQ_ASSERT(arg != NULL, UNIT))
     return false;
-  // Without a specification there is nothing to check the placeholder with.
-  if (!myHasSpecification)
+  // Without a macro template there is nothing to check the placeholder with.
+  if (!myHasTemplate)
     return true;
-  KxQMacroTemplateTaskData *specification = mySpecification.data();
-  const int defined = specification != nullptr ? specification->paramType(placeholder) : 0;
+  KxQMacroTemplateTaskData *macroTemplate = myMacroTemplate.data();
+  const int defined = macroTemplate != nullptr ? macroTemplate->paramType(placeholder) : 0;
   if (defined == expectedType)
     return true;
   if (defined != 0)
@@ -96,10 +96,10 @@ bool KxQArgValidateParamsVisitor::checkPlaceholder(KxConfigArg *arg, const QStri
                      "defined as %4 in the Parameter Specification of \"%5\".")
                       .arg(QString::fromUtf8(arg->getName()),
                            KxQConfigArg::typeToString(expectedType, true, true), placeholder,
-                           KxQConfigArg::typeToString(defined, true, true), mySpecificationName);
+                           KxQConfigArg::typeToString(defined, true, true), myTemplateName);
   else
     myErrorText = tr("%1 is not defined in the Parameter Specification of \"%2\".")
-                      .arg(placeholder, mySpecificationName);
+                      .arg(placeholder, myTemplateName);
   return false;
 }
 

@@ -227,12 +227,6 @@ int KxQClientBaseManager::openClientBaseCount()
                            { return client != nullptr && isOpenState(client->getState()); }));
 }
 
-int KxQClientBaseManager::openClientBaseCountByAll()
-{
-  KxQClientBaseManager *manager = ourInstance.load();
-  return manager != nullptr ? manager->openClientBaseCount() : 0;
-}
-
 void KxQClientBaseManager::applyChanges()
 {
   for (KxClientBase *client : myRemoved)
