@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <sys/resource.h>
 #include <vector>
 
 namespace kxqtest
@@ -34,6 +35,10 @@ public:
     double gapMs;
     /// The GUI thread's own processor time in the gap.
     double cpuMs;
+    /// The part of cpuMs spent in user mode: the thread's own work. A
+    /// thread waiting on a contended lock that yields to the kernel over
+    /// and over (a loaded sanitizer build's) adds system time only.
+    double userMs;
   };
 
   explicit StallMonitor(int tickMsec = TICK_MSEC)
@@ -53,6 +58,7 @@ public:
     myStalls.clear();
     myIsPaused = false;
     myCpuAtTick = threadCpuNsec();
+    myUserAtTick = threadUserNsec();
     mySinceStart.start();
     mySinceTick.start();
     myTimer.start();
@@ -86,6 +92,7 @@ public:
     myIsPaused = false;
     mySinceTick.restart();
     myCpuAtTick = threadCpuNsec();
+    myUserAtTick = threadUserNsec();
   }
 
   bool isRunning() const { return myTimer.isActive(); }
@@ -121,8 +128,10 @@ public:
   void printStalls() const
   {
     for (const Stall &stall : myStalls)
-      std::fprintf(stderr, "  stall %.0f ms (GUI busy %.0f ms) ending at %.0f ms\n", stall.gapMs,
-                   stall.cpuMs, stall.endMs);
+      std::fprintf(
+          stderr,
+          "  stall %.0f ms (GUI busy %.0f ms, %.0f ms of it in user mode) ending at %.0f ms\n",
+          stall.gapMs, stall.cpuMs, stall.userMs, stall.endMs);
     std::fflush(stderr);
   }
 
@@ -142,12 +151,15 @@ private:
     const qint64 cpu = threadCpuNsec();
     const qint64 cpuGap = cpu - myCpuAtTick;
     myCpuAtTick = cpu;
+    const qint64 user = threadUserNsec();
+    const qint64 userGap = user - myUserAtTick;
+    myUserAtTick = user;
     myLongestNsec = std::max(myLongestNsec, gap);
     if (gap > qint64(STALL_MSEC) * 1000000)
     {
       ++myStallCount;
       myStalls.push_back(Stall{double(mySinceStart.nsecsElapsed()) / 1e6, double(gap) / 1e6,
-                               double(cpuGap) / 1e6});
+                               double(cpuGap) / 1e6, double(userGap) / 1e6});
     }
   }
 
@@ -158,11 +170,19 @@ private:
     return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
   }
 
+  static qint64 threadUserNsec()
+  {
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return qint64(usage.ru_utime.tv_sec) * 1000000000 + qint64(usage.ru_utime.tv_usec) * 1000;
+  }
+
   QTimer myTimer;
   QElapsedTimer mySinceTick;
   QElapsedTimer mySinceStart;
   std::vector<Stall> myStalls;
   qint64 myCpuAtTick = 0;
+  qint64 myUserAtTick = 0;
   bool myIsPaused = false;
   qint64 myLongestNsec = 0;
   int myStallCount = 0;
