@@ -469,7 +469,9 @@ TEST(FWESafetyWizardTest, ALaserRunDrivesTheWheelsOnlyWhileDriveIsHeld)
   for (int zone = 0; zone <= 4; ++zone)
     EXPECT_TRUE(zones->speedZonesDisplay()->isZoneTriggered(zone)) << zone;
   EXPECT_FALSE(zones->speedZonesDisplay()->isZoneTriggered(5));
-  EXPECT_TRUE(zones->maximumSpeedLabel()->text().endsWith("750"));
+  // The speed comes in a packet of its own.
+  EXPECT_TRUE(waitFor([&] { return zones->maximumSpeedLabel()->text().endsWith("750"); }))
+      << zones->maximumSpeedLabel()->text().toStdString();
   shoot(wizard, "safety_laser_zones");
   rig.click(QWizard::CustomButton2);
   ASSERT_EQ(FWESafetyWizard::LASER_SETUP_ESTOP_PAGE, wizard->currentId());
