@@ -569,9 +569,12 @@ TEST_F(ScanWindowTest, ReplayRewindsToADrawnScanWithTheRobotThereThenPlaysBackTo
   EXPECT_EQ(scanner->highestDrawnIndex(), highest) << "nothing new while replaying";
 
   // Play replays the drawn scans at 10 a second, then follows the worker.
+  EXPECT_FALSE(scanner->isFastForwardDone());
   scanner->setPaused(false);
   EXPECT_FALSE(scanner->isPaused());
   ASSERT_TRUE(waitFor([&] { return scanner->replayPosition() >= 12; }, 20000));
+  ASSERT_TRUE(waitFor([&] { return scanner->isFastForwardDone(); }, 20000))
+      << "the fast-forward runs past the last drawn scan";
   ASSERT_TRUE(waitFor([&] { return done.count() > 0; }, 180000));
   EXPECT_EQ(done.first().at(0).toInt(), 1);
   EXPECT_TRUE(done.first().at(1).toBool()) << "live again to the end";

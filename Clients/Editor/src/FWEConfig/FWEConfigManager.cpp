@@ -225,7 +225,8 @@ bool FWEConfigManager::remListener(KxQConfigData *configData, QObject *listener)
     return false;
   if (!listeners.isEmpty())
     return true;
-  // The scan processing keeps its configuration while it fast-forwards.
+  // The scan processing keeps its configuration once a fast-forward has run
+  // past its last scan.
   FWEScanProcessing *scanner = FWEScanProcessing::existingIt();
   if (scanner != nullptr && scanner->isFastForwardDone())
     return true;

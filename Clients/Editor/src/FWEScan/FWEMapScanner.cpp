@@ -1869,6 +1869,8 @@ void FWEMapScanner::handleFastForward()
   if (myReplayPosition < 0 || myReplayPosition >= myHighestDrawnIndex)
   {
     stopFastForward();
+    // Past the last drawn scan: set for good.
+    myIsFastForwardDone = true;
     myReplayPosition = -1;
     if (!myIsPaused)
     {
