@@ -11,6 +11,8 @@
 #include <QSet>
 #include <QVector>
 
+#include <deque>
+
 class KxQTaskModel;
 
 /// A map's task model as one tree in which every coordinate task that is
@@ -166,14 +168,19 @@ private:
     int checkedRow = -1;
     quint64 checkedStamp = 0;
   };
-  /// The place of a key, or null; valid until the next key is given out.
+  /// The place of a key, or null; it stays where it is until the maps are
+  /// cleared.
   const Place *placeOf(Key key) const;
+  Place *findPlace(Key key) const;
   /// The same for a recorded row only.
   const Place *recordedPlaceOf(Key key) const;
   /// Whether a recorded place's source row is at row under its parent;
   /// asked of its model only after a change of the subjects.
   bool isAtRow(Place &place, int row) const;
-  mutable QHash<Key, Place> myPlaces;
+  /// The places of the keys given out since the maps were last cleared,
+  /// in order: keys are numbered, the first being myFirstKey.
+  mutable std::deque<Place> myPlaces;
+  mutable quintptr myFirstKey = 1;
   mutable QHash<QPair<Key, void *>, Key> myKeys;
   mutable QMultiHash<void *, Key> myKeysBySource;
   mutable quintptr myLastKey = 0;

@@ -98,6 +98,7 @@ void KxQTaskGraftedTreeProxyModel::clearMaps()
   myChangedRows.clear();
   myChildKeys.clear();
   myPlaces.clear();
+  myFirstKey = myLastKey + 1;
   myKeys.clear();
   myKeysBySource.clear();
 }
@@ -156,24 +157,31 @@ KxQTaskGraftedTreeProxyModel::keyOf(const QModelIndex &proxyIndex) const
 KxQTaskGraftedTreeProxyModel::Key KxQTaskGraftedTreeProxyModel::keyFor(Key parent,
                                                                        void *source) const
 {
-  const QPair<Key, void *> place(parent, source);
-  const auto it = myKeys.constFind(place);
-  if (it != myKeys.constEnd())
-    return it.value();
+  // One look-up, whether the key is known or given out here.
+  Key &known = myKeys[qMakePair(parent, source)];
+  if (known != nullptr)
+    return known;
   const Key key = reinterpret_cast<Key>(++myLastKey);
-  myKeys.insert(place, key);
-  Place entry;
+  known = key;
+  myPlaces.emplace_back();
+  Place &entry = myPlaces.back();
   entry.parent = parent;
   entry.source = source;
-  myPlaces.insert(key, entry);
   myKeysBySource.insert(source, key);
   return key;
 }
 
+KxQTaskGraftedTreeProxyModel::Place *KxQTaskGraftedTreeProxyModel::findPlace(Key key) const
+{
+  const quintptr number = reinterpret_cast<quintptr>(key);
+  if (number < myFirstKey || number - myFirstKey >= myPlaces.size())
+    return nullptr;
+  return &myPlaces[number - myFirstKey];
+}
+
 const KxQTaskGraftedTreeProxyModel::Place *KxQTaskGraftedTreeProxyModel::placeOf(Key key) const
 {
-  const auto it = myPlaces.constFind(key);
-  return it != myPlaces.constEnd() ? &it.value() : nullptr;
+  return findPlace(key);
 }
 
 const KxQTaskGraftedTreeProxyModel::Place *
@@ -244,12 +252,12 @@ void KxQTaskGraftedTreeProxyModel::recordSourceIndex(Key key, const QModelIndex 
 {
   // Only rows of task models have a place that can be asked for.
   auto *model = qobject_cast<KxQTaskModel *>(const_cast<QAbstractItemModel *>(sourceIndex.model()));
-  const auto it = myPlaces.find(key);
-  if (it == myPlaces.end() || (it->isRecorded && it->sourceModel.data() == model))
+  Place *place = findPlace(key);
+  if (place == nullptr || (place->isRecorded && place->sourceModel.data() == model))
     return;
-  it->sourceModel = model;
-  it->isRecorded = true;
-  it->checkedRow = -1;
+  place->sourceModel = model;
+  place->isRecorded = true;
+  place->checkedRow = -1;
 }
 
 void KxQTaskGraftedTreeProxyModel::recordChild(Key child, Key parent,
@@ -258,10 +266,10 @@ void KxQTaskGraftedTreeProxyModel::recordChild(Key child, Key parent,
   if (!KXQ_ASSERT_TEXT(child != nullptr, "childProxy.isValid()", UNIT) ||
       !KXQ_ASSERT_TEXT(parent != nullptr, "parentProxy.isValid()", UNIT))
     return;
-  const auto it = myPlaces.find(child);
-  if (it == myPlaces.end())
+  Place *found = findPlace(child);
+  if (found == nullptr)
     return;
-  Place &place = it.value();
+  Place &place = *found;
   if (place.hasRowModel && place.rowModel.data() == model && place.hasParent &&
       place.recordedParent == parent)
     return;
@@ -361,9 +369,12 @@ KxQTaskGraftedTreeProxyModel::childSourceModel(const QModelIndex &proxyIndex) co
 void KxQTaskGraftedTreeProxyModel::resync()
 {
   QSet<Key> dropped;
-  for (auto it = myPlaces.constBegin(); it != myPlaces.constEnd(); ++it)
-    if (it.value().isRecorded && !sourceIndexOf(it.key()).isValid())
-      dropped.insert(it.key());
+  for (size_t i = 0; i < myPlaces.size(); ++i)
+  {
+    const Key key = reinterpret_cast<Key>(myFirstKey + i);
+    if (myPlaces[i].isRecorded && !sourceIndexOf(key).isValid())
+      dropped.insert(key);
+  }
   drop(dropped);
 }
 
@@ -400,8 +411,8 @@ void KxQTaskGraftedTreeProxyModel::drop(QSet<Key> dropped)
   for (Key key : dropped)
   {
     myChildKeys.remove(key);
-    const auto place = myPlaces.find(key);
-    if (place != myPlaces.end())
+    Place *place = findPlace(key);
+    if (place != nullptr)
     {
       place->isRecorded = false;
       place->checkedRow = -1;
@@ -452,10 +463,10 @@ QModelIndex KxQTaskGraftedTreeProxyModel::index(int row, int column,
     const auto keys = myChildKeys.constFind(keyOf(parent));
     const Key known =
         keys != myChildKeys.constEnd() && row < keys->size() ? keys->at(row) : nullptr;
-    const auto place = known != nullptr ? myPlaces.find(known) : myPlaces.end();
-    if (place != myPlaces.end() && place->isRecorded &&
+    Place *place = known != nullptr ? findPlace(known) : nullptr;
+    if (place != nullptr && place->isRecorded &&
         (place->hasParent ? place->recordedParent : nullptr) == keyOf(parent) &&
-        isAtRow(place.value(), row))
+        isAtRow(*place, row))
       return createIndex(row, column, known);
   }
   // Read before the row is looked for, as in isAtRow.
@@ -501,8 +512,8 @@ QModelIndex KxQTaskGraftedTreeProxyModel::index(int row, int column,
   const Key key = keyFor(keyOf(parent), source.internalPointer());
   const QModelIndex result = createIndex(row, column, key);
   recordSourceIndex(key, source);
-  const auto place = myPlaces.find(key);
-  if (place != myPlaces.end() && place->isRecorded)
+  Place *place = findPlace(key);
+  if (place != nullptr && place->isRecorded)
   {
     place->checkedRow = row;
     place->checkedStamp = stamp;
@@ -524,12 +535,11 @@ QModelIndex KxQTaskGraftedTreeProxyModel::parent(const QModelIndex &child) const
   if (!KXQ_ASSERT_TEXT(mySourceModelPtr != nullptr, SOURCE_CHECK, UNIT) ||
       !KXQ_ASSERT_TEXT(child.isValid(), "child.isValid()", UNIT))
     return QModelIndex();
-  const auto it = myPlaces.constFind(keyOf(child));
-  if (it != myPlaces.constEnd())
+  if (const Place *childPlace = placeOf(keyOf(child)))
   {
     // The key says where the child stands; the rows above it stand where
     // they say: only the parent's own row is looked up.
-    const Key parentKey = it.value().parent;
+    const Key parentKey = childPlace->parent;
     if (parentKey == nullptr)
       return QModelIndex();
     const Place *parentPlace = recordedPlaceOf(parentKey);

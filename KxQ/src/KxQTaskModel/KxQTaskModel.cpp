@@ -168,14 +168,13 @@ KxQTaskModel::Node *KxQTaskModel::nodeOf(const QModelIndex &index) const
 
 KxQTaskModel::Node *KxQTaskModel::nodeFor(Node *parent, KxQTaskData *task, int row) const
 {
-  const NodeKey key(parent, task);
-  Node *node = myNodes.value(key, nullptr);
-  if (node == nullptr)
+  Node *&slot = myNodes[NodeKey(parent, task)];
+  if (slot == nullptr)
   {
-    node = new Node();
-    node->parent = parent;
-    myNodes.insert(key, node);
+    slot = new Node();
+    slot->parent = parent;
   }
+  Node *node = slot;
   // A new task at the address of a deleted one takes the place over.
   if (node->task.data() != task)
     node->task = task;
