@@ -328,11 +328,8 @@ RunResult runLog(const char *logPath, const char *correctedPath, const char *map
   Scan **scans = mapping.scans.data();
   int count = static_cast<int>(mapping.scans.size());
 
-  Scan *composite = nullptr;
-  LineScan *lines = LineScanComposite(scans, count, 4, &composite);
-  LineScanAlignMainDir(lines, composite, M_PI / 2);
+  LineScan *lines = LineScanCompositeAligned(scans, count, 4, M_PI / 2, nullptr);
   LineScanConnectCorners(lines);
-  ScanFree(composite);
   printf("Total length ls: %f\n", LineScanTotalLength(lines));
   Clock::time_point t4 = Clock::now();
   const double cpu4 = cpuSeconds();
@@ -743,13 +740,10 @@ void BM_MapLines(benchmark::State &state)
   for (auto _ : state)
   {
     const double cpu0 = cpuSeconds();
-    Scan *composite = nullptr;
-    LineScan *lines =
-        LineScanComposite(scans.data(), static_cast<int>(scans.size()), 4, &composite);
-    LineScanAlignMainDir(lines, composite, M_PI / 2);
+    LineScan *lines = LineScanCompositeAligned(scans.data(), static_cast<int>(scans.size()), 4,
+                                               M_PI / 2, nullptr);
     LineScanConnectCorners(lines);
     lineCount = lines != nullptr ? lines->count : 0;
-    ScanFree(composite);
     Sgfree(lines);
     cpu = cpuSeconds() - cpu0;
   }
