@@ -35,6 +35,8 @@
 // shared/data/scanlogs/intel.log beside any folder above the program.
 // FW_BENCH_KEEP=1 keeps the benchmarks' work folders (their paths printed);
 // FW_MATCH_THREADS=N matches pairs on N threads (default: the machine's cores less one).
+// FW_GAP_TRACE=1 prints the call stacks that begin and end the registration's
+// stretch of the most processor time between two stop checks.
 // Anything else, a count out of range, a missing log or an output in a
 // missing folder ends the program with a message and exit code 2.
 #include <execinfo.h>
