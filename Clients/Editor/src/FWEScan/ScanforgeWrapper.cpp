@@ -738,10 +738,7 @@ void ScanforgeWrapper::makeReflectorLines()
   Scan **copies = ScanArrayDup(ourScans.data(), ourNumScans, ScanKeepReflectors, nullptr);
   if (copies == nullptr)
     return;
-  Scan *composite = nullptr;
-  ourReflectorLineScan = LineScanComposite(copies, ourNumScans, 5, &composite);
-  if (composite != nullptr)
-    ScanFree(composite);
+  ourReflectorLineScan = LineScanComposite(copies, ourNumScans, 5, nullptr);
   ScanArrayFree(copies, ourNumScans);
   printf("Total reflector length ls: %f\n",
          ourReflectorLineScan != nullptr ? LineScanTotalLength(ourReflectorLineScan) : 0.0);
