@@ -35,8 +35,11 @@
 // shared/data/scanlogs/intel.log beside any folder above the program.
 // FW_BENCH_KEEP=1 keeps the benchmarks' work folders (their paths printed);
 // FW_MATCH_THREADS=N matches pairs on N threads (default: the machine's cores less one).
+// FW_GAP_TRACE=1 prints the call stacks that begin and end the registration's
+// stretch of the most processor time between two stop checks.
 // Anything else, a count out of range, a missing log or an output in a
 // missing folder ends the program with a message and exit code 2.
+#include <execinfo.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -259,12 +262,18 @@ struct RunResult
 // The registering thread's own processor time between two checks is what
 // the registration itself did there: on a loaded machine the rest of a
 // stretch is the thread waiting for a processor.
+// FW_GAP_TRACE=1 prints where the stretch of the most processor time began
+// and ended (the call stacks of its two asks).
 struct StopGaps
 {
   Clock::time_point last = Clock::now();
   double lastCpu = threadCpuMs();
   double longest = 0;
   double longestCpu = 0; // ms, the thread's processor time between two asks
+  bool trace = getenv("FW_GAP_TRACE") != nullptr && strcmp(getenv("FW_GAP_TRACE"), "1") == 0;
+  static const int FRAMES = 12;
+  void *lastStack[FRAMES] = {}, *fromStack[FRAMES] = {}, *toStack[FRAMES] = {};
+  int lastDepth = 0, fromDepth = 0, toDepth = 0;
   static double threadCpuMs()
   {
     timespec t;
@@ -277,10 +286,33 @@ struct StopGaps
     const Clock::time_point now = Clock::now();
     const double cpu = threadCpuMs();
     g->longest = std::max(g->longest, 1000 * seconds(g->last, now));
+    void *stack[FRAMES];
+    const int depth = g->trace ? backtrace(stack, FRAMES) : 0;
+    if (cpu - g->lastCpu > g->longestCpu && g->trace)
+    {
+      std::copy(g->lastStack, g->lastStack + FRAMES, g->fromStack);
+      std::copy(stack, stack + FRAMES, g->toStack);
+      g->fromDepth = g->lastDepth;
+      g->toDepth = depth;
+    }
     g->longestCpu = std::max(g->longestCpu, cpu - g->lastCpu);
+    if (g->trace)
+    {
+      std::copy(stack, stack + FRAMES, g->lastStack);
+      g->lastDepth = depth;
+    }
     g->last = now;
     g->lastCpu = cpu;
     return false;
+  }
+  void print() const
+  {
+    if (!trace)
+      return;
+    fprintf(stderr, "longest stretch (%.1f ms of processor time) from:\n", longestCpu);
+    backtrace_symbols_fd(fromStack, fromDepth, 2);
+    fprintf(stderr, "to:\n");
+    backtrace_symbols_fd(toStack, toDepth, 2);
   }
 };
 
@@ -323,16 +355,14 @@ RunResult runLog(const char *logPath, const char *correctedPath, const char *map
   Clock::time_point t3 = Clock::now();
   MapperSetStopCheck(mapping.mapper, nullptr, nullptr);
   StopGaps::check(&gaps);
+  gaps.print();
   const double cpu3 = cpuSeconds();
   long peakRegistered = peakMegabytes();
   Scan **scans = mapping.scans.data();
   int count = static_cast<int>(mapping.scans.size());
 
-  Scan *composite = nullptr;
-  LineScan *lines = LineScanComposite(scans, count, 4, &composite);
-  LineScanAlignMainDir(lines, composite, M_PI / 2);
+  LineScan *lines = LineScanCompositeAligned(scans, count, 4, M_PI / 2, nullptr);
   LineScanConnectCorners(lines);
-  ScanFree(composite);
   printf("Total length ls: %f\n", LineScanTotalLength(lines));
   Clock::time_point t4 = Clock::now();
   const double cpu4 = cpuSeconds();
@@ -743,13 +773,10 @@ void BM_MapLines(benchmark::State &state)
   for (auto _ : state)
   {
     const double cpu0 = cpuSeconds();
-    Scan *composite = nullptr;
-    LineScan *lines =
-        LineScanComposite(scans.data(), static_cast<int>(scans.size()), 4, &composite);
-    LineScanAlignMainDir(lines, composite, M_PI / 2);
+    LineScan *lines = LineScanCompositeAligned(scans.data(), static_cast<int>(scans.size()), 4,
+                                               M_PI / 2, nullptr);
     LineScanConnectCorners(lines);
     lineCount = lines != nullptr ? lines->count : 0;
-    ScanFree(composite);
     Sgfree(lines);
     cpu = cpuSeconds() - cpu0;
   }

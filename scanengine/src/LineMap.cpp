@@ -68,6 +68,34 @@ void freeAll(LineScan **lines, size_t n)
     Sgfree(lines[i]);
 }
 
+// A line's points, held in place (an array of points) or gathered (an
+// array of pointers into the scans): the merge and the alignment read both.
+inline const ScanPoint &pointAt(const ScanPoint *p, int64_t i)
+{
+  return p[i];
+}
+
+inline const ScanPoint &pointAt(const ScanPoint *const *p, int64_t i)
+{
+  return *p[i];
+}
+
+// LineMeanSquareDist over either kind of points.
+template <class P>
+double meanSquare(P points, int n, double a, double b, double c)
+{
+  if (n < 1)
+    return 0;
+  double sum = 0;
+  for (int i = 0; i < n; ++i)
+  {
+    const ScanPoint &p = pointAt(points, i);
+    double d = a * p.x + b * p.y + c;
+    sum += d * d;
+  }
+  return sum / n;
+}
+
 // The fit of two lines that may merge: the merged points (in `buffer`, k of
 // them, ordered along the longer line) and the line through them.
 struct PairFit
@@ -77,16 +105,19 @@ struct PairFit
 };
 
 // Whether lines U and V (points up[0..nu), vp[0..nv)) merge: the tests of a
-// merge in their order, none of which changes anything.
-bool fitPair(const ScanLine &U, const ScanPoint *up, int nu, const ScanLine &V, const ScanPoint *vp,
-             int nv, const LineKindParams &kind, int kindNo, ScanPoint *buffer, PairFit &fit)
+// merge in their order, none of which changes anything. With `from` the
+// merged points' sources go there, in the buffer's order.
+template <class P>
+bool fitPair(const ScanLine &U, P up, int nu, const ScanLine &V, P vp, int nv,
+             const LineKindParams &kind, int kindNo, ScanPoint *buffer, const ScanPoint **from,
+             PairFit &fit)
 {
   if (U.a * V.a + U.b * V.b < COS30)
     return false;
   const bool uIsA = !(U.length < V.length);
   const ScanLine &A = uIsA ? U : V;
   const ScanLine &B = uIsA ? V : U;
-  const ScanPoint *ap = uIsA ? up : vp, *bp = uIsA ? vp : up;
+  const P ap = uIsA ? up : vp, bp = uIsA ? vp : up;
   const int na = uIsA ? nu : nv, nb = uIsA ? nv : nu;
 
   // B's ends along and across A.
@@ -107,13 +138,22 @@ bool fitPair(const ScanLine &U, const ScanPoint *up, int nu, const ScanLine &V, 
   int k = 0;
   {
     auto pos = [&](const ScanPoint &p) { return -A.b * p.x + A.a * p.y; };
+    auto take = [&](const ScanPoint &p)
+    {
+      if (from != nullptr)
+        from[k] = &p;
+      buffer[k++] = p;
+    };
     int i = 0, j = 0;
     while (i < na && j < nb)
-      buffer[k++] = pos(bp[j]) <= pos(ap[i]) ? bp[j++] : ap[i++];
+      if (pos(pointAt(bp, j)) <= pos(pointAt(ap, i)))
+        take(pointAt(bp, j++));
+      else
+        take(pointAt(ap, i++));
     while (i < na)
-      buffer[k++] = ap[i++];
+      take(pointAt(ap, i++));
     while (j < nb)
-      buffer[k++] = bp[j++];
+      take(pointAt(bp, j++));
   }
   double a, b, c;
   if (k <= 1 || !LineFit(buffer, k, &a, &b, &c))
@@ -130,7 +170,7 @@ bool fitPair(const ScanLine &U, const ScanPoint *up, int nu, const ScanLine &V, 
     if (LineSideBias(buffer, k, s, a, b, c))
       return false;
   }
-  if (LineMeanSquareDist(ap, na, a, b, c) > E || LineMeanSquareDist(bp, nb, a, b, c) > E ||
+  if (meanSquare(ap, na, a, b, c) > E || meanSquare(bp, nb, a, b, c) > E ||
       LineMeanSquareDist(buffer, k, a, b, c) > E)
     return false;
   fit = {a, b, c, k};
@@ -176,8 +216,9 @@ public:
     if (std::max(U.first, V.first) <= std::min(U.last, V.last))
       return false; // overlapping ranges: not two separate lines
     PairFit fit;
-    if (!fitPair(U, pts + U.first, U.last - U.first + 1, V, pts + V.first, V.last - V.first + 1,
-                 myKind, myKindNo, myBuffer, fit))
+    const ScanPoint *up = pts + U.first, *vp = pts + V.first;
+    if (!fitPair(U, up, U.last - U.first + 1, V, vp, V.last - V.first + 1, myKind, myKindNo,
+                 myBuffer, nullptr, fit))
       return false;
 
     // Make the two ranges adjacent: Q's points move down behind P's, the
@@ -250,24 +291,32 @@ const double MERGE_CELL = 2000;
 // The passes of the merge with the lines listed by cell: a line is tried
 // only with the later lines whose box comes within the split distance of
 // its own (a pair farther apart fails the distance test), in the same order
-// as the plain walk, so the result is the walk's. Needs tiled ranges.
-void mergeByCells(LineScan *ls, Scan *scan, const LineKindParams &kind, int kindNo,
-                  ScanPoint *buffer)
+// as the plain walk, so the result is the walk's. Needs tiled ranges, which
+// index `points`. A merged line keeps pointers to its points, not copies.
+// Returns the points of the lines left, one line after another, the lines'
+// ranges renumbered into it from the first line's start. With `into` each
+// line's index goes to the index of the line it ended in. (A point may
+// end one line and start the next, so a line is not known by its points.)
+std::vector<const ScanPoint *> mergeByCells(LineScan *ls, const ScanPoint *const *points,
+                                            const LineKindParams &kind, int kindNo,
+                                            std::vector<int> *into = nullptr)
 {
   const int n = ls->count;
   ScanLine *lines = LineScanLines(ls);
-  ScanPoint *pts = ScanPoints(scan);
   const int base = lines[0].first;
   std::vector<ScanLine> rec(lines, lines + n);
-  // A line's points: its range of the scan until it merges, then its own.
-  std::vector<const ScanPoint *> at(static_cast<size_t>(n));
+  // A line's points: its range of `points` until it merges, then its own.
+  std::vector<const ScanPoint *const *> at(static_cast<size_t>(n));
   std::vector<int> size(static_cast<size_t>(n));
-  std::vector<std::vector<ScanPoint>> own(static_cast<size_t>(n));
+  std::vector<std::vector<const ScanPoint *>> own(static_cast<size_t>(n));
   std::vector<char> alive(static_cast<size_t>(n), 1);
+  std::vector<int> mergedInto(static_cast<size_t>(n), -1); // a lower line, alive then
+  std::vector<ScanPoint> buffer;
+  std::vector<const ScanPoint *> from;
   sg::LineCells cells(MERGE_CELL);
   for (int i = 0; i < n; ++i)
   {
-    at[i] = pts + rec[i].first;
+    at[i] = points + rec[i].first;
     size[i] = rec[i].last - rec[i].first + 1;
     cells.add(i, rec[i].x1, rec[i].y1, rec[i].x2, rec[i].y2);
   }
@@ -306,15 +355,23 @@ void mergeByCells(LineScan *ls, Scan *scan, const LineKindParams &kind, int kind
         for (int v : near)
         {
           after = v;
+          const size_t both = static_cast<size_t>(size[u]) + static_cast<size_t>(size[v]);
+          if (buffer.size() < both)
+          {
+            buffer.resize(both);
+            from.resize(both);
+          }
           PairFit fit;
-          if (!fitPair(rec[u], at[u], size[u], rec[v], at[v], size[v], kind, kindNo, buffer, fit))
+          if (!fitPair(rec[u], at[u], size[u], rec[v], at[v], size[v], kind, kindNo, buffer.data(),
+                       from.data(), fit))
             continue;
-          rec[u] = mergedLine(rec[u], rec[u].first + fit.k - 1, fit, buffer);
-          own[u].assign(buffer, buffer + fit.k);
+          rec[u] = mergedLine(rec[u], rec[u].first + fit.k - 1, fit, buffer.data());
+          own[u].assign(from.begin(), from.begin() + fit.k);
           at[u] = own[u].data();
           size[u] = fit.k;
-          std::vector<ScanPoint>().swap(own[v]);
+          std::vector<const ScanPoint *>().swap(own[v]);
           alive[v] = 0;
+          mergedInto[v] = u;
           --count;
           merged = again = true;
           cells.add(u, rec[u].x1, rec[u].y1, rec[u].x2, rec[u].y2);
@@ -327,9 +384,8 @@ void mergeByCells(LineScan *ls, Scan *scan, const LineKindParams &kind, int kind
     }
   }
 
-  // The lines in their order, their points one after another from the
-  // first line's start.
-  std::vector<ScanPoint> out;
+  // The lines in their order, their points one after another.
+  std::vector<const ScanPoint *> out;
   out.reserve(static_cast<size_t>(lines[n - 1].last - base + 1));
   int slot = 0;
   for (int i = 0; i < n; ++i)
@@ -340,10 +396,20 @@ void mergeByCells(LineScan *ls, Scan *scan, const LineKindParams &kind, int kind
     l.first = base + static_cast<int>(out.size());
     l.last = l.first + size[i] - 1;
     out.insert(out.end(), at[i], at[i] + size[i]);
+    std::vector<const ScanPoint *>().swap(own[i]);
+    if (into != nullptr)
+      mergedInto[i] = slot;
     lines[slot++] = l;
   }
-  memcpy(pts + base, out.data(), out.size() * sizeof(ScanPoint));
   ls->count = slot;
+  if (into != nullptr)
+  {
+    // A line merged into a lower one ends where that one ends.
+    into->assign(static_cast<size_t>(n), -1);
+    for (int i = 0; i < n; ++i)
+      (*into)[i] = alive[i] ? mergedInto[i] : (*into)[mergedInto[i]];
+  }
+  return out;
 }
 
 // The line nearest to a point by LineDistance, the first of equal
@@ -476,7 +542,19 @@ void LineScanMergeLines(LineScan *lineScan, Scan *scan, int kind, int *map)
   }
   const int n0 = lineScan->count;
   if (n0 > 0 && rangesTiled(lineScan, scan) && !sg::lineWalk())
-    mergeByCells(lineScan, scan, *params, kind, buffer);
+  {
+    ScanPoint *pts = ScanPoints(scan);
+    std::vector<const ScanPoint *> in(static_cast<size_t>(scan->count));
+    for (int i = 0; i < scan->count; ++i)
+      in[static_cast<size_t>(i)] = pts + i;
+    const int base = LineScanLines(lineScan)[0].first;
+    const std::vector<const ScanPoint *> order = mergeByCells(lineScan, in.data(), *params, kind);
+    std::vector<ScanPoint> out;
+    out.reserve(order.size());
+    for (const ScanPoint *p : order)
+      out.push_back(*p);
+    memcpy(pts + base, out.data(), out.size() * sizeof(ScanPoint));
+  }
   else
   {
     Merger merger(lineScan, scan, *params, kind, buffer);
@@ -506,30 +584,29 @@ void LineScanMergeLines(LineScan *lineScan, Scan *scan, int kind, int *map)
   Sgfree(buffer);
 }
 
-LineScan *LineScanComposite(Scan *const *scans, int n, int kind, Scan **compositeOut)
+namespace
 {
-  if (compositeOut != nullptr)
-    *compositeOut = nullptr;
-  if (scans == nullptr || n <= 0 || LineKind(kind) == nullptr)
-    return nullptr;
 
-  // The lines of each scan.
-  sg::Buffer<LineScan *> perScan;
+// The lines of each scan, kept with room for the lines found only; the
+// scans' points and lines counted. False (nothing kept) when out of memory
+// or when the points are too many for one composite scan.
+bool extractAll(Scan *const *scans, int n, int kind, sg::Buffer<LineScan *> &perScan,
+                int64_t &points, int64_t &lineCount)
+{
+  points = lineCount = 0;
   if (!perScan.reserve(static_cast<size_t>(n)))
   {
     perror("Out of memory!\n");
-    return nullptr;
+    return false;
   }
-  int64_t points = 0, lineCount = 0;
   for (int i = 0; i < n; ++i)
   {
     LineScan *ls = LineScanExtract(scans[i], kind);
     if (ls == nullptr)
     {
       freeAll(perScan.data(), perScan.size());
-      return nullptr;
+      return false;
     }
-    // Kept until all are merged: only with room for the lines found.
     if (ls->room > ls->count)
       if (void *fit =
               Sgrealloc(ls, sizeof(LineScan) + static_cast<size_t>(ls->count) * sizeof(ScanLine)))
@@ -546,9 +623,41 @@ LineScan *LineScanComposite(Scan *const *scans, int n, int kind, Scan **composit
     fprintf(stderr, "LineScanComposite: %lld points are too many\n",
             static_cast<long long>(points + lineCount));
     freeAll(perScan.data(), perScan.size());
-    return nullptr;
+    return false;
   }
+  return true;
+}
 
+// Every input point pointed at its merged line: `translation` maps the
+// scans' lines (as their points name them) to the merged ones; points on no
+// line take the nearest.
+void pointAtMergedLines(Scan *const *scans, int n, const LineScan *out, const int *translation,
+                        int N)
+{
+  NearestLine nearest(LineScanLines(out), out->count);
+  for (int s = 0; s < n; ++s)
+  {
+    ScanPoint *p = ScanPoints(scans[s]);
+    for (int j = 0; j < scans[s]->count; ++j)
+    {
+      if (p[j].line >= 0 && p[j].line < N)
+      {
+        p[j].line = translation[p[j].line];
+        continue;
+      }
+      p[j].line = nearest.find(p[j].x, p[j].y);
+    }
+  }
+}
+
+// LineScanComposite through the composite scan: its points merged in
+// place, as the plain walk of the line pairs needs them.
+LineScan *compositeByCopy(Scan *const *scans, int n, int kind, Scan **compositeOut)
+{
+  sg::Buffer<LineScan *> perScan;
+  int64_t points = 0, lineCount = 0;
+  if (!extractAll(scans, n, kind, perScan, points, lineCount))
+    return nullptr;
   const int N = static_cast<int>(lineCount);
   Scan *composite = ScanNew(static_cast<int>(points + lineCount));
   LineScan *out = LineScanNew(nullptr, N);
@@ -602,20 +711,7 @@ LineScan *LineScanComposite(Scan *const *scans, int n, int kind, Scan **composit
   {
     std::fill(translation, translation + N, -1);
     LineScanMergeLines(out, composite, kind, translation);
-    NearestLine nearest(LineScanLines(out), out->count);
-    for (int s = 0; s < n; ++s)
-    {
-      ScanPoint *p = ScanPoints(scans[s]);
-      for (int j = 0; j < scans[s]->count; ++j)
-      {
-        if (p[j].line >= 0 && p[j].line < N)
-        {
-          p[j].line = translation[p[j].line];
-          continue;
-        }
-        p[j].line = nearest.find(p[j].x, p[j].y);
-      }
-    }
+    pointAtMergedLines(scans, n, out, translation, N);
     Sgfree(translation);
   }
 
@@ -624,6 +720,137 @@ LineScan *LineScanComposite(Scan *const *scans, int n, int kind, Scan **composit
   else
     ScanFree(composite);
   return out;
+}
+
+template <class P>
+double alignMainDir(LineScan *lineScan, P pts, int64_t count, double m);
+
+// The merged lines of the scans with their points left where they are:
+// the merge holds pointers into the scans, so the points are not copied
+// (the composite scan is made only when asked for). With `align` the lines
+// near the main direction are turned onto it (modulo *align) from their
+// points, the main direction going to `mainDirOut`.
+LineScan *composeLines(Scan *const *scans, int n, int kind, Scan **compositeOut,
+                       const double *align, double *mainDirOut)
+{
+  if (sg::lineWalk())
+  {
+    Scan *composite = nullptr;
+    LineScan *out = compositeByCopy(scans, n, kind, &composite);
+    if (out != nullptr && align != nullptr)
+    {
+      const double mu = LineScanAlignMainDir(out, composite, *align);
+      if (mainDirOut != nullptr)
+        *mainDirOut = mu;
+    }
+    if (compositeOut != nullptr)
+      *compositeOut = composite;
+    else
+      ScanFree(composite);
+    return out;
+  }
+  sg::Buffer<LineScan *> perScan;
+  int64_t points = 0, lineCount = 0;
+  if (!extractAll(scans, n, kind, perScan, points, lineCount))
+    return nullptr;
+  const int N = static_cast<int>(lineCount);
+  LineScan *out = LineScanNew(nullptr, N);
+  if (out == nullptr)
+  {
+    freeAll(perScan.data(), perScan.size());
+    return nullptr;
+  }
+  snprintf(out->name, sizeof(out->name), "Composite line scan from %d scans.", n);
+
+  // The points of every line, line by line; each input point on a line
+  // names its line.
+  std::vector<const ScanPoint *> order;
+  ScanLine *cl = LineScanLines(out);
+  int g = 0;
+  for (int s = 0; s < n; ++s)
+  {
+    ScanPoint *p = ScanPoints(scans[s]);
+    const ScanLine *lines = LineScanLines(perScan[static_cast<size_t>(s)]);
+    for (int l = 0; l < perScan[static_cast<size_t>(s)]->count; ++l, ++g)
+    {
+      ScanLine line = lines[l];
+      line.first = static_cast<int>(order.size());
+      for (int j = lines[l].first; j <= lines[l].last; ++j)
+      {
+        p[j].line = g;
+        order.push_back(p + j);
+      }
+      line.last = static_cast<int>(order.size()) - 1;
+      cl[g] = line;
+    }
+  }
+  out->count = g;
+  freeAll(perScan.data(), perScan.size());
+
+  std::vector<int> translation;
+  if (N > 0)
+    order = mergeByCells(out, order.data(), *LineKind(kind), kind, &translation);
+
+  if (compositeOut != nullptr)
+  {
+    // The points of every merged line, line by line, then those on no line.
+    Scan *composite = ScanNew(static_cast<int>(points + lineCount));
+    if (composite == nullptr)
+    {
+      Sgfree(out);
+      *compositeOut = nullptr;
+      return nullptr;
+    }
+    snprintf(composite->name, sizeof(composite->name), "Composite scan from %d scans.", n);
+    ScanPoint *cp = ScanPoints(composite);
+    int k = 0;
+    for (int l = 0; l < out->count; ++l)
+      for (; k <= cl[l].last; ++k)
+      {
+        cp[k] = *order[k];
+        cp[k].line = l;
+      }
+    for (int s = 0; s < n; ++s)
+    {
+      const ScanPoint *p = ScanPoints(scans[s]);
+      for (int j = 0; j < scans[s]->count; ++j)
+        if (p[j].line < 0)
+          cp[k++] = p[j];
+    }
+    composite->count = k;
+    *compositeOut = composite;
+  }
+
+  if (N > 0)
+    pointAtMergedLines(scans, n, out, translation.data(), N);
+  if (align != nullptr)
+  {
+    const double mu = alignMainDir(out, order.data(), static_cast<int64_t>(order.size()), *align);
+    if (mainDirOut != nullptr)
+      *mainDirOut = mu;
+  }
+  return out;
+}
+
+} // namespace
+
+LineScan *LineScanComposite(Scan *const *scans, int n, int kind, Scan **compositeOut)
+{
+  if (compositeOut != nullptr)
+    *compositeOut = nullptr;
+  if (scans == nullptr || n <= 0 || LineKind(kind) == nullptr)
+    return nullptr;
+  return composeLines(scans, n, kind, compositeOut, nullptr, nullptr);
+}
+
+LineScan *LineScanCompositeAligned(Scan *const *scans, int n, int kind, double m,
+                                   double *mainDirOut)
+{
+  if (mainDirOut != nullptr)
+    *mainDirOut = INF;
+  if (scans == nullptr || n <= 0 || LineKind(kind) == nullptr)
+    return nullptr;
+  return composeLines(scans, n, kind, nullptr, &m, mainDirOut);
 }
 
 double LineScanMainDir(const LineScan *lineScan, double m, double tolerance, double *weightOut)
@@ -676,14 +903,19 @@ double LineScanMainDir(const LineScan *lineScan, double m, double tolerance, dou
   return best;
 }
 
-double LineScanAlignMainDir(LineScan *lineScan, const Scan *scan, double m)
+namespace
+{
+
+// LineScanAlignMainDir with a line's points pts[first..last] (count of
+// them; pts may be null).
+template <class P>
+double alignMainDir(LineScan *lineScan, P pts, int64_t count, double m)
 {
   double tolerance = 0.075 * m;
   double mu = LineScanMainDir(lineScan, m, tolerance, nullptr);
   if (mu == INF)
     return mu;
   ScanLine *lines = LineScanLines(lineScan);
-  const ScanPoint *pts = scan != nullptr ? ScanPoints(scan) : nullptr;
   for (int i = 0; i < lineScan->count; ++i)
   {
     ScanLine &l = lines[i];
@@ -693,15 +925,15 @@ double LineScanAlignMainDir(LineScan *lineScan, const Scan *scan, double m)
       continue;
     double th2 = th - delta;
     double a = -sin(th2), b = cos(th2);
-    bool withPoints = pts != nullptr && l.first >= 0 && l.first <= l.last && l.last < scan->count;
+    bool withPoints = pts != nullptr && l.first >= 0 && l.first <= l.last && l.last < count;
     double mx, my;
     if (withPoints)
     {
       mx = my = 0;
       for (int j = l.first; j <= l.last; ++j)
       {
-        mx += pts[j].x;
-        my += pts[j].y;
+        mx += pointAt(pts, j).x;
+        my += pointAt(pts, j).y;
       }
       mx /= l.last - l.first + 1;
       my /= l.last - l.first + 1;
@@ -712,8 +944,10 @@ double LineScanAlignMainDir(LineScan *lineScan, const Scan *scan, double m)
       my = (l.y1 + l.y2) / 2;
     }
     double c = -(a * mx + b * my);
-    double sx1 = withPoints ? pts[l.first].x : l.x1, sy1 = withPoints ? pts[l.first].y : l.y1;
-    double sx2 = withPoints ? pts[l.last].x : l.x2, sy2 = withPoints ? pts[l.last].y : l.y2;
+    double sx1 = withPoints ? pointAt(pts, l.first).x : l.x1;
+    double sy1 = withPoints ? pointAt(pts, l.first).y : l.y1;
+    double sx2 = withPoints ? pointAt(pts, l.last).x : l.x2;
+    double sy2 = withPoints ? pointAt(pts, l.last).y : l.y2;
     project(a, b, c, sx1, sy1, l.x1, l.y1);
     project(a, b, c, sx2, sy2, l.x2, l.y2);
     l.length = hypot(l.x2 - l.x1, l.y2 - l.y1);
@@ -722,9 +956,18 @@ double LineScanAlignMainDir(LineScan *lineScan, const Scan *scan, double m)
     l.b = b;
     l.c = c;
     if (withPoints)
-      l.mse = LineMeanSquareDist(pts + l.first, l.last - l.first + 1, a, b, c);
+      l.mse = meanSquare(pts + l.first, l.last - l.first + 1, a, b, c);
   }
   return mu;
+}
+
+} // namespace
+
+double LineScanAlignMainDir(LineScan *lineScan, const Scan *scan, double m)
+{
+  if (scan == nullptr)
+    return alignMainDir(lineScan, static_cast<const ScanPoint *>(nullptr), 0, m);
+  return alignMainDir(lineScan, ScanPoints(scan), scan->count, m);
 }
 
 namespace

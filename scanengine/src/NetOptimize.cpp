@@ -56,8 +56,10 @@ struct Column
 
 // Nodes, rows or columns of the solve's pieces between two asks of the stop check.
 const int ASK_EVERY = 64;
-// Multiply-adds of a factorisation between two asks (a few ms).
-const long long FACTOR_WORK_PER_ASK = 4000000;
+// Multiply-adds of a factorisation between two asks: the updates of a
+// large factor land far apart in memory, at up to tens of ns each on a busy
+// machine.
+const long long FACTOR_WORK_PER_ASK = 1000000;
 // Scans moved to their solved poses between two asks.
 const int APPLY_EVERY = 512;
 
@@ -401,14 +403,17 @@ cs_din *choleskyFactor(const cs_di *A, const cs_dis *S, const std::function<bool
   for (int k = 0; k < n; ++k)
     Lp[k] = c[k] = cp[k];
   // The last rows of a large factor are far denser than the first: the
-  // stop is asked after so much work too, not only every ASK_EVERY rows.
+  // stop is asked after so much work too (within a row as well), not only
+  // every ASK_EVERY rows.
   long long sinceAsk = 0;
+  auto stopNow = [&]()
+  {
+    sinceAsk = 0;
+    return stopWanted && stopWanted();
+  };
   for (int k = 0; k < n; ++k)
   {
-    const bool ask = sinceAsk > FACTOR_WORK_PER_ASK || k % ASK_EVERY == ASK_EVERY - 1;
-    if (ask)
-      sinceAsk = 0;
-    if (ask && stopWanted && stopWanted())
+    if ((sinceAsk > FACTOR_WORK_PER_ASK || k % ASK_EVERY == ASK_EVERY - 1) && stopNow())
     {
       *stopped = true;
       return fail();
@@ -423,6 +428,11 @@ cs_din *choleskyFactor(const cs_di *A, const cs_dis *S, const std::function<bool
     x[k] = 0;
     for (; top < n; ++top)
     {
+      if (sinceAsk > FACTOR_WORK_PER_ASK && stopNow())
+      {
+        *stopped = true;
+        return fail();
+      }
       const int i = stack[top];
       const double lki = x[i] / Lx[Lp[i]];
       x[i] = 0;

@@ -127,13 +127,27 @@ struct MadeLines
   int extracted = 0; // lines of the scans before merging
 };
 
-MadeLines makeLines(const std::vector<Scan *> &scans)
+// inOne: merged and aligned by LineScanCompositeAligned, no composite scan.
+MadeLines makeLines(const std::vector<Scan *> &scans, bool inOne = false)
 {
   MadeLines m;
   for (Scan *s : scans)
   {
     LinesPtr own(LineScanExtract(s, 4));
     m.extracted += own->count;
+  }
+  if (inOne)
+  {
+    LinesPtr lines(LineScanCompositeAligned(scans.data(), static_cast<int>(scans.size()), 4,
+                                            M_PI / 2, nullptr));
+    if (!lines)
+      return m;
+    LineScanConnectCorners(lines.get());
+    m.lines.assign(LineScanLines(lines.get()), LineScanLines(lines.get()) + lines->count);
+    for (Scan *s : scans)
+      for (int i = 0; i < s->count; ++i)
+        m.pointLines.push_back(ScanPoints(s)[i].line);
+    return m;
   }
   Scan *composite = nullptr;
   LinesPtr lines(LineScanComposite(scans.data(), static_cast<int>(scans.size()), 4, &composite));
@@ -150,7 +164,7 @@ MadeLines makeLines(const std::vector<Scan *> &scans)
   return m;
 }
 
-// Field by field, to the bit.
+// Field by field, to the bit (the composite scans when both have one).
 void expectSameLines(const MadeLines &a, const MadeLines &b)
 {
   ASSERT_EQ(a.lines.size(), b.lines.size());
@@ -165,8 +179,11 @@ void expectSameLines(const MadeLines &a, const MadeLines &b)
                    &ScanLine::spacing, &ScanLine::a, &ScanLine::b, &ScanLine::c, &ScanLine::mse})
       ASSERT_EQ(x.*f, y.*f);
   }
-  ASSERT_EQ(a.composite.size(), b.composite.size());
-  for (size_t i = 0; i < a.composite.size(); ++i)
+  if (!a.composite.empty() && !b.composite.empty())
+  {
+    ASSERT_EQ(a.composite.size(), b.composite.size());
+  }
+  for (size_t i = 0; i < std::min(a.composite.size(), b.composite.size()); ++i)
   {
     const ScanPoint &p = a.composite[i], &q = b.composite[i];
     ASSERT_TRUE(p.x == q.x && p.y == q.y && p.beam == q.beam && p.line == q.line) << i;
@@ -250,7 +267,10 @@ TEST(LineMap, MergingByCellGivesTheWalksLines)
     }
     ASSERT_FALSE(indexed.lines.empty());
     EXPECT_LT(indexed.lines.size(), static_cast<size_t>(indexed.extracted)); // lines did merge
+    ASSERT_FALSE(indexed.composite.empty());
     expectSameLines(indexed, walked);
+    // Merged and aligned in one, without the composite copy: the same.
+    expectSameLines(makeLines(scans, true), walked);
   }
 }
 
@@ -393,6 +413,7 @@ TEST(LineMap, OfficeLogAtTrueMap)
     walked = makeLines(scans);
   }
   expectSameLines(indexed, walked);
+  expectSameLines(makeLines(scans, true), walked);
 
   // As the map is made: merged lines, aligned, joined at corners.
   Scan *composite = nullptr;

@@ -87,6 +87,12 @@ double LineDistance(const ScanLine *line, double x, double y);
 /// scan (the points of all scans grouped line by line) is handed over,
 /// otherwise freed. Null when n <= 0 or out of memory. Freed with Sgfree.
 LineScan *LineScanComposite(Scan *const *scans, int n, int kind, Scan **compositeOut);
+/// LineScanComposite and then LineScanAlignMainDir with the composite scan
+/// (modulo m), in one, without copying the scans' points into a composite
+/// scan. The main direction goes to mainDirOut (may be null; +infinity when
+/// nothing was turned).
+LineScan *LineScanCompositeAligned(Scan *const *scans, int n, int kind, double m,
+                                   double *mainDirOut);
 /// Merges lines whose point ranges refer to `scan` and that continue or
 /// overlap one another; reorders the scan's points. map (may be null)
 /// receives for each old line index the new one.

@@ -720,15 +720,9 @@ void ScanforgeWrapper::makeLines()
   if (ourLineScan != nullptr)
     Sgfree(ourLineScan);
   ourLineScan = nullptr;
-  Scan *composite = nullptr;
-  ourLineScan = LineScanComposite(ourScans.data(), ourNumScans, 4, &composite);
-  if (ourLineScan != nullptr && composite != nullptr)
-  {
-    LineScanAlignMainDir(ourLineScan, composite, PI / 2);
+  ourLineScan = LineScanCompositeAligned(ourScans.data(), ourNumScans, 4, PI / 2, nullptr);
+  if (ourLineScan != nullptr)
     LineScanConnectCorners(ourLineScan);
-  }
-  if (composite != nullptr)
-    ScanFree(composite);
   printf("Total length ls: %f\n", ourLineScan != nullptr ? LineScanTotalLength(ourLineScan) : 0.0);
   printElapsed("# making lines, took %ld.%03ld seconds\n", start);
 }
@@ -744,10 +738,7 @@ void ScanforgeWrapper::makeReflectorLines()
   Scan **copies = ScanArrayDup(ourScans.data(), ourNumScans, ScanKeepReflectors, nullptr);
   if (copies == nullptr)
     return;
-  Scan *composite = nullptr;
-  ourReflectorLineScan = LineScanComposite(copies, ourNumScans, 5, &composite);
-  if (composite != nullptr)
-    ScanFree(composite);
+  ourReflectorLineScan = LineScanComposite(copies, ourNumScans, 5, nullptr);
   ScanArrayFree(copies, ourNumScans);
   printf("Total reflector length ls: %f\n",
          ourReflectorLineScan != nullptr ? LineScanTotalLength(ourReflectorLineScan) : 0.0);
