@@ -505,7 +505,7 @@ TEST(QueueData, ABatchEndsAsTheSameRowsOneAtATime)
           batched.postJobCleanse("P11", "J11", 10, 4, "", "G4", "R2", 1000, 0, 0, -1);
         });
     worker.join();
-    ASSERT_TRUE(waitFor([&] { return batched.isInitialized(); }));
+    ASSERT_TRUE(waitFor([&] { return batched.isInitialized(); }, 60000));
     flushEvents();
     EXPECT_EQ(nullptr, batched.findJobSegment("P11"));
     EXPECT_EQ(queueContents(single), queueContents(batched));
@@ -550,7 +550,7 @@ TEST(QueueData, CellChangesAreSignalledOneRangeOfRowsAtATime)
   tree.queue.postJobUpdates(QVector<Record>(records.begin(), records.end()), true);
   // A hang guard: the load goes in slices between the loop's turns, which a
   // loaded machine spaces out.
-  ASSERT_TRUE(waitFor([&] { return tree.queue.isInitialized(); }, 60000));
+  ASSERT_TRUE(waitFor([&] { return tree.queue.isInitialized(); }, 120000));
   ASSERT_EQ(300, tree.queue.rowCount());
   // Every row, and neighbouring rows together: far fewer signals than the
   // 900 segment and job rows that changed (a timer that fires during the

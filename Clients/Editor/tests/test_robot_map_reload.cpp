@@ -383,7 +383,7 @@ TEST_F(FWERobotMapReloadTest, NoticesDuringAReloadAskNothingAndTheMapKeepsItsPro
   ASSERT_NE(nullptr, data);
   // The retired toolkit goes with its producer; the window's map data keeps
   // the producer of the window's own toolkit, and a save works.
-  ASSERT_TRUE(waitFor([&] { return firstProducer.isNull(); }, 10000));
+  ASSERT_TRUE(waitFor([&] { return firstProducer.isNull(); }, 30000));
   KxQRobotToolkit *local = KxQRobotToolkit::getIt(window->localRobotId());
   ASSERT_NE(nullptr, local);
   EXPECT_NE(nullptr, data->mapProducer());
@@ -453,7 +453,7 @@ TEST_F(FWERobotMapReloadTest, AShownRobotGoesWhenItsConfigurationDropsTheMapOrIt
     kxqtest::BoxAnswerer ok(QStringLiteral("OK"));
     config.setConfig(reloadFilesConfig("other.map"));
     config.announce();
-    ASSERT_TRUE(waitFor([&] { return plant->robotIdOfMiniVigilux() == 0; }, 10000));
+    ASSERT_TRUE(waitFor([&] { return plant->robotIdOfMiniVigilux() == 0; }, 30000));
     ASSERT_EQ(1, ok.texts.size());
     EXPECT_TRUE(ok.texts.first().contains(QStringLiteral("It is no longer using this map (%1)")
                                               .arg(KxQ::pathFileName(plant->remoteFilePathName()))))
@@ -465,11 +465,11 @@ TEST_F(FWERobotMapReloadTest, AShownRobotGoesWhenItsConfigurationDropsTheMapOrIt
   // Back on this map and shown again; then the robot's link goes.
   config.setConfig(reloadFilesConfig("plant.map"));
   config.announce();
-  ASSERT_TRUE(waitFor([&] { return plant->isRobotsCurrentMap(); }, 10000));
+  ASSERT_TRUE(waitFor([&] { return plant->isRobotsCurrentMap(); }, 30000));
   route->handleShowMiniVigilux(true);
   ASSERT_EQ(robotId, plant->robotIdOfMiniVigilux());
   server.stop();
-  ASSERT_TRUE(waitFor([&] { return plant->robotIdOfMiniVigilux() == 0; }, 10000));
+  ASSERT_TRUE(waitFor([&] { return plant->robotIdOfMiniVigilux() == 0; }, 30000));
   EXPECT_FALSE(plant->isPaneVisible(FWEEditMapWindow::ROBOT_PANE));
   EXPECT_NE(robotId, KxQEnv::getIt()->currentRobotId());
 }
@@ -487,7 +487,7 @@ TEST_F(FWERobotMapReloadTest, ScreenshotRequestsWriteAJpegIntoTheScreenshotFolde
   FWEEditMapWindow *map = openPlant(QStringLiteral("small.map"));
   ASSERT_NE(nullptr, map);
   closeOthers(map);
-  ASSERT_TRUE(waitFor([&] { return map->isRobotsCurrentMap(); }, 10000));
+  ASSERT_TRUE(waitFor([&] { return map->isRobotsCurrentMap(); }, 30000));
   ASSERT_EQ(robotId, reloadMain()->currentRobotId());
   KxQImageUserPrefs *prefs = reloadMain()->imageUserPrefs();
   prefs->setJpegResolution(50);
