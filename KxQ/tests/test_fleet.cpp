@@ -5,6 +5,7 @@
 #include "fwtesting/qt/KxQRobotLink.h"
 #include "fwtesting/qt/KxQTestUtil.h"
 
+#include "KxQClient/ClientBaseDestroyer.h"
 #include "KxQClient/KxQClientBaseManager.h"
 #include "KxQClient/KxQClientConnectThread.h"
 #include "KxQClient/KxQClientRobotUserPrefs.h"
@@ -31,8 +32,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <map>
 #include <memory>
+#include <mutex>
 
 using fwtest::SimulatedFleet;
 using kxqtest::waitFor;
@@ -443,57 +447,114 @@ TEST_F(FleetTest, RobotsFollowTheirParentsShutdown)
   }
 }
 
+namespace
+{
+/// Holds the network thread in a turn of its connection until released.
+struct HeldThread
+{
+  HeldThread() : functor(this, &HeldThread::hit) { client.addCycleCallback(&functor); }
+  void hit()
+  {
+    std::unique_lock<std::mutex> lock(mutex);
+    isHeld = true;
+    changed.notify_all();
+    changed.wait_for(lock, std::chrono::seconds(30), [this] { return isReleased; });
+    isHeld = false;
+  }
+  bool waitHeld()
+  {
+    std::unique_lock<std::mutex> lock(mutex);
+    return changed.wait_for(lock, std::chrono::seconds(30), [this] { return isHeld; });
+  }
+  void release()
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    isReleased = true;
+    changed.notify_all();
+  }
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool isHeld = false;
+  bool isReleased = false;
+  KxClientBase client;
+  KxFunctorC<HeldThread> functor;
+};
+} // namespace
+
 TEST_F(FleetTest, AFleetDeletedAtOnceClosesTogetherAndWhole)
 {
   // Deleting a fleet's toolkits waits for no robot's disconnect: each
   // connection's destroyer waits, all of them together. Every robot still
-  // hears of the end, and every connection and thread goes.
-  const int robots = 5;
-  std::vector<std::string> names;
-  for (int i = 1; i <= robots; ++i)
+  // hears of the end, and every connection and thread goes, also when the
+  // network thread gets no turn for a while (a loaded machine).
+  for (const bool isThreadHeld : {false, true})
   {
-    names.push_back("C" + std::to_string(i));
-    fleet->list(fleet->startRobot(names.back(), ROBOT_NAMES));
-  }
-  ASSERT_TRUE(fleet->startCentral());
-  KxQClientBaseManager *manager = KxQClientBaseManager::getIt();
-  // The connections of earlier tests wind down before the counts are taken.
-  ASSERT_TRUE(waitFor([&] { return manager->clientBaseCount() == 0; }));
-  const int threads = procCount("task") - KxQClientConnectThread::poolThreadCount();
-  const int fds = procCount("fd");
-  ASSERT_NE(nullptr, connectAll());
-  for (const std::string &name : names)
-    ASSERT_TRUE(waitFor(
-        [&]
-        {
-          KxQClientRobotToolkit *toolkit = toolkitOf(QString::fromStdString(name));
-          return toolkit != nullptr && toolkit->connectionState() == KxQRobotToolkit::STATE_READY;
-        }));
-  // The server's own connection runs a thread of its own.
-  ASSERT_EQ(robots, manager->clientBaseCount());
+    SCOPED_TRACE(isThreadHeld ? "network thread held" : "network thread free");
+    SetUp();
+    const int robots = 5;
+    std::vector<std::string> names;
+    for (int i = 1; i <= robots; ++i)
+    {
+      names.push_back("C" + std::to_string(i));
+      fleet->list(fleet->startRobot(names.back(), ROBOT_NAMES));
+    }
+    ASSERT_TRUE(fleet->startCentral());
+    KxQClientBaseManager *manager = KxQClientBaseManager::getIt();
+    // The connections of earlier tests wind down before the counts are taken.
+    ASSERT_TRUE(waitFor([&] { return manager->clientBaseCount() == 0; }));
+    const int threads = procCount("task") - KxQClientConnectThread::poolThreadCount();
+    const int fds = procCount("fd");
+    ASSERT_NE(nullptr, connectAll());
+    for (const std::string &name : names)
+      ASSERT_TRUE(waitFor(
+          [&]
+          {
+            KxQClientRobotToolkit *toolkit = toolkitOf(QString::fromStdString(name));
+            return toolkit != nullptr && toolkit->connectionState() == KxQRobotToolkit::STATE_READY;
+          }));
+    // The server's own connection runs a thread of its own.
+    ASSERT_EQ(robots, manager->clientBaseCount());
 
-  kxqtest::clearToolkits();
-  EXPECT_EQ(robots, manager->clientBaseCount());
-  auto isToldOfTheEnd = [](fwtest::RobotServer &server)
-  {
-    return waitFor(
+    HeldThread held;
+    if (isThreadHeld)
+    {
+      manager->addClientBase(0, &held.client);
+      ASSERT_TRUE(held.waitHeld());
+    }
+    kxqtest::clearToolkits();
+    if (isThreadHeld)
+    {
+      // Well past the destroyers' tries, none takes its connection off
+      // before the thread has had a turn of it.
+      EXPECT_FALSE(waitFor([&] { return manager->clientBaseCount() <= robots; },
+                           4 * ClientBaseDestroyer::DISCONNECT_TRIES *
+                               ClientBaseDestroyer::DISCONNECT_POLL_MSEC));
+      held.release();
+      EXPECT_TRUE(manager->remClientBase(&held.client));
+    }
+    EXPECT_EQ(robots, manager->clientBaseCount());
+    auto isToldOfTheEnd = [](fwtest::RobotServer &server)
+    {
+      return waitFor(
+          [&]
+          {
+            for (const fwtest::RobotServer::Received &frame : server.received())
+              if (frame.command == 1 && !frame.udp)
+                return true;
+            return false;
+          });
+    };
+    for (const std::string &name : names)
+      EXPECT_TRUE(isToldOfTheEnd(fleet->server(name))) << name;
+    EXPECT_TRUE(isToldOfTheEnd(fleet->central()));
+    EXPECT_TRUE(waitFor(
         [&]
         {
-          for (const fwtest::RobotServer::Received &frame : server.received())
-            if (frame.command == 1 && !frame.udp)
-              return true;
-          return false;
-        });
-  };
-  for (const std::string &name : names)
-    EXPECT_TRUE(isToldOfTheEnd(fleet->server(name))) << name;
-  EXPECT_TRUE(isToldOfTheEnd(fleet->central()));
-  EXPECT_TRUE(waitFor(
-      [&]
-      {
-        return manager->clientBaseCount() == 0 && procCount("fd") <= fds &&
-               procCount("task") - KxQClientConnectThread::poolThreadCount() <= threads;
-      }));
+          return manager->clientBaseCount() == 0 && procCount("fd") <= fds &&
+                 procCount("task") - KxQClientConnectThread::poolThreadCount() <= threads;
+        }));
+    TearDown();
+  }
 }
 
 TEST_F(FleetTest, WithoutItsParentARobotAnswersZero)

@@ -24,7 +24,12 @@ public:
     /// A connection winding down is asked to disconnect this many times
     /// at least, this far apart, while it is still connected.
     DISCONNECT_TRIES = 10,
-    DISCONNECT_POLL_MSEC = 25
+    DISCONNECT_POLL_MSEC = 25,
+    /// Looks that do not count as tries while the network thread has not
+    /// yet had a turn of the connection since its disconnect was asked for:
+    /// a loaded machine can keep the thread from its turns for a while, and
+    /// a connection taken off before its turn never tells its robot.
+    TURN_WAIT_LOOKS = 400
   };
 
   /// Owns the connection and the thread (either may be null).
@@ -64,6 +69,7 @@ private:
   bool myIsOnNetworkThread = true;
   int myDisconnectLooks = 0;
   int myDisconnectTries = DISCONNECT_TRIES;
+  int myTurnWaitLooks = 0;
   bool myIsLookDue = false;
 };
 

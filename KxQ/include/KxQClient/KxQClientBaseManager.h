@@ -83,6 +83,9 @@ public:
   bool isLetGo(KxClientBase *client);
   /// The same of the process-wide manager (true when there is none).
   static bool isLetGoByAll(KxClientBase *client);
+  /// Whether the process-wide manager's thread runs and serves its
+  /// connections (false once it has been told to stop).
+  static bool isServingByAll();
 
   int clientBaseCount();
   /// Asks a connection to tell its robot and close: a registered one is

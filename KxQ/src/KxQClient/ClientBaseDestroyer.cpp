@@ -109,6 +109,7 @@ void ClientBaseDestroyer::windDown(bool isOnNetworkThread)
 void ClientBaseDestroyer::windDownNow()
 {
   myDisconnectLooks = myDisconnectTries;
+  myTurnWaitLooks = TURN_WAIT_LOOKS;
   myIsLookDue = false;
   if (myIsWindingDown)
     isWoundDown();
@@ -120,10 +121,17 @@ bool ClientBaseDestroyer::isWoundDown()
     return true;
   if (myIsLookDue)
     return false;
+  // Its tries count from the network thread's first turn of it on.
+  const bool isTurnAwaited =
+      myIsOnNetworkThread && myClient != nullptr && !myClient->isDisconnectSoonStarted() &&
+      myTurnWaitLooks < TURN_WAIT_LOOKS && KxQClientBaseManager::isServingByAll();
   if (myClient != nullptr && myClient->getState() == KxClientBase::STATE_CONNECTED &&
-      myDisconnectLooks < myDisconnectTries)
+      (isTurnAwaited || myDisconnectLooks < myDisconnectTries))
   {
-    ++myDisconnectLooks;
+    if (isTurnAwaited)
+      ++myTurnWaitLooks;
+    else
+      ++myDisconnectLooks;
     KxQClientBaseManager::closeSoonByAll(myClient);
     myIsLookDue = true;
     QTimer::singleShot(DISCONNECT_POLL_MSEC, this,

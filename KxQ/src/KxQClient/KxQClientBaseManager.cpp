@@ -183,6 +183,13 @@ bool KxQClientBaseManager::isLetGoByAll(KxClientBase *client)
   return manager == nullptr || manager->isLetGo(client);
 }
 
+bool KxQClientBaseManager::isServingByAll()
+{
+  KxQClientBaseManager *manager = ourInstance.load();
+  return manager != nullptr && manager->isThreadStarted() && !manager->isThreadFinished() &&
+         manager->getRunning();
+}
+
 int KxQClientBaseManager::clientBaseCount()
 {
   std::lock_guard<std::mutex> locker(myChangeMutex);

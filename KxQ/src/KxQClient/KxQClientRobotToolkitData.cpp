@@ -631,7 +631,9 @@ void KxQClientRobotToolkit::requestData(bool isMapData, bool isRouteList, bool i
     const int id = connectionId();
     if (id != 0)
     {
-      KxNetPacket packet(32005);
+      // Sized for its one number: a fleet's robots make one each as they
+      // connect, and a packet-sized buffer is zeroed whole.
+      KxNetPacket packet(KxNetPacket::HEADER_LENGTH + 4 + KxNetPacket::FOOTER_LENGTH);
       packet.uByte4ToBuf(unsigned(id));
       client->requestOnce("identSetConnectionID", &packet);
       KxLog::log(KxLog::Normal, "%srequestData() set connection id %i", logPrefix().c_str(), id);

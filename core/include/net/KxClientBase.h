@@ -72,6 +72,9 @@ public:
                                const char *openOnIP = nullptr);
   virtual bool disconnect();
   virtual void disconnectSoon();
+  /// A disconnect asked for with disconnectSoon has been started by a cycle:
+  /// the server has been told of the end.
+  bool isDisconnectSoonStarted() const { return myDisconnectSoonStarted; }
   virtual bool addHandler(const char *name, KxFunctor1<KxNetPacket *> *functor);
   virtual bool remHandler(const char *name, KxFunctor1<KxNetPacket *> *functor);
   /// Takes every handler off: no packet reaches one any more, and one being
@@ -247,7 +250,7 @@ protected:
   bool myTcpOnlyFrom = false;
   std::atomic<bool> myIsRunningAsync{false};
   std::atomic<bool> myDisconnectSoon{false};
-  bool myDisconnectSoonStarted = false;
+  std::atomic<bool> myDisconnectSoonStarted{false};
   /// The caller closes the connection: its end is no lost connection.
   std::atomic<bool> myDisconnectRequested{false};
   std::atomic<bool> myStopRequested{false};
