@@ -48,15 +48,6 @@ QRect sketchBounds(const KxQMapTileSketch &s)
     bounds = bounds.united(sketchBounds(sub));
   return bounds;
 }
-/// Gives a sketch points of its own. A worker that dropped points still
-/// shared with its tile would leave the tile's next change to write, in
-/// place, what the worker read, with nothing ordering the two.
-void unshare(KxQMapTileSketch &s)
-{
-  s.points.detach();
-  for (KxQMapTileSketch &sub : s.subTiles)
-    unshare(sub);
-}
 /// The smallest rectangle holding every pixel that is not transparent.
 QRect inkedRect(const QImage &image)
 {
@@ -123,11 +114,12 @@ public:
   QBrush brush;
   QPainter::RenderHints hints;
 
+  /// Keeps the sketch: its points may be shared with the tile, and are
+  /// let go on the tile's thread (see TilePictureWorkers::collect).
   void run()
   {
     if (shared->generation.load() == generation)
       make();
-    sketch = KxQMapTileSketch();
     shared.reset();
     --ourJobsInFlight;
   }
@@ -201,7 +193,10 @@ private:
   }
 };
 /// The threads that make the pictures, for the whole process; jobs still
-/// queued when it ends are dropped.
+/// queued when it ends are dropped. A sketch's points are the tile's own
+/// until it changes, so no job copies them; finished jobs come back to the
+/// GUI thread to be dropped there, after this lock has ordered the
+/// worker's reads before the tile's next change in place.
 class TilePictureWorkers
 {
 public:
@@ -211,21 +206,34 @@ public:
     return workers;
   }
 
-  /// Takes the jobs; one lock and one wake-up for all of them.
+  /// Takes the jobs; one lock and one wake-up for all of them. Drops the
+  /// finished ones.
   void post(std::vector<std::unique_ptr<TilePictureJob>> &jobs)
   {
-    if (jobs.empty())
-      return;
+    std::vector<std::unique_ptr<TilePictureJob>> done;
     {
       std::lock_guard<std::mutex> lock(myMutex);
-      if (myThreads.empty())
+      done.swap(myDone);
+      if (!jobs.empty() && myThreads.empty())
         for (int i = 0; i < THREAD_COUNT; ++i)
           myThreads.emplace_back([this] { loop(); });
       for (std::unique_ptr<TilePictureJob> &job : jobs)
         myJobs.push_back(std::move(job));
     }
+    if (jobs.empty())
+      return;
     jobs.clear();
     myWake.notify_all();
+  }
+
+  /// Drops the finished jobs (on the GUI thread).
+  void collect()
+  {
+    std::vector<std::unique_ptr<TilePictureJob>> done;
+    {
+      std::lock_guard<std::mutex> lock(myMutex);
+      done.swap(myDone);
+    }
   }
 
   ~TilePictureWorkers()
@@ -245,11 +253,13 @@ private:
 
   void loop()
   {
+    std::unique_ptr<TilePictureJob> job;
     for (;;)
     {
-      std::unique_ptr<TilePictureJob> job;
       {
         std::unique_lock<std::mutex> lock(myMutex);
+        if (job != nullptr)
+          myDone.push_back(std::move(job));
         myWake.wait(lock, [this] { return myIsStopping || !myJobs.empty(); });
         if (myIsStopping)
           return;
@@ -263,6 +273,8 @@ private:
   std::mutex myMutex;
   std::condition_variable myWake;
   std::deque<std::unique_ptr<TilePictureJob>> myJobs;
+  /// Run, waiting to be dropped on the GUI thread.
+  std::vector<std::unique_ptr<TilePictureJob>> myDone;
   std::vector<std::thread> myThreads;
   bool myIsStopping = false;
 };
@@ -667,7 +679,6 @@ void KxQMapTileCache::request(Entry &e, KxQMapTile *tile, quint64 revision)
   job->serial = tile->serial();
   job->revision = revision;
   job->sketch = tile->sketch();
-  unshare(job->sketch);
   job->transform = QTransform(myKey.m11, myKey.m12, myKey.m21, myKey.m22, myKey.fx, myKey.fy);
   job->zoom = myKey.zoom;
   job->level = myKey.level;
@@ -685,6 +696,7 @@ void KxQMapTileCache::customEvent(QEvent *event)
     QObject::customEvent(event);
     return;
   }
+  TilePictureWorkers::instance().collect();
   std::vector<Shared::Result> results;
   bool isAnyReady = false;
   {
