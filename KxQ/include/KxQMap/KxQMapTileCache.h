@@ -33,7 +33,10 @@ class TilePictureJob;
 /// picture is drawn at whole-pixel shifts of where it was made, so panning
 /// keeps it. When only the scale or the offset changes (a zoom or pan
 /// step), the pictures of the last state are drawn scaled for the tiles
-/// whose new pictures are still being made. Lives on the GUI thread.
+/// whose new pictures are still being made; failing those, as when a zoom
+/// crosses a level, each tile's stand-in, a picture at a power of two
+/// scale at or below the zoom that outlives the steps. Lives on the GUI
+/// thread.
 class KxQMapTileCache : public QObject
 {
   Q_OBJECT

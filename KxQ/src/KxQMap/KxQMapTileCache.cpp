@@ -34,8 +34,8 @@ const int MAX_SHOWN_SERIALS = 1 << 18;
 /// Largest stand-in picture of one tile, in pixels: its scale is lowered
 /// to fit.
 const qint64 MAX_STAND_IN_PIXELS = 1024 * 1024;
-/// Most stand-in pixels a cache holds.
-const qint64 MAX_STAND_IN_TOTAL = 24 * 1024 * 1024;
+/// Most stand-in pixels a cache holds (some views' worth).
+const qint64 MAX_STAND_IN_TOTAL = 8 * 1024 * 1024;
 
 std::atomic<int> ourJobsInFlight{0};
 
