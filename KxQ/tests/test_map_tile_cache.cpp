@@ -337,6 +337,43 @@ TEST(KxQMapTileCache, ALargeSceneFirstShowsWhatItCanAndIsCompleteWhenItsPictures
   EXPECT_GT(KxQMapTile::paintCount(), painted);
 }
 
+TEST(KxQMapTileCache, AZoomAcrossLevelsDrawsStandInsTillTheExactPicturesCome)
+{
+  CacheFixture f;
+  QSignalSpy arrived(f.cache(), &KxQMapTileCache::picturesArrived);
+  // Pictures of every tile in sight, then a small zoom step, which asks
+  // for their stand-ins.
+  auto settle = [&]
+  {
+    QImage cached;
+    if (!f.cachedFrame(&cached) ||
+        !f.widget->setZoomAndCenter(f.widget->center(), f.widget->zoom() * 1.01))
+      return false;
+    return f.cachedFrame(&cached) && waitFor([] { return KxQMapTileCache::jobsInFlight() == 0; }) &&
+           (kxqtest::flushEvents(), true);
+  };
+  f.widget->moveAround(KxQDoubleRect(0, 0, MAX_X, MAX_Y), 1.0);
+  ASSERT_TRUE(settle());
+  // Each step in a new level, where no picture of the last scale may stand
+  // in: no tile is drawn directly, and the exact frame follows.
+  for (double zoom : {0.02, 0.1})
+  {
+    SCOPED_TRACE(zoom);
+    const int level = f.widget->resolutionLevel();
+    ASSERT_TRUE(f.widget->setZoomAndCenter(QPointF(20001.3, 12499.7), zoom));
+    ASSERT_NE(level, f.widget->resolutionLevel());
+    const int before = arrived.size();
+    const int painted = KxQMapTile::paintCount();
+    const QImage standIn = f.frame();
+    EXPECT_EQ(painted, KxQMapTile::paintCount());
+    EXPECT_GT(inkedPixels(standIn), 10);
+    ASSERT_TRUE(waitFor([&] { return arrived.size() > before && f.cache()->pendingCount() == 0; }));
+    const QImage exact = f.frame();
+    EXPECT_EQ(0, differingPixels(f.directFrame(), exact));
+    ASSERT_TRUE(settle());
+  }
+}
+
 TEST(KxQMapTileCache, AViewWithoutBuffersDrawsItsTilesFromPicturesToo)
 {
   CacheFixture f(30000, QSize(300, 200), true, false);

@@ -164,6 +164,9 @@ public:
   virtual int lineCount(const char *scanType = "");
   virtual QPolygon points(const char *scanType = "");
   virtual QPoint pointAt(int index, const char *scanType = "");
+  /// Copies up to count stored points from index from on into out; returns
+  /// how many it copied.
+  int copyPoints(const char *scanType, int from, int count, QPoint *out);
   virtual void setMinPos(const QPoint &pos, const char *scanType = "");
   virtual void setMaxPos(const QPoint &pos, const char *scanType = "");
   virtual void setNumPoints(int count, const char *scanType = "");

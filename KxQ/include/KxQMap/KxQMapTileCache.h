@@ -17,6 +17,10 @@
 
 class KxQMapTile;
 class KxQMapView;
+namespace kxqtilejobs
+{
+class TilePictureJob;
+}
 
 /// A view's finished pictures of its scene's tiles, one per tile for the
 /// current zoom, rotation, sub-pixel offset, level and pen. Pictures are
@@ -29,7 +33,10 @@ class KxQMapView;
 /// picture is drawn at whole-pixel shifts of where it was made, so panning
 /// keeps it. When only the scale or the offset changes (a zoom or pan
 /// step), the pictures of the last state are drawn scaled for the tiles
-/// whose new pictures are still being made. Lives on the GUI thread.
+/// whose new pictures are still being made; failing those, as when a zoom
+/// crosses a level, each tile's stand-in, a picture at a power of two
+/// scale at or below the zoom that outlives the steps. Lives on the GUI
+/// thread.
 class KxQMapTileCache : public QObject
 {
   Q_OBJECT
@@ -72,6 +79,8 @@ signals:
 
 public:
   struct Shared;
+  /// A picture made by a worker.
+  struct Result;
   /// Pictures asked for in the current pass, handed to the workers at its end.
   struct Requests;
 
@@ -118,6 +127,21 @@ private:
     /// Recorded among the shown tiles.
     bool isShown = false;
   };
+  /// A picture at a power of two scale at or below the zoom, kept across
+  /// zoom steps and levels (while the ink stays), drawn scaled while the
+  /// tile has neither a current nor a stale picture, as during a zoom.
+  struct StandIn
+  {
+    bool isMade = false;
+    quint64 revision = 0;
+    int scale = 0;
+    QImage image;
+    QPoint origin;
+    QTransform made;
+    bool isPending = false;
+    quint64 pendingRevision = 0;
+    int pendingScale = 0;
+  };
   /// A picture of an earlier scale, drawn scaled till the tile's current
   /// one is back.
   struct Stale
@@ -144,12 +168,26 @@ private:
   static bool makeKey(QPainter *painter, KxQMapView *view, int level, Key *key);
   bool isSameKey(const Key &key) const;
   /// Whether pictures made for the current key may be drawn scaled for key:
-  /// the same ink, no rotation.
+  /// the same ink and level, no rotation.
   bool isScalableTo(const Key &key) const;
+  bool isSameInk(const Key &key) const;
   /// Keeps the current pictures as stale ones before the key changes.
   void keepStale();
-  /// Draws the tile's stale picture, if it has one of its revision.
+  /// Draws the tile's stale picture, if it has one of its revision, else
+  /// its stand-in.
   bool drawStale(KxQMapTile *tile, quint64 revision, QPainter *painter);
+  /// Draws the tile's stand-in of its revision, if it has one and a
+  /// painter is given, and asks for one at the scale of the current key
+  /// when it is missing.
+  bool drawStandIn(KxQMapTile *tile, quint64 revision, QPainter *painter);
+  bool drawScaled(const QImage &image, const QPoint &origin, const QTransform &made,
+                  QPainter *painter);
+  /// The power of two scale of the tile's stand-in for the current key.
+  int standInScale(KxQMapTile *tile) const;
+  void takeStandIn(Result &result);
+  void clearStandIns();
+  std::unique_ptr<kxqtilejobs::TilePictureJob> makeJob(KxQMapTile *tile, quint64 revision,
+                                                       const QTransform &transform);
   /// Whether the painter can draw pictures, the key made anew only when
   /// its state changed.
   bool takeState(QPainter *painter, KxQMapView *view, int level);
@@ -189,6 +227,12 @@ private:
   qint64 myStalePixels = 0;
   /// A pass drew stale pictures: the view draws again as current ones come.
   bool myIsStaleDrawn = false;
+  QHash<quint64, StandIn> myStandIns;
+  qint64 myStandInPixels = 0;
+  quint64 myStandInGeneration = 0;
+  /// The key changed with the ink kept (a zoom or pan step) and not all
+  /// its pictures are back: stand-ins are drawn and asked for.
+  bool myIsMoving = false;
   /// The pen and brush of the key, as the pictures are drawn with them.
   QPen myKeyPen;
   QBrush myKeyBrush;

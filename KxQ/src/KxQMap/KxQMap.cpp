@@ -800,6 +800,9 @@ struct LineCutter
   qint64 cellW = 1;
   qint64 cellH = 1;
   std::vector<QPolygon> cells;
+  /// Ends per cell, counted by a first pass so that each cell is sized once.
+  std::vector<int> counts;
+  bool isCounting = false;
 
   /// Over the map's bounds (so that a line moved within them keeps the
   /// grid), widened to the lines' own.
@@ -832,7 +835,13 @@ struct LineCutter
   }
   void add(int c, int r, const QPoint &a, const QPoint &b)
   {
-    QPolygon &cell = cells[size_t(r) * LINE_TILE_GRID + c];
+    const size_t index = size_t(r) * LINE_TILE_GRID + c;
+    if (isCounting)
+    {
+      counts[index] += 2;
+      return;
+    }
+    QPolygon &cell = cells[index];
     cell.append(a);
     cell.append(b);
   }
@@ -888,9 +897,20 @@ void cutLineJobs(std::vector<LineCutJob> *jobs)
 {
   for (LineCutJob &job : *jobs)
   {
-    job.cutter.setBounds(job.segments, job.mapLo, job.mapHi);
+    LineCutter &cutter = job.cutter;
+    cutter.setBounds(job.segments, job.mapLo, job.mapHi);
+    // Cut twice: counted, then stored into cells of their final size (grown
+    // an append at a time they held about half as much again).
+    cutter.counts.assign(cutter.cells.size(), 0);
+    cutter.isCounting = true;
     for (const QLine &line : qAsConst(job.segments))
-      job.cutter.cut(line);
+      cutter.cut(line);
+    cutter.isCounting = false;
+    for (size_t i = 0; i < cutter.cells.size(); ++i)
+      cutter.cells[i].reserve(cutter.counts[i]);
+    for (const QLine &line : qAsConst(job.segments))
+      cutter.cut(line);
+    cutter.counts = std::vector<int>();
     job.segments = QVector<QLine>();
   }
 }
@@ -1958,28 +1978,41 @@ bool KxQMap::createMapTiles(QList<KxQMapTile *> *tileList, const char *scanType,
   }
   const QPoint lo = data->minPos(scanType);
   const QPoint hi = data->maxPos(scanType);
-  const QPolygon points = data->points(scanType);
+  // The points as they are now, read a slice at a time: a copy of them
+  // all at once holds the GUI thread.
+  const int pointTotal = data->pointCount(scanType);
   GridAxis xAxis;
   GridAxis yAxis;
   if (!xAxis.set(lo.x(), hi.x(), myMainTileRowCount) ||
       !yAxis.set(lo.y(), hi.y(), myMainTileColCount))
   {
     // Reversed bounds: no grid, and no division by a zero cell size.
-    if (!points.isEmpty())
+    if (pointTotal > 0)
       qDebug("KxQMap::createMapTiles() bounds of scan type %s are reversed, no tiles built",
              scanType);
     return true;
   }
   KxQMapTile ***grid = newTileGrid(xAxis.count);
-  int count = 0;
+  std::vector<QPoint> slice(size_t(std::min(pointTotal, YIELD_COUNT)));
+  int sliceSize = 0;
+  int sliceAt = 0;
   bool stopped = false;
-  for (const QPoint &p : points)
+  for (int count = 0; count < pointTotal;)
   {
     if (isBuildStopped())
     {
       stopped = true;
       break;
     }
+    if (sliceAt == sliceSize)
+    {
+      sliceSize = data->copyPoints(scanType, count, std::min(pointTotal - count, YIELD_COUNT),
+                                   slice.data());
+      sliceAt = 0;
+      if (sliceSize == 0)
+        break;
+    }
+    const QPoint &p = slice[size_t(sliceAt++)];
     const int r = xAxis.index(p.x(), hi.x());
     const int c = yAxis.index(p.y(), hi.y());
     if (r >= 0 && c >= 0)

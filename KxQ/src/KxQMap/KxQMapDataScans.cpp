@@ -399,6 +399,19 @@ QPolygon KxQMapData::points(const char *scanType)
   return result;
 }
 
+int KxQMapData::copyPoints(const char *scanType, int from, int count, QPoint *out)
+{
+  if (scanType == nullptr || from < 0 || count <= 0 || out == nullptr)
+    return 0;
+  Guard guard(*this);
+  KxQMapScan *scan = getMapScan(scanType);
+  if (scan == nullptr || from >= scan->myPointIndex)
+    return 0;
+  const int n = std::min(count, scan->myPointIndex - from);
+  std::copy_n(scan->myPoints.begin() + from, n, out);
+  return n;
+}
+
 QPoint KxQMapData::pointAt(int index, const char *scanType)
 {
   if (scanType == nullptr)

@@ -31,6 +31,11 @@ const int PICTURE_MARGIN = 1;
 const int FIRST_SHOWING_DIRECT_POINTS = 100000;
 /// Serials of shown tiles kept at most; past it the record starts again.
 const int MAX_SHOWN_SERIALS = 1 << 18;
+/// Largest stand-in picture of one tile, in pixels: its scale is lowered
+/// to fit.
+const qint64 MAX_STAND_IN_PIXELS = 1024 * 1024;
+/// Most stand-in pixels a cache holds (some views' worth).
+const qint64 MAX_STAND_IN_TOTAL = 8 * 1024 * 1024;
 
 std::atomic<int> ourJobsInFlight{0};
 
@@ -47,15 +52,6 @@ QRect sketchBounds(const KxQMapTileSketch &s)
   for (const KxQMapTileSketch &sub : s.subTiles)
     bounds = bounds.united(sketchBounds(sub));
   return bounds;
-}
-/// Gives a sketch points of its own. A worker that dropped points still
-/// shared with its tile would leave the tile's next change to write, in
-/// place, what the worker read, with nothing ordering the two.
-void unshare(KxQMapTileSketch &s)
-{
-  s.points.detach();
-  for (KxQMapTileSketch &sub : s.subTiles)
-    unshare(sub);
 }
 /// The smallest rectangle holding every pixel that is not transparent.
 QRect inkedRect(const QImage &image)
@@ -79,22 +75,30 @@ QRect inkedRect(const QImage &image)
 }
 } // namespace
 
+struct KxQMapTileCache::Result
+{
+  quint64 generation;
+  quint64 serial;
+  quint64 revision;
+  QImage image;
+  QPoint origin;
+  bool isCacheable;
+  bool isStandIn;
+  int scale;
+  /// Map to the picture's pixels, as it was made.
+  QTransform made;
+};
+
 struct KxQMapTileCache::Shared
 {
-  struct Result
-  {
-    quint64 generation;
-    quint64 serial;
-    quint64 revision;
-    QImage image;
-    QPoint origin;
-    bool isCacheable;
-  };
+  using Result = KxQMapTileCache::Result;
 
   std::mutex mutex;
   /// Null once the cache is gone.
   QObject *owner = nullptr;
   std::atomic<quint64> generation{0};
+  /// Of the stand-in pictures, which outlive the current pictures' key.
+  std::atomic<quint64> standInGeneration{0};
   std::vector<Result> results;
   bool isPosted = false;
   /// Workers posting to the owner outside the lock; the owner's
@@ -122,12 +126,21 @@ public:
   QPen pen;
   QBrush brush;
   QPainter::RenderHints hints;
+  /// A stand-in picture, made at the power of two scale.
+  bool isStandIn = false;
+  int scale = 0;
 
+  bool isCurrent() const
+  {
+    return (isStandIn ? shared->standInGeneration : shared->generation).load() == generation;
+  }
+
+  /// Keeps the sketch: its points may be shared with the tile, and are
+  /// let go on the tile's thread (see TilePictureWorkers::collect).
   void run()
   {
-    if (shared->generation.load() == generation)
+    if (isCurrent())
       make();
-    sketch = KxQMapTileSketch();
     shared.reset();
     --ourJobsInFlight;
   }
@@ -135,7 +148,8 @@ public:
 private:
   void make()
   {
-    KxQMapTileCache::Shared::Result result{generation, serial, revision, QImage(), QPoint(), true};
+    KxQMapTileCache::Shared::Result result{generation, serial,    revision, QImage(), QPoint(),
+                                           true,       isStandIn, scale,    transform};
     QRect bounds = sketchBounds(sketch);
     if (!bounds.isNull())
     {
@@ -178,7 +192,7 @@ private:
     QObject *target = nullptr;
     {
       std::lock_guard<std::mutex> lock(shared->mutex);
-      if (shared->owner == nullptr || shared->generation.load() != generation)
+      if (shared->owner == nullptr || !isCurrent())
         return;
       shared->results.push_back(std::move(result));
       if (!shared->isPosted)
@@ -201,7 +215,10 @@ private:
   }
 };
 /// The threads that make the pictures, for the whole process; jobs still
-/// queued when it ends are dropped.
+/// queued when it ends are dropped. A sketch's points are the tile's own
+/// until it changes, so no job copies them; finished jobs come back to the
+/// GUI thread to be dropped there, after this lock has ordered the
+/// worker's reads before the tile's next change in place.
 class TilePictureWorkers
 {
 public:
@@ -211,21 +228,34 @@ public:
     return workers;
   }
 
-  /// Takes the jobs; one lock and one wake-up for all of them.
+  /// Takes the jobs; one lock and one wake-up for all of them. Drops the
+  /// finished ones.
   void post(std::vector<std::unique_ptr<TilePictureJob>> &jobs)
   {
-    if (jobs.empty())
-      return;
+    std::vector<std::unique_ptr<TilePictureJob>> done;
     {
       std::lock_guard<std::mutex> lock(myMutex);
-      if (myThreads.empty())
+      done.swap(myDone);
+      if (!jobs.empty() && myThreads.empty())
         for (int i = 0; i < THREAD_COUNT; ++i)
           myThreads.emplace_back([this] { loop(); });
       for (std::unique_ptr<TilePictureJob> &job : jobs)
         myJobs.push_back(std::move(job));
     }
+    if (jobs.empty())
+      return;
     jobs.clear();
     myWake.notify_all();
+  }
+
+  /// Drops the finished jobs (on the GUI thread).
+  void collect()
+  {
+    std::vector<std::unique_ptr<TilePictureJob>> done;
+    {
+      std::lock_guard<std::mutex> lock(myMutex);
+      done.swap(myDone);
+    }
   }
 
   ~TilePictureWorkers()
@@ -245,11 +275,13 @@ private:
 
   void loop()
   {
+    std::unique_ptr<TilePictureJob> job;
     for (;;)
     {
-      std::unique_ptr<TilePictureJob> job;
       {
         std::unique_lock<std::mutex> lock(myMutex);
+        if (job != nullptr)
+          myDone.push_back(std::move(job));
         myWake.wait(lock, [this] { return myIsStopping || !myJobs.empty(); });
         if (myIsStopping)
           return;
@@ -263,6 +295,8 @@ private:
   std::mutex myMutex;
   std::condition_variable myWake;
   std::deque<std::unique_ptr<TilePictureJob>> myJobs;
+  /// Run, waiting to be dropped on the GUI thread.
+  std::vector<std::unique_ptr<TilePictureJob>> myDone;
   std::vector<std::thread> myThreads;
   bool myIsStopping = false;
 };
@@ -273,6 +307,8 @@ using namespace kxqtilejobs;
 struct KxQMapTileCache::Requests
 {
   std::vector<std::unique_ptr<TilePictureJob>> jobs;
+  /// Handed to the workers first: they outlive the next zoom step.
+  std::vector<std::unique_ptr<TilePictureJob>> standInJobs;
 };
 
 KxQMapTileCache::KxQMapTileCache(QObject *parent)
@@ -283,10 +319,11 @@ KxQMapTileCache::KxQMapTileCache(QObject *parent)
 
 KxQMapTileCache::~KxQMapTileCache()
 {
-  ourJobsInFlight -= int(myRequests->jobs.size());
+  ourJobsInFlight -= int(myRequests->jobs.size() + myRequests->standInJobs.size());
   std::unique_lock<std::mutex> lock(myShared->mutex);
   myShared->owner = nullptr;
   ++myShared->generation;
+  ++myShared->standInGeneration;
   myShared->results.clear();
   // A post under way finishes before ~QObject drops this object's events.
   myShared->postingDone.wait(lock, [this] { return myShared->postingCount == 0; });
@@ -310,6 +347,7 @@ void KxQMapTileCache::setEnabled(bool isEnabled)
   reset();
   myStale.clear();
   myStalePixels = 0;
+  clearStandIns();
 }
 
 void KxQMapTileCache::beginPass(bool isFull)
@@ -326,6 +364,7 @@ void KxQMapTileCache::endPass()
 {
   myIsActive = false;
   myLast = LastState();
+  TilePictureWorkers::instance().post(myRequests->standInJobs);
   TilePictureWorkers::instance().post(myRequests->jobs);
   if (!myIsFullPass)
     return;
@@ -371,6 +410,18 @@ void KxQMapTileCache::clear()
   reset();
   myStale.clear();
   myStalePixels = 0;
+  clearStandIns();
+}
+
+void KxQMapTileCache::clearStandIns()
+{
+  myIsMoving = false;
+  ++myStandInGeneration;
+  myShared->standInGeneration.store(myStandInGeneration);
+  ourJobsInFlight -= int(myRequests->standInJobs.size());
+  myRequests->standInJobs.clear();
+  myStandIns.clear();
+  myStandInPixels = 0;
 }
 
 void KxQMapTileCache::reset()
@@ -456,14 +507,20 @@ bool KxQMapTileCache::isSameKey(const Key &k) const
          m.brushStyle == k.brushStyle && m.brushColor == k.brushColor && m.hints == k.hints;
 }
 
+bool KxQMapTileCache::isSameInk(const Key &k) const
+{
+  const Key &m = myKey;
+  return m.isValid && k.isValid && m.penColor == k.penColor && m.penWidth == k.penWidth &&
+         m.penStyle == k.penStyle && m.penCap == k.penCap && m.penJoin == k.penJoin &&
+         m.penCosmetic == k.penCosmetic && m.brushStyle == k.brushStyle &&
+         m.brushColor == k.brushColor && m.hints == k.hints;
+}
+
 bool KxQMapTileCache::isScalableTo(const Key &k) const
 {
   const Key &m = myKey;
-  return m.isValid && k.isValid && m.m12 == 0 && m.m21 == 0 && k.m12 == 0 && k.m21 == 0 &&
-         m.m11 != 0 && m.m22 != 0 && k.m11 != 0 && k.m22 != 0 && m.level == k.level &&
-         m.penColor == k.penColor && m.penWidth == k.penWidth && m.penStyle == k.penStyle &&
-         m.penCap == k.penCap && m.penJoin == k.penJoin && m.penCosmetic == k.penCosmetic &&
-         m.brushStyle == k.brushStyle && m.brushColor == k.brushColor && m.hints == k.hints;
+  return isSameInk(k) && m.m12 == 0 && m.m21 == 0 && k.m12 == 0 && k.m21 == 0 && m.m11 != 0 &&
+         m.m22 != 0 && k.m11 != 0 && k.m22 != 0 && m.level == k.level;
 }
 
 void KxQMapTileCache::keepStale()
@@ -487,23 +544,76 @@ void KxQMapTileCache::keepStale()
   }
 }
 
+bool KxQMapTileCache::drawScaled(const QImage &image, const QPoint &origin, const QTransform &made,
+                                 QPainter *painter)
+{
+  bool isInvertible = false;
+  const QTransform back = made.inverted(&isInvertible);
+  if (!isInvertible)
+    return false;
+  if (!image.isNull())
+  {
+    const QRectF target =
+        painter->worldTransform().mapRect(back.mapRect(QRectF(origin, image.size())));
+    const QTransform kept = painter->worldTransform();
+    painter->setWorldTransform(QTransform());
+    painter->drawImage(target, image);
+    painter->setWorldTransform(kept);
+  }
+  myIsStaleDrawn = true;
+  return true;
+}
+
 bool KxQMapTileCache::drawStale(KxQMapTile *tile, quint64 revision, QPainter *painter)
 {
   auto found = myStale.constFind(tile->serial());
-  if (found == myStale.constEnd() || found->revision != revision)
+  const bool isDrawn = found != myStale.constEnd() && found->revision == revision &&
+                       drawScaled(found->image, found->origin, found->made, painter);
+  return drawStandIn(tile, revision, isDrawn ? nullptr : painter) || isDrawn;
+}
+
+int KxQMapTileCache::standInScale(KxQMapTile *tile) const
+{
+  // The power of two at or below the zoom, lowered till the picture fits.
+  int scale = int(std::floor(std::log2(std::fabs(myKey.m11))));
+  const KxQDoubleRect bounds = tile->boundingRect();
+  const double area = (bounds.maxX - bounds.minX + 2) * (bounds.maxY - bounds.minY + 2);
+  if (area > 0)
+    scale = std::min(scale, int(std::floor(0.5 * std::log2(double(MAX_STAND_IN_PIXELS) / area))));
+  return std::clamp(scale, -60, 30);
+}
+
+bool KxQMapTileCache::drawStandIn(KxQMapTile *tile, quint64 revision, QPainter *painter)
+{
+  // Turned or stretched views draw the tiles themselves.
+  const Key &k = myKey;
+  if (!k.isValid || k.m12 != 0 || k.m21 != 0 || k.m11 == 0 ||
+      std::fabs(k.m11) != std::fabs(k.m22) || !std::isfinite(k.m11))
     return false;
-  bool isInvertible = false;
-  const QTransform back = found->made.inverted(&isInvertible);
-  if (!isInvertible)
+  // Only between a zoom or pan step and its pictures: a tile without a
+  // picture otherwise is drawn as it is.
+  if (!myIsMoving)
     return false;
-  const QRectF target =
-      painter->worldTransform().mapRect(back.mapRect(QRectF(found->origin, found->image.size())));
-  const QTransform kept = painter->worldTransform();
-  painter->setWorldTransform(QTransform());
-  painter->drawImage(target, found->image);
-  painter->setWorldTransform(kept);
-  myIsStaleDrawn = true;
-  return true;
+  const int scale = standInScale(tile);
+  StandIn &in = myStandIns[tile->serial()];
+  const bool isDrawn = painter != nullptr && in.isMade && in.revision == revision &&
+                       drawScaled(in.image, in.origin, in.made, painter);
+  if ((!in.isMade || in.revision != revision || in.scale != scale) &&
+      !(in.isPending && in.pendingRevision == revision && in.pendingScale == scale))
+  {
+    in.isPending = true;
+    in.pendingRevision = revision;
+    in.pendingScale = scale;
+    const double factor = std::ldexp(1.0, scale);
+    auto job =
+        makeJob(tile, revision,
+                QTransform(std::copysign(factor, k.m11), 0, 0, std::copysign(factor, k.m22), 0, 0));
+    job->generation = myStandInGeneration;
+    job->isStandIn = true;
+    job->scale = scale;
+    myRequests->standInJobs.push_back(std::move(job));
+  }
+  return isDrawn;
 }
 
 bool KxQMapTileCache::takeState(QPainter *painter, KxQMapView *view, int level)
@@ -530,6 +640,9 @@ bool KxQMapTileCache::takeState(QPainter *painter, KxQMapView *view, int level)
   l.isUsable = makeKey(painter, view, level, &key);
   if (l.isUsable && !isSameKey(key))
   {
+    const bool isSameInkKept = isSameInk(key);
+    if (!isSameInkKept)
+      clearStandIns();
     if (isScalableTo(key))
       keepStale();
     else
@@ -539,6 +652,7 @@ bool KxQMapTileCache::takeState(QPainter *painter, KxQMapView *view, int level)
     }
     reset();
     myKey = key;
+    myIsMoving = isSameInkKept;
     myKeyPen =
         QPen(QBrush(QColor::fromRgba(key.penColor)), key.penWidth, Qt::PenStyle(key.penStyle),
              Qt::PenCapStyle(key.penCap), Qt::PenJoinStyle(key.penJoin));
@@ -661,21 +775,27 @@ void KxQMapTileCache::request(Entry &e, KxQMapTile *tile, quint64 revision)
     return;
   }
   e.state = Entry::PENDING;
+  myRequests->jobs.push_back(makeJob(
+      tile, revision, QTransform(myKey.m11, myKey.m12, myKey.m21, myKey.m22, myKey.fx, myKey.fy)));
+}
+
+std::unique_ptr<TilePictureJob> KxQMapTileCache::makeJob(KxQMapTile *tile, quint64 revision,
+                                                         const QTransform &transform)
+{
   auto job = std::make_unique<TilePictureJob>();
   job->shared = myShared;
   job->generation = myGeneration;
   job->serial = tile->serial();
   job->revision = revision;
   job->sketch = tile->sketch();
-  unshare(job->sketch);
-  job->transform = QTransform(myKey.m11, myKey.m12, myKey.m21, myKey.m22, myKey.fx, myKey.fy);
+  job->transform = transform;
   job->zoom = myKey.zoom;
   job->level = myKey.level;
   job->pen = myKeyPen;
   job->brush = myKeyBrush;
   job->hints = QPainter::RenderHints(myKey.hints);
   ++ourJobsInFlight;
-  myRequests->jobs.push_back(std::move(job));
+  return job;
 }
 
 void KxQMapTileCache::customEvent(QEvent *event)
@@ -685,6 +805,7 @@ void KxQMapTileCache::customEvent(QEvent *event)
     QObject::customEvent(event);
     return;
   }
+  TilePictureWorkers::instance().collect();
   std::vector<Shared::Result> results;
   bool isAnyReady = false;
   {
@@ -694,6 +815,11 @@ void KxQMapTileCache::customEvent(QEvent *event)
   }
   for (Shared::Result &r : results)
   {
+    if (r.isStandIn)
+    {
+      takeStandIn(r);
+      continue;
+    }
     if (r.generation != myGeneration)
       continue;
     auto found = myIndex.constFind(r.serial);
@@ -725,12 +851,47 @@ void KxQMapTileCache::customEvent(QEvent *event)
       myStale.erase(stale);
     }
   }
+  if (myIsMoving && isAnyReady && pendingCount() == 0)
+    myIsMoving = false;
   if (myIsWaitingForLeftOut || (myIsStaleDrawn && isAnyReady))
   {
     myIsWaitingForLeftOut = false;
     myIsStaleDrawn = false;
     emit picturesArrived();
   }
+}
+
+void KxQMapTileCache::takeStandIn(Result &r)
+{
+  if (r.generation != myStandInGeneration)
+    return;
+  auto found = myStandIns.find(r.serial);
+  if (found == myStandIns.end())
+    return;
+  StandIn &in = *found;
+  if (in.isPending && in.pendingRevision == r.revision && in.pendingScale == r.scale)
+    in.isPending = false;
+  if (!r.isCacheable)
+    return;
+  myStandInPixels -= qint64(in.image.width()) * in.image.height();
+  in.image = QImage();
+  const qint64 pixels = qint64(r.image.width()) * r.image.height();
+  // Many scales' worth: the others go, this one stays.
+  if (myStandInPixels + pixels > MAX_STAND_IN_TOTAL)
+  {
+    StandIn kept = std::move(in);
+    myStandIns.clear();
+    found = myStandIns.insert(r.serial, std::move(kept));
+    myStandInPixels = 0;
+  }
+  StandIn &made = *found;
+  made.isMade = true;
+  made.revision = r.revision;
+  made.scale = r.scale;
+  made.image = std::move(r.image);
+  made.origin = r.origin;
+  made.made = r.made;
+  myStandInPixels += pixels;
 }
 
 qint64 KxQMapTileCache::heldPixels() const
