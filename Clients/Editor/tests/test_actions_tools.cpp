@@ -12,9 +12,11 @@
 #include "fwtesting/qt/KxQTestUtil.h"
 
 #include <QApplication>
+#include <QMap>
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <memory>
 
 using kxqtest::flushEvents;
@@ -77,8 +79,8 @@ protected:
   void SetUp() override
   {
     FWEMainWindow::getIt();
-    for (int dt = 0; dt < FWEActionsRobotTools::DIALOG_TYPE_COUNT; ++dt)
-      saved[dt] = FWEActionsRobotTools::dialogCreator(dt);
+    for (int dt : FWEWindowKinds::toolTypes())
+      saved.insert(dt, FWEActionsRobotTools::dialogCreator(dt));
     KxQRobotToolkit::setIt(
         new ToolsFakeToolkit(TOOLS_CENTRAL, "Fleet", true, 0, true, true, false));
     KxQRobotToolkit::setIt(new ToolsFakeToolkit(TOOLS_PLAIN, "Plain", false, 0, true, false, true));
@@ -88,8 +90,8 @@ protected:
   }
   void TearDown() override
   {
-    for (int dt = 0; dt < FWEActionsRobotTools::DIALOG_TYPE_COUNT; ++dt)
-      FWEActionsRobotTools::setDialogCreator(dt, saved[dt]);
+    for (auto it = saved.cbegin(); it != saved.cend(); ++it)
+      FWEActionsRobotTools::setDialogCreator(it.key(), it.value());
     sets.clear();
     flushEvents();
     kxqtest::clearToolkits();
@@ -104,7 +106,7 @@ protected:
 
   QWidget owner;
   std::vector<std::unique_ptr<FWEActionsRobotTools>> sets;
-  FWEActionsRobotTools::DialogCreator saved[FWEActionsRobotTools::DIALOG_TYPE_COUNT] = {};
+  QMap<int, FWEActionsRobotTools::DialogCreator> saved;
 };
 
 TEST_F(FWEActionsRobotToolsTest, AvailabilityFollowsTheRobotAndItsCentralServer)
@@ -122,7 +124,7 @@ TEST_F(FWEActionsRobotToolsTest, AvailabilityFollowsTheRobotAndItsCentralServer)
       // A robot behind the central server: its own and the central ones.
       {TOOLS_SUB, true, true, true, true, false},
   };
-  for (int dt = 0; dt < T::DIALOG_TYPE_COUNT; ++dt)
+  for (int dt : FWEWindowKinds::toolTypes())
     T::setDialogCreator(dt, toolsMakeWindow);
   for (const auto &row : rows)
   {
@@ -143,10 +145,10 @@ TEST_F(FWEActionsRobotToolsTest, AvailabilityFollowsTheRobotAndItsCentralServer)
 TEST_F(FWEActionsRobotToolsTest, ToolWindowsAreOfferedOnlyOnceTheirCreatorIsInstalled)
 {
   using T = FWEActionsRobotTools;
-  for (int dt = 0; dt < T::DIALOG_TYPE_COUNT; ++dt)
+  for (int dt : FWEWindowKinds::toolTypes())
     T::setDialogCreator(dt, nullptr);
   T *set = makeSet(TOOLS_PLAIN);
-  for (int dt = 0; dt < T::DIALOG_TYPE_COUNT; ++dt)
+  for (int dt : FWEWindowKinds::toolTypes())
   {
     EXPECT_FALSE(set->dialogAction(dt)->isEnabled()) << dt;
     EXPECT_FALSE(set->isDialogAvailable(dt)) << dt;
@@ -194,4 +196,63 @@ TEST_F(FWEActionsRobotToolsTest, ShowBindsAndChecksCloseUnchecksAnotherRobotReus
   action->setChecked(true);
   EXPECT_FALSE(window->isVisible());
   window->deleteLater();
+}
+
+TEST_F(FWEActionsRobotToolsTest, EachToolWindowKindHasItsActionAndItsToggleMakesItsWindow)
+{
+  using T = FWEActionsRobotTools;
+  const QString central = KxQEnv::getIt()->centralServerName();
+  const QString shortName = KxQEnv::getIt()->centralServerShortName();
+  const struct
+  {
+    int dialogType;
+    const char *key;
+    QString text;
+    QString toolTip;
+  } rows[] = {
+      {T::DIGITAL_IO_DIALOG, "/DigitalIO", "&Digital I/O", "Show the digital I/O of the robot"},
+      {T::DATA_STORE_DIALOG, "/DataStore", "De&tails", "Show the robot's data details"},
+      {T::CENTRAL_DATA_STORE_DIALOG, "/CentralDataStore", shortName + " D&etails",
+       "Show the " + central + "'s data details"},
+      {T::AUDIO_DIALOG, "/Audio", "&Audio", "Show the audio of the robot"},
+      {T::VIDEO_DIALOG, "/Video", "&Video", "Show the video of the robot"},
+      {T::TASKS_DIALOG, "/Tasks", "&Tasks", "Show the current task of the robot"},
+      {T::DASHBOARD_DIALOG, "/Dashboard", "&Dashboard", "Show the dashboard of the robot"},
+      {T::MACROS_DIALOG, "/Macros", "&Macros", "Show the macros of the robot"},
+      {T::ROUTES_DIALOG, "/Routes", "&Routes", "Show the routes of the robot"},
+      {T::TRACE_TASKS_DIALOG, "/TraceTasks", "&Trace Tasks",
+       "Show the traces of the tasks of the robot"},
+      {T::DEBUG_TOOLS_DIALOG, "/Tools", "T&ools", "Show the debug tools of the robot"},
+      {T::TESK_DIALOG, "/TESKWindow", "&TESK Window", "Show the Robot TESK Window"},
+      {T::CENTRAL_TESK_DIALOG, "/CentralTESKWindow", shortName + " TE&SK Window",
+       "Show the " + central + " TESK Window"},
+      {T::DEBUG_REPLAY_DIALOG, "/DebugReplay", "Robot Replay",
+       "Show the Robot Replay transport control toolbar"},
+      {T::CENTRAL_DEBUG_REPLAY_DIALOG, "/CentralDebugReplay", central + " R&eplay",
+       "Show the " + central + " Replay transport control toolbar"},
+  };
+  const QList<int> types = FWEWindowKinds::toolTypes();
+  ASSERT_EQ(int(std::size(rows)), types.size());
+  for (int dt : types)
+    T::setDialogCreator(dt, toolsMakeWindow);
+  T *set = makeSet(TOOLS_SUB);
+  for (const auto &row : rows)
+  {
+    EXPECT_EQ(1, types.count(row.dialogType)) << row.key;
+    KxQAction *action = set->dialogAction(row.dialogType);
+    ASSERT_NE(nullptr, action) << row.key;
+    EXPECT_EQ(row.key, action->objectName());
+    EXPECT_EQ(row.text, action->text()) << row.key;
+    EXPECT_EQ(row.toolTip, action->toolTip()) << row.key;
+    EXPECT_TRUE(action->isCheckable()) << row.key;
+    // The toggle reaches the show slot of its own kind: that kind's window
+    // is made, and no other.
+    EXPECT_EQ(nullptr, set->dialog(row.dialogType)) << row.key;
+    const int madeBefore = ourToolsMadeWindows;
+    action->setChecked(true);
+    EXPECT_NE(nullptr, set->dialog(row.dialogType)) << row.key;
+    EXPECT_EQ(madeBefore + 1, ourToolsMadeWindows) << row.key;
+  }
+  for (const auto &row : rows)
+    delete set->dialog(row.dialogType);
 }

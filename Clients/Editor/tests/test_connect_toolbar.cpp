@@ -56,6 +56,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -449,6 +450,12 @@ TEST_F(FWEConnectToolBarTest, ConnectOpensTheCheckedWindowsAndDisconnectClosesTh
   EXPECT_EQ(r.text(), KxQEnv::getIt()->robotServerUserPrefs()->getCurrent());
   EXPECT_FALSE(bar()->isEscCancelEnabled());
   EXPECT_TRUE(bar()->isEnabled());
+  // The box shows the robot's whole name and port.
+  flushEvents();
+  QLineEdit *edit = bar()->serverComboBox()->lineEdit();
+  EXPECT_EQ(r.text(), edit->text());
+  EXPECT_GE(edit->width(), edit->fontMetrics().horizontalAdvance(r.text()) +
+                               2 * edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth));
 
   // The configuration window at once, the map once the checker knows it.
   ASSERT_TRUE(waitFor(

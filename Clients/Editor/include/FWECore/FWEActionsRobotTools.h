@@ -13,9 +13,10 @@ class QWidget;
 
 /// The actions of an edit window that open the robot's tool windows: the
 /// safety commissioning wizard and fifteen non-modal windows, one window
-/// per kind and set, each bound to a robot when shown. Each kind of window
-/// is made by its creator in the table of window kinds (FWEWindowKinds);
-/// a kind without one is not offered and its action stays disabled.
+/// per kind and set, each bound to a robot when shown. Each kind of window,
+/// its action and its creator are a row of the table of window kinds
+/// (FWEWindowKinds); a kind without a creator is not offered and its action
+/// stays disabled.
 class FWEActionsRobotTools : public KxQActionsRobotTools
 {
   Q_OBJECT
@@ -37,8 +38,7 @@ public:
     TESK_DIALOG = 11,
     CENTRAL_TESK_DIALOG = 12,
     DEBUG_REPLAY_DIALOG = 13,
-    CENTRAL_DEBUG_REPLAY_DIALOG = 14,
-    DIALOG_TYPE_COUNT = 15
+    CENTRAL_DEBUG_REPLAY_DIALOG = 14
   };
 
   /// Makes the tool window of a kind; the window takes its robot through
@@ -47,7 +47,8 @@ public:
   /// Makes the safety commissioning wizard of a robot.
   using WizardCreator = FWEWindowKinds::WizardCreator;
 
-  /// The creator of a kind in the table of window kinds (null: none).
+  /// The creator of a tool window's kind in the table of window kinds
+  /// (null: none).
   static void setDialogCreator(int dialogType, DialogCreator creator);
   static DialogCreator dialogCreator(int dialogType);
   static void setWizardCreator(WizardCreator creator);
@@ -79,7 +80,7 @@ public:
   virtual KxQAction *centralTeskWindowAction();
   virtual KxQAction *debugReplayAction();
   virtual KxQAction *centralDebugReplayAction();
-  /// The action of a dialog type.
+  /// The action of a dialog type (null when the table has no such kind).
   KxQAction *dialogAction(int dialogType);
 
   virtual bool isSafetyCommissioningAvailable();
@@ -154,8 +155,12 @@ private:
 
   KxQAction *mySafetyAction = nullptr;
   KxQAction *myTouchscreenAction = nullptr;
-  KxQAction *myDialogActions[DIALOG_TYPE_COUNT] = {};
-  QPointer<QWidget> myDialogPtrs[DIALOG_TYPE_COUNT];
+  /// By dialog type, as made.
+  QMap<int, KxQAction *> myDialogActions;
+  QMap<int, QPointer<QWidget>> myDialogPtrs;
+  /// Sets the check mark of a dialog type's action, when made, without
+  /// calling its slot.
+  void setActionChecked(int dialogType, bool isChecked);
   QMap<int, QPointer<QWidget>> mySafetyWizards;
 };
 

@@ -65,11 +65,8 @@ public:
   /// The row of the list in the map's task model.
   QModelIndex rootIndex();
 
-  /// Commands, unexecuted and in the order made, that take the referencing
-  /// rows away: a list removal for a row in a task list, a parameter change
-  /// for a row held in a task's (list type -2) or a map object's (-3)
-  /// parameters. Rows go highest first, so that removals shift no row still
-  /// to come. The caller pushes the commands or hands them on.
+  /// The commands that take the referencing rows away
+  /// (FWECmdReferencedTasks::removeCommands).
   static QList<FWECommand *> removeReferencedTasks(const QModelIndexList &rows, KxQMap *map);
 
 public slots:

@@ -1,6 +1,7 @@
 #ifndef FWEPANETASKS_H
 #define FWEPANETASKS_H
 
+#include "FWEMap/FWEMapTaskPane.h"
 #include "FWEWidgets/FWEMainSplitterPane.h"
 
 #include <QModelIndex>
@@ -23,7 +24,7 @@ class QToolButton;
 /// goals, macros) beside its editable lists (routes, goals, macros, special
 /// lists), an arrow that copies source tasks into the selected editable
 /// item, New for routes, macros and templates, and goal picking on the map.
-class FWEPaneTasks : public FWEMainSplitterPane
+class FWEPaneTasks : public FWEMainSplitterPane, public FWEMapTaskPane
 {
   Q_OBJECT
 
@@ -39,7 +40,8 @@ public:
   bool isTargetInsertable();
   /// The task actions of the first editable tab showing the list type.
   FWEActionsTasks *findTaskActions(int listType);
-  void updateTaskViews();
+  void updateTaskViews() override;
+  void removeTaskRows(int listType, const QList<QPersistentModelIndex> &rows) override;
   void updateQuickPickButton();
   void updateSourceAddable(const QModelIndexList &targetRows, FWETaskTreeView *targetView,
                            FWETaskTreeView *sourceView);

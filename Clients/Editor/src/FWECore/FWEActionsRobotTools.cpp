@@ -20,109 +20,9 @@ namespace
 const char *UNIT = "src/FWEGui/FWEActionsRobotTools";
 const char *const TESK_SECTION = "Robot Interface|TESK server setup";
 
-/// The action of a dialog type.
-struct ToolActionRow
+const FWEWindowKinds::Kind *toolKindOf(int dialogType)
 {
-  FWEActionsRobotTools::DialogType dialogType;
-  const char *key;
-  const char *text;
-  const char *toolTip;
-  const char *slot;
-  const char *iconDir;
-  bool isCentral;
-};
-
-const ToolActionRow TOOL_ACTIONS[] = {
-    {FWEActionsRobotTools::DIGITAL_IO_DIALOG, "/DigitalIO",
-     QT_TRANSLATE_NOOP("FWEActionsRobotTools", "&Digital I/O"),
-     QT_TRANSLATE_NOOP("FWEActionsRobotTools", "Show the digital I/O of the robot"),
-     SLOT(handleShowDigitalIO(bool)), "robot/", false},
-    {FWEActionsRobotTools::DATA_STORE_DIALOG, "/DataStore",
-     QT_TRANSLATE_NOOP("FWEActionsRobotTools", "De&tails"),
-     QT_TRANSLATE_NOOP("FWEActionsRobotTools", "Show the robot's data details"),
-     SLOT(handleShowDataStore(bool)), "robot/", false},
-    {FWEActionsRobotTools::CENTRAL_DATA_STORE_DIALOG, "/CentralDataStore",
-     QT_TRANSLATE_NOOP("FWEActionsRobotTools", "%1 D&etails"),
-     QT_TRANSLATE_NOOP("FWEActionsRobotTools", "Show the %1's data details"),
-     SLOT(handleShowCentralDataStore(bool)), "robot/", true},
-    {FWEActionsRobotTools::AUDIO_DIALOG, "/Audio",
-     QT_TRANSLATE_NOOP("FWEActionsRobotTools", "&Audio"),
-     QT_TRANSLATE_NOOP("FWEActionsRobotTools", "Show the audio of the robot"),
-     SLOT(handleShowAudio(bool)), "robot/", false},
-    {FWEActionsRobotTools::VIDEO_DIALOG, "/Video",
-     QT_TRANSLATE_NOOP("FWEActionsRobotTools", "&Video"),
-     QT_TRANSLATE_NOOP("FWEActionsRobotTools", "Show the video of the robot"),
-     SLOT(handleShowVideo(bool)), "robot/", false},
-    {FWEActionsRobotTools::TASKS_DIALOG, "/Tasks",
-     QT_TRANSLATE_NOOP("FWEActionsRobotTools", "&Tasks"),
-     QT_TRANSLATE_NOOP("FWEActionsRobotTools", "Show the current task of the robot"),
-     SLOT(handleShowTasks(bool)), "robot/", false},
-    {FWEActionsRobotTools::DASHBOARD_DIALOG, "/Dashboard",
-     QT_TRANSLATE_NOOP("FWEActionsRobotTools", "&Dashboard"),
-     QT_TRANSLATE_NOOP("FWEActionsRobotTools", "Show the dashboard of the robot"),
-     SLOT(handleShowDashboard(bool)), "robot/", false},
-    {FWEActionsRobotTools::MACROS_DIALOG, "/Macros",
-     QT_TRANSLATE_NOOP("FWEActionsRobotTools", "&Macros"),
-     QT_TRANSLATE_NOOP("FWEActionsRobotTools", "Show the macros of the robot"),
-     SLOT(handleShowMacros(bool)), "robot/", false},
-    {FWEActionsRobotTools::ROUTES_DIALOG, "/Routes",
-     QT_TRANSLATE_NOOP("FWEActionsRobotTools", "&Routes"),
-     QT_TRANSLATE_NOOP("FWEActionsRobotTools", "Show the routes of the robot"),
-     SLOT(handleShowRoutes(bool)), "robot/", false},
-    {FWEActionsRobotTools::TRACE_TASKS_DIALOG, "/TraceTasks",
-     QT_TRANSLATE_NOOP("FWEActionsRobotTools", "&Trace Tasks"),
-     QT_TRANSLATE_NOOP("FWEActionsRobotTools", "Show the traces of the tasks of the robot"),
-     SLOT(handleShowTraceTasks(bool)), "robot/", false},
-    {FWEActionsRobotTools::DEBUG_TOOLS_DIALOG, "/Tools",
-     QT_TRANSLATE_NOOP("FWEActionsRobotTools", "T&ools"),
-     QT_TRANSLATE_NOOP("FWEActionsRobotTools", "Show the debug tools of the robot"),
-     SLOT(handleShowDebugTools(bool)), "robot/", false},
-    {FWEActionsRobotTools::TESK_DIALOG, "/TESKWindow",
-     QT_TRANSLATE_NOOP("FWEActionsRobotTools", "&TESK Window"),
-     QT_TRANSLATE_NOOP("FWEActionsRobotTools", "Show the Robot TESK Window"),
-     SLOT(handleShowTeskWindow(bool)), "robot/", false},
-    {FWEActionsRobotTools::CENTRAL_TESK_DIALOG, "/CentralTESKWindow",
-     QT_TRANSLATE_NOOP("FWEActionsRobotTools", "%1 TE&SK Window"),
-     QT_TRANSLATE_NOOP("FWEActionsRobotTools", "Show the %1 TESK Window"),
-     SLOT(handleShowCentralTeskWindow(bool)), "/central", true},
-    {FWEActionsRobotTools::DEBUG_REPLAY_DIALOG, "/DebugReplay",
-     QT_TRANSLATE_NOOP("FWEActionsRobotTools", "Robot Replay"),
-     QT_TRANSLATE_NOOP("FWEActionsRobotTools", "Show the Robot Replay transport control toolbar"),
-     SLOT(handleShowDebugReplayWindow(bool)), "robot/", false},
-    {FWEActionsRobotTools::CENTRAL_DEBUG_REPLAY_DIALOG, "/CentralDebugReplay",
-     QT_TRANSLATE_NOOP("FWEActionsRobotTools", "%1 R&eplay"),
-     QT_TRANSLATE_NOOP("FWEActionsRobotTools", "Show the %1 Replay transport control toolbar"),
-     SLOT(handleShowCentralDebugReplayWindow(bool)), "central/", true}};
-
-const ToolActionRow *toolActionRow(int dialogType)
-{
-  for (const ToolActionRow &row : TOOL_ACTIONS)
-    if (row.dialogType == dialogType)
-      return &row;
-  return nullptr;
-}
-
-/// Which robot a dialog type is shown for.
-enum ToolScope
-{
-  SCOPE_ROBOT,
-  SCOPE_CENTRAL,
-  SCOPE_ROBOT_OR_CENTRAL
-};
-
-ToolScope toolScope(int dialogType)
-{
-  switch (dialogType)
-  {
-  case FWEActionsRobotTools::CENTRAL_DATA_STORE_DIALOG:
-  case FWEActionsRobotTools::CENTRAL_TESK_DIALOG:
-  case FWEActionsRobotTools::CENTRAL_DEBUG_REPLAY_DIALOG:
-    return SCOPE_CENTRAL;
-  case FWEActionsRobotTools::DASHBOARD_DIALOG:
-    return SCOPE_ROBOT_OR_CENTRAL;
-  default:
-    return SCOPE_ROBOT;
-  }
+  return FWEWindowKinds::find(FWEWindowKinds::TOOL_WINDOW, QString(), dialogType);
 }
 
 KxQHasModifiableRobotId *robotIdHolder(QWidget *w)
@@ -133,13 +33,8 @@ KxQHasModifiableRobotId *robotIdHolder(QWidget *w)
 
 void FWEActionsRobotTools::setDialogCreator(int dialogType, DialogCreator creator)
 {
-  if (!KXQ_ASSERT_TEXT(dialogType >= 0 && dialogType < DIALOG_TYPE_COUNT,
-                       "dialogType < DIALOG_TYPE_COUNT", UNIT))
-    return;
-  if (creator != nullptr)
-    FWEWindowKinds::add(FWEWindowKinds::toolKind(dialogType, creator));
-  else
-    FWEWindowKinds::remove(FWEWindowKinds::TOOL_WINDOW, QString(), dialogType);
+  KXQ_ASSERT_TEXT(FWEWindowKinds::setToolCreator(dialogType, creator),
+                  "FWEWindowKinds::setToolCreator(dt)", UNIT);
 }
 
 FWEActionsRobotTools::DialogCreator FWEActionsRobotTools::dialogCreator(int dialogType)
@@ -252,27 +147,27 @@ KxQAction *FWEActionsRobotTools::virtualTouchscreenAction()
 
 KxQAction *FWEActionsRobotTools::dialogAction(int dialogType)
 {
-  const ToolActionRow *found = toolActionRow(dialogType);
-  if (found == nullptr)
+  KxQAction *made = myDialogActions.value(dialogType);
+  if (made != nullptr)
+    return made;
+  const FWEWindowKinds::Kind *kind = toolKindOf(dialogType);
+  if (kind == nullptr)
     return nullptr;
-  if (myDialogActions[dialogType] == nullptr)
+  const FWEWindowKinds::ToolAction &row = kind->toolAction;
+  QString text = tr(row.text);
+  QString tip = tr(row.toolTip);
+  if (row.scope == FWEWindowKinds::FOR_CENTRAL)
   {
-    const ToolActionRow &row = *found;
-    QString text = tr(row.text);
-    QString tip = tr(row.toolTip);
-    if (row.isCentral)
-    {
-      KxQEnv *env = KxQEnv::getIt();
-      const bool isReplay = dialogType == CENTRAL_DEBUG_REPLAY_DIALOG;
-      text = text.arg(isReplay ? env->centralServerName() : env->centralServerShortName());
-      tip = tip.arg(env->centralServerName());
-    }
-    KxQAction *action = createToggleAction(QString(), QLatin1String(row.iconDir), text, tip,
-                                           row.slot, QLatin1String(row.key));
-    action->setEnabled(dialogCreator(dialogType) != nullptr);
-    myDialogActions[dialogType] = action;
+    KxQEnv *env = KxQEnv::getIt();
+    const bool isReplay = dialogType == CENTRAL_DEBUG_REPLAY_DIALOG;
+    text = text.arg(isReplay ? env->centralServerName() : env->centralServerShortName());
+    tip = tip.arg(env->centralServerName());
   }
-  return myDialogActions[dialogType];
+  KxQAction *action = createToggleAction(QString(), QLatin1String(row.iconDir), text, tip, row.slot,
+                                         QLatin1String(row.key));
+  action->setEnabled(kind->makeTool != nullptr);
+  myDialogActions.insert(dialogType, action);
+  return action;
 }
 
 KxQAction *FWEActionsRobotTools::digitalIOAction()
@@ -508,9 +403,7 @@ bool FWEActionsRobotTools::isDialogAvailable(int dialogType)
 
 QWidget *FWEActionsRobotTools::dialog(int dialogType) const
 {
-  if (dialogType < 0 || dialogType >= DIALOG_TYPE_COUNT)
-    return nullptr;
-  return myDialogPtrs[dialogType].data();
+  return myDialogPtrs.value(dialogType).data();
 }
 
 QWidget *FWEActionsRobotTools::safetyWizard(int robotId) const
@@ -520,27 +413,28 @@ QWidget *FWEActionsRobotTools::safetyWizard(int robotId) const
 
 void FWEActionsRobotTools::showKind(int dialogType, bool isShow)
 {
-  DialogCreator creator = dialogCreator(dialogType);
-  if (myDialogPtrs[dialogType].isNull())
+  const FWEWindowKinds::Kind *kind = toolKindOf(dialogType);
+  if (kind == nullptr)
+    return;
+  if (dialog(dialogType) == nullptr)
   {
     // Not offered while its window cannot be made.
-    if (creator == nullptr)
+    if (kind->makeTool == nullptr)
     {
-      if (myDialogActions[dialogType] != nullptr)
-        myDialogActions[dialogType]->setChecked(false);
+      if (KxQAction *action = myDialogActions.value(dialogType))
+        action->setChecked(false);
       return;
     }
-    QWidget *parent = FWEMainWindowServices::existingWindow();
-    if (dialogType >= AUDIO_DIALOG && dialogType <= TASKS_DIALOG)
-      parent = findMonitorParent(robotId());
-    myDialogPtrs[dialogType] = creator(dialogType, parent);
+    QWidget *parent = kind->toolAction.isMonitor ? findMonitorParent(robotId())
+                                                 : FWEMainWindowServices::existingWindow();
+    myDialogPtrs.insert(dialogType, kind->makeTool(dialogType, parent));
   }
-  switch (toolScope(dialogType))
+  switch (kind->toolAction.scope)
   {
-  case SCOPE_CENTRAL:
+  case FWEWindowKinds::FOR_CENTRAL:
     showDialogForCentral(dialogType, isShow);
     break;
-  case SCOPE_ROBOT_OR_CENTRAL:
+  case FWEWindowKinds::FOR_ROBOT_OR_CENTRAL:
     showDialogForRobotOrCentral(dialogType, isShow);
     break;
   default:
@@ -656,27 +550,27 @@ void FWEActionsRobotTools::showDialog(int dialogType, int robotId, bool isShow)
       holder->setRobotId(0);
     window->close();
   }
-  if (myDialogActions[dialogType] != nullptr)
-  {
-    const bool wasBlocked = myDialogActions[dialogType]->blockSignals(true);
-    myDialogActions[dialogType]->setChecked(window->isVisible());
-    myDialogActions[dialogType]->blockSignals(wasBlocked);
-  }
+  setActionChecked(dialogType, window->isVisible());
+}
+
+void FWEActionsRobotTools::setActionChecked(int dialogType, bool isChecked)
+{
+  KxQAction *action = myDialogActions.value(dialogType);
+  if (action == nullptr)
+    return;
+  const bool wasBlocked = action->blockSignals(true);
+  action->setChecked(isChecked);
+  action->blockSignals(wasBlocked);
 }
 
 void FWEActionsRobotTools::onDialogForRobotIdFinished()
 {
   QObject *source = sender();
-  for (int dt = 0; dt < DIALOG_TYPE_COUNT; ++dt)
+  for (auto it = myDialogPtrs.cbegin(); it != myDialogPtrs.cend(); ++it)
   {
-    if (myDialogPtrs[dt].data() != source)
+    if (it.value().data() != source)
       continue;
-    if (myDialogActions[dt] != nullptr)
-    {
-      const bool wasBlocked = myDialogActions[dt]->blockSignals(true);
-      myDialogActions[dt]->setChecked(false);
-      myDialogActions[dt]->blockSignals(wasBlocked);
-    }
+    setActionChecked(it.key(), false);
     return;
   }
 }
@@ -760,14 +654,15 @@ void FWEActionsRobotTools::closeDialogs()
   FWEMainWindowServices *mainWindow = FWEMainWindowServices::existingIt();
   FWEMainWindowUserPrefs *prefs =
       mainWindow != nullptr && mainWindow->hasUserPrefs() ? mainWindow->userPrefs() : nullptr;
-  for (int dt = 0; dt < DIALOG_TYPE_COUNT; ++dt)
+  for (const int dt : myDialogPtrs.keys())
   {
-    if (myDialogPtrs[dt].isNull())
+    QWidget *window = dialog(dt);
+    if (window == nullptr)
       continue;
     if (prefs != nullptr)
-      prefs->setDialogVisible(FWEGui::DialogTypes(dt), myDialogPtrs[dt]->isVisible());
-    myDialogPtrs[dt]->close();
-    myDialogPtrs[dt] = nullptr;
+      prefs->setDialogVisible(FWEGui::DialogTypes(dt), window->isVisible());
+    window->close();
+    myDialogPtrs.remove(dt);
   }
 }
 
@@ -778,7 +673,11 @@ void FWEActionsRobotTools::restoreDialogs()
       mainWindow != nullptr && mainWindow->hasUserPrefs() ? mainWindow->userPrefs() : nullptr;
   if (prefs == nullptr)
     return;
-  const int order[] = {0, 1, 2, 3, 4, 5, 6, 8, 7, 9, 10};
+  // The Tesk and replay windows are not restored.
+  const int order[] = {DIGITAL_IO_DIALOG,  DATA_STORE_DIALOG, CENTRAL_DATA_STORE_DIALOG,
+                       AUDIO_DIALOG,       VIDEO_DIALOG,      TASKS_DIALOG,
+                       DASHBOARD_DIALOG,   ROUTES_DIALOG,     MACROS_DIALOG,
+                       TRACE_TASKS_DIALOG, DEBUG_TOOLS_DIALOG};
   for (int dt : order)
   {
     if (prefs->isDialogVisible(FWEGui::DialogTypes(dt)) && isDialogAvailable(dt))

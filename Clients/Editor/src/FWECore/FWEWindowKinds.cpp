@@ -36,24 +36,63 @@ bool sameKey(const Kind &kind, FWEWindowKinds::Family family, const QString &for
 FWEWindowKinds::Kind FWEWindowKinds::fileKind(const QString &format, const QString &extension,
                                               FileCreator creator)
 {
-  return {FILE_WINDOW, format, extension, -1, creator, nullptr, nullptr, nullptr, nullptr};
+  Kind kind{};
+  kind.family = FILE_WINDOW;
+  kind.format = format;
+  kind.extension = extension;
+  kind.dialogType = -1;
+  kind.makeFile = creator;
+  return kind;
 }
 
 FWEWindowKinds::Kind FWEWindowKinds::robotWindowKind(const QString &format, RobotWindowName name,
                                                      RobotWindowCreator creator)
 {
-  return {ROBOT_WINDOW, format, QString(), -1, nullptr, name, creator, nullptr, nullptr};
+  Kind kind{};
+  kind.family = ROBOT_WINDOW;
+  kind.format = format;
+  kind.dialogType = -1;
+  kind.robotWindowName = name;
+  kind.makeRobotWindow = creator;
+  return kind;
 }
 
-FWEWindowKinds::Kind FWEWindowKinds::toolKind(int dialogType, ToolCreator creator)
+FWEWindowKinds::Kind FWEWindowKinds::toolKind(int dialogType, const ToolAction &action,
+                                              ToolCreator creator)
 {
-  return {TOOL_WINDOW, QString(), QString(), dialogType, nullptr,
-          nullptr,     nullptr,   creator,   nullptr};
+  Kind kind{};
+  kind.family = TOOL_WINDOW;
+  kind.dialogType = dialogType;
+  kind.makeTool = creator;
+  kind.toolAction = action;
+  return kind;
 }
 
 FWEWindowKinds::Kind FWEWindowKinds::wizardKind(WizardCreator creator)
 {
-  return {WIZARD, QString(), QString(), -1, nullptr, nullptr, nullptr, nullptr, creator};
+  Kind kind{};
+  kind.family = WIZARD;
+  kind.dialogType = -1;
+  kind.makeWizard = creator;
+  return kind;
+}
+
+FWEWindowKinds::Kind FWEWindowKinds::taskPaneKind(TaskPaneCreator creator)
+{
+  Kind kind{};
+  kind.family = TASK_PANE;
+  kind.dialogType = -1;
+  kind.makeTaskPane = creator;
+  return kind;
+}
+
+FWEWindowKinds::Kind FWEWindowKinds::taskListDialogKind(TaskListDialogOpener opener)
+{
+  Kind kind{};
+  kind.family = TASK_LIST_DIALOG;
+  kind.dialogType = -1;
+  kind.openTaskListDialog = opener;
+  return kind;
 }
 
 void FWEWindowKinds::setAll(const QList<Kind> &kinds)
@@ -106,4 +145,40 @@ FWEWindowKinds::WizardCreator FWEWindowKinds::wizardCreator()
 {
   const Kind *kind = find(WIZARD, QString());
   return kind != nullptr ? kind->makeWizard : nullptr;
+}
+
+FWEWindowKinds::TaskPaneCreator FWEWindowKinds::taskPaneCreator()
+{
+  const Kind *kind = find(TASK_PANE, QString());
+  return kind != nullptr ? kind->makeTaskPane : nullptr;
+}
+
+FWEWindowKinds::TaskListDialogOpener FWEWindowKinds::taskListDialogOpener()
+{
+  const Kind *kind = find(TASK_LIST_DIALOG, QString());
+  return kind != nullptr ? kind->openTaskListDialog : nullptr;
+}
+
+bool FWEWindowKinds::setToolCreator(int dialogType, ToolCreator creator)
+{
+  for (Kind &kind : kindTable())
+  {
+    if (sameKey(kind, TOOL_WINDOW, QString(), dialogType))
+    {
+      kind.makeTool = creator;
+      return true;
+    }
+  }
+  return false;
+}
+
+QList<int> FWEWindowKinds::toolTypes()
+{
+  QList<int> types;
+  for (const Kind &kind : kindTable())
+  {
+    if (kind.family == TOOL_WINDOW)
+      types.append(kind.dialogType);
+  }
+  return types;
 }

@@ -1,5 +1,6 @@
 #include "FWEGui/FWEActionsWindow.h"
 
+#include "FWECore/FWEMainWindowServices.h"
 #include "FWECore/FWEMainWindowUserPrefs.h"
 #include "FWEGui/FWEMainWindow.h"
 #include "KxQGui/KxQAction.h"
@@ -42,7 +43,7 @@ void FWEActionsWindow::handleEditWindowActivated(QWidget *) {}
 
 void FWEActionsWindow::storeArrangement(bool isTabbed)
 {
-  FWEMainWindow *mainWindow = FWEMainWindow::existingIt();
+  FWEMainWindowServices *mainWindow = FWEMainWindowServices::existingIt();
   if (mainWindow != nullptr && mainWindow->hasUserPrefs())
   {
     mainWindow->userPrefs()->setEditTabbed(isTabbed);
@@ -52,7 +53,7 @@ void FWEActionsWindow::storeArrangement(bool isTabbed)
 
 void FWEActionsWindow::handleCascade()
 {
-  FWEMainWindow *mainWindow = FWEMainWindow::existingIt();
+  FWEMainWindowServices *mainWindow = FWEMainWindowServices::existingIt();
   QMdiArea *area = mainWindow != nullptr ? mainWindow->mdiArea() : nullptr;
   if (area == nullptr)
     return;
@@ -64,7 +65,7 @@ void FWEActionsWindow::handleCascade()
 
 void FWEActionsWindow::handleTile()
 {
-  FWEMainWindow *mainWindow = FWEMainWindow::existingIt();
+  FWEMainWindowServices *mainWindow = FWEMainWindowServices::existingIt();
   QMdiArea *area = mainWindow != nullptr ? mainWindow->mdiArea() : nullptr;
   if (area == nullptr)
     return;

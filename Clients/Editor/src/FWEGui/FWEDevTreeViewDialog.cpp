@@ -2,7 +2,7 @@
 
 #include "FWECommand/FWEUndoProxyModel.h"
 #include "FWECommand/FWEUndoStack.h"
-#include "FWEGui/FWEMainWindow.h"
+#include "FWECore/FWEMainWindowServices.h"
 #include "KxQArgModel/KxQArgModel.h"
 #include "KxQArgModel/KxQArgResetModifiedVisitor.h"
 #include "KxQArgModel/KxQArgTreeProxyModel.h"
@@ -29,7 +29,7 @@ FWEDevTreeViewDialog::FWEDevTreeViewDialog(QWidget *parent) : QDialog(parent, Qt
 {
   setGeometry(100, 100, 1000, 200);
   setModal(false);
-  FWEMainWindow *mainWindow = FWEMainWindow::existingIt();
+  FWEMainWindowServices *mainWindow = FWEMainWindowServices::existingIt();
   FWEUndoStack *stack = FWEUndoStack::getIt();
   if (mainWindow != nullptr && stack != nullptr && mainWindow->undoGroup() != nullptr)
   {

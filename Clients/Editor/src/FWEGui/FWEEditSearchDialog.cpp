@@ -6,7 +6,7 @@
 #include "FWEConfig/FWEEditConfigWindow.h"
 #include "FWECore/FWEEditSearchDialogUserPrefs.h"
 #include "FWECore/FWEEditWindow.h"
-#include "FWEGui/FWEMainWindow.h"
+#include "FWECore/FWEMainWindowServices.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
 #include "KxQRobot/KxQConfigData.h"
@@ -127,14 +127,14 @@ FWEEditSearchDialog::FWEEditSearchDialog(QWidget *parent) : QDialog(parent)
   connect(myTimer, &QTimer::timeout, this, &FWEEditSearchDialog::handleEditTimeout);
   resetNavButtons();
 
-  FWEMainWindow *mainWindow = FWEMainWindow::existingIt();
+  FWEMainWindowServices *mainWindow = FWEMainWindowServices::existingIt();
   if (mainWindow != nullptr)
     myUserPrefsPtr = qobject_cast<FWEEditSearchDialogUserPrefs *>(mainWindow->userPrefsOfType(8));
   KXQ_ASSERT_TEXT(!myUserPrefsPtr.isNull(), "myUserPrefsPtr", UNIT);
   loadDialogState();
   if (mainWindow != nullptr)
-    connect(mainWindow, &FWEMainWindow::editWindowActivated, this,
-            &FWEEditSearchDialog::handleEditWindowActivated);
+    mainWindow->connectTo(SIGNAL(editWindowActivated(QWidget *)), this,
+                          SLOT(handleEditWindowActivated(QWidget *)));
   connect(myFindEdit, &QLineEdit::textChanged, this, &FWEEditSearchDialog::handleSearchTextChanged);
   connect(myPreviousButton, &QPushButton::clicked, this,
           &FWEEditSearchDialog::handlePreviousClicked);
@@ -178,7 +178,7 @@ void FWEEditSearchDialog::saveDialogState()
 
 void FWEEditSearchDialog::connectEditWindow()
 {
-  FWEMainWindow *mainWindow = FWEMainWindow::existingIt();
+  FWEMainWindowServices *mainWindow = FWEMainWindowServices::existingIt();
   FWEEditWindow *w = mainWindow != nullptr ? mainWindow->activeEditWindow() : nullptr;
   if (w == nullptr || !w->isSearchable())
   {
@@ -327,7 +327,7 @@ void FWEEditSearchDialog::updateAdvancedShown()
 
 int FWEEditSearchDialog::searchOptionsFlags()
 {
-  FWEMainWindow *mainWindow = FWEMainWindow::existingIt();
+  FWEMainWindowServices *mainWindow = FWEMainWindowServices::existingIt();
   FWEEditWindow *w = mainWindow != nullptr ? mainWindow->activeEditWindow() : nullptr;
   auto *options =
       w != nullptr ? qobject_cast<FWEEditSearchOptionsBase *>(w->searchOptions()) : nullptr;

@@ -117,6 +117,9 @@ FWEToolBarRobotServer::FWEToolBarRobotServer(FWEActionsRobotServer *serverAction
   myServerComboBox = new KxQComboBox(true, this, "serverComboBox");
   myServerComboBox->setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::Fixed);
   myServerComboBox->setMinimumWidth(100);
+  // The box widens with the servers it holds: a robot's name and port are
+  // read whole, not cut at the left.
+  myServerComboBox->setSizeAdjustPolicy(QComboBox::AdjustToContents);
   myServerComboBox->installEventFilter(this);
   if (myServerComboBox->lineEdit() != nullptr)
   {

@@ -13,6 +13,7 @@
 #include "FWECommand/FWEUndoStack.h"
 #include "FWECore/FWEFileFormats.h"
 #include "FWECore/FWEFileHistoryUserPrefs.h"
+#include "FWECore/FWEWindowKinds.h"
 #include "FWECore/FWEMainWindowUserPrefs.h"
 #include "FWECore/FWEditorMain.h"
 #include "FWEConfig/FWEConfigChecker.h"
@@ -29,9 +30,8 @@
 #include "FWEMap/FWEMapDataZmpFlavor.h"
 #include "FWEMap/FWEMapErrorDialog.h"
 #include "FWEMap/FWEMapView.h"
+#include "FWEMap/FWEMapTaskPane.h"
 #include "FWEMap/FWEMapViewEditableModeManager.h"
-#include "FWETasks/FWEActionsTasks.h"
-#include "FWETasks/FWEPaneTasks.h"
 #include "KxQArgModel/KxQArgModel.h"
 #include "KxQCore/KxQGoalData.h"
 #include "KxQMap/KxQMapPrototypeMgr.h"
@@ -54,7 +54,6 @@
 #include "KxQMap/KxQMapProducer.h"
 #include "KxQMap/KxQMapViewWidget.h"
 #include "FWEMap/FWERobotLostStatusDialog.h"
-#include "FWETasks/FWETaskListDownloadDialog.h"
 #include "KxQClient/KxQClientConfigData.h"
 #include "KxQRobot/KxQRobotTaskData.h"
 #include "KxQRobot/KxQRobotToolkit.h"
@@ -389,11 +388,14 @@ void FWEEditMapWindow::setPaneVisible(int paneId, bool isVisible)
     else if (paneId == ROUTE_PANE && mapViewWidget() != nullptr &&
              mapViewWidget()->map() != nullptr)
     {
-      auto *routeBuilder =
-          new FWEPaneTasks(this, undoStack(), taskUndoProxyModel(), nullptr, nullptr);
-      myPanes[ROUTE_PANE] = routeBuilder;
-      myTabBox->addTab(routeBuilder, tr("&Build"),
-                       tr("Display the Route Builder to customize the robot's tasks"));
+      FWEWindowKinds::TaskPaneCreator create = FWEWindowKinds::taskPaneCreator();
+      QWidget *routeBuilder = create != nullptr ? create(this) : nullptr;
+      if (routeBuilder != nullptr)
+      {
+        myPanes[ROUTE_PANE] = routeBuilder;
+        myTabBox->addTab(routeBuilder, tr("&Build"),
+                         tr("Display the Route Builder to customize the robot's tasks"));
+      }
     }
     else if (paneId == DRAW_PANE)
     {
@@ -858,15 +860,12 @@ void FWEEditMapWindow::compareRobotTasks()
     return;
   qDebug("FWEEditMapWindow::handleMapDataReadComplete() about to compare robot tasks");
   KxQEnv *env = KxQEnv::getIt();
-  auto *dialog = new FWETaskListDownloadDialog(
-      tr("%1 - %2 (%3)").arg(env->appName(), tr("Robot Tasks"), env->robotName(robotId)), robotId,
-      robotTasks, this, FWEMainWindowServices::existingWindow());
-  dialog->setAttribute(Qt::WA_DeleteOnClose);
-  dialog->showUnlessDone();
-  if (dialog->isDone())
-    dialog->deleteLater();
-  else
-    myTaskListDialogPtr = dialog;
+  FWEWindowKinds::TaskListDialogOpener open = FWEWindowKinds::taskListDialogOpener();
+  if (open == nullptr)
+    return;
+  myTaskListDialogPtr =
+      open(tr("%1 - %2 (%3)").arg(env->appName(), tr("Robot Tasks"), env->robotName(robotId)),
+           robotId, robotTasks, this, FWEMainWindowServices::existingWindow());
 }
 
 QDialog *FWEEditMapWindow::taskListDialog() const
@@ -1340,7 +1339,7 @@ void FWEEditMapWindow::updateContents()
                        "(myMapViewPtr) && (myMapViewPtr->map())", UNIT))
     return;
   myMapViewPtr->map()->repaintAllViews();
-  if (auto *routeBuilder = qobject_cast<FWEPaneTasks *>(pane(ROUTE_PANE)))
+  if (auto *routeBuilder = dynamic_cast<FWEMapTaskPane *>(pane(ROUTE_PANE)))
     routeBuilder->updateTaskViews();
 }
 
@@ -1424,7 +1423,7 @@ void FWEEditMapWindow::handleCut()
   const QList<KxQMapCoordItem *> selected = map->selectedItems();
   QList<KxQCoordDataSubject *> subjects;
   QList<KxQMapCoordItem *> items;
-  auto *routeBuilder = qobject_cast<FWEPaneTasks *>(pane(ROUTE_PANE));
+  auto *routeBuilder = dynamic_cast<FWEMapTaskPane *>(pane(ROUTE_PANE));
   KxQTaskModel *taskModel = data->taskModel();
   QList<QPersistentModelIndex> goalTasks;
   QList<QPersistentModelIndex> otherTasks;
@@ -1468,14 +1467,8 @@ void FWEEditMapWindow::handleCut()
   if (stack == nullptr)
     stack = undoStack();
   stack->beginMacro(tr("Delete tasks"));
-  FWEActionsTasks *goalActions = routeBuilder->findTaskActions(KxQMapData::GOAL_LIST);
-  FWEActionsTasks *otherActions = routeBuilder->findTaskActions(KxQMapData::SPECIAL_TASK_LIST);
-  for (const QPersistentModelIndex &index : goalTasks)
-    if (goalActions != nullptr && index.isValid())
-      goalActions->removeTaskRow(index);
-  for (const QPersistentModelIndex &index : otherTasks)
-    if (otherActions != nullptr && index.isValid())
-      otherActions->removeTaskRow(index);
+  routeBuilder->removeTaskRows(KxQMapData::GOAL_LIST, goalTasks);
+  routeBuilder->removeTaskRows(KxQMapData::SPECIAL_TASK_LIST, otherTasks);
   if (!subjects.isEmpty())
     deleteMapItems(subjects, items);
   stack->endMacro();

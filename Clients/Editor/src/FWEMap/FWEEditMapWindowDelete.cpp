@@ -3,11 +3,11 @@
 #include "FWEMap/FWEEditMapWindow.h"
 
 #include "FWECommand/FWECmdMapItem.h"
+#include "FWECommand/FWECmdReferencedTasks.h"
 #include "FWECommand/FWECmdTask.h"
 #include "FWECommand/FWECmdTaskList.h"
 #include "FWECommand/FWEUndoProxyModel.h"
 #include "FWECommand/FWEUndoStack.h"
-#include "FWETasks/FWEActionsTasks.h"
 #include "KxQArgModel/KxQArgChangeParamRefValuesVisitor.h"
 #include "KxQArgModel/KxQArgModel.h"
 #include "KxQCore/KxQCoordDataSubject.h"
@@ -203,7 +203,7 @@ bool FWEEditMapWindow::deleteCoordItem(const QModelIndex &taskIndex)
       return false;
   }
   KxQMap *scene = mapViewWidget() != nullptr ? mapViewWidget()->map() : nullptr;
-  for (FWECommand *command : FWEActionsTasks::removeReferencedTasks(refIndexes, scene))
+  for (FWECommand *command : FWECmdReferencedTasks::removeCommands(refIndexes, scene))
     undoStack()->push(command);
   if (isConfigRef && proxy != nullptr)
   {

@@ -633,6 +633,16 @@ void FWEPaneTasks::updateTaskViews()
     view->viewport()->update();
 }
 
+void FWEPaneTasks::removeTaskRows(int listType, const QList<QPersistentModelIndex> &rows)
+{
+  FWEActionsTasks *actions = findTaskActions(listType);
+  if (actions == nullptr)
+    return;
+  for (const QPersistentModelIndex &index : rows)
+    if (index.isValid())
+      actions->removeTaskRow(index);
+}
+
 // ---------------------------------------------------------------- goals
 
 void FWEPaneTasks::handleQuickPickToggled(bool isOn)
