@@ -15,6 +15,7 @@
 #include "KxQRobot/KxQSubRobotListData.h"
 
 #include "fwtesting/SimulatedFleet.h"
+#include "fwtesting/HeldTurn.h"
 #include "fwtesting/TestUtil.h"
 #include "net/KxClientBase.h"
 #include "net/KxNetPacket.h"
@@ -450,34 +451,10 @@ TEST_F(FleetTest, RobotsFollowTheirParentsShutdown)
 namespace
 {
 /// Holds the network thread in a turn of its connection until released.
-struct HeldThread
+struct HeldThread : fwtest::HeldTurn
 {
-  HeldThread() : functor(this, &HeldThread::hit) { client.addCycleCallback(&functor); }
-  void hit()
-  {
-    std::unique_lock<std::mutex> lock(mutex);
-    isHeld = true;
-    changed.notify_all();
-    changed.wait_for(lock, std::chrono::seconds(30), [this] { return isReleased; });
-    isHeld = false;
-  }
-  bool waitHeld()
-  {
-    std::unique_lock<std::mutex> lock(mutex);
-    return changed.wait_for(lock, std::chrono::seconds(30), [this] { return isHeld; });
-  }
-  void release()
-  {
-    std::lock_guard<std::mutex> lock(mutex);
-    isReleased = true;
-    changed.notify_all();
-  }
-  std::mutex mutex;
-  std::condition_variable changed;
-  bool isHeld = false;
-  bool isReleased = false;
+  HeldThread() { client.addCycleCallback(&functor); }
   KxClientBase client;
-  KxFunctorC<HeldThread> functor;
 };
 } // namespace
 

@@ -10,6 +10,7 @@
 
 #include "base/KxFunctor.h"
 #include "base/KxUtil.h"
+#include "fwtesting/HeldTurn.h"
 #include "fwtesting/TestUtil.h"
 #include "fwtesting/WireCodec.h"
 #include "net/KxClientBase.h"
@@ -582,50 +583,7 @@ TEST_F(NetworkThreadTest, RequestsAskedInTurnsCostNoReads)
 
 namespace
 {
-/// Holds a connection's first turn until released (or ten seconds pass):
-/// a turn that a loaded machine keeps from ending.
-struct HeldTurn
-{
-  HeldTurn() : functor(this, &HeldTurn::hit) {}
-  void hit()
-  {
-    std::unique_lock<std::mutex> lock(mutex);
-    if (isOver)
-      return;
-    isHeld = true;
-    changed.notify_all();
-    changed.wait_for(lock, std::chrono::seconds(10), [this] { return isReleased; });
-    isHeld = false;
-    isOver = true;
-  }
-  bool waitHeld()
-  {
-    std::unique_lock<std::mutex> lock(mutex);
-    return changed.wait_for(lock, std::chrono::seconds(30), [this] { return isHeld; });
-  }
-  bool stillHeld()
-  {
-    std::lock_guard<std::mutex> lock(mutex);
-    return isHeld;
-  }
-  bool over()
-  {
-    std::lock_guard<std::mutex> lock(mutex);
-    return isOver;
-  }
-  void release()
-  {
-    std::lock_guard<std::mutex> lock(mutex);
-    isReleased = true;
-    changed.notify_all();
-  }
-  std::mutex mutex;
-  std::condition_variable changed;
-  bool isHeld = false;
-  bool isReleased = false;
-  bool isOver = false;
-  KxFunctorC<HeldTurn> functor;
-};
+using fwtest::HeldTurn;
 
 /// Unregisters its own connection from the connection's turn, once.
 struct SelfRemover

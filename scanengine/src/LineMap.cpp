@@ -509,8 +509,22 @@ private:
 
 namespace
 {
-thread_local bool walkLines = false;
+// Appends the scans' points that lie on no line to cp from k on; returns
+// the new end.
+int appendUnlinedPoints(Scan *const *scans, int n, ScanPoint *cp, int k)
+{
+  for (int s = 0; s < n; ++s)
+  {
+    const ScanPoint *p = ScanPoints(scans[s]);
+    for (int j = 0; j < scans[s]->count; ++j)
+      if (p[j].line < 0)
+        cp[k++] = p[j];
+  }
+  return k;
 }
+
+thread_local bool walkLines = false;
+} // namespace
 
 bool sg::lineWalk()
 {
@@ -693,13 +707,7 @@ LineScan *compositeByCopy(Scan *const *scans, int n, int kind, Scan **compositeO
       cl[g] = line;
     }
   }
-  for (int s = 0; s < n; ++s)
-  {
-    const ScanPoint *p = ScanPoints(scans[s]);
-    for (int j = 0; j < scans[s]->count; ++j)
-      if (p[j].line < 0)
-        cp[k++] = p[j];
-  }
+  k = appendUnlinedPoints(scans, n, cp, k);
   composite->count = k;
   out->count = g;
   freeAll(perScan.data(), perScan.size());
@@ -810,13 +818,7 @@ LineScan *composeLines(Scan *const *scans, int n, int kind, Scan **compositeOut,
         cp[k] = *order[k];
         cp[k].line = l;
       }
-    for (int s = 0; s < n; ++s)
-    {
-      const ScanPoint *p = ScanPoints(scans[s]);
-      for (int j = 0; j < scans[s]->count; ++j)
-        if (p[j].line < 0)
-          cp[k++] = p[j];
-    }
+    k = appendUnlinedPoints(scans, n, cp, k);
     composite->count = k;
     *compositeOut = composite;
   }
