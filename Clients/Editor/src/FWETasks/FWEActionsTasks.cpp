@@ -4,12 +4,9 @@
 #include "FWECommand/FWECmdReferencedTasks.h"
 #include "FWECommand/FWECmdTask.h"
 #include "FWECommand/FWECmdTaskList.h"
-#include "KxQArgModel/KxQArgChangeParamRefValuesVisitor.h"
 #include "KxQArgModel/KxQArgModel.h"
 #include "KxQCore/KxQGlobal.h"
 #include "KxQCore/KxQCoordDataSubject.h"
-#include "KxQCore/KxQPlainText.h"
-#include "KxQRobot/KxQConfigData.h"
 #include "KxQTaskModel/KxQTaskData.h"
 #include "KxQTaskModel/KxQTaskModel.h"
 
