@@ -169,6 +169,40 @@ TEST(KxQMapPose, LabelRectanglesFollowTheFontsMetrics)
   }
 }
 
+// The label's ink fills its rectangle, whatever the first glyph's bearing:
+// none reaches past the right edge, where a cache or clip would cut it.
+TEST(KxQMapPose, LabelInkFillsTheLabelRectangle)
+{
+  for (const char *text : {"127.0.0.1:36389", "Shelf"})
+    for (int hint : {0x01, 0})
+      for (double zoom : {0.15, 0.3})
+      {
+        SCOPED_TRACE(testing::Message() << text << " hint " << hint << " zoom " << zoom);
+        KxQMap scene;
+        KxQMapItemUserPrefs prefs(QString(), Qt::blue, Qt::red, 400, false);
+        ImageMapView view(&scene, 1200, 300, zoom);
+        view.setRenderHint(hint);
+        auto *pose = place(scene, new KxQMapPose(newPose(&scene, 0, 0, text), &prefs, nullptr, 10));
+        flushEvents();
+        const KxQDoubleRect label = pose->labelRect();
+        view.setZoomAndCenter(QPointF((label.minX + label.maxX) / 2, (label.minY + label.maxY) / 2),
+                              zoom);
+        const QImage with = view.render();
+        ASSERT_TRUE(pose->isLabelDrawn());
+        pose->setNameShown(false);
+        const QImage without = view.render();
+        QRect ink;
+        for (int y = 0; y < with.height(); ++y)
+          for (int x = 0; x < with.width(); ++x)
+            if (with.pixel(x, y) != without.pixel(x, y) && qGray(with.pixel(x, y)) < 128)
+              ink = ink.united(QRect(x, y, 1, 1));
+        ASSERT_FALSE(ink.isNull());
+        const KxQDoubleRect screen = view.mapRectToScreen(label);
+        EXPECT_NEAR(screen.minX, ink.left(), 2);
+        EXPECT_NEAR(screen.maxX, ink.right(), 2);
+      }
+}
+
 TEST(KxQMapPose, CloneRefusesALineSubject)
 {
   KxQMap scene;

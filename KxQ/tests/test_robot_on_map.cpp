@@ -187,6 +187,35 @@ TEST_F(RobotOnMap, PoseUpdatesAtOneZoomRenderTheLabelOnce)
   EXPECT_EQ(2, robot.labelRenderCount());
 }
 
+// The label's pixmap holds the whole text: its ink runs from the label box's
+// left edge to its right one, the last glyph not cut.
+TEST_F(RobotOnMap, TheLabelIsDrawnWhole)
+{
+  auto *toolkit = new kxqtest::FakeToolkit(1, "127.0.0.1:36389");
+  KxQRobotToolkit::setIt(toolkit);
+  KxQRobotData *data = makeRobotData(1, &owner);
+  KxQMapRobot robot(data, &prefs, nullptr, 50);
+  for (double zoom : {0.1, 0.17, 0.3})
+  {
+    SCOPED_TRACE(testing::Message() << "zoom " << zoom);
+    ImageMapView view(nullptr, 1400, 400, zoom);
+    view.setZoomAndCenter(QPointF(-1700, 0), zoom);
+    robot.setNameShown(true);
+    const QImage with = paintItem(&robot, view);
+    const KxQDoubleRect box = robot.labelScreenRect();
+    robot.setNameShown(false);
+    const QImage without = paintItem(&robot, view);
+    QRect ink;
+    for (int y = 0; y < with.height(); ++y)
+      for (int x = 0; x < with.width(); ++x)
+        if (with.pixel(x, y) != without.pixel(x, y) && qGray(with.pixel(x, y)) < 128)
+          ink = ink.united(QRect(x, y, 1, 1));
+    ASSERT_FALSE(ink.isNull());
+    EXPECT_NEAR(box.minX, ink.left(), 2);
+    EXPECT_NEAR(box.maxX, ink.right(), 2);
+  }
+}
+
 TEST_F(RobotOnMap, RobotKeepsDefaultsForUnusableDimensionsAndShowsItsToolTip)
 {
   auto *data = new KxQRobotData(1, nullptr);

@@ -110,9 +110,9 @@ public:
   bool isMarked() const { return myIsMarked; }
   KxQDoubleRect dirtyRect() const { return myDirtyRect; }
   /// Fills rect with color when active, then draws text upright at its
-  /// lower left corner.
+  /// lower left corner, moved left by bearing.
   void drawLabelText(QPainter *painter, const KxQDoubleRect &rect, const QString &text,
-                     const QColor &color);
+                     const QColor &color, double bearing = 0);
 
 signals:
   void selectedChanged(bool isSelected);

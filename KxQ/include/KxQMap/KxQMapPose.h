@@ -86,6 +86,10 @@ protected:
   /// The label's width and height (max - min + 1).
   double labelWidth() const;
   double labelHeight() const;
+  /// How far the label's ink starts right of the text's origin (map units;
+  /// negative when the first glyph reaches left of it). Text is drawn that
+  /// much further left so that its ink fills the label rectangle exactly.
+  double labelBearing() const;
   void dropTextLayout();
   /// The label laid out once for anti-aliased drawing.
   QTextLayout *textLayout();

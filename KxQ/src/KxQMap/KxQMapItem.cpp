@@ -288,13 +288,13 @@ void KxQMapItem::drawBox(QPainter *painter, const QColor &color)
 }
 
 void KxQMapItem::drawLabelText(QPainter *painter, const KxQDoubleRect &rect, const QString &text,
-                               const QColor &color)
+                               const QColor &color, double bearing)
 {
   if (myIsSelected || myIsHighlighted)
     painter->fillRect(rect.toRectShrunk(), color);
   painter->save();
   painter->setWorldTransform(QTransform(1, 0, 0, -1, 0, 0), true);
-  painter->drawText(QPointF(rect.minX, -rect.minY), text);
+  painter->drawText(QPointF(rect.minX - bearing, -rect.minY), text);
   painter->restore();
 }
 

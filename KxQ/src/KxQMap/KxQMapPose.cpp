@@ -180,6 +180,13 @@ double KxQMapPose::labelHeight() const
   return myLabelRect.maxY - myLabelRect.minY + 1;
 }
 
+double KxQMapPose::labelBearing() const
+{
+  if (myLabel.isEmpty() || myMeasuredLabel != myLabel)
+    return 0;
+  return myMeasuredLabelBounds.left();
+}
+
 void KxQMapPose::calcBoundingRect()
 {
   const double half = mySize / 2;
@@ -365,14 +372,15 @@ void KxQMapPose::drawLabel(KxQMapView *view, const KxQDoubleRect &, QPainter *pa
   {
     painter->save();
     painter->setWorldTransform(POSE_Y_FLIP, true);
-    textLayout()->draw(painter,
-                       QPointF(myLabelRect.minX, -myLabelRect.maxY - myLabelFont.pointSize() - 2));
+    textLayout()->draw(painter, QPointF(myLabelRect.minX - labelBearing(),
+                                        -myLabelRect.maxY - myLabelFont.pointSize() - 2));
     painter->restore();
   }
   else
   {
     painter->setFont(myLabelFont);
-    drawLabelText(painter, myLabelRect, myLabel, view->palette().color(QPalette::Window));
+    drawLabelText(painter, myLabelRect, myLabel, view->palette().color(QPalette::Window),
+                  labelBearing());
   }
   myIsLabelScreenRectUsed = false;
 }
@@ -418,7 +426,8 @@ void KxQMapPose::drawScaledLabel(KxQMapView *view, const QPointF &p, QPainter *p
   painter->save();
   const double z = view->zoom();
   painter->setWorldTransform(QTransform::fromScale(z, z));
-  const QPointF at(view->scaleByInverseZoom(p.x()), view->scaleByInverseZoom(p.y()));
+  const QPointF at(view->scaleByInverseZoom(p.x()) - labelBearing(),
+                   view->scaleByInverseZoom(p.y()));
   if ((view->renderHint() & 0x01) != 0)
     textLayout()->draw(painter, at);
   else
