@@ -379,12 +379,13 @@ def check_map_file(exe, out_dir, home):
     shot = os.path.join(out_dir, "Floorwright-map.ppm")
 
     def document_colours():
-        # Below the menus and tool bars, above the status bar, inside the frame.
+        # Below the menus and the main and map tool bars, above the status
+        # bar, left of the side pane: the map view alone.
         g = win.get_geometry()
-        top, bottom = 110, g.height - 40
-        image = win.get_image(20, top, g.width - 40, bottom - top, X.ZPixmap, 0xFFFFFFFF)
+        top, bottom, width = 210, g.height - 40, g.width // 2
+        image = win.get_image(20, top, width, bottom - top, X.ZPixmap, 0xFFFFFFFF)
         data = image.data
-        bpp = len(data) // ((g.width - 40) * (bottom - top))
+        bpp = len(data) // (width * (bottom - top))
         return len({bytes(data[i:i + 3]) for i in range(0, len(data), bpp)})
 
     colours = wait_for(lambda: document_colours() > 2 and document_colours(), 60, 0.5)
