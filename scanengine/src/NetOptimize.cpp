@@ -700,6 +700,49 @@ void NetApplyNodes(Scan **scans, int from, int end, int first, const Pose *nodeP
   }
 }
 
+namespace
+{
+
+// A round from the third on is run only while the last one moved more than
+// this share of the links' pairs against each other as far as makes a
+// failed match of the pair stale: else it would match again a handful of
+// pairs and move nothing, at the cost of walking every pair of the window
+// and solving the graph once more.
+const double ROUND_MOVED_SHARE = 0.001;
+
+// Whether the links of the table moved their pairs against each other,
+// from the node poses `before` (those of [first, end)) to `after`, as far
+// as makes a failed match stale, for more than ROUND_MOVED_SHARE of them.
+bool linksMoved(const LinkTable *table, int first, int end, const int32_t *mapIndex,
+                const Pose *before, const Pose *after)
+{
+  std::vector<int32_t> nodeScan(static_cast<size_t>(table->n), -1);
+  for (int s = first; s < end; ++s)
+    if (mapIndex[s] >= 0 && mapIndex[s] < table->n && nodeScan[mapIndex[s]] < 0)
+      nodeScan[mapIndex[s]] = s;
+  long links = 0, moved = 0;
+  for (int hi = 0; hi < table->n; ++hi)
+  {
+    const LinkNode &node = table->nodes[hi];
+    for (int32_t k = 0; k < node.count && node.refs[k].other < hi; ++k)
+    {
+      const int a = nodeScan[node.refs[k].other], b = nodeScan[hi];
+      if (a < 0 || b < 0)
+        continue;
+      Pose was, is;
+      PoseDiff(&before[a - first], &before[b - first], &was);
+      PoseDiff(&after[a], &after[b], &is);
+      ++links;
+      if (hypot(is.x - was.x, is.y - was.y) >= MATCH_STALE_DISTANCE ||
+          fabs(NormAngle(is.th - was.th)) >= MATCH_STALE_TURN)
+        ++moved;
+    }
+  }
+  return moved > ROUND_MOVED_SHARE * links;
+}
+
+} // namespace
+
 bool NetOptimize(MapperHandle *mapper, int rounds, int iterations, bool cachedOnly, bool refresh)
 {
   if (mapper == nullptr)
@@ -741,6 +784,10 @@ bool NetOptimize(MapperHandle *mapper, int rounds, int iterations, bool cachedOn
     memcpy(w.mapIndex + first, mapper->mapIndex + first,
            static_cast<size_t>(limit - first) * sizeof(int32_t));
     NetInitNodes(mapper->scans, first, end, w.mapIndex, w.nodePoses, w.markers);
+    // Where the round starts, when a third round or a later one may follow.
+    std::vector<Pose> startPoses;
+    if (round >= 1 && round + 1 < rounds)
+      startPoses.assign(w.nodePoses + first, w.nodePoses + end);
     // Asked between the steps too: each takes long on a large graph.
     bool ok = NetAddOdoAndMatchLinks(mapper, table, w.mapIndex, cachedOnly);
     ok =
@@ -816,6 +863,8 @@ bool NetOptimize(MapperHandle *mapper, int rounds, int iterations, bool cachedOn
       }
       linear = lin;
       linearCount = M;
+      if (changed && !startPoses.empty())
+        changed = linksMoved(table, first, end, w.mapIndex, startPoses.data(), w.nodePoses);
     }
     // The poses of a finished solve are applied whole, and the tables of a
     // large graph take a while to free. The check is asked between these
