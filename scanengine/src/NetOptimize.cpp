@@ -370,7 +370,9 @@ cs_di *permuteUpper(const cs_di *A, const int *pinv, const std::function<bool()>
 // rows `stopWanted` is asked now and then: a factorisation of a large
 // graph takes far longer than a pause may wait. Null when A is not
 // positive definite, memory runs out or the stop was wanted (`*stopped`).
-cs_din *choleskyFactor(const cs_di *A, const cs_dis *S, const std::function<bool()> &stopWanted,
+// A is freed (and set to null) once its permuted copy is made: the factor
+// of a large graph then takes the room the matrix held.
+cs_din *choleskyFactor(cs_di *&A, const cs_dis *S, const std::function<bool()> &stopWanted,
                        bool *stopped)
 {
   *stopped = false;
@@ -382,6 +384,8 @@ cs_din *choleskyFactor(const cs_di *A, const cs_dis *S, const std::function<bool
   std::vector<double> x(static_cast<size_t>(n));
   cs_di *E =
       N != nullptr && S->pinv != nullptr ? permuteUpper(A, S->pinv, stopWanted, stopped) : nullptr;
+  if (E != nullptr)
+    A = cs_di_spfree(A);
   const cs_di *C = S->pinv != nullptr ? E : A;
   auto fail = [&]() -> cs_din *
   {
@@ -457,8 +461,9 @@ cs_din *choleskyFactor(const cs_di *A, const cs_dis *S, const std::function<bool
 
 // x = A \ b (b overwritten) for a symmetric positive definite A, as
 // cs_di_cholsol with AMD_ORDER computes it; false when it cannot be solved
-// or the stop was wanted (`*stopped`).
-bool choleskySolve(const cs_di *A, double *b, Symbolic &symbolic,
+// or the stop was wanted (`*stopped`). A may be freed on the way (as by
+// choleskyFactor).
+bool choleskySolve(cs_di *&A, double *b, Symbolic &symbolic,
                    const std::function<bool()> &stopWanted, bool *stopped)
 {
   *stopped = false;
