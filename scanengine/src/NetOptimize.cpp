@@ -715,11 +715,10 @@ namespace
 // and solving the graph once more.
 const double ROUND_MOVED_SHARE = 0.001;
 
-// Whether the links of the table moved their pairs against each other,
-// from the node poses `before` (those of [first, end)) to `after`, as far
-// as makes a failed match stale, for more than ROUND_MOVED_SHARE of them.
-bool linksMoved(const LinkTable *table, int first, int end, const int32_t *mapIndex,
-                const Pose *before, const Pose *after)
+} // namespace
+
+bool sg::linksMoved(const LinkTable *table, int first, int end, const int32_t *mapIndex,
+                    const Pose *before, const Pose *after)
 {
   std::vector<int32_t> nodeScan(static_cast<size_t>(table->n), -1);
   for (int s = first; s < end; ++s)
@@ -745,8 +744,6 @@ bool linksMoved(const LinkTable *table, int first, int end, const int32_t *mapIn
   }
   return moved > ROUND_MOVED_SHARE * links;
 }
-
-} // namespace
 
 bool NetOptimize(MapperHandle *mapper, int rounds, int iterations, bool cachedOnly, bool refresh)
 {
@@ -869,7 +866,7 @@ bool NetOptimize(MapperHandle *mapper, int rounds, int iterations, bool cachedOn
       linear = lin;
       linearCount = M;
       if (changed && !startPoses.empty())
-        changed = linksMoved(table, first, end, w.mapIndex, startPoses.data(), w.nodePoses);
+        changed = sg::linksMoved(table, first, end, w.mapIndex, startPoses.data(), w.nodePoses);
     }
     // The poses of a finished solve are applied whole, and the tables of a
     // large graph take a while to free. The check is asked between these
