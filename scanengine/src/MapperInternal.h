@@ -283,6 +283,14 @@ void netFreeRows(NetRow *rows, int n);
 bool fixStrongLinksAsking(LinkTable *table, int start, int end, int32_t *mapIndex, Pose *nodePoses,
                           int32_t *markers, const std::function<bool()> &stopWanted);
 
+/// Whether the links of the table moved their pairs against each other,
+/// from the node poses `before` (those of the scans [first, end)) to
+/// `after` (indexed by scan), as far as makes a failed match of the pair
+/// stale, for more than a thousandth of them: whether a registration's
+/// next round (from the third on) is worth running.
+bool linksMoved(const LinkTable *table, int first, int end, const int32_t *mapIndex,
+                const Pose *before, const Pose *after);
+
 /// NetSparseSolve asking `stopWanted` between pieces of its work; once the
 /// stop is wanted it ends, `*stopped` set, and moves no node. An order
 /// thread still running then is left in `pending` (joined at once without).

@@ -20,7 +20,6 @@ namespace
 {
 
 const double DEG1 = 0.017453292519943295;
-const double DEG5 = 0.08726646259971647;
 const double HIDDEN_LIMIT = 0.6666666666666666;
 const double MAX_SCORE = 5625;
 const int CACHE_MAX_ITERATIONS = 5;
@@ -47,8 +46,8 @@ bool stale(const MatchCache *cache, const MatchCacheEntry *e, const Scan *lo, co
     return true;
   Pose now;
   PoseDiff(&lo->pose.pose, &hi->pose.pose, &now);
-  return hypot(now.x - e->reference.x, now.y - e->reference.y) >= 125 ||
-         fabs(NormAngle(now.th - e->reference.th)) >= DEG5;
+  return hypot(now.x - e->reference.x, now.y - e->reference.y) >= MATCH_STALE_DISTANCE ||
+         fabs(NormAngle(now.th - e->reference.th)) >= MATCH_STALE_TURN;
 }
 
 // The coverage check and the match of two placed and filtered scans (b in

@@ -370,7 +370,9 @@ cs_di *permuteUpper(const cs_di *A, const int *pinv, const std::function<bool()>
 // rows `stopWanted` is asked now and then: a factorisation of a large
 // graph takes far longer than a pause may wait. Null when A is not
 // positive definite, memory runs out or the stop was wanted (`*stopped`).
-cs_din *choleskyFactor(const cs_di *A, const cs_dis *S, const std::function<bool()> &stopWanted,
+// A is freed (and set to null) once its permuted copy is made: the factor
+// of a large graph then takes the room the matrix held.
+cs_din *choleskyFactor(cs_di *&A, const cs_dis *S, const std::function<bool()> &stopWanted,
                        bool *stopped)
 {
   *stopped = false;
@@ -382,6 +384,8 @@ cs_din *choleskyFactor(const cs_di *A, const cs_dis *S, const std::function<bool
   std::vector<double> x(static_cast<size_t>(n));
   cs_di *E =
       N != nullptr && S->pinv != nullptr ? permuteUpper(A, S->pinv, stopWanted, stopped) : nullptr;
+  if (E != nullptr)
+    A = cs_di_spfree(A);
   const cs_di *C = S->pinv != nullptr ? E : A;
   auto fail = [&]() -> cs_din *
   {
@@ -457,8 +461,9 @@ cs_din *choleskyFactor(const cs_di *A, const cs_dis *S, const std::function<bool
 
 // x = A \ b (b overwritten) for a symmetric positive definite A, as
 // cs_di_cholsol with AMD_ORDER computes it; false when it cannot be solved
-// or the stop was wanted (`*stopped`).
-bool choleskySolve(const cs_di *A, double *b, Symbolic &symbolic,
+// or the stop was wanted (`*stopped`). A may be freed on the way (as by
+// choleskyFactor).
+bool choleskySolve(cs_di *&A, double *b, Symbolic &symbolic,
                    const std::function<bool()> &stopWanted, bool *stopped)
 {
   *stopped = false;
@@ -700,6 +705,46 @@ void NetApplyNodes(Scan **scans, int from, int end, int first, const Pose *nodeP
   }
 }
 
+namespace
+{
+
+// A round from the third on is run only while the last one moved more than
+// this share of the links' pairs against each other as far as makes a
+// failed match of the pair stale: else it would match again a handful of
+// pairs and move nothing, at the cost of walking every pair of the window
+// and solving the graph once more.
+const double ROUND_MOVED_SHARE = 0.001;
+
+} // namespace
+
+bool sg::linksMoved(const LinkTable *table, int first, int end, const int32_t *mapIndex,
+                    const Pose *before, const Pose *after)
+{
+  std::vector<int32_t> nodeScan(static_cast<size_t>(table->n), -1);
+  for (int s = first; s < end; ++s)
+    if (mapIndex[s] >= 0 && mapIndex[s] < table->n && nodeScan[mapIndex[s]] < 0)
+      nodeScan[mapIndex[s]] = s;
+  long links = 0, moved = 0;
+  for (int hi = 0; hi < table->n; ++hi)
+  {
+    const LinkNode &node = table->nodes[hi];
+    for (int32_t k = 0; k < node.count && node.refs[k].other < hi; ++k)
+    {
+      const int a = nodeScan[node.refs[k].other], b = nodeScan[hi];
+      if (a < 0 || b < 0)
+        continue;
+      Pose was, is;
+      PoseDiff(&before[a - first], &before[b - first], &was);
+      PoseDiff(&after[a], &after[b], &is);
+      ++links;
+      if (hypot(is.x - was.x, is.y - was.y) >= MATCH_STALE_DISTANCE ||
+          fabs(NormAngle(is.th - was.th)) >= MATCH_STALE_TURN)
+        ++moved;
+    }
+  }
+  return moved > ROUND_MOVED_SHARE * links;
+}
+
 bool NetOptimize(MapperHandle *mapper, int rounds, int iterations, bool cachedOnly, bool refresh)
 {
   if (mapper == nullptr)
@@ -741,6 +786,10 @@ bool NetOptimize(MapperHandle *mapper, int rounds, int iterations, bool cachedOn
     memcpy(w.mapIndex + first, mapper->mapIndex + first,
            static_cast<size_t>(limit - first) * sizeof(int32_t));
     NetInitNodes(mapper->scans, first, end, w.mapIndex, w.nodePoses, w.markers);
+    // Where the round starts, when a third round or a later one may follow.
+    std::vector<Pose> startPoses;
+    if (round >= 1 && round + 1 < rounds)
+      startPoses.assign(w.nodePoses + first, w.nodePoses + end);
     // Asked between the steps too: each takes long on a large graph.
     bool ok = NetAddOdoAndMatchLinks(mapper, table, w.mapIndex, cachedOnly);
     ok =
@@ -816,6 +865,8 @@ bool NetOptimize(MapperHandle *mapper, int rounds, int iterations, bool cachedOn
       }
       linear = lin;
       linearCount = M;
+      if (changed && !startPoses.empty())
+        changed = sg::linksMoved(table, first, end, w.mapIndex, startPoses.data(), w.nodePoses);
     }
     // The poses of a finished solve are applied whole, and the tables of a
     // large graph take a while to free. The check is asked between these

@@ -10,8 +10,14 @@ namespace sg
 int defaultWorkerCount()
 {
   // One core is left to the rest of the program (the window showing the run).
-  const unsigned n = std::thread::hardware_concurrency();
-  return n <= 2 ? 1 : static_cast<int>(std::min(n - 1, 64u));
+  // Counted once: the count reads a system file, and a registration asks
+  // for it at every batch of matches.
+  static const int count = []
+  {
+    const unsigned n = std::thread::hardware_concurrency();
+    return n <= 2 ? 1 : static_cast<int>(std::min(n - 1, 64u));
+  }();
+  return count;
 }
 
 WorkerPool::WorkerPool(int participants)

@@ -299,6 +299,59 @@ TEST(SparseSolve, OneLinkPutsTheNodeOnItsMeasurement)
   EXPECT_NEAR(poses[1].x, 1000, 1e-6);
 }
 
+// A round of the registration from the third on runs only while the last
+// one moved more than a thousandth of its links' pairs against each other
+// as far as makes a failed match stale (125 mm or 5 degrees); a rigid move
+// of the whole window counts for nothing.
+TEST(Rounds, AnotherRoundOnlyWhileLinksMovedTheirPairs)
+{
+  const int n = 2001; // a chain of 2,000 links
+  std::unique_ptr<LinkTable, TableDeleter> t(LinkTableNew(n), TableDeleter{n});
+  std::vector<int32_t> mapIndex(n);
+  std::vector<Pose> before(n);
+  for (int i = 0; i < n; ++i)
+  {
+    mapIndex[i] = i;
+    before[i] = {1000.0 * i, 0, 0};
+    if (i > 0)
+    {
+      PoseGauss step = gauss(1000, 0, 0, 100, 1e-4);
+      ASSERT_TRUE(LinkAdd(t.get(), i - 1, i, &step));
+    }
+  }
+  struct Case
+  {
+    const char *name;
+    int from, count, stride; // the scans moved
+    double dx, dth;          // by so much, in mm and radians
+    bool another;
+  };
+  const Case cases[] = {
+      {"still", 0, 0, 1, 0, 0, false},
+      {"whole window shifted and turned", 0, n, 1, 5000, 0.5, false},
+      {"one scan 200 mm off: two links of 2,000", 1000, 1, 1, 200, 0, false},
+      {"two scans 200 mm off: four links", 500, 2, 2, 200, 0, true},
+      {"two scans 100 mm off", 500, 2, 2, 100, 0, false},
+      {"two scans turned 6 degrees", 500, 2, 2, 0, 0.105, true},
+  };
+  for (const Case &c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    std::vector<Pose> after = before;
+    for (int k = 0; k < c.count; ++k)
+    {
+      Pose &p = after[static_cast<size_t>(c.from + k * c.stride)];
+      if (c.count == n)
+        PoseRotateAbout(&p, c.dth, 0, 0);
+      else
+        p.th += c.dth;
+      p.x += c.dx;
+    }
+    EXPECT_EQ(sg::linksMoved(t.get(), 0, n, mapIndex.data(), before.data(), after.data()),
+              c.another);
+  }
+}
+
 TEST(SparseSolve, LargeSystemsAreAnnounced)
 {
   for (int n : {50, 51})

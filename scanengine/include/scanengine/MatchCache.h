@@ -17,6 +17,10 @@
 const int MATCH_CACHE_BUCKETS = 20000;
 /// Scans kept placed at the origin for the next pairs that start with them.
 const int MATCH_PLACED_SCANS = 4;
+/// A failed match is tried again once the pair's relative pose has moved
+/// so far (mm) or turned so much (radians, 5 degrees) since.
+const double MATCH_STALE_DISTANCE = 125;
+const double MATCH_STALE_TURN = 0.08726646259971647;
 
 /// Result codes of pair matching besides those of the matchers.
 enum MatchCacheCode
