@@ -13,9 +13,10 @@
 // alignment, as the shared accuracy tool computes them.
 //
 //   bench_mapping LOG CORRECTED MAP
-//   bench_mapping --generate N LOG    a 361-beam log of N scans driven
-//                                     through a large building (LOG.truth
-//                                     holds the true poses)
+//   bench_mapping --generate N LOG    a 361-beam log of N scans, the one
+//                                     BM_MappingRun measures: laps round a
+//                                     building (LOG.truth holds the true
+//                                     poses)
 //   bench_mapping [--benchmark_FLAG=VALUE ...]
 //                                     the benchmarks: the run on the office
 //                                     log, and on 1,000, 5,000 and (its own
@@ -171,9 +172,9 @@ std::string outputProblem(const char *path)
   return std::string();
 }
 
-int generate(int n, const char *path)
+// Writes a generated log and its true poses beside it (LOG.truth).
+bool saveGenLog(const scantest::GenLog &g, const std::string &path)
 {
-  scantest::GenLog g = scantest::building(n);
   std::string truth;
   char line[128];
   for (size_t i = 0; i < g.truth.size(); ++i)
@@ -182,7 +183,13 @@ int generate(int n, const char *path)
              g.truth[i].y / 1000, g.truth[i].th);
     truth += line;
   }
-  if (!saveText(path, g.text) || !saveText(std::string(path) + ".truth", truth))
+  return saveText(path, g.text) && saveText(path + ".truth", truth);
+}
+
+int generate(int n, const char *path)
+{
+  const scantest::GenLog g = scantest::revisitedBuilding(n);
+  if (!saveGenLog(g, path))
     return 1;
   printf("%s: %zu scans, %zu bytes\n", path, g.truth.size(), g.text.size());
   return 0;
@@ -719,21 +726,10 @@ void BM_MappingRun(benchmark::State &state)
     return;
   }
   const std::string path = dir.file("revisited.log");
+  if (!saveGenLog(scantest::revisitedBuilding(static_cast<int>(state.range(0))), path))
   {
-    scantest::GenLog g = scantest::revisitedBuilding(static_cast<int>(state.range(0)));
-    std::string truth;
-    char line[128];
-    for (size_t i = 0; i < g.truth.size(); ++i)
-    {
-      snprintf(line, sizeof(line), "%zu %f %f %f %f\n", i, i * 0.5, g.truth[i].x / 1000,
-               g.truth[i].y / 1000, g.truth[i].th);
-      truth += line;
-    }
-    if (!saveText(path, g.text) || !saveText(path + ".truth", truth))
-    {
-      state.SkipWithError("cannot write the generated log");
-      return;
-    }
+    state.SkipWithError("cannot write the generated log");
+    return;
   }
   RunResult r;
   for (auto _ : state)
