@@ -6,8 +6,8 @@
 #include <new>
 
 #include "base/KxLog.h"
-#include "base/KxTime.h"
 #include "net/KxSocket.h"
+#include "KxNetSupport.h"
 
 KxNetPacketReceiverUdp::KxNetPacketReceiverUdp()
     : myProcessPacketCB(nullptr), mySocket(nullptr), myPacket(0)
@@ -18,7 +18,7 @@ KxNetPacketReceiverUdp::~KxNetPacketReceiverUdp() = default;
 
 bool KxNetPacketReceiverUdp::receivePacket(int maxPackets, int maxMsec)
 {
-  KxTime started;
+  const int64_t started = KxNetSupport::threadCpuUsec();
   int handed = 0;
   if (mySocket == nullptr)
   {
@@ -41,7 +41,7 @@ bool KxNetPacketReceiverUdp::receivePacket(int maxPackets, int maxMsec)
   auto isBudgetSpent = [&]
   {
     return (maxPackets > 0 && ++handed >= maxPackets) ||
-           (maxMsec > 0 && started.elapsedMsec() >= maxMsec);
+           (maxMsec > 0 && KxNetSupport::threadCpuUsec() - started >= int64_t(maxMsec) * 1000);
   };
   while ((n = mySocket->recvFrom(myBuff.get(), BUFFER_SIZE, &from)) > 0)
   {

@@ -3,6 +3,8 @@
 
 // Helpers shared by the network sources (not a public header).
 
+#include <cstdint>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,18 @@
 
 namespace KxNetSupport
 {
+/// The calling thread's own processor time in microseconds, for a receive
+/// budget: a turn that the system preempted on a busy machine has done no
+/// more work, and cut short it would leave its packets for a later turn,
+/// after which more would have come.
+inline int64_t threadCpuUsec()
+{
+  timespec now{};
+  if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now) != 0)
+    return 0;
+  return int64_t(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
+}
+
 /// Longest text a reply field may carry.
 const int LONG_TEXT = 32000;
 
