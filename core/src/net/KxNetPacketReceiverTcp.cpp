@@ -184,7 +184,7 @@ bool KxNetPacketReceiverTcp::readData(int maxPackets, int maxMsec)
 
 bool KxNetPacketReceiverTcp::readPackets(int maxPackets, int maxMsec)
 {
-  const int64_t started = KxNetSupport::threadCpuUsec();
+  KxNetSupport::ReceiveClock clock;
   int handed = 0;
   for (;;)
   {
@@ -201,8 +201,7 @@ bool KxNetPacketReceiverTcp::readPackets(int maxPackets, int maxMsec)
       // clock is read every few packets: a packet costs no clock read.
       ++handed;
       if ((maxPackets > 0 && handed >= maxPackets) ||
-          (maxMsec > 0 && handed % TIME_CHECK_PACKETS == 0 &&
-           KxNetSupport::threadCpuUsec() - started >= int64_t(maxMsec) * 1000))
+          (maxMsec > 0 && handed % TIME_CHECK_PACKETS == 0 && clock.isSpent(maxMsec)))
         return true;
     }
     else if (ret == RET_CONN_CLOSED)

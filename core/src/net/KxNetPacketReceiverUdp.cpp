@@ -18,7 +18,7 @@ KxNetPacketReceiverUdp::~KxNetPacketReceiverUdp() = default;
 
 bool KxNetPacketReceiverUdp::receivePacket(int maxPackets, int maxMsec)
 {
-  const int64_t started = KxNetSupport::threadCpuUsec();
+  KxNetSupport::ReceiveClock clock;
   int handed = 0;
   if (mySocket == nullptr)
   {
@@ -39,10 +39,7 @@ bool KxNetPacketReceiverUdp::receivePacket(int maxPackets, int maxMsec)
   const int minLength = KxNetPacket::HEADER_LENGTH + KxNetPacket::FOOTER_LENGTH;
   // A flood of dropped datagrams uses up the budget as good ones do.
   auto isBudgetSpent = [&]
-  {
-    return (maxPackets > 0 && ++handed >= maxPackets) ||
-           (maxMsec > 0 && KxNetSupport::threadCpuUsec() - started >= int64_t(maxMsec) * 1000);
-  };
+  { return (maxPackets > 0 && ++handed >= maxPackets) || (maxMsec > 0 && clock.isSpent(maxMsec)); };
   while ((n = mySocket->recvFrom(myBuff.get(), BUFFER_SIZE, &from)) > 0)
   {
     int length = -1;
