@@ -589,6 +589,7 @@ void runFleet(benchmark::State &state, int robots, int seconds)
   // Every packet of every robot: its send, noted by the fixture, against
   // the moment its producer was done with it.
   std::vector<double> delays;
+  std::vector<std::vector<double>> kindDelays(KIND_COUNT);
   {
     const auto sends = readSends(sendsFile);
     std::remove(sendsFile.c_str());
@@ -597,14 +598,18 @@ void runFleet(benchmark::State &state, int robots, int seconds)
       const auto robotSends = sends.find(uint32_t(i));
       if (robotSends == sends.end())
         continue;
-      for (const Arrivals &arrivals : fleet[i]->arrivals)
+      for (int k = 0; k < KIND_COUNT; ++k)
       {
+        const Arrivals &arrivals = fleet[i]->arrivals[k];
         const auto kindSends = robotSends->second.find(arrivals.command);
         if (kindSends == robotSends->second.end())
           continue;
         for (const auto &stamp : arrivals.stamps)
           if (stamp.first >= 0 && size_t(stamp.first) < kindSends->second.size())
+          {
             delays.push_back(double(stamp.second - kindSends->second[size_t(stamp.first)]) / 1e6);
+            kindDelays[size_t(k)].push_back(delays.back());
+          }
       }
     }
   }
@@ -620,14 +625,16 @@ void runFleet(benchmark::State &state, int robots, int seconds)
                                                 [](double d) { return d >= 100; })) /
                            double(delays.size());
 
-  std::fprintf(stderr, "\n%d robots, %d s: delivered / sent per kind\n", robots, seconds);
+  std::fprintf(stderr, "\n%d robots, %d s: delivered / sent per kind; delay mean, p99 (ms)\n",
+               robots, seconds);
   for (int k = 0; k < KIND_COUNT; ++k)
   {
     long delivered = 0;
     for (auto &robot : fleet)
       delivered += robot->arrivals[k].count;
     const long sentCount = sent[KINDS[k]];
-    std::fprintf(stderr, "  %-24s %9ld / %9ld\n", KINDS[k], delivered, sentCount);
+    std::fprintf(stderr, "  %-24s %9ld / %9ld  %6.1f %6.1f\n", KINDS[k], delivered, sentCount,
+                 meanOf(kindDelays[size_t(k)]), fwbench::percentile(kindDelays[size_t(k)], 0.99));
     state.counters[std::string("delivered_pct_") + KINDS[k]] =
         sentCount > 0 ? 100.0 * double(delivered) / double(sentCount) : 0;
   }

@@ -126,6 +126,13 @@ TEST_F(QueueProducerTest, JobListAndPushedChangesFollowTheServer)
     start(mode, true, {seg("PICKUP1", "J1", longGoal, 2), s2, seg("PICKUP3", "J2", "\"Dock A\"")});
     EXPECT_EQ(mode == Mode::Local ? "queueQueryLocal" : "queueShowJobs",
               std::string(producer->createRequestName()));
+    // The job list is asked for with the mode byte (the robot's own queue)
+    // and two empty texts.
+    const std::vector<fwtest::RobotServer::Received> asked = link->server.received(
+        link->connection(), link->server.commandOf(producer->createRequestName()));
+    ASSERT_FALSE(asked.empty());
+    EXPECT_EQ(mode == Mode::Local ? fwtest::Bytes({3, 0, 0}) : fwtest::Bytes({0, 0}),
+              asked.front().body);
     ASSERT_TRUE(waitFor([&] { return data->rowCount() == 2; }));
     KxQQueueDataJobSegment *first = find("PICKUP1");
     ASSERT_NE(nullptr, first);

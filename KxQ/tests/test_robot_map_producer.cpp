@@ -221,6 +221,16 @@ TEST_F(RobotMapProducer, EachFormGivesTheFileModel)
     ASSERT_TRUE(robot.waitComplete());
     for (const std::string &form : ALL_FORMS)
       EXPECT_EQ(form == c.used ? 1u : 0u, robot.maps.requestCount(form)) << form;
+    // What the request carries: the highest category asked for, or nothing.
+    std::vector<fwtest::Bytes> bodies;
+    for (const fwtest::RobotServer::Received &r : robot.server.received())
+      if (r.command == robot.server.commandOf(c.used))
+        bodies.push_back(r.body);
+    const std::string category = "2D-Map-Ex2";
+    fwtest::Bytes expected(category.begin(), category.end());
+    expected.push_back(0);
+    EXPECT_EQ(std::vector<fwtest::Bytes>{c.used == ALL_FORMS[0] ? expected : fwtest::Bytes()},
+              bodies);
     KxQMapData *map = robot.mapData();
     ASSERT_NE(nullptr, map);
     EXPECT_EQ(QString(), robot.producer->lastError());

@@ -2,6 +2,8 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
@@ -229,6 +231,11 @@ void RobotServer::acceptOne()
   // A client that stops reading must not stall the fixture for long.
   timeval tv{2, 0};
   setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof(tv));
+  // Every frame goes out as it is sent, as the client's do: held back
+  // until the client acknowledges the one before, the later frames of a
+  // burst would wait for its delayed acknowledgement (up to 40 ms).
+  const int one = 1;
+  setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof(one));
   auto conn = std::make_unique<Connection>();
   conn->id = myNextId++;
   conn->fd = fd;

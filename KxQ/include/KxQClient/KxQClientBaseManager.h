@@ -49,6 +49,15 @@ public:
     SERVE_GATHER_MSEC = 20,
     SERVE_ROUND_USEC_PER_CONNECTION = 200,
     SERVE_ROUND_MAX_MSEC = 60,
+    /// A pass, a turn of every connection, starts at least every
+    /// PASS_PERIOD_MSEC, or every PASS_PERIOD_USEC_PER_CONNECTION per
+    /// connection in a fleet so large that this is longer: a packet then
+    /// waits about half that for its turn (20 ms in a fleet of 200), and
+    /// the turns of idle connections cost a bounded share of the thread.
+    /// Passes that a millisecond's pause after each connection spaces
+    /// further apart (a fleet of up to 39) are not brought closer.
+    PASS_PERIOD_MSEC = 40,
+    PASS_PERIOD_USEC_PER_CONNECTION = 200,
     /// Sockets one wait reports at most; the rest are the next wait's.
     MAX_EVENTS = 1024
   };
@@ -145,6 +154,9 @@ private:
   void waitBetweenPasses(int64_t passStarted);
   /// How long a round lasts for a fleet of so many connections.
   static int roundMsec(int connections);
+  /// The longest time from one pass's start to the next's for a fleet of
+  /// so many connections.
+  static int passPeriodMsec(int connections);
   /// Waits up to msec for watched sockets to be ready (without the
   /// lock); how many are, -1 on an error of the wait.
   int waitReady(int msec);

@@ -435,10 +435,14 @@ void KxQClientBaseManager::serveInPass(Record *record, bool isWatched)
 void KxQClientBaseManager::waitBetweenPasses(int64_t passStarted)
 {
   // A pass comes as often as one with a millisecond's pause after every
-  // connection would; meanwhile a connection is served as soon as its
-  // sockets have something, instead of waiting for its turn in the pass.
+  // connection would, but in a large fleet at least every passPeriodMsec
+  // from its start, so that no connection waits long for its turn;
+  // meanwhile a connection is served as soon as its sockets have
+  // something, instead of waiting for its turn in the pass.
   KxTime started;
-  const int pauseMsec = myRecordCount + 1;
+  const int sincePass = int(KxTime::clockNow() - passStarted);
+  const int pauseMsec =
+      std::max(1, std::min(myRecordCount + 1, passPeriodMsec(myRecordCount) - sincePass));
   int roundMsec = this->roundMsec(myRecordCount);
   // The pass read every connection: it starts a round as well.
   int64_t roundStarted = passStarted;
@@ -483,6 +487,11 @@ void KxQClientBaseManager::waitBetweenPasses(int64_t passStarted)
     serveClosing();
     roundMsec = this->roundMsec(myRecordCount);
   }
+}
+
+int KxQClientBaseManager::passPeriodMsec(int connections)
+{
+  return std::max<int>(PASS_PERIOD_MSEC, connections * PASS_PERIOD_USEC_PER_CONNECTION / 1000);
 }
 
 int KxQClientBaseManager::roundMsec(int connections)

@@ -866,7 +866,7 @@ void KxQClientMapProducer::requestDownload()
     return;
   if (myClient->dataExists("getMapWithMaxCategory"))
   {
-    KxNetPacket packet(32005);
+    KxNetPacket packet(KxNetPacket::sizeFor(int(std::strlen(MAX_CATEGORY)) + 1));
     packet.strToBuf(MAX_CATEGORY);
     myClient->requestOnce("getMapWithMaxCategory", &packet);
   }

@@ -198,7 +198,7 @@ void KxQClientMessageMgr::sendButtonClicked(int id, int button)
 {
   if (myClient == nullptr)
     return;
-  KxNetPacket packet(32005);
+  KxNetPacket packet(KxNetPacket::sizeFor(4 + 1));
   packet.uByte4ToBuf(unsigned(id));
   packet.uByteToBuf(static_cast<unsigned char>(button));
   myClient->requestOnce("popupClicked", &packet);

@@ -268,7 +268,8 @@ void KxQClientQueueProducerBase::requestCreateQueueDataFromServer(bool addHandle
     qDebug() << prefix().constData() << "requestCreateQueueDataFromServer added handler for "
              << name;
   }
-  KxNetPacket packet(32005);
+  // The mode byte (a robot's own queue) and two empty texts.
+  KxNetPacket packet(KxNetPacket::sizeFor(1 + 1 + 1));
   if (myIsLocal)
     packet.uByteToBuf(3);
   packet.strToBuf("");

@@ -632,8 +632,8 @@ void KxQClientRobotToolkit::requestData(bool isMapData, bool isRouteList, bool i
     if (id != 0)
     {
       // Sized for its one number: a fleet's robots make one each as they
-      // connect, and a packet-sized buffer is zeroed whole.
-      KxNetPacket packet(KxNetPacket::HEADER_LENGTH + 4 + KxNetPacket::FOOTER_LENGTH);
+      // connect.
+      KxNetPacket packet(KxNetPacket::sizeFor(4));
       packet.uByte4ToBuf(unsigned(id));
       client->requestOnce("identSetConnectionID", &packet);
       KxLog::log(KxLog::Normal, "%srequestData() set connection id %i", logPrefix().c_str(), id);

@@ -95,7 +95,8 @@ public:
   /// nothing too (for measurements).
   int getSocketReadCalls() const { return myTcpSocket.getReadCalls() + myUdpSocket.getReadCalls(); }
   /// Bounds what one cycle reads from each socket: at most maxPackets
-  /// packets (broken ones count too) and about maxMsec milliseconds (0: no
+  /// packets (broken ones count too) and about maxMsec milliseconds of
+  /// the thread's processor time, not counting time it was preempted (0: no
   /// bound of that kind). What is left is read in the next cycle. The
   /// default is DEFAULT_RECEIVE_MAX_PACKETS and DEFAULT_RECEIVE_MAX_MSEC.
   void setReceiveBudget(int maxPackets, int maxMsec);

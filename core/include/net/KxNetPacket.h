@@ -27,6 +27,12 @@ public:
   static const unsigned char SYNC2 = 0x0C;
 
   explicit KxNetPacket(uint16_t bufferSize = DEFAULT_BUFFER_SIZE);
+  /// The buffer size of a packet that carries dataLength bytes after its
+  /// header: a small request costs no packet-sized buffer, zeroed whole.
+  static constexpr uint16_t sizeFor(int dataLength)
+  {
+    return static_cast<uint16_t>(HEADER_LENGTH + dataLength + FOOTER_LENGTH);
+  }
   ~KxNetPacket() override;
 
   void empty() override;

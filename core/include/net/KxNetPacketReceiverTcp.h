@@ -50,7 +50,7 @@ public:
   /// Reads and hands on packets until no more data (true) or the peer
   /// closed (false). A positive maxPackets or maxMsec ends the call (true)
   /// once that many packets were read (broken ones count too) or that much
-  /// time has passed.
+  /// of the calling thread's processor time was spent.
   bool readData(int maxPackets = 0, int maxMsec = 0);
 
 private:

@@ -35,7 +35,7 @@ public:
   }
   /// Hands on every waiting datagram; a positive maxPackets or maxMsec ends
   /// the call once that many were read (dropped ones count too) or that
-  /// much time has passed.
+  /// much of the calling thread's processor time was spent.
   bool receivePacket(int maxPackets = 0, int maxMsec = 0);
 
 private:

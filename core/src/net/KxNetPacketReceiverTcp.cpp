@@ -7,6 +7,7 @@
 #include "base/KxLog.h"
 #include "base/KxTime.h"
 #include "net/KxSocket.h"
+#include "KxNetSupport.h"
 
 KxNetPacketReceiverTcp::KxNetPacketReceiverTcp()
     : myState(STATE_SYNC1), myProcessPacketCB(nullptr), myQuiet(false), mySocket(nullptr),
@@ -183,7 +184,7 @@ bool KxNetPacketReceiverTcp::readData(int maxPackets, int maxMsec)
 
 bool KxNetPacketReceiverTcp::readPackets(int maxPackets, int maxMsec)
 {
-  KxTime started;
+  KxNetSupport::ReceiveClock clock;
   int handed = 0;
   for (;;)
   {
@@ -200,7 +201,7 @@ bool KxNetPacketReceiverTcp::readPackets(int maxPackets, int maxMsec)
       // clock is read every few packets: a packet costs no clock read.
       ++handed;
       if ((maxPackets > 0 && handed >= maxPackets) ||
-          (maxMsec > 0 && handed % TIME_CHECK_PACKETS == 0 && started.elapsedMsec() >= maxMsec))
+          (maxMsec > 0 && handed % TIME_CHECK_PACKETS == 0 && clock.isSpent(maxMsec)))
         return true;
     }
     else if (ret == RET_CONN_CLOSED)

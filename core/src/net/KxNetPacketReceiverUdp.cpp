@@ -6,8 +6,8 @@
 #include <new>
 
 #include "base/KxLog.h"
-#include "base/KxTime.h"
 #include "net/KxSocket.h"
+#include "KxNetSupport.h"
 
 KxNetPacketReceiverUdp::KxNetPacketReceiverUdp()
     : myProcessPacketCB(nullptr), mySocket(nullptr), myPacket(0)
@@ -18,7 +18,7 @@ KxNetPacketReceiverUdp::~KxNetPacketReceiverUdp() = default;
 
 bool KxNetPacketReceiverUdp::receivePacket(int maxPackets, int maxMsec)
 {
-  KxTime started;
+  KxNetSupport::ReceiveClock clock;
   int handed = 0;
   if (mySocket == nullptr)
   {
@@ -39,10 +39,7 @@ bool KxNetPacketReceiverUdp::receivePacket(int maxPackets, int maxMsec)
   const int minLength = KxNetPacket::HEADER_LENGTH + KxNetPacket::FOOTER_LENGTH;
   // A flood of dropped datagrams uses up the budget as good ones do.
   auto isBudgetSpent = [&]
-  {
-    return (maxPackets > 0 && ++handed >= maxPackets) ||
-           (maxMsec > 0 && started.elapsedMsec() >= maxMsec);
-  };
+  { return (maxPackets > 0 && ++handed >= maxPackets) || (maxMsec > 0 && clock.isSpent(maxMsec)); };
   while ((n = mySocket->recvFrom(myBuff.get(), BUFFER_SIZE, &from)) > 0)
   {
     int length = -1;

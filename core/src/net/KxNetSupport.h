@@ -3,14 +3,51 @@
 
 // Helpers shared by the network sources (not a public header).
 
+#include <cstdint>
+#include <ctime>
 #include <string>
 #include <vector>
 
 #include "base/KxMutex.h"
+#include "base/KxTime.h"
 #include "net/KxNetPacket.h"
 
 namespace KxNetSupport
 {
+/// The time of a receive budget: the reading thread's own processor time,
+/// not the wall clock's. A turn that the system preempted on a busy
+/// machine has done no more work, and cut short it would leave its packets
+/// for a later turn, after which more would have come.
+class ReceiveClock
+{
+public:
+  /// Whether maxMsec of the thread's processor time were spent since the
+  /// first call (which starts the count). The wall clock is read first:
+  /// the processor time costs a system call.
+  bool isSpent(int maxMsec)
+  {
+    if (myCpuStarted < 0)
+    {
+      myCpuStarted = cpuUsec();
+      return false;
+    }
+    return myStarted.elapsedMsec() >= maxMsec &&
+           cpuUsec() - myCpuStarted >= int64_t(maxMsec) * 1000;
+  }
+
+private:
+  static int64_t cpuUsec()
+  {
+    timespec now{};
+    if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now) != 0)
+      return 0;
+    return int64_t(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
+  }
+
+  KxTime myStarted;
+  int64_t myCpuStarted = -1;
+};
+
 /// Longest text a reply field may carry.
 const int LONG_TEXT = 32000;
 
