@@ -53,9 +53,10 @@ public:
     }
   }
 
-  /// Draws the pieces of the numbered lines in the cell that can reach the
-  /// painter's device (and clip), with the painter's pen.
-  void drawPieces(const QVector<int> &numbers, int column, int row, QPainter *painter) const;
+  /// Draws the pieces of the numbered lines in the cell (within bounds)
+  /// that can reach the painter's device, with the painter's pen.
+  void drawPieces(const QVector<int> &numbers, int column, int row, const QRect &bounds,
+                  QPainter *painter) const;
   /// The pieces of the numbered lines in the cell, end points in pairs.
   QPolygon pieces(const QVector<int> &numbers, int column, int row) const;
 

@@ -109,6 +109,12 @@ bool KxQMapLineCut::piece(const QLine &line, int c, int r, QLine *out) const
   span(line, &c0, &c1, &r0, &r1);
   if (c < c0 || c > c1 || r < r0 || r > r1)
     return false;
+  // In one cell the line is its own piece (what the clipping below gives).
+  if (c0 == c1 && r0 == r1)
+  {
+    *out = line;
+    return true;
+  }
   QPointF a;
   QPointF b;
   int pr0, pr1;
@@ -117,10 +123,12 @@ bool KxQMapLineCut::piece(const QLine &line, int c, int r, QLine *out) const
   return inCell(a, b, c, r, pr0 != pr1, out);
 }
 
-void KxQMapLineCut::drawPieces(const QVector<int> &numbers, int c, int r, QPainter *painter) const
+void KxQMapLineCut::drawPieces(const QVector<int> &numbers, int c, int r, const QRect &bounds,
+                               QPainter *painter) const
 {
   const QRectF area = reachableArea(painter);
-  const bool isCulled = !area.isEmpty();
+  // A picture of the whole cell culls nothing.
+  const bool isCulled = !area.isEmpty() && !area.contains(QRectF(bounds));
   QLine batch[PIECE_BATCH];
   int count = 0;
   for (int number : numbers)

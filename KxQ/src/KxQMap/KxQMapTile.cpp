@@ -97,7 +97,7 @@ void KxQMapTile::drawSketch(const KxQMapTileSketch &s, QPainter *painter, int le
     if (s.isCleared)
       break;
     if (s.lineCut != nullptr)
-      s.lineCut->drawPieces(s.lineNumbers, s.column, s.row, painter);
+      s.lineCut->drawPieces(s.lineNumbers, s.column, s.row, s.box, painter);
     else if (s.points.size() >= 2)
       painter->drawLines(s.points.constData(), s.points.size() / 2);
     break;

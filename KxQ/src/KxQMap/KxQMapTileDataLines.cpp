@@ -17,7 +17,7 @@ void KxQMapTileDataLines::drawUncached(KxQMapView *, const KxQDoubleRect &, QPai
   if (myIsCleared)
     return;
   if (myCut != nullptr)
-    myCut->drawPieces(myNumbers, myColumn, myRow, painter);
+    myCut->drawPieces(myNumbers, myColumn, myRow, myCutBounds, painter);
   else if (myPoints.size() >= 2)
     painter->drawLines(myPoints.constData(), myPoints.size() / 2);
 }
