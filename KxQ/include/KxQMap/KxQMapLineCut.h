@@ -4,6 +4,7 @@
 #include "KxQCore/KxQDoubleRect.h"
 
 #include <QLine>
+#include <QPolygon>
 #include <QRect>
 #include <QRectF>
 #include <QVector>
