@@ -6,12 +6,14 @@
 
 #include "KxQMap/KxQMap.h"
 #include "KxQMap/KxQMapData.h"
+#include "KxQMap/KxQMapDataLine.h"
 #include "KxQMap/KxQMapTile.h"
 #include "KxQMap/KxQMapTileCache.h"
 #include "KxQMap/KxQMapTileComposite.h"
 #include "KxQMap/KxQMapViewWidget.h"
 
 #include <QImage>
+#include <QPainter>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
@@ -40,18 +42,44 @@ std::unique_ptr<KxQMapData> pointMap(int count)
   return data;
 }
 
-/// A double-buffered view of a point map with composite tiles.
+/// Lines between generated points over the map, most of them across it.
+QVector<QLine> crossingLines(int count)
+{
+  QVector<QLine> lines;
+  quint64 seed = 12345;
+  auto next = [&seed](int range)
+  {
+    seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+    return int((seed >> 33) % quint64(range + 1));
+  };
+  for (int i = 0; i < count; ++i)
+  {
+    const QPoint from(next(MAX_X), next(MAX_Y));
+    lines.append(i % 4 == 0 ? QLine(from, from + QPoint(next(900) - 450, next(900) - 450))
+                            : QLine(from, QPoint(next(MAX_X), next(MAX_Y))));
+  }
+  return lines;
+}
+
+/// A double-buffered view of a point map with composite tiles, and lines
+/// enough that their tiles draw them at every zoom.
 struct CacheFixture
 {
   /// Not on screen, the view paints only the test's frames.
   explicit CacheFixture(int points = 30000, QSize size = QSize(300, 200), bool isOnScreen = true,
-                        bool isDoubleBuffered = true)
+                        bool isDoubleBuffered = true, int lines = 0)
       : data(pointMap(points)), image(size, QImage::Format_ARGB32_Premultiplied)
   {
+    if (lines > 0)
+      data->addDataLines(QStringLiteral("DataLine"), crossingLines(lines));
     scene = std::make_unique<KxQMap>();
     EXPECT_TRUE(scene->setTileParameters(20, 20, 40, 3, 3, 20));
-    scene->setMapData(data.get(), KxQMap::CREATE_POINT_TILES);
-    EXPECT_TRUE(waitFor([&] { return scene->areMapItemsCreated(); }));
+    scene->setMapData(data.get(), lines > 0 ? KxQMap::CREATE_ALL : KxQMap::CREATE_POINT_TILES);
+    EXPECT_TRUE(waitFor(
+        [&] {
+          return scene->areMapItemsCreated() && (lines == 0 || !scene->dataLineTiles().isEmpty());
+        },
+        60000));
     widget = std::make_unique<KxQMapViewWidget>(scene.get(), nullptr, "cache", isDoubleBuffered, 0);
     widget->resize(size);
     widget->setAttribute(Qt::WA_DontShowOnScreen, !isOnScreen);
@@ -132,6 +160,39 @@ QRect inkedBounds(const QImage &image)
 bool isInked(const QImage &image, const QPoint &pixel)
 {
   return image.pixel(pixel) == KxQMapTile::defaultColor().rgb();
+}
+
+/// Pixels in the data lines' colour in one image and not the other,
+/// inside the view's border; -1 for images of different sizes.
+int differingLinePixels(const QImage &a, const QImage &b)
+{
+  if (a.size() != b.size())
+    return -1;
+  const QRgb ink = KxQMapDataLine::dataLineColor().rgb();
+  const int border = 5;
+  int count = 0;
+  for (int y = border; y < a.height() - border; ++y)
+    for (int x = border; x < a.width() - border; ++x)
+      count += (a.pixel(x, y) == ink) != (b.pixel(x, y) == ink);
+  return count;
+}
+
+/// Every piece the view's line tiles hold, drawn as the view draws them.
+QImage allLinePieces(CacheFixture &f)
+{
+  QImage image(f.image.size(), QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  QPainter painter(&image);
+  painter.setWorldTransform(f.widget->mapToPixel());
+  QPen pen(KxQMapDataLine::dataLineColor());
+  pen.setCosmetic(true);
+  painter.setPen(pen);
+  for (KxQMapTile *tile : f.scene->dataLineTiles())
+  {
+    const QPolygon ends = tile->points();
+    painter.drawLines(ends.constData(), ends.size() / 2);
+  }
+  return image;
 }
 } // namespace
 
@@ -384,6 +445,53 @@ TEST(KxQMapTileCache, AViewWithoutBuffersDrawsItsTilesFromPicturesToo)
     ASSERT_TRUE(f.widget->setZoomAndCenter(QPointF(12345.6, 7890.1), 0.1));
     const QImage direct = f.directFrame();
     ASSERT_GT(inkedPixels(direct), 10);
+    QImage cached;
+    ASSERT_TRUE(f.cachedFrame(&cached));
+    EXPECT_EQ(0, differingPixels(direct, cached));
+  }
+}
+
+TEST(KxQMapTileCache, LineTilesDrawEveryPieceInSightAtEveryZoom)
+{
+  CacheFixture f(10, QSize(300, 200), true, true, 20000);
+  // The lines alone: the points' layer hidden.
+  f.widget->setLayerVisible(-70, false);
+  struct Case
+  {
+    const char *what;
+    double zoom; // 0: the whole map
+    QPointF center;
+    /// Whether the frame from pictures is compared too: only where the
+    /// lines lie wholly in the view. A line that leaves it is clipped to
+    /// the view when drawn directly and to the picture when drawn into
+    /// one, and the painter steps it from where it enters: the two may
+    /// round a pixel apart along it.
+    bool isCached;
+  };
+  // A cell spans 2,500 x 1,563 map units: at 0.4 it reaches well past the
+  // view; at 3 it is too large for a picture.
+  const Case cases[] = {
+      {"whole map", 0, QPointF(), true},
+      {"cells reaching past the view", 0.4, QPointF(12345.6, 7890.1), false},
+      {"deep zoom", 3, QPointF(20000.3, 12500.7), false},
+      {"deep zoom at a cell corner", 5, QPointF(20000, 12504), false},
+  };
+  for (const Case &c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    if (c.zoom == 0)
+      f.widget->moveAround(KxQDoubleRect(0, 0, MAX_X, MAX_Y), 1.0);
+    else
+      ASSERT_TRUE(f.widget->setZoomAndCenter(c.center, c.zoom));
+    ASSERT_TRUE(f.scene->drawsDataLinesFromTiles(f.widget.get(), f.widget->resolutionLevel()));
+    const QImage direct = f.directFrame();
+    const QImage pieces = allLinePieces(f);
+    QImage blank(direct.size(), direct.format());
+    blank.fill(Qt::transparent);
+    ASSERT_GT(differingLinePixels(direct, blank), 100);
+    EXPECT_EQ(0, differingLinePixels(direct, pieces));
+    if (!c.isCached)
+      continue;
     QImage cached;
     ASSERT_TRUE(f.cachedFrame(&cached));
     EXPECT_EQ(0, differingPixels(direct, cached));

@@ -7,6 +7,10 @@
 #include <QRect>
 #include <QVector>
 
+#include <memory>
+
+class KxQMapLineCut;
+
 /// A copy of what a tile draws, for drawing it away from the tile (on a
 /// worker thread): the points share the tile's data until it changes.
 struct KxQMapTileSketch
@@ -28,6 +32,12 @@ struct KxQMapTileSketch
   QRect box;
   QPolygon points;
   QVector<KxQMapTileSketch> subTiles;
+  /// A cut line tile's shared lines, the numbers of its own and its cell
+  /// (in place of points).
+  std::shared_ptr<const KxQMapLineCut> lineCut;
+  QVector<int> lineNumbers;
+  int column = 0;
+  int row = 0;
 };
 
 /// The scan points of one cell of the scene's tile grid, drawn quickly at

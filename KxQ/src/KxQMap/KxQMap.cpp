@@ -18,6 +18,7 @@
 #include "KxQMap/KxQMapItem.h"
 #include "KxQMap/KxQMapItemUserPrefs.h"
 #include "KxQMap/KxQMapItemVisitor.h"
+#include "KxQMap/KxQMapLineCut.h"
 #include "KxQMap/KxQMapPrototypeMgr.h"
 #include "KxQMap/KxQMapTile.h"
 #include "KxQMap/KxQMapTileComposite.h"
@@ -790,99 +791,11 @@ void KxQMap::setDataLineTilesDirty()
 
 namespace
 {
-/// One scan type's data lines cut along a grid of LINE_TILE_GRID cells
-/// each way over the lines' bounds: a line crossing cells leaves a piece
-/// in each.
-struct LineCutter
-{
-  qint64 minX = 0;
-  qint64 minY = 0;
-  qint64 cellW = 1;
-  qint64 cellH = 1;
-  std::vector<QPolygon> cells;
-  /// Ends per cell, counted by a first pass so that each cell is sized once.
-  std::vector<int> counts;
-  bool isCounting = false;
-
-  /// Over the map's bounds (so that a line moved within them keeps the
-  /// grid), widened to the lines' own.
-  void setBounds(const QVector<QLine> &lines, const QPoint &mapLo, const QPoint &mapHi)
-  {
-    const bool hasMap = mapLo.x() <= mapHi.x() && mapLo.y() <= mapHi.y();
-    qint64 loX = hasMap ? mapLo.x() : std::numeric_limits<qint64>::max();
-    qint64 loY = hasMap ? mapLo.y() : std::numeric_limits<qint64>::max();
-    qint64 hiX = hasMap ? mapHi.x() : std::numeric_limits<qint64>::min();
-    qint64 hiY = hasMap ? mapHi.y() : std::numeric_limits<qint64>::min();
-    for (const QLine &l : lines)
-    {
-      loX = std::min<qint64>(loX, std::min(l.x1(), l.x2()));
-      hiX = std::max<qint64>(hiX, std::max(l.x1(), l.x2()));
-      loY = std::min<qint64>(loY, std::min(l.y1(), l.y2()));
-      hiY = std::max<qint64>(hiY, std::max(l.y1(), l.y2()));
-    }
-    minX = loX;
-    minY = loY;
-    cellW = std::max<qint64>(1, (hiX - loX + LINE_TILE_GRID) / LINE_TILE_GRID);
-    cellH = std::max<qint64>(1, (hiY - loY + LINE_TILE_GRID) / LINE_TILE_GRID);
-    cells.assign(size_t(LINE_TILE_GRID) * LINE_TILE_GRID, QPolygon());
-  }
-  int column(double x) const { return std::clamp(int((x - minX) / cellW), 0, LINE_TILE_GRID - 1); }
-  int row(double y) const { return std::clamp(int((y - minY) / cellH), 0, LINE_TILE_GRID - 1); }
-  KxQDoubleRect cellRect(int c, int r) const
-  {
-    return KxQDoubleRect(double(minX + c * cellW), double(minY + r * cellH),
-                         double(minX + (c + 1) * cellW), double(minY + (r + 1) * cellH));
-  }
-  void add(int c, int r, const QPoint &a, const QPoint &b)
-  {
-    const size_t index = size_t(r) * LINE_TILE_GRID + c;
-    if (isCounting)
-    {
-      counts[index] += 2;
-      return;
-    }
-    QPolygon &cell = cells[index];
-    cell.append(a);
-    cell.append(b);
-  }
-  void cut(const QLine &line)
-  {
-    const int c0 = column(std::min(line.x1(), line.x2()));
-    const int c1 = column(std::max(line.x1(), line.x2()));
-    const int r0 = row(std::min(line.y1(), line.y2()));
-    const int r1 = row(std::max(line.y1(), line.y2()));
-    if (c0 == c1 && r0 == r1)
-    {
-      add(c0, r0, line.p1(), line.p2());
-      return;
-    }
-    // Column strips first, then the cells of the piece in each strip.
-    for (int c = c0; c <= c1; ++c)
-    {
-      QPointF a(line.p1());
-      QPointF b(line.p2());
-      const KxQDoubleRect strip(double(minX + c * cellW), -1e12, double(minX + (c + 1) * cellW),
-                                1e12);
-      if (c0 != c1 && KxQ::clipLineToRect(a, b, strip) == KxQ::CLIP_OUTSIDE)
-        continue;
-      const int pr0 = row(std::min(a.y(), b.y()));
-      const int pr1 = row(std::max(a.y(), b.y()));
-      for (int r = pr0; r <= pr1; ++r)
-      {
-        QPointF p = a;
-        QPointF q = b;
-        if (pr0 != pr1 && KxQ::clipLineToRect(p, q, cellRect(c, r)) == KxQ::CLIP_OUTSIDE)
-          continue;
-        add(c, r, p.toPoint(), q.toPoint());
-      }
-    }
-  }
-};
-} // namespace
-
-namespace
-{
-/// One scan type's lines to cut (plain data, so that a worker may cut them).
+/// One scan type's lines to cut (plain data, so that a worker may cut them)
+/// along a grid of LINE_TILE_GRID cells each way over the map's bounds (so
+/// that a line moved within them keeps the grid), widened to the lines'
+/// own. Each cell gets the numbers of the lines that cross it and the
+/// bounds of their pieces; the lines themselves are held once, by the cut.
 struct LineCutJob
 {
   QString scanType;
@@ -890,29 +803,61 @@ struct LineCutJob
   QPoint mapLo;
   QPoint mapHi;
   QVector<QLine> segments;
-  LineCutter cutter;
+  std::shared_ptr<const KxQMapLineCut> cut;
+  std::vector<QVector<int>> numbers;
+  std::vector<QRect> bounds;
+
+  void run()
+  {
+    const bool hasMap = mapLo.x() <= mapHi.x() && mapLo.y() <= mapHi.y();
+    qint64 loX = hasMap ? mapLo.x() : std::numeric_limits<qint64>::max();
+    qint64 loY = hasMap ? mapLo.y() : std::numeric_limits<qint64>::max();
+    qint64 hiX = hasMap ? mapHi.x() : std::numeric_limits<qint64>::min();
+    qint64 hiY = hasMap ? mapHi.y() : std::numeric_limits<qint64>::min();
+    for (const QLine &l : qAsConst(segments))
+    {
+      loX = std::min<qint64>(loX, std::min(l.x1(), l.x2()));
+      hiX = std::max<qint64>(hiX, std::max(l.x1(), l.x2()));
+      loY = std::min<qint64>(loY, std::min(l.y1(), l.y2()));
+      hiY = std::max<qint64>(hiY, std::max(l.y1(), l.y2()));
+    }
+    const qint64 cellW = std::max<qint64>(1, (hiX - loX + LINE_TILE_GRID) / LINE_TILE_GRID);
+    const qint64 cellH = std::max<qint64>(1, (hiY - loY + LINE_TILE_GRID) / LINE_TILE_GRID);
+    auto made = std::make_shared<KxQMapLineCut>(std::move(segments), loX, loY, cellW, cellH,
+                                                LINE_TILE_GRID);
+    segments = QVector<QLine>();
+    const size_t cellCount = size_t(LINE_TILE_GRID) * LINE_TILE_GRID;
+    // Counted first, so that each cell's list is sized once.
+    std::vector<int> counts(cellCount, 0);
+    for (const QLine &line : made->lines())
+      made->forEachPiece(line, [&](int c, int r, const QLine &)
+                         { ++counts[size_t(r) * LINE_TILE_GRID + c]; });
+    numbers.assign(cellCount, QVector<int>());
+    for (size_t i = 0; i < cellCount; ++i)
+      numbers[i].reserve(counts[i]);
+    std::vector<QRect> box(cellCount);
+    const QVector<QLine> &lines = made->lines();
+    for (int n = 0; n < lines.size(); ++n)
+      made->forEachPiece(
+          lines.at(n),
+          [&](int c, int r, const QLine &piece)
+          {
+            const size_t index = size_t(r) * LINE_TILE_GRID + c;
+            numbers[index].append(n);
+            const QRect ends(
+                QPoint(std::min(piece.x1(), piece.x2()), std::min(piece.y1(), piece.y2())),
+                QPoint(std::max(piece.x1(), piece.x2()), std::max(piece.y1(), piece.y2())));
+            box[index] = box[index].isNull() ? ends : box[index].united(ends);
+          });
+    bounds = std::move(box);
+    cut = std::move(made);
+  }
 };
 
 void cutLineJobs(std::vector<LineCutJob> *jobs)
 {
   for (LineCutJob &job : *jobs)
-  {
-    LineCutter &cutter = job.cutter;
-    cutter.setBounds(job.segments, job.mapLo, job.mapHi);
-    // Cut twice: counted, then stored into cells of their final size (grown
-    // an append at a time they held about half as much again).
-    cutter.counts.assign(cutter.cells.size(), 0);
-    cutter.isCounting = true;
-    for (const QLine &line : qAsConst(job.segments))
-      cutter.cut(line);
-    cutter.isCounting = false;
-    for (size_t i = 0; i < cutter.cells.size(); ++i)
-      cutter.cells[i].reserve(cutter.counts[i]);
-    for (const QLine &line : qAsConst(job.segments))
-      cutter.cut(line);
-    cutter.counts = std::vector<int>();
-    job.segments = QVector<QLine>();
-  }
+    job.run();
 }
 } // namespace
 
@@ -938,27 +883,28 @@ void KxQMap::rebuildDataLineTiles()
     QList<KxQMapTile *> made;
     for (const LineCutJob &job : *jobs)
     {
-      const LineCutter &cutter = job.cutter;
+      const KxQMapLineCut &cut = *job.cut;
       for (int r = 0; r < LINE_TILE_GRID; ++r)
         for (int c = 0; c < LINE_TILE_GRID; ++c)
         {
           const int index = r * LINE_TILE_GRID + c;
-          const QPolygon &points = cutter.cells[size_t(index)];
-          if (points.isEmpty())
+          const QVector<int> &numbers = job.numbers[size_t(index)];
+          if (numbers.isEmpty())
             continue;
-          KxQMapTile *kept = old.take(qMakePair(job.scanType, index));
-          if (kept != nullptr && kept->points() == points &&
-              kept->cellRect() == cutter.cellRect(c, r))
+          KxQMapTile *oldTile = old.take(qMakePair(job.scanType, index));
+          auto *kept = qobject_cast<KxQMapTileDataLines *>(oldTile);
+          if (kept != nullptr && kept->isSameCut(cut, numbers, c, r))
           {
+            kept->adoptCut(job.cut, numbers);
             made.append(kept);
             continue;
           }
-          delete kept;
-          auto *tile = new KxQMapTileDataLines(cutter.cellRect(c, r), job.resolution,
+          delete oldTile;
+          auto *tile = new KxQMapTileDataLines(cut.cellRect(c, r), job.resolution,
                                                DATA_LINE_TILE_LAYER, job.scanType);
           tile->setParent(scene);
           tile->setProperty("lineCell", index);
-          tile->setLines(points);
+          tile->setCutLines(job.cut, numbers, c, r, job.bounds[size_t(index)]);
           tile->setVisible(true);
           made.append(tile);
         }

@@ -2,6 +2,7 @@
 
 #include "KxQCore/KxQGlobal.h"
 #include "KxQMap/KxQMapItemVisitor.h"
+#include "KxQMap/KxQMapLineCut.h"
 #include "KxQMap/KxQMapTileCache.h"
 #include "KxQMap/KxQMapView.h"
 
@@ -93,7 +94,11 @@ void KxQMapTile::drawSketch(const KxQMapTileSketch &s, QPainter *painter, int le
       paintPoints(s.points, s.box, s.resolution, painter, level, s.extent * zoom, false);
     break;
   case KxQMapTileSketch::LINES:
-    if (!s.isCleared && s.points.size() >= 2)
+    if (s.isCleared)
+      break;
+    if (s.lineCut != nullptr)
+      s.lineCut->drawPieces(s.lineNumbers, s.column, s.row, s.box, painter);
+    else if (s.points.size() >= 2)
       painter->drawLines(s.points.constData(), s.points.size() / 2);
     break;
   case KxQMapTileSketch::COMPOSITE:
