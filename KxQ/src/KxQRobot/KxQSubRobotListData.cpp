@@ -82,6 +82,7 @@ void KxQSubRobotListData::emptyRows()
   {
     std::lock_guard<QMutex> locker(*mutex());
     mySubRobotList.clear();
+    myFirstRowByName.clear();
   }
   endRemoveRows();
 }
@@ -243,10 +244,24 @@ int KxQSubRobotListData::findIndex(const QString &host, int port)
 
 int KxQSubRobotListData::findIndexLocked(const QString &robotName) const
 {
-  for (size_t i = 0; i < mySubRobotList.size(); ++i)
-    if (mySubRobotList[i].displayName() == robotName)
-      return int(i);
-  return -1;
+  auto it = myFirstRowByName.constFind(robotName);
+  return it != myFirstRowByName.constEnd() ? *it : -1;
+}
+
+void KxQSubRobotListData::appendRowLocked(const KxQRobotServerInfo &info)
+{
+  const QString name = info.displayName();
+  if (!myFirstRowByName.contains(name))
+    myFirstRowByName.insert(name, int(mySubRobotList.size()));
+  mySubRobotList.push_back(info);
+}
+
+void KxQSubRobotListData::eraseRowLocked(int row)
+{
+  mySubRobotList.erase(mySubRobotList.begin() + row);
+  myFirstRowByName.clear();
+  for (int i = int(mySubRobotList.size()) - 1; i >= 0; --i)
+    myFirstRowByName.insert(mySubRobotList[size_t(i)].displayName(), i);
 }
 
 int KxQSubRobotListData::findIndex(const QString &robotName)
@@ -310,7 +325,7 @@ void KxQSubRobotListData::append(const KxQRobotServerInfo &info)
   {
     KxLog::log(KxLog::Normal, "%sKxQSubRobotListData::append() appending robot %s (%s)",
                central.constData(), name.constData(), host.constData());
-    mySubRobotList.push_back(info);
+    appendRowLocked(info);
     return;
   }
   const KxQRobotServerInfo previous = mySubRobotList[size_t(row)];
@@ -435,7 +450,7 @@ void KxQSubRobotListData::customEvent(QEvent *event)
     beginInsertRows(QModelIndex(), row, row);
     {
       std::lock_guard<QMutex> locker(*mutex());
-      mySubRobotList.push_back(info);
+      appendRowLocked(info);
     }
     endInsertRows();
     postSubjectChanged();
@@ -494,7 +509,7 @@ void KxQSubRobotListData::doRemoveRobot(const QString &fullServerHostName, const
     beginRemoveRows(QModelIndex(), row, row);
     {
       std::lock_guard<QMutex> locker(*mutex());
-      mySubRobotList.erase(mySubRobotList.begin() + row);
+      eraseRowLocked(row);
     }
     endRemoveRows();
   }
