@@ -120,6 +120,8 @@ private:
   /// The first row of each display name: a walk of the rows for each
   /// robot's status change cost the square of the fleet's size.
   QHash<QString, int> myFirstRowByName;
+  /// Each row's display name, made once.
+  std::vector<QString> myRowNames;
   bool myIsFirstColumnEmpty;
   bool myIsHoldEvents;
   QList<QEvent *> myHeldEvents;

@@ -11,6 +11,7 @@
 #include <QThread>
 #include <QtDebug>
 
+#include <algorithm>
 #include <mutex>
 
 namespace
@@ -83,6 +84,7 @@ void KxQSubRobotListData::emptyRows()
     std::lock_guard<QMutex> locker(*mutex());
     mySubRobotList.clear();
     myFirstRowByName.clear();
+    myRowNames.clear();
   }
   endRemoveRows();
 }
@@ -254,14 +256,26 @@ void KxQSubRobotListData::appendRowLocked(const KxQRobotServerInfo &info)
   if (!myFirstRowByName.contains(name))
     myFirstRowByName.insert(name, int(mySubRobotList.size()));
   mySubRobotList.push_back(info);
+  myRowNames.push_back(name);
 }
 
 void KxQSubRobotListData::eraseRowLocked(int row)
 {
+  const QString name = myRowNames[size_t(row)];
   mySubRobotList.erase(mySubRobotList.begin() + row);
-  myFirstRowByName.clear();
-  for (int i = int(mySubRobotList.size()) - 1; i >= 0; --i)
-    myFirstRowByName.insert(mySubRobotList[size_t(i)].displayName(), i);
+  myRowNames.erase(myRowNames.begin() + row);
+  for (auto it = myFirstRowByName.begin(); it != myFirstRowByName.end(); ++it)
+    if (*it > row)
+      --*it;
+  auto first = myFirstRowByName.find(name);
+  if (first == myFirstRowByName.end() || *first != row)
+    return;
+  // The name's next row, if any, is its first now.
+  auto next = std::find(myRowNames.begin() + row, myRowNames.end(), name);
+  if (next != myRowNames.end())
+    *first = int(next - myRowNames.begin());
+  else
+    myFirstRowByName.erase(first);
 }
 
 int KxQSubRobotListData::findIndex(const QString &robotName)
