@@ -712,6 +712,32 @@ int threadCount()
   return threads;
 }
 
+/// The most GUI-thread processor time (and user time) in any one stall:
+/// under load a stall's wall time is mostly the thread waiting for a
+/// processor.
+void countStallCpu(benchmark::State &state, const kxqtest::StallMonitor &monitor,
+                   const std::string &prefix)
+{
+  double cpu = 0;
+  double user = 0;
+  for (const kxqtest::StallMonitor::Stall &stall : monitor.stalls())
+  {
+    cpu = std::max(cpu, stall.cpuMs);
+    user = std::max(user, stall.userMs);
+  }
+  state.counters[prefix + "stall_cpu_max_ms"] = cpu;
+  state.counters[prefix + "stall_user_max_ms"] = user;
+}
+
+/// One turn of the event loop, waiting for its events as the
+/// application's loop does (the stall monitor's timer wakes it). The timed
+/// processEvents does not wait: a loop of it kept the GUI thread busy, which
+/// under load made the thread wait for a processor when its events came.
+void waitForEvents()
+{
+  QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
 /// A fleet server listing robots F1..Fn at the given ports, its list sent
 /// in packets of packetSize robots.
 std::unique_ptr<fwtest::SimulatedFleet>
@@ -790,7 +816,7 @@ void BM_FleetServer(benchmark::State &state)
     int mostThreads = 0;
     while (!isAllInitialized && clock.elapsed() < 120000)
     {
-      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+      waitForEvents();
       mostThreads = std::max(mostThreads, threadCount());
     }
     const double elapsed = double(clock.elapsed());
@@ -810,6 +836,7 @@ void BM_FleetServer(benchmark::State &state)
     state.counters["gui_stall_max_ms"] = monitor.longestGapMs();
     state.counters["longest_stall_ms"] = monitor.longestGapMs();
     state.counters["gui_stalls_over_50ms"] = monitor.stallCount();
+    countStallCpu(state, monitor, "");
     // What the client added: the central server's fixture is in this
     // process too, from before.
     state.counters["threads"] = std::max(mostThreads, threadCount()) - threadsBefore;
@@ -832,7 +859,7 @@ void BM_FleetServer(benchmark::State &state)
     bool isClosed = false;
     while (!isClosed && closing.elapsed() < 400000)
     {
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+      waitForEvents();
       QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
       // The connect threads' pool keeps its threads for the next attempts.
       isClosed = KxQClientBaseManager::getIt()->clientBaseCount() == 0 &&
@@ -843,6 +870,7 @@ void BM_FleetServer(benchmark::State &state)
     monitor.stop();
     state.counters["close_ms"] = closeElapsed;
     state.counters["close_longest_stall_ms"] = monitor.longestGapMs();
+    countStallCpu(state, monitor, "close_");
     state.counters["closed"] = isClosed ? 1 : 0;
     std::fprintf(stderr,
                  "  closed %s after %.0f ms (threads +%d, of which the connect pool's %d; "
@@ -890,13 +918,13 @@ void BM_FleetServerRefused(benchmark::State &state)
       return list != nullptr && !list->refusal().isEmpty() && list->rowCount() == 0;
     };
     while (!isRefused() && clock.elapsed() < 60000)
-      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+      waitForEvents();
     const double elapsed = double(clock.elapsed());
     // What the refusal set going settles too.
     QElapsedTimer settle;
     settle.start();
     while (settle.elapsed() < 2000)
-      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+      waitForEvents();
     monitor.stop();
     if (!isRefused())
     {
@@ -905,9 +933,11 @@ void BM_FleetServerRefused(benchmark::State &state)
     }
     state.counters["refused_ms"] = elapsed;
     state.counters["longest_stall_ms"] = monitor.longestGapMs();
+    countStallCpu(state, monitor, "");
     std::fprintf(stderr, "\nfleet server listing %d robots: refused after %.0f ms\n", robots,
                  elapsed);
     monitor.print("  GUI thread");
+    monitor.printStalls();
   }
   kxqtest::clearToolkits();
   kxqtest::flushEvents();

@@ -3,12 +3,15 @@
 
 #include "fwtesting/qt/KxQTestUtil.h"
 
+#include "KxQClient/KxQClientRobotToolkit.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQHasModifiableRobotId.h"
 #include "KxQCore/KxQHooks.h"
 #include "KxQGui/KxQMainWindowUserPrefs.h"
 #include "KxQMap/KxQMapData.h"
 #include "KxQRobot/KxQNullRobotToolkit.h"
+#include "KxQRobot/KxQRobotServerInfo.h"
+#include "KxQRobot/KxQUserInfo.h"
 
 #include <QPointer>
 #include <QSignalSpy>
@@ -174,6 +177,76 @@ TEST_F(KxQEnvTest, LookupsByNameAndCentralServer)
   alpha1->myName = "beta";
   alpha2->myName = "beta";
   EXPECT_EQ(sub->robotId(), env->findRobotId("alpha", false));
+}
+
+TEST_F(KxQEnvTest, InitialisedCountFollowsEveryToolkitsState)
+{
+  // The count is kept as toolkits change, not walked: each step checks it
+  // against the list of initialised robots.
+  KxQEnv *env = KxQEnv::getIt();
+  FakeToolkit *first = addToolkit("first");
+  FakeToolkit *second = addToolkit("second");
+  FakeToolkit *third = addToolkit("third");
+  auto expectCount = [env](int count)
+  {
+    EXPECT_EQ(count, env->robotCount(true));
+    EXPECT_EQ(env->robotIds(true).size(), env->robotCount(true));
+  };
+  expectCount(0);
+  EXPECT_EQ(3, env->robotCount(false));
+  first->setInit(true);
+  second->setInit(true);
+  first->setInit(true); // no change
+  expectCount(2);
+  second->setInit(false);
+  expectCount(1);
+  // Made initialised before it was registered.
+  FakeToolkit *late = new FakeToolkit(env->nextRobotId(), "late");
+  late->setInit(true);
+  expectCount(1);
+  KxQRobotToolkit::setIt(late);
+  expectCount(2);
+  // Cleared, and deleted while still registered.
+  env->clearRobotToolkit(late->robotId());
+  delete late;
+  expectCount(1);
+  third->setInit(true);
+  expectCount(2);
+  delete third;
+  expectCount(1);
+  EXPECT_EQ(2, env->robotCount(false));
+  // A toolkit that is not the registered one changes nothing.
+  FakeToolkit stranger(first->robotId(), "stranger");
+  stranger.setInit(true);
+  stranger.setInit(false);
+  expectCount(1);
+}
+
+TEST_F(KxQEnvTest, ARobotIsFoundByTheNamesItHasNow)
+{
+  KxQEnv *env = KxQEnv::getIt();
+  FakeToolkit *other = addToolkit("other");
+  KxQClientRobotToolkit *robot =
+      KxQClientRobotToolkit::create(env->nextRobotId(), KxQUserInfo("operator", ""),
+                                    KxQRobotServerInfo("10.0.0.1", 7301, "alpha"));
+  KxQRobotToolkit::setIt(robot);
+  EXPECT_EQ(robot->robotId(), env->findRobotId("alpha"));
+  EXPECT_EQ(robot->robotId(), env->findRobotId("10.0.0.1:7301"));
+
+  // A robot reached at a new address, under a new name.
+  robot->updateServerInfo(KxQRobotServerInfo("10.0.0.2", 7300, "beta"));
+  EXPECT_EQ(robot->robotId(), env->findRobotId("beta"));
+  EXPECT_EQ(robot->robotId(), env->findRobotId("10.0.0.2:7300"));
+  EXPECT_EQ(0, env->findRobotId("alpha"));
+  EXPECT_EQ(0, env->findRobotId("10.0.0.1:7301"));
+  EXPECT_EQ(other->robotId(), env->findRobotId("other"));
+
+  // Cleared, it is found no more; its name can be taken by another.
+  env->clearRobotToolkit(robot->robotId());
+  EXPECT_EQ(0, env->findRobotId("beta"));
+  FakeToolkit *beta = addToolkit("beta");
+  EXPECT_EQ(beta->robotId(), env->findRobotId("beta"));
+  delete robot;
 }
 
 TEST_F(KxQEnvTest, CurrentRobotChangeFromItsOwnSignalIsPostponed)

@@ -125,6 +125,34 @@ TEST_F(SubRobotList, JoiningAndLeaving)
   EXPECT_EQ(0, capture.count("FAIL!"));
 }
 
+TEST_F(SubRobotList, ANameIsFoundAtItsFirstRowTillThatRowLeaves)
+{
+  make();
+  list->setInitialized(true);
+  fromWorker(
+      [&]
+      {
+        list->append(server("10.0.0.1", 7272, "A"));
+        list->append(server("10.0.0.2", 7272, "B"));
+        list->append(server("10.0.0.3", 7272, "A"));
+        list->append(server("10.0.0.4", 7272, "C"));
+      });
+  ASSERT_EQ(QStringList({"A", "B", "A", "C"}), listNames(*list));
+  EXPECT_EQ(0, list->findIndex("A"));
+  EXPECT_EQ(1, list->findIndex(server("10.0.0.9", 1, "B")));
+  fromWorker([&] { list->remove(server("10.0.0.1", 7272, "A")); });
+  EXPECT_EQ(1, list->findIndex("A"));
+  EXPECT_EQ(2, list->findIndex("C"));
+  fromWorker([&] { list->remove(server("10.0.0.3", 7272, "A")); });
+  EXPECT_EQ(-1, list->findIndex("A"));
+  EXPECT_EQ(1, list->findIndex("C"));
+  // Emptied, then filled again.
+  list->setProducer(&producer);
+  EXPECT_EQ(-1, list->findIndex("B"));
+  fromWorker([&] { list->append(server("10.0.0.2", 7272, "B")); });
+  EXPECT_EQ(0, list->findIndex("B"));
+}
+
 TEST_F(SubRobotList, TableShapeAndEmptying)
 {
   make();

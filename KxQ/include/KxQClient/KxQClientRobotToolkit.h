@@ -348,6 +348,8 @@ protected:
 
 private:
   void construct();
+  /// Whether every robot behind the server is initialised or failed.
+  bool isEverySubRobotSettled();
   /// Posts a list reply to the GUI thread.
   void postPacket(int code, KxNetPacket *packet);
   /// The configuration subject of the robot (isServer false) or of the
@@ -412,6 +414,9 @@ private:
   bool myIsCallbacksAdded;
   bool myManagesSubRobots;
   QList<int> mySubRobotIds;
+  /// How many of mySubRobotIds, from the first, were settled at the last
+  /// look: the next look starts there.
+  int mySettledSubRobots = 0;
   bool myIsAllSubRobotsInit;
   int myDataProductionFlags;
   /// Producers by data-type name.

@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <mutex>
+#include <set>
 #include <string>
 
 class DerivedSettings;
@@ -91,6 +92,11 @@ public:
   virtual QList<int> robotIds(bool onlyInitialized);
   /// How many robotIds would list, without making the list.
   int robotCount(bool onlyInitialized);
+  /// A toolkit's isInit() changed (called outside its lock); nothing
+  /// without an environment.
+  static void toolkitInitChanged(KxQRobotToolkit *toolkit);
+  /// A registered toolkit's names changed.
+  void robotNamesChanged(int robotId);
   virtual int nextRobotId();
   /// An integer setting of the environment; the toolkit manager sets 1 when
   /// it is made.
@@ -196,6 +202,12 @@ protected:
 
 private:
   static void deleteAtExit();
+  // The indexes of the registered toolkits; under myMutex.
+  void noteInitLocked(int robotId, KxQRobotToolkit *toolkit);
+  void indexNamesLocked(int robotId, KxQRobotToolkit *toolkit);
+  void unindexLocked(int robotId);
+  /// The registered robots that may carry the name, in id order.
+  std::set<int> idsNamedLocked(const QString &name);
   /// Announces and schedules the deletion of map data that deleteMapData
   /// took out of use.
   void finishDeleteMapData(const QString &mapName);

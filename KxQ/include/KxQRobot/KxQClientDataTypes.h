@@ -31,6 +31,8 @@ private:
   ~KxQClientDataTypes() override;
 
   QList<QByteArray> myNames;
+  /// The same as texts, made once: each robot connected asks for them.
+  QStringList myNameTexts;
   QMap<QByteArray, QString> myDisplayNames;
   QMap<QByteArray, bool> myFlags;
 };

@@ -109,10 +109,19 @@ private:
   /// Drops the held events, the main statuses and every row (GUI thread).
   void emptyRows();
   int findIndexLocked(const QString &robotName) const;
+  // The rows change through these, under the list's lock, so that the
+  // first row of each name stays known.
+  void appendRowLocked(const KxQRobotServerInfo &info);
+  void eraseRowLocked(int row);
   QString prefix() const;
 
   int myCentralServerId;
   std::vector<KxQRobotServerInfo> mySubRobotList;
+  /// The first row of each display name: a walk of the rows for each
+  /// robot's status change cost the square of the fleet's size.
+  QHash<QString, int> myFirstRowByName;
+  /// Each row's display name, made once.
+  std::vector<QString> myRowNames;
   bool myIsFirstColumnEmpty;
   bool myIsHoldEvents;
   QList<QEvent *> myHeldEvents;

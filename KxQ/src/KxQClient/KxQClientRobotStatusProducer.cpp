@@ -125,10 +125,15 @@ QByteArray KxQClientRobotStatusProducer::requestNameOfType(const QByteArray &dat
 
 QList<QByteArray> KxQClientRobotStatusProducer::dataTypeNames()
 {
-  QList<QByteArray> names;
-  for (const KindRow &row : KINDS)
-    if (!names.contains(row.dataTypeName))
-      names.append(QByteArray(row.dataTypeName));
+  // Asked several times for each robot a fleet connects: made once.
+  static const QList<QByteArray> names = []
+  {
+    QList<QByteArray> made;
+    for (const KindRow &row : KINDS)
+      if (!made.contains(row.dataTypeName))
+        made.append(QByteArray(row.dataTypeName));
+    return made;
+  }();
   return names;
 }
 

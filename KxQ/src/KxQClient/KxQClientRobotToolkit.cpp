@@ -27,6 +27,7 @@
 #include <QTimer>
 #include <QtDebug>
 
+#include <algorithm>
 #include <cstdio>
 #include <deque>
 #include <functional>
@@ -166,9 +167,14 @@ void KxQClientRobotToolkit::setManagesSubRobots(bool isManaging)
 
 bool KxQClientRobotToolkit::updateServerInfo(const KxQRobotServerInfo &serverInfo)
 {
-  std::lock_guard<std::recursive_mutex> locker(myMutex);
-  if (myConnectionState == STATE_NONE || myConnectionState == STATE_DISCONNECTED)
+  {
+    std::lock_guard<std::recursive_mutex> locker(myMutex);
+    if (myConnectionState != STATE_NONE && myConnectionState != STATE_DISCONNECTED)
+      return true;
     myServerInfo = serverInfo;
+  }
+  // The environment finds robots by their names.
+  KxQEnv::getIt()->robotNamesChanged(myRobotId);
   return true;
 }
 
@@ -700,30 +706,57 @@ void KxQClientRobotToolkit::handleSubRobotErrorChanged(int robotId, QString msg)
   emit errorMessageChanged(myRobotId, msg);
 }
 
-void KxQClientRobotToolkit::handleSubRobotInitialized(int robotId)
+bool KxQClientRobotToolkit::isEverySubRobotSettled()
 {
   QList<int> ids;
+  int from = 0;
   {
     std::lock_guard<std::recursive_mutex> locker(myMutex);
     ids = mySubRobotIds;
+    from = std::min(mySettledSubRobots, int(ids.size()));
   }
-  bool isAllSettled = true;
-  for (int id : ids)
+  KxQEnv *env = KxQEnv::getIt();
+  auto isSettled = [env](int id)
   {
-    KxQRobotToolkit *toolkit = KxQEnv::getIt()->getRobotToolkit(id);
-    const bool isSettled =
-        toolkit != nullptr && (toolkit->isInit() || !toolkit->errorMessage().isEmpty());
-    if (!isSettled)
-    {
-      isAllSettled = false;
-      break;
-    }
-  }
+    KxQRobotToolkit *toolkit = env->getRobotToolkit(id);
+    return toolkit != nullptr && (toolkit->isInit() || !toolkit->errorMessage().isEmpty());
+  };
+  // Each robot that settles asks: a walk from the first robot each time
+  // cost the square of the fleet's size. The robots before the mark are
+  // looked at again only once all after it have settled, since one may
+  // have lost its connection meanwhile.
+  int unsettled = -1;
+  for (int i = from; i < ids.size() && unsettled < 0; ++i)
+    if (!isSettled(ids.at(i)))
+      unsettled = i;
+  for (int i = 0; i < from && unsettled < 0; ++i)
+    if (!isSettled(ids.at(i)))
+      unsettled = i;
+  std::lock_guard<std::recursive_mutex> locker(myMutex);
+  if (mySubRobotIds == ids)
+    mySettledSubRobots = unsettled < 0 ? int(ids.size()) : unsettled;
+  return unsettled < 0;
+}
+
+void KxQClientRobotToolkit::handleSubRobotInitialized(int robotId)
+{
+  // Counted only when the answer is used: while the robots' toolkits are
+  // still being made (the last one made announces the fleet), and once the
+  // fleet is announced, it is not.
+  auto isCounting = [this]
+  {
+    if (property("kxqSubRobotsConnecting").toBool())
+      return false;
+    std::lock_guard<std::recursive_mutex> locker(myMutex);
+    return !myIsAllSubRobotsInit;
+  };
+  const bool isCountedBefore = isCounting();
+  bool isAllSettled = isCountedBefore && isEverySubRobotSettled();
   emit subRobotInitialized(myRobotId, robotId);
-  // While the robots' toolkits are still being made, the last one made
-  // announces the fleet.
   if (property("kxqSubRobotsConnecting").toBool())
     return;
+  if (!isCountedBefore && isCounting())
+    isAllSettled = isEverySubRobotSettled();
   bool isNewlyAll = false;
   {
     std::lock_guard<std::recursive_mutex> locker(myMutex);
@@ -746,6 +779,7 @@ void KxQClientRobotToolkit::handleSubRobotShuttingDown(int robotId)
   disconnect(toolkit, nullptr, this, nullptr);
   std::lock_guard<std::recursive_mutex> locker(myMutex);
   mySubRobotIds.removeAll(robotId);
+  mySettledSubRobots = 0;
 }
 
 void KxQClientRobotToolkit::setLocationInfo(bool isPrefsChange)

@@ -55,6 +55,20 @@ KxQEnv *KxQEnv::getIt()
   return ourEnv.load();
 }
 
+void KxQEnv::toolkitInitChanged(KxQRobotToolkit *toolkit)
+{
+  KxQEnv *env = ourEnv.load();
+  if (env == nullptr || toolkit == nullptr)
+    return;
+  const int id = toolkit->robotId();
+  std::lock_guard<std::recursive_mutex> locker(env->myMutex);
+  auto it = env->myImpl->myIdToToolkitMap.find(id);
+  // Read again under the lock: the last of two changes on two threads
+  // leaves its own state.
+  if (it != env->myImpl->myIdToToolkitMap.end() && it->second.data() == toolkit)
+    env->noteInitLocked(id, toolkit);
+}
+
 void KxQEnv::deleteIt()
 {
   std::lock_guard<std::recursive_mutex> locker(envCreateMutex());

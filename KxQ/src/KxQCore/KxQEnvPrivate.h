@@ -90,6 +90,15 @@ public:
   }
 
   std::map<int, QPointer<KxQRobotToolkit>> myIdToToolkitMap;
+  /// The registered robots that are initialised, kept as their toolkits
+  /// change: counting them by asking every toolkit, for each of a fleet's
+  /// producers, cost the square of the fleet's size.
+  std::set<int> myInitIds;
+  /// Registered robots by each of their names (robot name and full host
+  /// name), for the look-ups by name; a hit is checked against the
+  /// toolkit's own names.
+  std::map<QString, std::set<int>> myIdsByName;
+  std::map<int, QStringList> myNamesById;
   QList<QPointer<KxQRobotToolkit>> myDeleteList;
   std::set<int> myClearedIds;
   /// The map each robot uses.

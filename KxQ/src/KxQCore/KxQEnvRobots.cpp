@@ -67,11 +67,78 @@ bool KxQEnv::setRobotToolkit(KxQRobotToolkit *toolkit)
     return false;
   connect(toolkit, SIGNAL(connectionChanged(int, bool)), this,
           SLOT(handleToolkitConnectionChanged(int, bool)));
-  connect(toolkit, SIGNAL(initialized()), this, SLOT(handleToolkitInitialized()));
+  // The toolkit is known here: sender() walks every connection the
+  // environment holds, three for each robot of a fleet.
+  connect(toolkit, QOverload<>::of(&KxQRobotToolkit::initialized), this,
+          [this, toolkit] { emitToolkitInitialized(toolkit); });
   connect(toolkit, SIGNAL(shutdownComplete(int)), this, SLOT(handleToolkitShutdown(int)));
+  // A toolkit deleted while registered counts no more as initialised.
+  connect(
+      toolkit, &QObject::destroyed, this,
+      [this, id]
+      {
+        std::lock_guard<std::recursive_mutex> locker(myMutex);
+        auto it = myImpl->myIdToToolkitMap.find(id);
+        if (it != myImpl->myIdToToolkitMap.end() && it->second.isNull())
+          myImpl->myInitIds.erase(id);
+      },
+      Qt::DirectConnection);
   myImpl->myIdToToolkitMap[id] = QPointer<KxQRobotToolkit>(toolkit);
   myImpl->myClearedIds.erase(id);
+  noteInitLocked(id, toolkit);
+  indexNamesLocked(id, toolkit);
   return true;
+}
+
+void KxQEnv::noteInitLocked(int robotId, KxQRobotToolkit *toolkit)
+{
+  if (toolkit != nullptr && toolkit->isInit())
+    myImpl->myInitIds.insert(robotId);
+  else
+    myImpl->myInitIds.erase(robotId);
+}
+
+void KxQEnv::indexNamesLocked(int robotId, KxQRobotToolkit *toolkit)
+{
+  unindexLocked(robotId);
+  QStringList names;
+  for (const QString &name : {toolkit->robotName(), toolkit->fullServerHostName()})
+    if (!name.isEmpty() && !names.contains(name))
+      names.append(name);
+  for (const QString &name : names)
+    myImpl->myIdsByName[name].insert(robotId);
+  myImpl->myNamesById[robotId] = names;
+}
+
+void KxQEnv::unindexLocked(int robotId)
+{
+  auto it = myImpl->myNamesById.find(robotId);
+  if (it == myImpl->myNamesById.end())
+    return;
+  for (const QString &name : it->second)
+  {
+    auto named = myImpl->myIdsByName.find(name);
+    if (named == myImpl->myIdsByName.end())
+      continue;
+    named->second.erase(robotId);
+    if (named->second.empty())
+      myImpl->myIdsByName.erase(named);
+  }
+  myImpl->myNamesById.erase(it);
+}
+
+std::set<int> KxQEnv::idsNamedLocked(const QString &name)
+{
+  auto it = myImpl->myIdsByName.find(name);
+  return it != myImpl->myIdsByName.end() ? it->second : std::set<int>();
+}
+
+void KxQEnv::robotNamesChanged(int robotId)
+{
+  std::lock_guard<std::recursive_mutex> locker(myMutex);
+  auto it = myImpl->myIdToToolkitMap.find(robotId);
+  if (it != myImpl->myIdToToolkitMap.end() && !it->second.isNull())
+    indexNamesLocked(robotId, it->second.data());
 }
 
 int KxQEnv::nextRobotId()
@@ -121,17 +188,19 @@ int KxQEnv::findRobotId(const QString &name, bool /*matchReportedName*/)
   std::lock_guard<std::recursive_mutex> locker(myMutex);
   QList<int> topLevel;
   QList<int> subRobots;
-  for (const auto &entry : myImpl->myIdToToolkitMap)
+  for (int id : idsNamedLocked(name))
   {
-    KxQRobotToolkit *toolkit = entry.second.data();
+    auto entry = myImpl->myIdToToolkitMap.find(id);
+    KxQRobotToolkit *toolkit =
+        entry != myImpl->myIdToToolkitMap.end() ? entry->second.data() : nullptr;
     if (toolkit == nullptr)
       continue;
     if (toolkit->robotName() == name || toolkit->fullServerHostName() == name)
     {
       if (toolkit->isSubRobot())
-        subRobots.append(entry.first);
+        subRobots.append(id);
       else
-        topLevel.append(entry.first);
+        topLevel.append(id);
     }
   }
   const QByteArray nameBytes = name.toUtf8();
@@ -162,12 +231,14 @@ int KxQEnv::subRobotId(const QString &robotName, int centralServerId)
   if (!KXQ_ASSERT(centralServerId != KxQ::NULL_ROBOT_ID, ENV_UNIT))
     return KxQ::NULL_ROBOT_ID;
   std::lock_guard<std::recursive_mutex> locker(myMutex);
-  for (const auto &entry : myImpl->myIdToToolkitMap)
+  for (int id : idsNamedLocked(robotName))
   {
-    KxQRobotToolkit *toolkit = entry.second.data();
+    auto entry = myImpl->myIdToToolkitMap.find(id);
+    KxQRobotToolkit *toolkit =
+        entry != myImpl->myIdToToolkitMap.end() ? entry->second.data() : nullptr;
     if (toolkit != nullptr && toolkit->robotName() == robotName &&
         toolkit->centralServerId() == centralServerId)
-      return entry.first;
+      return id;
   }
   return KxQ::NULL_ROBOT_ID;
 }
@@ -210,13 +281,12 @@ QList<int> KxQEnv::robotIds(bool onlyInitialized)
 int KxQEnv::robotCount(bool onlyInitialized)
 {
   std::lock_guard<std::recursive_mutex> locker(myMutex);
+  if (onlyInitialized)
+    return int(myImpl->myInitIds.size());
   int count = 0;
   for (const auto &entry : myImpl->myIdToToolkitMap)
-  {
-    KxQRobotToolkit *toolkit = entry.second.data();
-    if (toolkit != nullptr && (!onlyInitialized || toolkit->isInit()))
+    if (!entry.second.isNull())
       ++count;
-  }
   return count;
 }
 
@@ -411,6 +481,8 @@ void KxQEnv::clearRobotToolkit(int robotId)
       return;
     }
     myImpl->myIdToToolkitMap.erase(it);
+    myImpl->myInitIds.erase(robotId);
+    unindexLocked(robotId);
     myImpl->myClearedIds.insert(robotId);
     isEmpty = myImpl->myIdToToolkitMap.empty();
   }

@@ -97,7 +97,10 @@ KxQClientDataTypes::KxQClientDataTypes() : QObject(nullptr)
   {
     const QByteArray name(row.name);
     if (row.isListed)
+    {
       myNames.append(name);
+      myNameTexts.append(QString::fromUtf8(name));
+    }
     myDisplayNames.insert(name, tr(row.displayText));
     myFlags.insert(name, row.flag);
   }
@@ -107,10 +110,7 @@ KxQClientDataTypes::~KxQClientDataTypes() = default;
 
 QStringList KxQClientDataTypes::dataTypeNames()
 {
-  QStringList names;
-  for (const QByteArray &name : myNames)
-    names.append(QString::fromUtf8(name));
-  return names;
+  return myNameTexts;
 }
 
 QString KxQClientDataTypes::displayName(const QString &name)

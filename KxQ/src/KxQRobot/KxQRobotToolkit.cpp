@@ -953,6 +953,7 @@ void KxQRobotToolkit::setInit(bool isInit)
     QCoreApplication::postEvent(this, new KxQEmitSignalEvent(SIGNAL_INITIALIZED));
   }
   unlock("KxQRobotToolkit::setInit()");
+  KxQEnv::toolkitInitChanged(this);
 }
 
 void KxQRobotToolkit::setConnected(bool isConnected)

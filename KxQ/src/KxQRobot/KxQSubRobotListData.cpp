@@ -11,6 +11,7 @@
 #include <QThread>
 #include <QtDebug>
 
+#include <algorithm>
 #include <mutex>
 
 namespace
@@ -82,6 +83,8 @@ void KxQSubRobotListData::emptyRows()
   {
     std::lock_guard<QMutex> locker(*mutex());
     mySubRobotList.clear();
+    myFirstRowByName.clear();
+    myRowNames.clear();
   }
   endRemoveRows();
 }
@@ -243,10 +246,36 @@ int KxQSubRobotListData::findIndex(const QString &host, int port)
 
 int KxQSubRobotListData::findIndexLocked(const QString &robotName) const
 {
-  for (size_t i = 0; i < mySubRobotList.size(); ++i)
-    if (mySubRobotList[i].displayName() == robotName)
-      return int(i);
-  return -1;
+  auto it = myFirstRowByName.constFind(robotName);
+  return it != myFirstRowByName.constEnd() ? *it : -1;
+}
+
+void KxQSubRobotListData::appendRowLocked(const KxQRobotServerInfo &info)
+{
+  const QString name = info.displayName();
+  if (!myFirstRowByName.contains(name))
+    myFirstRowByName.insert(name, int(mySubRobotList.size()));
+  mySubRobotList.push_back(info);
+  myRowNames.push_back(name);
+}
+
+void KxQSubRobotListData::eraseRowLocked(int row)
+{
+  const QString name = myRowNames[size_t(row)];
+  mySubRobotList.erase(mySubRobotList.begin() + row);
+  myRowNames.erase(myRowNames.begin() + row);
+  for (auto it = myFirstRowByName.begin(); it != myFirstRowByName.end(); ++it)
+    if (*it > row)
+      --*it;
+  auto first = myFirstRowByName.find(name);
+  if (first == myFirstRowByName.end() || *first != row)
+    return;
+  // The name's next row, if any, is its first now.
+  auto next = std::find(myRowNames.begin() + row, myRowNames.end(), name);
+  if (next != myRowNames.end())
+    *first = int(next - myRowNames.begin());
+  else
+    myFirstRowByName.erase(first);
 }
 
 int KxQSubRobotListData::findIndex(const QString &robotName)
@@ -310,7 +339,7 @@ void KxQSubRobotListData::append(const KxQRobotServerInfo &info)
   {
     KxLog::log(KxLog::Normal, "%sKxQSubRobotListData::append() appending robot %s (%s)",
                central.constData(), name.constData(), host.constData());
-    mySubRobotList.push_back(info);
+    appendRowLocked(info);
     return;
   }
   const KxQRobotServerInfo previous = mySubRobotList[size_t(row)];
@@ -435,7 +464,7 @@ void KxQSubRobotListData::customEvent(QEvent *event)
     beginInsertRows(QModelIndex(), row, row);
     {
       std::lock_guard<QMutex> locker(*mutex());
-      mySubRobotList.push_back(info);
+      appendRowLocked(info);
     }
     endInsertRows();
     postSubjectChanged();
@@ -494,7 +523,7 @@ void KxQSubRobotListData::doRemoveRobot(const QString &fullServerHostName, const
     beginRemoveRows(QModelIndex(), row, row);
     {
       std::lock_guard<QMutex> locker(*mutex());
-      mySubRobotList.erase(mySubRobotList.begin() + row);
+      eraseRowLocked(row);
     }
     endRemoveRows();
   }
