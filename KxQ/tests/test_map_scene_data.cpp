@@ -10,11 +10,14 @@
 #include "KxQMap/KxQMap.h"
 #include "KxQMap/KxQMapCoordItem.h"
 #include "KxQMap/KxQMapData.h"
+#include "KxQMap/KxQMapItemUserPrefs.h"
 #include "KxQMap/KxQMapItemVisitor.h"
 #include "KxQMap/KxQMapPose.h"
+#include "KxQMap/KxQMapPrototypeMgr.h"
 #include "KxQMap/KxQMapTile.h"
 #include "KxQMap/KxQMapTileComposite.h"
 
+#include <QHash>
 #include <QSignalSpy>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -171,6 +174,47 @@ TEST(KxQMapScene, ALargeMapsItemsAreMadeOverLoopTurnsAndFollowChangesMeanwhile)
   EXPECT_TRUE(subjects.contains(added));
   EXPECT_EQ(1, scene.layerItems(-40).size());
   delete taken;
+}
+
+TEST(KxQMapScene, ALargeMapsGoalItemsMatchOnesMadeDirectlyAndFollowTheirPrefs)
+{
+  auto data = pointMap(100, 100000, 100000);
+  QList<KxQGoalData *> goals;
+  for (int i = 0; i < 6000; ++i)
+  {
+    // Labels of every length, so that a measure taken ahead must be right.
+    goals.append(newGoal(QStringLiteral("Goal %1").arg(QString(i % 37, QLatin1Char('W'))) +
+                             QString::number(i),
+                         (i % 100) * 1000, (i / 100) * 1000));
+    data->addObject(QStringLiteral("Goal"), goals.last(), false, KxQMapData::ACTIVE_OBJECTS);
+  }
+  data->setInitialized(true);
+  KxQMap scene(data.get());
+  ASSERT_TRUE(waitFor([&] { return scene.areMapItemsCreated(); }, 60000));
+  flushEvents();
+  QHash<KxQCoordDataSubject *, KxQMapCoordItem *> itemOf;
+  for (KxQMapCoordItem *item : goalItems(scene))
+    itemOf.insert(item->subject(), item);
+  ASSERT_EQ(6000, itemOf.size());
+
+  auto *prototype =
+      qobject_cast<KxQMapCoordItem *>(data->prototypeMgr()->itemPrototype(QStringLiteral("Goal")));
+  ASSERT_NE(nullptr, prototype);
+  for (int i : {0, 1, 36, 37, 1234, 5999})
+  {
+    SCOPED_TRACE(i);
+    std::unique_ptr<KxQMapCoordItem> direct(prototype->clone(goals.at(i)));
+    direct->setPrefs(itemOf.value(goals.at(i))->prefs());
+    direct->calcBoundingRect();
+    EXPECT_EQ(direct->boundingRect(), itemOf.value(goals.at(i))->boundingRect());
+  }
+
+  KxQMapCoordItem *item = itemOf.value(goals.at(42));
+  // The prefs' change reaches every item.
+  item->prefs()->setColor(KxQMapItemUserPrefs::COLOR, QColor(12, 34, 56));
+  flushEvents();
+  for (KxQMapCoordItem *each : {item, itemOf.value(goals.at(5999))})
+    EXPECT_EQ(QColor(12, 34, 56), each->realMapItem()->color());
 }
 
 TEST(KxQMapScene, RebindingAndADestroyedMapData)

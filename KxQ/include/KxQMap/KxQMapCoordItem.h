@@ -125,6 +125,13 @@ protected:
   /// finding one receiver among all their connections costs as many steps.
   QMetaObject::Connection myPrefsConnection;
   bool myIsLazySubjectUpdate;
+  /// The subject's destroyed() and subjectChanged() are connected to this
+  /// item: each constructor layer and clone step binds the subject again,
+  /// and the connections are made once.
+  bool myIsSubjectBound = false;
+  bool myIsSubjectChangeConnected = false;
+  /// initialized() is connected to this item, to be dropped when it comes.
+  bool myIsInitializedWatched = false;
   bool myIsToolTipEnabled;
   QPointer<QObject> myGroupItemPtr;
   bool myIsPerViewVisible = false;

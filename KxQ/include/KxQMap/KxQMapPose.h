@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 
 class KxQPoseData;
 class QTextLayout;
@@ -23,6 +24,11 @@ public:
   ~KxQMapPose() override;
 
   static int poseCount();
+  /// Measures the labels of items about to be made in the given font on a
+  /// worker, so that making them finds their measures ready; the work is
+  /// dropped by stopMeasuringLabelsAhead.
+  static void measureLabelsAhead(const QFont &font, const QStringList &labels);
+  static void stopMeasuringLabelsAhead();
 
   void paintWithState(KxQMapView *view, const KxQDoubleRect &rect, QPainter *painter,
                       int level) override;

@@ -19,6 +19,7 @@
 #include "KxQMap/KxQMapItemUserPrefs.h"
 #include "KxQMap/KxQMapItemVisitor.h"
 #include "KxQMap/KxQMapLineCut.h"
+#include "KxQMap/KxQMapPose.h"
 #include "KxQMap/KxQMapPrototypeMgr.h"
 #include "KxQMap/KxQMapTile.h"
 #include "KxQMap/KxQMapTileComposite.h"
@@ -61,8 +62,13 @@ const int YIELD_COUNT = 10000;
 const int POLISH_SLICE_MS = 10;
 /// Objects from which a map's items are made a slice per loop turn.
 const int SLICED_ITEM_COUNT = 5000;
-/// The time one slice of item making takes at most (ms).
-const int ITEM_SLICE_MS = 25;
+/// The time one slice of item making takes at most (ms): with a repaint
+/// between two slices the GUI thread still answers within 50 ms.
+const int ITEM_SLICE_MS = 20;
+/// The wait before the next slice (ms): a timer, not a posted call, so
+/// that the loop turns (its timers, input and repaints) between slices;
+/// posted calls run back to back.
+const int ITEM_SLICE_GAP_MS = 1;
 /// The time between the first two updates of the views while slices make
 /// items (ms); it doubles after each.
 const int SLICE_UPDATE_MS = 250;
@@ -414,6 +420,7 @@ KxQMap::~KxQMap()
     qDebug("KxQMap::dtor() destruction proceeding");
     disconnectMapData();
     myMapDataPtr.clear();
+    KxQMapPose::stopMeasuringLabelsAhead();
     stopTileCreator();
     stopUpdateTimer();
     for (KxQMapItemUserPrefs *prefs : qAsConst(myPrivate->itemPrefsByType))
@@ -2291,6 +2298,7 @@ void KxQMap::setMapTiles(KxQMap::ObjectCreation createType)
       itemTypes.removeOne(type);
     myPrivate->sliceTypes = itemTypes + lineTypes;
     myPrivate->sliceShown.invalidate();
+    measureLabelsAhead(data, itemTypes);
     // The lines' layers now: the views draw their tiles there.
     for (const QString &type : qAsConst(lineTypes))
     {
@@ -2306,7 +2314,7 @@ void KxQMap::setMapTiles(KxQMap::ObjectCreation createType)
     dataLock.unlock();
     setUpdatesEnabled(true, false);
     updateViews(data->boundingRect(nullptr));
-    QTimer::singleShot(0, this, [this, serial] { makeItemSlice(serial); });
+    QTimer::singleShot(ITEM_SLICE_GAP_MS, this, [this, serial] { makeItemSlice(serial); });
     return;
   }
   const struct
@@ -2338,6 +2346,28 @@ void KxQMap::setMapTiles(KxQMap::ObjectCreation createType)
     return;
   }
   finishMapItems(&dataLock);
+}
+
+void KxQMap::measureLabelsAhead(KxQMapData *data, const QStringList &types)
+{
+  KxQMapPrototypeMgr *mgr = data->prototypeMgr();
+  for (const QString &type : types)
+  {
+    auto *prototype = qobject_cast<KxQMapCoordItem *>(mgr->itemPrototype(type));
+    if (prototype == nullptr || qobject_cast<KxQMapPose *>(prototype->realMapItem()) == nullptr)
+      continue;
+    KxQMapItemUserPrefs *prefs = myPrivate->prefsOfType(type, prototype);
+    if (prefs == nullptr)
+      continue;
+    QList<KxQCoordDataSubject *> objects;
+    data->objects(type, &objects);
+    QStringList labels;
+    labels.reserve(objects.size());
+    for (KxQCoordDataSubject *object : qAsConst(objects))
+      if (object != nullptr)
+        labels.append(object->tag());
+    KxQMapPose::measureLabelsAhead(prefs->font(), labels);
+  }
 }
 
 void KxQMap::makeItemSlice(quint64 serial)
@@ -2458,7 +2488,7 @@ void KxQMap::makeItemSlice(quint64 serial)
     d->sliceShown.start();
   }
   dataLock.unlock();
-  QTimer::singleShot(0, this, [this, serial] { makeItemSlice(serial); });
+  QTimer::singleShot(ITEM_SLICE_GAP_MS, this, [this, serial] { makeItemSlice(serial); });
 }
 
 void KxQMap::connectDataChanges(KxQMapData *data)
@@ -2481,6 +2511,7 @@ void KxQMap::finishMapItems(std::unique_lock<KxQMapData> *lock)
   myPrivate->sliceTypes.clear();
   myPrivate->sliceType.clear();
   myPrivate->sliceObjects.clear();
+  KxQMapPose::stopMeasuringLabelsAhead();
   if (!KxQ::isZeroBounds(myPrivate->sliceDirty))
     myDirtyRect = KxQ::isZeroBounds(myDirtyRect) ? myPrivate->sliceDirty
                                                  : myDirtyRect.united(myPrivate->sliceDirty);

@@ -17,6 +17,14 @@ namespace
 {
 const char *UNIT = "KxQMap/KxQMapCoordItem";
 std::atomic<int> ourCoordItemCount(0);
+
+/// Every item follows its prefs: connected by member, not by name, as
+/// thousands of items are made at once.
+QMetaObject::Connection connectPrefs(KxQMapItemUserPrefs *prefs, KxQMapCoordItem *item)
+{
+  return QObject::connect(prefs, &KxQUserPrefs::prefsChanged, item,
+                          &KxQMapCoordItem::handlePrefsChanged);
+}
 } // namespace
 
 KxQMapCoordItem::KxQMapCoordItem(KxQCoordDataSubject *subject, KxQMapItemUserPrefs *prefs,
@@ -28,7 +36,7 @@ KxQMapCoordItem::KxQMapCoordItem(KxQCoordDataSubject *subject, KxQMapItemUserPre
   ++ourCoordItemCount;
   if (myPrefs != nullptr)
   {
-    myPrefsConnection = connect(myPrefs, SIGNAL(prefsChanged()), this, SLOT(handlePrefsChanged()));
+    myPrefsConnection = connectPrefs(myPrefs, this);
     handlePrefsChanged();
   }
 }
@@ -149,7 +157,7 @@ void KxQMapCoordItem::setPrefs(KxQMapItemUserPrefs *prefs)
   disconnect(myPrefsConnection);
   myPrefs = prefs;
   if (myPrefs != nullptr)
-    myPrefsConnection = connect(myPrefs, SIGNAL(prefsChanged()), this, SLOT(handlePrefsChanged()));
+    myPrefsConnection = connectPrefs(myPrefs, this);
   handlePrefsChanged();
 }
 
@@ -162,8 +170,15 @@ void KxQMapCoordItem::connectSubject()
 {
   if (mySubject == nullptr)
     return;
+  if (myIsSubjectBound && mySubject->isInitialized())
+  {
+    handleDataInitialized();
+    return;
+  }
   const bool isInit = mySubject->connectInitialized(this, SLOT(handleDataInitialized()),
                                                     SLOT(handleDataDestroyed()));
+  myIsSubjectBound = true;
+  myIsInitializedWatched = myIsInitializedWatched || !isInit;
   if (isInit)
     handleDataInitialized();
 }
@@ -174,12 +189,17 @@ void KxQMapCoordItem::handleDataInitialized()
 {
   if (mySubject == nullptr)
     return;
-  disconnect(mySubject, SIGNAL(initialized()), this, SLOT(handleDataInitialized()));
+  if (myIsInitializedWatched)
+    disconnect(mySubject, SIGNAL(initialized()), this, SLOT(handleDataInitialized()));
+  myIsInitializedWatched = false;
   updateFromSubject();
   calcBoundingRect();
-  if (!myIsLazySubjectUpdate)
+  if (!myIsLazySubjectUpdate && !myIsSubjectChangeConnected)
+  {
     connect(mySubject, SIGNAL(subjectChanged()), this, SLOT(handleSubjectChanged()),
             Qt::UniqueConnection);
+    myIsSubjectChangeConnected = true;
+  }
 }
 
 void KxQMapCoordItem::handleSubjectChanged()
@@ -206,6 +226,9 @@ void KxQMapCoordItem::handleSubjectChanged()
 void KxQMapCoordItem::handleDataDestroyed()
 {
   mySubject = nullptr;
+  myIsSubjectBound = false;
+  myIsInitializedWatched = false;
+  myIsSubjectChangeConnected = false;
 }
 
 void KxQMapCoordItem::handlePrefsChanged()
@@ -282,10 +305,14 @@ void KxQMapCoordItem::setVisible(bool isVisible)
   {
     connect(mySubject, SIGNAL(subjectChanged()), this, SLOT(handleSubjectChanged()),
             Qt::UniqueConnection);
+    myIsSubjectChangeConnected = true;
     handleSubjectChanged();
   }
   else
+  {
     disconnect(mySubject, SIGNAL(subjectChanged()), this, SLOT(handleSubjectChanged()));
+    myIsSubjectChangeConnected = false;
+  }
 }
 
 void KxQMapCoordItem::drawShape(const QPointF &, double, int, QPainter *, int, int) {}

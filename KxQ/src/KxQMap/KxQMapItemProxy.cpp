@@ -56,7 +56,7 @@ bool KxQMapItemProxy::setRealItem(KxQMapCoordItem *item)
   setVisible(myRealItem->isVisible());
   setPerViewVisible(myRealItem->isPerViewVisible());
   setPrefs(myRealItem->prefs());
-  connect(myRealItem, SIGNAL(prefsChanged()), this, SLOT(handlePrefsChanged()),
+  connect(myRealItem, &KxQMapCoordItem::prefsChanged, this, &KxQMapCoordItem::handlePrefsChanged,
           Qt::UniqueConnection);
   calcBoundingRect();
   handlePrefsChanged();

@@ -12,6 +12,7 @@
 #include <QHash>
 #include <QPainter>
 #include <QTextLayout>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <atomic>
@@ -45,32 +46,47 @@ struct LabelMeasures
 /// Texts kept at most per font; the cache starts again beyond.
 const int LABEL_MEASURES_MAX = 200000;
 
+std::mutex ourLabelMutex;
+/// Never freed: no font outlives the application's font database.
+std::vector<LabelMeasures> *ourLabelCache = new std::vector<LabelMeasures>();
+/// Raised to drop the labels being measured ahead.
+std::atomic<quint64> ourAheadSerial{0};
+
+/// The font's measures; call under ourLabelMutex.
+LabelMeasures &measuresOf(const QFont &font)
+{
+  auto found = std::find_if(ourLabelCache->begin(), ourLabelCache->end(),
+                            [&font](const LabelMeasures &m) { return m.font == font; });
+  if (found != ourLabelCache->end())
+    return *found;
+  ourLabelCache->emplace_back();
+  LabelMeasures &made = ourLabelCache->back();
+  made.font = font;
+  made.leading = QFontMetrics(font).leading();
+  return made;
+}
+
+/// The text is shaped outside the lock: a worker measuring ahead and the
+/// GUI thread making items do not wait for each other.
 void measureLabel(const QFont &font, const QString &text, QRect *bounds, int *leading)
 {
-  static std::mutex mutex;
-  // Never freed: no font outlives the application's font database.
-  static auto *cache = new std::vector<LabelMeasures>();
-  const std::lock_guard<std::mutex> lock(mutex);
-  auto found = std::find_if(cache->begin(), cache->end(),
-                            [&font](const LabelMeasures &m) { return m.font == font; });
-  if (found == cache->end())
   {
-    cache->emplace_back();
-    found = cache->end() - 1;
-    found->font = font;
-    found->leading = QFontMetrics(font).leading();
+    const std::lock_guard<std::mutex> lock(ourLabelMutex);
+    const LabelMeasures &m = measuresOf(font);
+    *leading = m.leading;
+    auto known = m.bounds.constFind(text);
+    if (known != m.bounds.constEnd())
+    {
+      *bounds = known.value();
+      return;
+    }
   }
-  *leading = found->leading;
-  auto known = found->bounds.constFind(text);
-  if (known != found->bounds.constEnd())
-  {
-    *bounds = known.value();
-    return;
-  }
-  if (found->bounds.size() >= LABEL_MEASURES_MAX)
-    found->bounds.clear();
   *bounds = QFontMetrics(font).boundingRect(text);
-  found->bounds.insert(text, *bounds);
+  const std::lock_guard<std::mutex> lock(ourLabelMutex);
+  LabelMeasures &m = measuresOf(font);
+  if (m.bounds.size() >= LABEL_MEASURES_MAX)
+    m.bounds.clear();
+  m.bounds.insert(text, *bounds);
 }
 } // namespace
 
@@ -98,6 +114,32 @@ KxQMapPose::~KxQMapPose()
 int KxQMapPose::poseCount()
 {
   return ourPoseCount.load();
+}
+
+void KxQMapPose::measureLabelsAhead(const QFont &font, const QStringList &labels)
+{
+  const quint64 serial = ourAheadSerial.load();
+  if (labels.isEmpty())
+    return;
+  // The job holds copies only; the pool is waited for at exit.
+  QThreadPool::globalInstance()->start(
+      [font, labels, serial]
+      {
+        QRect bounds;
+        int leading = 0;
+        for (int i = 0; i < labels.size() && i < LABEL_MEASURES_MAX; ++i)
+        {
+          if (ourAheadSerial.load() != serial)
+            return;
+          if (!labels.at(i).isEmpty())
+            measureLabel(font, labels.at(i), &bounds, &leading);
+        }
+      });
+}
+
+void KxQMapPose::stopMeasuringLabelsAhead()
+{
+  ++ourAheadSerial;
 }
 
 KxQPoseData *KxQMapPose::poseData()
