@@ -660,13 +660,14 @@ void MatchAhead::clear()
   myReady = nullptr;
 }
 
-void MatchAhead::prepare(const MatchQuery *queries, size_t count)
+bool MatchAhead::prepare(const MatchQuery *queries, size_t count,
+                         const std::function<bool()> &stopWanted)
 {
   MatchCache *cache = myCache;
   if (cache == nullptr || myScans == nullptr || queries == nullptr || cache->match == nullptr)
-    return;
+    return true;
   if (myReady == nullptr && (myReady = new (std::nothrow) ReadyMatches) == nullptr)
-    return;
+    return true;
   ReadyMatches &ready = *static_cast<ReadyMatches *>(myReady);
   const size_t from = ready.matches.size();
   // Room for every query at once (and at least twice the room so far): the
@@ -703,10 +704,10 @@ void MatchAhead::prepare(const MatchQuery *queries, size_t count)
   }
   const size_t n = ready.matches.size() - from;
   if (n == 0)
-    return;
+    return true;
   MatchWorkers *workers = workersOf(cache);
   if (workers == nullptr)
-    return;
+    return true;
   ReadyMatch *todo = ready.matches.data() + from;
   // A task is a run of pairs with the same first scan (a few at most): the
   // thread that takes it places that scan once for all of them. Runs are
@@ -732,7 +733,7 @@ void MatchAhead::prepare(const MatchQuery *queries, size_t count)
   // A thread is woken for every 4 pairs or so: a pair's match takes far
   // longer than a waking, and a walk asks for a score of pairs at a time.
   const size_t tasks = starts.size() - 1;
-  workers->pool.run(tasks, task, std::max<size_t>(1, tasks * 4 / n));
+  return workers->pool.run(tasks, task, std::max<size_t>(1, tasks * 4 / n), stopWanted);
 }
 
 int MatchAhead::answer(int a, int b, int mode, PoseGauss *out, double *score)
