@@ -238,6 +238,31 @@ TEST(MatchCacheIndex, EveryPairIsFoundAmongManyAndNoneAfterAClear)
     ASSERT_NE(e, nullptr);
     e->score = static_cast<double>(made.size());
     made.push_back(e);
+    // A grown table's entries are moved over a few at a time: meanwhile
+    // every pair is found all the same, the first and the middle ones.
+    ASSERT_EQ(MatchCacheFind(cache, pairs[0].first, pairs[0].second), made[0]) << made.size();
+    ASSERT_EQ(MatchCacheFind(cache, pairs[made.size() / 2].first, pairs[made.size() / 2].second),
+              made[made.size() / 2])
+        << made.size();
+  }
+  EXPECT_EQ(cache->byPairCount, static_cast<int64_t>(pairs.size()));
+  // A pair inserted again right after a growth, before its old entry was
+  // moved over, keeps the newer entry once the move passes it, and counts once.
+  {
+    MatchCache *c = MatchCacheNew();
+    ASSERT_NE(c, nullptr);
+    std::vector<MatchCacheEntry *> first;
+    int32_t k = 0;
+    for (; c->byPairSize == 0 || c->oldByPair == nullptr; ++k)
+      first.push_back(MatchCacheInsert(c, k, k + 1));
+    ASSERT_GT(c->oldByPairSize, 0);
+    MatchCacheEntry *again = MatchCacheInsert(c, 0, 1);
+    while (c->oldByPair != nullptr)
+      MatchCacheInsert(c, k, k + 1), ++k;
+    EXPECT_EQ(MatchCacheFind(c, 1, 0), again);
+    EXPECT_EQ(MatchCacheFind(c, 3, 2), first[2]);
+    EXPECT_EQ(c->byPairCount, static_cast<int64_t>(k));
+    MatchCacheFree(c);
   }
   for (size_t k = 0; k < pairs.size(); ++k)
   {

@@ -86,6 +86,12 @@ struct MatchCache
   int32_t threads; // threads for matches computed ahead, the caller included; 0 the machine's cores
                    // less one
   MatchCacheEntry *buckets[MATCH_CACHE_BUCKETS];
+  // The table before byPair last grew, while its entries are moved over a
+  // few at each insertion (moving a large one at once holds the caller);
+  // null once they all are.
+  MatchCachePairSlot *oldByPair;
+  int64_t oldByPairSize;
+  int64_t oldByPairMoved; // its slots moved so far
 };
 
 /// The covariance scale of a new context.
