@@ -61,7 +61,8 @@ class PauseProbe
 public:
   enum
   {
-    PROBE_MS = 400
+    PROBE_MS = 400,
+    GIVE_UP_MS = 3000
   };
   explicit PauseProbe(FWEMapScanner *scanner) : myScanner(scanner)
   {
@@ -80,6 +81,7 @@ public:
   }
   double longestMs() const { return myLongestMs; }
   int count() const { return myCount; }
+  int givenUp() const { return myGivenUp; }
 
 private:
   void pause()
@@ -94,14 +96,19 @@ private:
   void poll()
   {
     const bool running = myScanner->isAddingScans() || myScanner->isRegisteringScans();
-    if (!myScanner->isWorkerHeld() && running)
+    // The worker that ends the registration meanwhile waits for the lock
+    // the pause holds, not at a pause point: resumed after a while.
+    const bool given = myClock.elapsed() >= GIVE_UP_MS;
+    if (!myScanner->isWorkerHeld() && running && !given)
       return;
     myPoll.stop();
-    if (running)
+    if (running && !given)
     {
       myLongestMs = std::max(myLongestMs, myClock.nsecsElapsed() / 1e6);
       ++myCount;
     }
+    else if (given)
+      ++myGivenUp;
     myScanner->setPaused(false);
   }
   FWEMapScanner *myScanner;
@@ -109,6 +116,7 @@ private:
   QElapsedTimer myClock;
   double myLongestMs = 0;
   int myCount = 0;
+  int myGivenUp = 0;
 };
 
 void BM_ScanLogThroughTheController(benchmark::State &state)
@@ -178,6 +186,7 @@ void BM_ScanLogThroughTheController(benchmark::State &state)
     {
       state.counters["pause_answer_ms"] = probe->longestMs();
       state.counters["pauses"] = probe->count();
+      state.counters["pauses_given_up"] = probe->givenUp();
     }
     probe.reset();
     state.counters["redraw_events"] = scanner->redrawEventCount();

@@ -12,7 +12,7 @@ namespace
 {
 const double PI = 3.1415927;
 // The nice value of the mapping's threads.
-const int WORKER_NICE = 10;
+const int WORKER_NICE = 5;
 
 // Engine state, one per process (the engine keeps one mapper).
 DataLog *ourDataLog = nullptr;
