@@ -22,7 +22,9 @@
 
 #include "fwtesting/scan/ScanLogGen.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QTimer>
 
 #include <QVBoxLayout>
 #include <QWidget>
@@ -51,9 +53,76 @@ bool waitUntil(const std::function<bool()> &done)
   return true;
 }
 
+// How soon a pause answers while a log is processed: every PROBE_MS while
+// scans are added or registered the run is paused, the time until the
+// worker holds taken, and the run resumed.
+class PauseProbe
+{
+public:
+  enum
+  {
+    PROBE_MS = 400,
+    GIVE_UP_MS = 3000
+  };
+  explicit PauseProbe(FWEMapScanner *scanner) : myScanner(scanner)
+  {
+    myEvery.setInterval(PROBE_MS);
+    QObject::connect(&myEvery, &QTimer::timeout, [this] { pause(); });
+    myPoll.setInterval(1);
+    myPoll.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&myPoll, &QTimer::timeout, [this] { poll(); });
+    myEvery.start();
+  }
+  ~PauseProbe()
+  {
+    myEvery.stop();
+    if (myPoll.isActive())
+      myScanner->setPaused(false);
+  }
+  double longestMs() const { return myLongestMs; }
+  int count() const { return myCount; }
+  int givenUp() const { return myGivenUp; }
+
+private:
+  void pause()
+  {
+    if (myPoll.isActive() || !(myScanner->isAddingScans() || myScanner->isRegisteringScans()) ||
+        myScanner->isPaused())
+      return;
+    myScanner->setPaused(true);
+    myClock.start();
+    myPoll.start();
+  }
+  void poll()
+  {
+    const bool running = myScanner->isAddingScans() || myScanner->isRegisteringScans();
+    // The worker that ends the registration meanwhile waits for the lock
+    // the pause holds, not at a pause point: resumed after a while.
+    const bool given = myClock.elapsed() >= GIVE_UP_MS;
+    if (!myScanner->isWorkerHeld() && running && !given)
+      return;
+    myPoll.stop();
+    if (running && !given)
+    {
+      myLongestMs = std::max(myLongestMs, myClock.nsecsElapsed() / 1e6);
+      ++myCount;
+    }
+    else if (given)
+      ++myGivenUp;
+    myScanner->setPaused(false);
+  }
+  FWEMapScanner *myScanner;
+  QTimer myEvery, myPoll;
+  QElapsedTimer myClock;
+  double myLongestMs = 0;
+  int myCount = 0;
+  int myGivenUp = 0;
+};
+
 void BM_ScanLogThroughTheController(benchmark::State &state)
 {
   const bool isRedrawAllOnTimer = state.range(0) != 0;
+  const bool isPauseProbed = state.range(1) != 0;
   if (ourLog.empty())
     ourLog = ourDir->write("building.2d", scantest::building(5000).text);
   FWEMapScanner *scanner = FWEMapScanner::getIt();
@@ -83,11 +152,14 @@ void BM_ScanLogThroughTheController(benchmark::State &state)
       return;
     }
     kxqtest::StallMonitor stalls;
+    std::unique_ptr<PauseProbe> probe;
     stalls.start();
     const double seconds = fwbench::secondsOf(
         [&]
         {
           scanner->makeMap();
+          if (isPauseProbed)
+            probe.reset(new PauseProbe(scanner));
           waitUntil([&] { return doneCount > 0; });
         });
     stalls.stop();
@@ -105,6 +177,18 @@ void BM_ScanLogThroughTheController(benchmark::State &state)
     for (const kxqtest::StallMonitor::Stall &stall : stalls.stalls())
       busy = std::max(busy, stall.cpuMs);
     state.counters["stall_busy_ms"] = busy;
+    // The most user-mode time in one stall: the GUI thread's own work.
+    double user = 0;
+    for (const kxqtest::StallMonitor::Stall &stall : stalls.stalls())
+      user = std::max(user, stall.userMs);
+    state.counters["stall_user_ms"] = user;
+    if (probe)
+    {
+      state.counters["pause_answer_ms"] = probe->longestMs();
+      state.counters["pauses"] = probe->count();
+      state.counters["pauses_given_up"] = probe->givenUp();
+    }
+    probe.reset();
     state.counters["redraw_events"] = scanner->redrawEventCount();
     state.counters["redraw_callbacks"] = scanner->redrawCallbackCount();
     state.counters["longest_redraw_ms"] = scanner->maxRedrawMs();
@@ -114,10 +198,69 @@ void BM_ScanLogThroughTheController(benchmark::State &state)
   }
 }
 BENCHMARK(BM_ScanLogThroughTheController)
-    ->ArgName("redrawAllOnTimer")
-    ->Arg(1)
-    ->Arg(0)
+    ->ArgNames({"redrawAllOnTimer", "pauses"})
+    ->Args({1, 0})
+    ->Args({0, 0})
+    ->Args({1, 1})
     ->Unit(benchmark::kSecond)
+    ->Iterations(1)
+    ->UseManualTime();
+
+// How soon a cancel answers: the scan closed while its scans are added
+// (once 2,500 are drawn) or registered (half a second in), the time the
+// close takes on the GUI thread.
+void BM_ScanLogCancel(benchmark::State &state)
+{
+  const bool isWhileRegistering = state.range(0) != 0;
+  if (ourLog.empty())
+    ourLog = ourDir->write("building.2d", scantest::building(5000).text);
+  FWEMapScanner *scanner = FWEMapScanner::getIt();
+  for (auto _ : state)
+  {
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *map = new FWEMap(&window);
+    layout->addWidget(new KxQMapViewWidget(map, &window, "bench scan view"));
+    window.resize(1000, 800);
+    window.show();
+    scanner->processUserPrefs()->myIsRedrawAllOnTimer = true;
+    int lastScan = 0;
+    QObject context;
+    QObject::connect(scanner, &FWEMapScanner::currentScanChanged, &context,
+                     [&](int scanId) { lastScan = scanId; });
+    if (!scanner->initScan(QString::fromStdString(ourLog), &window))
+    {
+      state.SkipWithError("initScan refused");
+      return;
+    }
+    scanner->makeMap();
+    QElapsedTimer registering;
+    const bool reached = waitUntil(
+        [&]
+        {
+          if (!isWhileRegistering)
+            return lastScan >= 2500;
+          if (!registering.isValid() && scanner->isRegisteringScans())
+            registering.start();
+          return registering.isValid() && registering.elapsed() >= 500;
+        });
+    if (!reached || (isWhileRegistering && !scanner->isRegisteringScans()))
+    {
+      state.SkipWithError("the run ended before the cancel");
+      scanner->closeScan();
+      return;
+    }
+    const double seconds = fwbench::secondsOf([&] { scanner->closeScan(); });
+    state.SetIterationTime(seconds);
+    state.counters["cancel_ms"] = seconds * 1000;
+    QCoreApplication::processEvents();
+  }
+}
+BENCHMARK(BM_ScanLogCancel)
+    ->ArgName("whileRegistering")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->UseManualTime();
 

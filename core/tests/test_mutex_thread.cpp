@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <mutex>
@@ -295,6 +296,35 @@ TEST(KxThreadTest, AsyncTaskIsNamedRegisteredAndIdle)
   ASSERT_TRUE(waitFor([&] { return worker.getRunning() && worker.isThreadStarted(); }));
   EXPECT_NE(worker.cancel(), 0);
   EXPECT_FALSE(worker.getRunning());
+}
+
+// A nice value is each thread's own: the thread gets it before it runs,
+// the threads it starts inherit it, and the creator keeps its own.
+TEST(KxThreadTest, NiceThreadAndTheThreadsItStartsAreLowered)
+{
+  const int own = KxPlatformThread::threadNice(KxThread::getThisThreadId());
+  if (own >= 19)
+    GTEST_SKIP() << "the test already runs at the lowest priority";
+  const int nice = std::min(own + 5, 19);
+  struct Body
+  {
+    std::atomic<int> seen{-100}, child{-100};
+    void run()
+    {
+      seen = KxPlatformThread::threadNice(KxThread::getThisThreadId());
+      std::thread t([this] { child = KxPlatformThread::threadNice(KxThread::getThisThreadId()); });
+      t.join();
+    }
+  } body;
+  KxFunctorC<Body> run(body, &Body::run);
+  KxThread thread;
+  thread.setNice(nice);
+  EXPECT_EQ(thread.getNice(), nice);
+  ASSERT_EQ(thread.create(&run, true, false), 0);
+  ASSERT_EQ(thread.join(), 0);
+  EXPECT_EQ(body.seen.load(), nice);
+  EXPECT_EQ(body.child.load(), nice);
+  EXPECT_EQ(KxPlatformThread::threadNice(KxThread::getThisThreadId()), own);
 }
 
 TEST(KxThreadTest, RunInThisThreadAndNames)

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <limits>
 
 namespace
@@ -196,21 +197,26 @@ bool NetAddOdoAndMatchLinks(MapperHandle *mapper, LinkTable *table, int32_t *map
     return LinkAdd(table, 0, w, &via);
   };
   // Matches computed ahead a slice of queries at a time, the stop asked
-  // between slices; false once it is wanted.
-  // A slice keeps every match thread busy a few times over; the caller
-  // does its share of it, which on a loaded machine is most of it. The
-  // pairs of one scan's walk, which a thread takes a few at a time, come in
-  // slices of two per thread.
+  // between slices and, inside a slice, after each of its pieces in their
+  // order (so as often however the threads share them: the caller, which
+  // on a loaded machine computes most of a slice, waits no longer than its
+  // own piece); false once it is wanted.
+  // A slice keeps every match thread busy a few times over. The pairs of
+  // one scan's walk, which a thread takes a few at a time, come in slices
+  // of two per thread.
   const size_t SLICE = 32;
   const size_t WALK_SLICE =
       2 * static_cast<size_t>(std::max(1, MatchCacheThreads(mapper->matchCache)));
+  const std::function<bool()> stopWanted = [&]
+  { return stopped || (stopped = MapperStopWanted(mapper)); };
   auto prepareInSlices = [&](MatchAhead &into, const std::vector<MatchQuery> &asked, size_t slice)
   {
     for (size_t q = 0; q < asked.size(); q += slice)
     {
-      if (q > 0 && (stopped || (stopped = MapperStopWanted(mapper))))
+      if (q > 0 && stopWanted())
         return false;
-      into.prepare(asked.data() + q, std::min(slice, asked.size() - q));
+      if (!into.prepare(asked.data() + q, std::min(slice, asked.size() - q), stopWanted))
+        return false;
     }
     return true;
   };

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <thread>
 #include <utility>
@@ -198,7 +199,9 @@ bool matchNearestFirst(MapperHandle *m, const PairIndex &index, const Buffer<int
     hits = INT32_MAX;
   if (misses <= 0)
     misses = INT32_MAX;
-  std::vector<Pair> tried;
+  // Hundreds of thousands of pairs in a large window: kept in pieces, so
+  // that growing never moves them all at once in the middle of a walk.
+  std::deque<Pair> tried;
   std::vector<int32_t> successes(static_cast<size_t>(std::max(m->capacity, 0)), 0);
   std::vector<std::pair<double, int32_t>> order;
   std::vector<int32_t> upcoming; // popped from the walk, tried next

@@ -101,38 +101,70 @@ uint64_t slotOf(uint64_t key)
   return key;
 }
 
-// Puts the entry in the table; one of a pair already there gives way to it
-// (the newer entry is the one found, as at the head of a bucket). Returns
-// whether the pair is new to the table.
-bool putSlot(MatchCache *cache, uint64_t key, MatchCacheEntry *e)
+// The slot of the pair in a table, or of the empty slot where it would go.
+MatchCachePairSlot *slotIn(MatchCachePairSlot *table, int64_t size, uint64_t key)
 {
-  const uint64_t mask = static_cast<uint64_t>(cache->byPairSize) - 1;
+  const uint64_t mask = static_cast<uint64_t>(size) - 1;
   uint64_t k = slotOf(key) & mask;
-  for (; cache->byPair[k].entry != nullptr; k = (k + 1) & mask)
-    if (cache->byPair[k].pair == key)
-    {
-      cache->byPair[k].entry = e;
-      return false;
-    }
-  cache->byPair[k] = MatchCachePairSlot{key, e};
-  return true;
+  while (table[k].entry != nullptr && table[k].pair != key)
+    k = (k + 1) & mask;
+  return &table[k];
 }
 
+// Slots of the old table moved at each insertion: all are moved long
+// before the table is half full again.
+const int64_t MOVED_PER_INSERT = 64;
+
+void moveOldSlots(MatchCache *cache, int64_t count)
+{
+  if (cache->oldByPair == nullptr)
+    return;
+  const int64_t end = std::min(cache->oldByPairSize, cache->oldByPairMoved + count);
+  for (int64_t k = cache->oldByPairMoved; k < end; ++k)
+    if (const MatchCachePairSlot &old = cache->oldByPair[k]; old.entry != nullptr)
+    {
+      // A pair inserted again since the table grew keeps its newer entry.
+      MatchCachePairSlot *slot = slotIn(cache->byPair, cache->byPairSize, old.pair);
+      if (slot->entry == nullptr)
+        *slot = old;
+    }
+  cache->oldByPairMoved = end;
+  if (end == cache->oldByPairSize)
+  {
+    Sgfree(cache->oldByPair);
+    cache->oldByPair = nullptr;
+    cache->oldByPairSize = cache->oldByPairMoved = 0;
+  }
+}
+
+// Puts the entry in the table; one of a pair already there gives way to it
+// (the newer entry is the one found, as at the head of a bucket). Returns
+// whether the pair is new to the cache.
+bool putSlot(MatchCache *cache, uint64_t key, MatchCacheEntry *e)
+{
+  MatchCachePairSlot *slot = slotIn(cache->byPair, cache->byPairSize, key);
+  const bool known = slot->entry != nullptr ||
+                     (cache->oldByPair != nullptr &&
+                      slotIn(cache->oldByPair, cache->oldByPairSize, key)->entry != nullptr);
+  *slot = MatchCachePairSlot{key, e};
+  return !known;
+}
+
+// A table twice the size; the entries of the one before are moved over a
+// few at each insertion that follows.
 bool growSlots(MatchCache *cache)
 {
+  moveOldSlots(cache, cache->oldByPairSize);
   int64_t count = cache->byPairSize > 0 ? 2 * cache->byPairSize : 4096;
   MatchCachePairSlot *table = static_cast<MatchCachePairSlot *>(
       Sgcalloc(static_cast<size_t>(count), sizeof(MatchCachePairSlot)));
   if (table == nullptr)
     return false;
-  MatchCachePairSlot *old = cache->byPair;
-  const int64_t oldCount = cache->byPairSize;
+  cache->oldByPair = cache->byPair;
+  cache->oldByPairSize = cache->oldByPair != nullptr ? cache->byPairSize : 0;
+  cache->oldByPairMoved = 0;
   cache->byPair = table;
   cache->byPairSize = count;
-  for (int64_t k = 0; k < oldCount; ++k)
-    if (old[k].entry != nullptr)
-      putSlot(cache, old[k].pair, old[k].entry);
-  Sgfree(old);
   return true;
 }
 
@@ -549,6 +581,7 @@ void MatchCacheFree(MatchCache *cache)
   freePlaced(cache);
   freeWorkers(cache);
   Sgfree(cache->byPair);
+  Sgfree(cache->oldByPair);
   Sgfree(cache);
 }
 
@@ -565,6 +598,9 @@ void MatchCacheClear(MatchCache *cache)
   }
   if (cache->byPair != nullptr)
     memset(cache->byPair, 0, static_cast<size_t>(cache->byPairSize) * sizeof(MatchCachePairSlot));
+  Sgfree(cache->oldByPair);
+  cache->oldByPair = nullptr;
+  cache->oldByPairSize = cache->oldByPairMoved = 0;
   cache->byPairCount = 0;
   cache->New = cache->Redone = cache->Cached = 0;
 }
@@ -581,15 +617,11 @@ MatchCacheEntry *MatchCacheFind(MatchCache *cache, int32_t a, int32_t b)
   if (cache == nullptr || cache->byPair == nullptr)
     return nullptr;
   const uint64_t key = a < b ? pairKey(a, b) : pairKey(b, a);
-  const uint64_t mask = static_cast<uint64_t>(cache->byPairSize) - 1;
-  for (uint64_t k = slotOf(key) & mask;; k = (k + 1) & mask)
-  {
-    const MatchCachePairSlot &slot = cache->byPair[k];
-    if (slot.entry == nullptr)
-      return nullptr;
-    if (slot.pair == key)
-      return slot.entry;
-  }
+  if (MatchCacheEntry *e = slotIn(cache->byPair, cache->byPairSize, key)->entry)
+    return e;
+  // Not moved over yet.
+  return cache->oldByPair != nullptr ? slotIn(cache->oldByPair, cache->oldByPairSize, key)->entry
+                                     : nullptr;
 }
 
 MatchCacheEntry *MatchCacheInsert(MatchCache *cache, int32_t a, int32_t b)
@@ -621,6 +653,7 @@ MatchCacheEntry *MatchCacheInsert(MatchCache *cache, int32_t a, int32_t b)
   *head = e;
   if (putSlot(cache, pairKey(e->lo, e->hi), e))
     ++cache->byPairCount;
+  moveOldSlots(cache, MOVED_PER_INSERT);
   return e;
 }
 
@@ -659,13 +692,14 @@ void MatchAhead::clear()
   myReady = nullptr;
 }
 
-void MatchAhead::prepare(const MatchQuery *queries, size_t count)
+bool MatchAhead::prepare(const MatchQuery *queries, size_t count,
+                         const std::function<bool()> &stopWanted)
 {
   MatchCache *cache = myCache;
   if (cache == nullptr || myScans == nullptr || queries == nullptr || cache->match == nullptr)
-    return;
+    return true;
   if (myReady == nullptr && (myReady = new (std::nothrow) ReadyMatches) == nullptr)
-    return;
+    return true;
   ReadyMatches &ready = *static_cast<ReadyMatches *>(myReady);
   const size_t from = ready.matches.size();
   // Room for every query at once (and at least twice the room so far): the
@@ -702,10 +736,10 @@ void MatchAhead::prepare(const MatchQuery *queries, size_t count)
   }
   const size_t n = ready.matches.size() - from;
   if (n == 0)
-    return;
+    return true;
   MatchWorkers *workers = workersOf(cache);
   if (workers == nullptr)
-    return;
+    return true;
   ReadyMatch *todo = ready.matches.data() + from;
   // A task is a run of pairs with the same first scan (a few at most): the
   // thread that takes it places that scan once for all of them. Runs are
@@ -731,7 +765,7 @@ void MatchAhead::prepare(const MatchQuery *queries, size_t count)
   // A thread is woken for every 4 pairs or so: a pair's match takes far
   // longer than a waking, and a walk asks for a score of pairs at a time.
   const size_t tasks = starts.size() - 1;
-  workers->pool.run(tasks, task, std::max<size_t>(1, tasks * 4 / n));
+  return workers->pool.run(tasks, task, std::max<size_t>(1, tasks * 4 / n), stopWanted);
 }
 
 int MatchAhead::answer(int a, int b, int mode, PoseGauss *out, double *score)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <system_error>
 
 namespace sg
@@ -75,20 +76,48 @@ void WorkerPool::serve(int participant)
   }
 }
 
-void WorkerPool::run(size_t count, const std::function<void(size_t, int)> &task, size_t perThread)
+bool WorkerPool::run(size_t count, const std::function<void(size_t, int)> &task, size_t perThread,
+                     const std::function<bool()> &stopWanted)
 {
   const size_t wanted = std::max<size_t>(perThread, 1);
   const int helpers =
       static_cast<int>(std::min(myThreads.size(), (count > 0 ? count - 1 : 0) / wanted));
+  // Tasks ended, and those asked about so far (in order).
+  std::unique_ptr<std::atomic<bool>[]> ended(stopWanted ? new std::atomic<bool>[count]() : nullptr);
+  std::atomic<bool> stop{false};
+  size_t asked = 0;
+  auto askEnded = [&]()
+  {
+    while (!stop.load() && asked < count && ended[asked].load(std::memory_order_acquire))
+    {
+      ++asked;
+      if (stopWanted())
+        stop = true;
+    }
+  };
+  std::function<void(size_t, int)> asking = [&](size_t t, int p)
+  {
+    if (!stop.load(std::memory_order_relaxed))
+      task(t, p);
+    ended[t].store(true, std::memory_order_release);
+    if (p == 0)
+      askEnded();
+    else
+    {
+      std::lock_guard<std::mutex> lock(myMutex);
+      myDone.notify_all();
+    }
+  };
+  const std::function<void(size_t, int)> &job = stopWanted ? asking : task;
   if (helpers == 0)
   {
     for (size_t t = 0; t < count; ++t)
-      task(t, 0);
-    return;
+      job(t, 0);
+    return !stop.load();
   }
   {
     std::lock_guard<std::mutex> lock(myMutex);
-    myTask = &task;
+    myTask = &job;
     myCount = count;
     myNext = 0;
     myHelpers = helpers;
@@ -98,11 +127,19 @@ void WorkerPool::run(size_t count, const std::function<void(size_t, int)> &task,
   myWake.notify_all();
   work(0);
   // Every task is taken: wait for those still running, not for threads
-  // that have not woken yet.
+  // that have not woken yet; the stop is asked as they end.
   std::unique_lock<std::mutex> lock(myMutex);
   myOpen = false;
+  while (stopWanted && !stop.load() && asked < count)
+  {
+    myDone.wait(lock, [&] { return ended[asked].load(std::memory_order_acquire); });
+    lock.unlock();
+    askEnded();
+    lock.lock();
+  }
   myDone.wait(lock, [&] { return myBusy == 0; });
   myTask = nullptr;
+  return !stop.load();
 }
 
 } // namespace sg

@@ -33,7 +33,12 @@ public:
   /// ended; p (from 0 to participants() - 1) names the thread that runs it,
   /// 0 the caller, so that each may keep its own working memory. At most
   /// one task in `perThread` wakes another thread. Not to be called from a task.
-  void run(size_t count, const std::function<void(size_t, int)> &task, size_t perThread = 2);
+  /// `stopWanted` (may be empty) is asked on the calling thread once after
+  /// each task, in the tasks' order whichever thread ran them: between its
+  /// own tasks, and as the others' end once it has none left. Once it says
+  /// stop no further task is begun; false then, when the running ones end.
+  bool run(size_t count, const std::function<void(size_t, int)> &task, size_t perThread = 2,
+           const std::function<bool()> &stopWanted = {});
 
 private:
   void serve(int participant);

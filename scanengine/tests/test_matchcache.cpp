@@ -1,5 +1,11 @@
 #include "ScanTestUtil.h"
 
+#include "WorkerPool.h"
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
 using namespace scantest;
 
 namespace
@@ -232,6 +238,31 @@ TEST(MatchCacheIndex, EveryPairIsFoundAmongManyAndNoneAfterAClear)
     ASSERT_NE(e, nullptr);
     e->score = static_cast<double>(made.size());
     made.push_back(e);
+    // A grown table's entries are moved over a few at a time: meanwhile
+    // every pair is found all the same, the first and the middle ones.
+    ASSERT_EQ(MatchCacheFind(cache, pairs[0].first, pairs[0].second), made[0]) << made.size();
+    ASSERT_EQ(MatchCacheFind(cache, pairs[made.size() / 2].first, pairs[made.size() / 2].second),
+              made[made.size() / 2])
+        << made.size();
+  }
+  EXPECT_EQ(cache->byPairCount, static_cast<int64_t>(pairs.size()));
+  // A pair inserted again right after a growth, before its old entry was
+  // moved over, keeps the newer entry once the move passes it, and counts once.
+  {
+    MatchCache *c = MatchCacheNew();
+    ASSERT_NE(c, nullptr);
+    std::vector<MatchCacheEntry *> first;
+    int32_t k = 0;
+    for (; c->byPairSize == 0 || c->oldByPair == nullptr; ++k)
+      first.push_back(MatchCacheInsert(c, k, k + 1));
+    ASSERT_GT(c->oldByPairSize, 0);
+    MatchCacheEntry *again = MatchCacheInsert(c, 0, 1);
+    while (c->oldByPair != nullptr)
+      MatchCacheInsert(c, k, k + 1), ++k;
+    EXPECT_EQ(MatchCacheFind(c, 1, 0), again);
+    EXPECT_EQ(MatchCacheFind(c, 3, 2), first[2]);
+    EXPECT_EQ(c->byPairCount, static_cast<int64_t>(k));
+    MatchCacheFree(c);
   }
   for (size_t k = 0; k < pairs.size(); ++k)
   {
@@ -448,4 +479,54 @@ TEST(MatchAhead, AnswersAreThoseOfMatchCachedOneAfterAnother)
     EXPECT_EQ(MatchCacheFind(ready, prepared[q].a, prepared[q].b), nullptr) << prepared[q].a;
   MatchCacheFree(plain);
   MatchCacheFree(ready);
+}
+
+// The stop of a pool's job is asked on the calling thread after each task,
+// in the tasks' order, however the threads share them; once it says stop,
+// the job answers false, every task run at most once.
+TEST(WorkerPoolStop, AskedOnceAfterEachTaskInOrderOnTheCaller)
+{
+  sg::WorkerPool pool(4);
+  const size_t COUNT = 64;
+  const struct
+  {
+    const char *name;
+    size_t stopAt; // the ask that says stop; COUNT never
+  } cases[] = {{"never", COUNT}, {"at the first", 0}, {"midway", 20}};
+  for (const auto &c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    std::vector<std::atomic<int>> ran(COUNT);
+    std::vector<size_t> asks;
+    const std::thread::id caller = std::this_thread::get_id();
+    bool onCaller = true;
+    const bool done = pool.run(
+        COUNT,
+        [&](size_t t, int)
+        {
+          ++ran[t];
+          // Each task takes a while, so that the threads share them.
+          volatile double x = 0;
+          for (int i = 0; i < 20000; ++i)
+            x = x + i;
+        },
+        1,
+        [&]
+        {
+          onCaller = onCaller && std::this_thread::get_id() == caller;
+          asks.push_back(asks.size());
+          // Every task up to this ask has ended.
+          for (size_t t = 0; t < asks.size(); ++t)
+            EXPECT_EQ(ran[t].load(), 1) << t;
+          return asks.size() - 1 == c.stopAt;
+        });
+    EXPECT_TRUE(onCaller);
+    EXPECT_EQ(done, c.stopAt == COUNT);
+    EXPECT_EQ(asks.size(), std::min(COUNT, c.stopAt + 1));
+    for (size_t t = 0; t < COUNT; ++t)
+      if (c.stopAt == COUNT)
+        EXPECT_EQ(ran[t].load(), 1) << t;
+      else
+        EXPECT_LE(ran[t].load(), 1) << t;
+  }
 }

@@ -35,6 +35,12 @@ public:
   /// Starts a thread that runs func; 0 on success, 1 on failure. Refused
   /// (1) while an earlier thread of this object still runs.
   virtual int create(KxFunctor *func, bool joinable, bool lowerPriority);
+  /// The nice value (1 to 19) of the threads this object starts from now
+  /// on, 0 to leave them as their creator is: a milder lowering than
+  /// `lowerPriority`'s idle class, which a thread gets only when no other
+  /// wants the processor. Threads they start inherit it.
+  void setNice(int nice) { myNice = nice; }
+  int getNice() const { return myNice; }
   /// Clears the running flag; the thread's loop decides when to end.
   virtual void stopRunning();
   /// Waits for the thread and removes it from the map; 0 or 1.
@@ -116,6 +122,7 @@ private:
   std::mutex myControlMutex;          // guards myControl
   std::shared_ptr<Control> myControl; // the system thread: start, end, join
   int myJoinRefs;                     // joinAll calls still using this object
+  std::atomic<int> myNice{0};
 };
 
 #endif // KXTHREAD_H

@@ -21,6 +21,12 @@ public:
   static int setIdlePriority(pthread_t thread);
   /// True when the thread runs in the idle scheduling class.
   static bool hasIdlePriority(pthread_t thread);
+  /// Gives the thread (a system identifier) a nice value, in the normal
+  /// class: milder than the idle class, and the threads it starts later
+  /// inherit it; 0 or an errno.
+  static int setThreadNice(int threadId, int nice);
+  /// The thread's nice value (0 when it cannot be read).
+  static int threadNice(int threadId);
   /// The calling thread's last system error number.
   static int lastError();
   /// The system's text for an error number ("" when it has none).

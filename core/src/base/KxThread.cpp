@@ -179,6 +179,11 @@ int KxThread::create(KxFunctor *func, bool joinable, bool lowerPriority)
 
   if (lowerPriority)
     KxPlatformThread::setIdlePriority(control->thread);
+  // Set before the thread runs, so that the threads it starts inherit it.
+  if (const int nice = myNice.load(); nice > 0)
+    if (int error = KxPlatformThread::setThreadNice(id, nice))
+      KxLog::log(KxLog::Normal, "KxThread::create: nice %d refused: %s", nice,
+                 KxPlatformThread::errorText(error).c_str());
 
   {
     std::lock_guard<std::mutex> lock(control->mutex);

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <ctime>
 #include <sched.h>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -47,6 +48,19 @@ bool KxPlatformThread::hasIdlePriority(pthread_t thread)
   if (pthread_getschedparam(thread, &policy, &param) != 0)
     return false;
   return policy == SCHED_IDLE;
+}
+
+int KxPlatformThread::setThreadNice(int threadId, int nice)
+{
+  // On Linux a nice value is each thread's own.
+  return setpriority(PRIO_PROCESS, static_cast<id_t>(threadId), nice) == 0 ? 0 : errno;
+}
+
+int KxPlatformThread::threadNice(int threadId)
+{
+  errno = 0;
+  const int nice = getpriority(PRIO_PROCESS, static_cast<id_t>(threadId));
+  return errno == 0 ? nice : 0;
 }
 
 int KxPlatformThread::lastError()

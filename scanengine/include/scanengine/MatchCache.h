@@ -8,6 +8,7 @@
 // may repeat or come out of order, positions do not.
 
 #include <cstddef>
+#include <functional>
 #include <cstdint>
 
 #include "scanengine/Pose.h"
@@ -89,6 +90,12 @@ struct MatchCache
   int32_t threads; // threads for matches computed ahead, the caller included; 0 the machine's cores
                    // less one
   MatchCacheEntry *buckets[MATCH_CACHE_BUCKETS];
+  // The table before byPair last grew, while its entries are moved over a
+  // few at each insertion (moving a large one at once holds the caller);
+  // null once they all are.
+  MatchCachePairSlot *oldByPair;
+  int64_t oldByPairSize;
+  int64_t oldByPairMoved; // its slots moved so far
 };
 
 /// The covariance scale of a new context.
@@ -145,8 +152,13 @@ public:
   MatchAhead &operator=(const MatchAhead &) = delete;
 
   /// Computes the matches that answering these pairs in this order would
-  /// compute, and keeps them.
-  void prepare(const MatchQuery *queries, size_t count);
+  /// compute, and keeps them. `stopWanted` (may be empty) is asked on the
+  /// calling thread once after each piece of the work, in the pieces' order
+  /// whichever thread computed them, so that it is asked as often however
+  /// the threads share the work; once it says stop no further match is
+  /// begun, and false is returned when the others have ended.
+  bool prepare(const MatchQuery *queries, size_t count,
+               const std::function<bool()> &stopWanted = {});
   /// MatchCached(cache, scans, a, b, mode, out, score), a match prepared
   /// for the pair taken instead of computing it.
   int answer(int a, int b, int mode, PoseGauss *out, double *score = nullptr);

@@ -11,6 +11,8 @@
 namespace
 {
 const double PI = 3.1415927;
+// The nice value of the mapping's threads.
+const int WORKER_NICE = 5;
 
 // Engine state, one per process (the engine keeps one mapper).
 DataLog *ourDataLog = nullptr;
@@ -254,6 +256,11 @@ ScanforgeWrapper::ScanforgeWrapper(bool rectilinear, double loopMinProb, double 
   ourUseOldLineReflector = useOldLineReflector;
   ourSkipRegistration = skipRegistration;
   SgMutexCreate(&SgAllocMutex);
+  // The mapping and its match threads (started from this thread, so they
+  // inherit it) give way to the window showing the run, which then never
+  // waits long for a processor; the idle class would starve the run on a
+  // busy machine.
+  setNice(WORKER_NICE);
   create(true, false);
 }
 
