@@ -53,6 +53,29 @@ bool waitUntil(const std::function<bool()> &done)
   return true;
 }
 
+// The 5,000-scan log, written once, and the scanner the runs go through.
+FWEMapScanner *scannerWithLog()
+{
+  if (ourLog.empty())
+    ourLog = ourDir->write("building.2d", scantest::building(5000).text);
+  return FWEMapScanner::getIt();
+}
+
+/// A shown window holding a scan map's view.
+struct ScanViewWindow
+{
+  ScanViewWindow()
+      : map(new FWEMap(&window)), view(new KxQMapViewWidget(map, &window, "bench scan view"))
+  {
+    (new QVBoxLayout(&window))->addWidget(view);
+    window.resize(1000, 800);
+    window.show();
+  }
+  QWidget window;
+  FWEMap *map;
+  KxQMapViewWidget *view;
+};
+
 // How soon a pause answers while a log is processed: every PROBE_MS while
 // scans are added or registered the run is paused, the time until the
 // worker holds taken, and the run resumed.
@@ -123,18 +146,12 @@ void BM_ScanLogThroughTheController(benchmark::State &state)
 {
   const bool isRedrawAllOnTimer = state.range(0) != 0;
   const bool isPauseProbed = state.range(1) != 0;
-  if (ourLog.empty())
-    ourLog = ourDir->write("building.2d", scantest::building(5000).text);
-  FWEMapScanner *scanner = FWEMapScanner::getIt();
+  FWEMapScanner *scanner = scannerWithLog();
   for (auto _ : state)
   {
-    QWidget window;
-    auto *layout = new QVBoxLayout(&window);
-    auto *map = new FWEMap(&window);
-    auto *view = new KxQMapViewWidget(map, &window, "bench scan view");
-    layout->addWidget(view);
-    window.resize(1000, 800);
-    window.show();
+    ScanViewWindow shown;
+    QWidget &window = shown.window;
+    FWEMap *map = shown.map;
     scanner->processUserPrefs()->myIsRedrawAllOnTimer = isRedrawAllOnTimer;
     int doneCount = 0;
     bool isMapMade = false;
@@ -212,17 +229,11 @@ BENCHMARK(BM_ScanLogThroughTheController)
 void BM_ScanLogCancel(benchmark::State &state)
 {
   const bool isWhileRegistering = state.range(0) != 0;
-  if (ourLog.empty())
-    ourLog = ourDir->write("building.2d", scantest::building(5000).text);
-  FWEMapScanner *scanner = FWEMapScanner::getIt();
+  FWEMapScanner *scanner = scannerWithLog();
   for (auto _ : state)
   {
-    QWidget window;
-    auto *layout = new QVBoxLayout(&window);
-    auto *map = new FWEMap(&window);
-    layout->addWidget(new KxQMapViewWidget(map, &window, "bench scan view"));
-    window.resize(1000, 800);
-    window.show();
+    ScanViewWindow shown;
+    QWidget &window = shown.window;
     scanner->processUserPrefs()->myIsRedrawAllOnTimer = true;
     int lastScan = 0;
     QObject context;

@@ -82,6 +82,18 @@ public:
   bool shown = true;
   QImage myImage;
 };
+
+/// The rectangle of dark pixels (text, lines) the image with has and the
+/// image without lacks.
+inline QRect darkInkAdded(const QImage &with, const QImage &without)
+{
+  QRect ink;
+  for (int y = 0; y < with.height(); ++y)
+    for (int x = 0; x < with.width(); ++x)
+      if (with.pixel(x, y) != without.pixel(x, y) && qGray(with.pixel(x, y)) < 128)
+        ink = ink.united(QRect(x, y, 1, 1));
+  return ink;
+}
 } // namespace kxqtest
 
 #endif // KXQMAPTESTVIEW_H

@@ -191,11 +191,7 @@ TEST(KxQMapPose, LabelInkFillsTheLabelRectangle)
         ASSERT_TRUE(pose->isLabelDrawn());
         pose->setNameShown(false);
         const QImage without = view.render();
-        QRect ink;
-        for (int y = 0; y < with.height(); ++y)
-          for (int x = 0; x < with.width(); ++x)
-            if (with.pixel(x, y) != without.pixel(x, y) && qGray(with.pixel(x, y)) < 128)
-              ink = ink.united(QRect(x, y, 1, 1));
+        const QRect ink = kxqtest::darkInkAdded(with, without);
         ASSERT_FALSE(ink.isNull());
         const KxQDoubleRect screen = view.mapRectToScreen(label);
         EXPECT_NEAR(screen.minX, ink.left(), 2);

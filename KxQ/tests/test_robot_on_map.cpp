@@ -205,11 +205,7 @@ TEST_F(RobotOnMap, TheLabelIsDrawnWhole)
     const KxQDoubleRect box = robot.labelScreenRect();
     robot.setNameShown(false);
     const QImage without = paintItem(&robot, view);
-    QRect ink;
-    for (int y = 0; y < with.height(); ++y)
-      for (int x = 0; x < with.width(); ++x)
-        if (with.pixel(x, y) != without.pixel(x, y) && qGray(with.pixel(x, y)) < 128)
-          ink = ink.united(QRect(x, y, 1, 1));
+    const QRect ink = kxqtest::darkInkAdded(with, without);
     ASSERT_FALSE(ink.isNull());
     EXPECT_NEAR(box.minX, ink.left(), 2);
     EXPECT_NEAR(box.maxX, ink.right(), 2);
