@@ -5,6 +5,7 @@
 // timed against its floor, a fixture program of testing/ run as a child
 // process, the process's CPU time, percentiles and the application object.
 
+#include "BenchReports.h"
 #include "base/KxLog.h"
 #include "fwtesting/ChildProcess.h"
 
@@ -42,6 +43,7 @@ inline void printUsage(const char *program, const char *more = nullptr)
 inline bool acceptArguments(int *argc, char **argv, const char *more = nullptr)
 {
   benchmark::Initialize(argc, argv);
+  keepReportsOnStdout();
   if (*argc < 2)
     return true;
   std::string unknown;

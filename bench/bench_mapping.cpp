@@ -60,6 +60,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchReports.h"
+
 #include "fwtesting/scan/ScanLogPath.h"
 #include "platform/KxAtomicFile.h"
 #include "scanengine/MapFile.h"
@@ -808,6 +810,7 @@ int runBenchmarks(int argc, char **argv)
     if (!problem.empty())
       return usage(program, "FW_SCANLOG " + problem);
   }
+  fwbench::keepReportsOnStdout();
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;
