@@ -7,11 +7,13 @@
 // view, and pictures kept in the build folder.
 
 #include "FWECore/FWEEditWindow.h"
+#include "FWECore/FWEWindowKinds.h"
 #include "FWEGui/FWEMainWindow.h"
 #include "FWEMap/FWEEditMapWindow.h"
 #include "FWEScan/FWEEditScanWindow.h"
 #include "FWEScan/FWEMapScanner.h"
 #include "FWEScan/FWEMapScannerUserPrefs.h"
+#include "KxQCore/KxQEnv.h"
 #include "KxQGui/KxQOptionalMessageBox.h"
 #include "KxQMap/KxQMap.h"
 #include "KxQMap/KxQMapData.h"
@@ -371,6 +373,21 @@ inline void wheel(QWidget *view, const QPoint &at, int notches)
 inline QPoint pixelOf(KxQMapViewWidget *view, double x, double y)
 {
   return view->mapPointToScreen(QPointF(x, y)).toPoint();
+}
+
+/// Before the main window is made: every window kind registered, and the
+/// project's icons used, as the program finds its own beside its folder.
+inline void startApplication()
+{
+  static const bool isIconPathSet = []
+  {
+    const QString icons = kxqtest::projectIconFolder();
+    if (!icons.isEmpty())
+      KxQEnv::getIt()->setIconPath(icons);
+    return true;
+  }();
+  (void)isIconPathSet;
+  FWEWindowKinds::registerAll();
 }
 
 /// The folder of the journeys' pictures in the build folder.

@@ -6,6 +6,8 @@
 // fails the journey on a Qt warning or an assertion line, and the place the
 // screenshots are kept.
 
+#include "journey_app_support.h"
+
 #include "FWECore/FWEFileFormats.h"
 #include "FWEGui/FWEMainWindow.h"
 #include "FWEWidgets/FWERobotLoginDialog.h"
@@ -450,7 +452,7 @@ inline bool disconnectRobot(const QString &server, int robotId)
 /// The main window shown at a journey's size, with every window kind.
 inline FWEMainWindow *showMainWindow()
 {
-  FWEWindowKinds::registerAll();
+  journeyapp::startApplication();
   FWEMainWindow *main = FWEMainWindow::getIt();
   main->resize(1200, 900);
   main->show();

@@ -137,7 +137,7 @@ TEST(JourneyMap, AGeneratedMapIsViewedEditedSavedAndReadBackThenAScanPackageIsEx
   kxqtest::resetEnv(QStringLiteral("JourneyMap"));
   kxqtest::settingsStore()->setValue(QStringLiteral("/MainWindow/Advanced/supportedFileFormats"),
                                      QStringLiteral("Map Package|Scan Package"));
-  FWEWindowKinds::registerAll();
+  journeyapp::startApplication();
   FWEMainWindow *main = FWEMainWindow::getIt();
   main->userPrefs()->readState();
   journeyapp::quietScanner();
@@ -421,7 +421,7 @@ TEST(JourneyMap, TheBuildPaneListsGoalsWithTheRobotsGoToTaskAndDeleteTakesAGoal)
 {
   journeyapp::WarningTrap trap;
   kxqtest::resetEnv(QStringLiteral("JourneyGoals"));
-  FWEWindowKinds::registerAll();
+  journeyapp::startApplication();
   FWEMainWindow *main = FWEMainWindow::getIt();
   main->resize(1200, 900);
   main->show();

@@ -1189,7 +1189,7 @@ TEST(JourneyMenus, EveryEntryAndButtonInEachState)
     qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
   journeyapp::WarningTrap trap;
   kxqtest::resetEnv(QStringLiteral("JourneyMenus"));
-  FWEWindowKinds::registerAll();
+  journeyapp::startApplication();
   FWEMainWindow *main = mainWin();
   main->resize(1280, 900);
   main->show();

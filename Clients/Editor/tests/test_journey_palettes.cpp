@@ -96,10 +96,7 @@ TEST(JourneyPalettes, FloatingPalettesOpenBesideTheirWindowInsideTheScreen)
 {
   if (QGuiApplication::platformName() != QLatin1String("xcb"))
     GTEST_SKIP() << "runs on an X server (ctest: FloorwrightXvfbPalettes)";
-  const QString icons = kxqtest::projectIconFolder();
-  if (!icons.isEmpty())
-    KxQEnv::getIt()->setIconPath(icons);
-  FWEWindowKinds::registerAll();
+  journeyapp::startApplication();
   FWEMainWindow *main = journey::showMainWindow();
   const QRect screen = main->screen()->availableGeometry();
   main->setGeometry(screen.adjusted(60, 40, -60, -40));

@@ -55,7 +55,7 @@ TEST(JourneyPictures, EveryButtonOfTheToolBarsDrawPaletteAndRouteBuilderShowsIts
   const QString icons = kxqtest::projectIconFolder();
   ASSERT_FALSE(icons.isEmpty());
   KxQEnv::getIt()->setDefaultIconPath(icons);
-  FWEWindowKinds::registerAll();
+  journeyapp::startApplication();
   FWEMainWindow *main = FWEMainWindow::getIt();
   main->resize(1600, 1000);
   main->show();

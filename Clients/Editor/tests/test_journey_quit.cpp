@@ -190,7 +190,7 @@ TEST(JourneyQuit, UnsavedWindowsAskRobotsEndInTimeAndTheNextStartHasTheLayout)
   trap.watch(QStringLiteral("FWEMainWindow::handleEnvShutdownComplete()"));
   trap.watch(QStringLiteral("FWEMainWindow::handleShutdownTimeout()"));
   kxqtest::resetEnv(QStringLiteral("JourneyQuit"));
-  FWEWindowKinds::registerAll();
+  journeyapp::startApplication();
   FWEMainWindow *main = FWEMainWindow::getIt();
   main->resize(1180, 820);
   main->show();

@@ -49,7 +49,7 @@ struct Seen
 FWEMainWindow *showMainWindow()
 {
   kxqtest::resetEnv(QStringLiteral("JourneyQuitBox"));
-  FWEWindowKinds::registerAll();
+  journeyapp::startApplication();
   FWEMainWindow *main = FWEMainWindow::getIt();
   main->resize(1100, 800);
   main->show();

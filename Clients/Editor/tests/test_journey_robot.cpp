@@ -123,7 +123,7 @@ using namespace journey_robot;
 
 TEST(JourneyRobot, ConnectDriveStopDockAndConfigureOneRobot)
 {
-  FWEWindowKinds::registerAll();
+  journeyapp::startApplication();
   mainWin()->resize(1200, 900);
   mainWin()->show();
   flushEvents();

@@ -46,7 +46,7 @@ QStringList hiddenEntries(const QString &folder)
 FWEMainWindow *showMain(const QString &appName)
 {
   kxqtest::resetEnv(appName);
-  FWEWindowKinds::registerAll();
+  journeyapp::startApplication();
   FWEMainWindow *main = FWEMainWindow::getIt();
   main->userPrefs()->readState();
   main->resize(1280, 900);

@@ -78,7 +78,7 @@ TEST(JourneyScan, TheOfficeLogIsProcessedPausedSteppedSavedAndOpenedAsAMap)
              QStringLiteral("a scan window's map asks for the items of a type it has no "
                             "prototype of"));
   kxqtest::resetEnv(QStringLiteral("JourneyScan"));
-  FWEWindowKinds::registerAll();
+  journeyapp::startApplication();
   FWEMainWindow *main = FWEMainWindow::getIt();
   main->resize(1280, 900);
   main->show();

@@ -91,7 +91,7 @@ using namespace journey_shortcuts;
 
 TEST(JourneyShortcuts, NoKeyReachesTwoThingsInAnyStateAndAltSStopsTheRobot)
 {
-  FWEWindowKinds::registerAll();
+  journeyapp::startApplication();
   journey::showMainWindow();
   journeyapp::WarningTrap trap;
   trap.allow(QStringLiteral("\"map != NULL\" in KxQMap/KxQMapViewMousePoseMarkHandler"),

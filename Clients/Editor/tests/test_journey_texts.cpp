@@ -72,7 +72,7 @@ using namespace journey_texts;
 
 TEST(JourneyTexts, FleetWordConfigTabsRouteBuilderTabsAndEditGoalBoxReadWhole)
 {
-  FWEWindowKinds::registerAll();
+  journeyapp::startApplication();
   FWEMainWindow *main = mainWin();
   main->resize(1600, 1000);
   main->show();
