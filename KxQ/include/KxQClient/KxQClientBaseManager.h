@@ -68,6 +68,9 @@ public:
   static void stopIt();
   /// Stops the loop and waits for its thread to end.
   static void joinIt();
+  /// Runs the loop again when an environment's shutdown stopped it (nothing
+  /// when never made): for a later environment in the same process.
+  static void restartIt();
 
   /// A manager of its own (getIt gives the shared one); start it with
   /// runAsync. The destructor stops and joins its thread.

@@ -96,6 +96,15 @@ void KxQClientBaseManager::joinIt()
     manager->stopAndJoin("KxQClientBaseManager::joinIt");
 }
 
+void KxQClientBaseManager::restartIt()
+{
+  KxQClientBaseManager *manager = ourInstance.load();
+  if (manager == nullptr || manager->getRunning())
+    return;
+  manager->stopAndJoin("KxQClientBaseManager::restartIt");
+  manager->runAsync();
+}
+
 KxQClientBaseManager::KxQClientBaseManager()
     : myServing(nullptr), myRecordCount(0), myCurrentRecord(nullptr), myExtraTurnCounter(0),
       myPassCounter(0), mySlowCheckCount(0), myPassTotal(0), myPassNext(myRecords.end()),

@@ -5,6 +5,7 @@
 // fake. Everything else comes from fwtesting/TestUtil.h.
 
 #include "KxQCore/KxQEnv.h"
+#include "KxQClient/KxQClientBaseManager.h"
 #include "KxQClient/KxQClientRobotToolkit.h"
 #include "KxQClient/KxQClientRobotUserPrefs.h"
 #include "KxQRobot/KxQRobotCommander.h"
@@ -73,6 +74,8 @@ inline void resetEnv()
 {
   KxQEnv::deleteIt();
   flushEvents();
+  // An earlier environment's shutdown stopped the network thread.
+  KxQClientBaseManager::restartIt();
 }
 
 /// A fresh environment of organisation "Quorvane" whose settings go under an
