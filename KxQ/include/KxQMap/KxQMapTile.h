@@ -79,6 +79,8 @@ public:
 
   virtual void finishPoints();
   virtual int pointCount();
+  /// Room for that many points, so that adding them grows the list once.
+  void reservePoints(int count) { myPoints.reserve(count); }
   virtual bool addPoint(const QPoint &point, bool updateBounds);
   virtual bool addLine(const QPoint &start, const QPoint &end, bool updateBounds);
   virtual KxQDoubleRect cellRect();

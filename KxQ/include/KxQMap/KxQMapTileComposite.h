@@ -28,6 +28,8 @@ public:
   void setVisible(bool isVisible) override;
   /// The source's count at construction.
   int pointCount() override;
+  /// The sub-tiles' points, sub-tile by sub-tile.
+  QPolygon points() override;
   QPolygon erasedPoints() override;
   QPolygon pointsInRect(const KxQDoubleRect &rect, bool visibleOnly) override;
   int hidePoints(const QPolygon &points) override;

@@ -12,9 +12,11 @@ KxQMapTileComposite::KxQMapTileComposite(KxQMapTile *source, int rowCount, int c
     : KxQMapTile(source->cellRect(), source->resolution(), source->layerId(), source->name()),
       myPointCount(source->pointCount()), myHasErasedPoints(false)
 {
-  myPoints = source->points();
   myBoundingRect = source->boundingRect();
   split(source, rowCount, colCount, threshold);
+  // The sub-tiles hold the points; a composite without any keeps them itself.
+  if (mySubTiles.isEmpty())
+    myPoints = source->points();
 }
 
 KxQMapTileComposite::~KxQMapTileComposite()
@@ -47,22 +49,38 @@ void KxQMapTileComposite::split(KxQMapTile *source, int rowCount, int colCount, 
     cellHeight = std::max(h, 1);
     cols = 1;
   }
-  std::vector<KxQMapTile *> grid(size_t(rows) * size_t(cols), nullptr);
-  for (const QPoint &p : source->points())
+  // Each point's cell first, so that every sub-tile's list is sized once.
+  const QPolygon points = source->points();
+  std::vector<int> cellOf(size_t(points.size()), -1);
+  std::vector<int> counts(size_t(rows) * size_t(cols), 0);
+  for (int i = 0; i < points.size(); ++i)
   {
+    const QPoint &p = points.at(i);
     const int r = int((p.x() - b.minX) / cellWidth);
     const int c = int((p.y() - b.minY) / cellHeight);
     if (r < 0 || r >= rows || c < 0 || c >= cols)
       continue;
-    KxQMapTile *&tile = grid[size_t(r) * size_t(cols) + size_t(c)];
+    cellOf[size_t(i)] = r * cols + c;
+    ++counts[size_t(r * cols + c)];
+  }
+  std::vector<KxQMapTile *> grid(size_t(rows) * size_t(cols), nullptr);
+  for (int i = 0; i < points.size(); ++i)
+  {
+    const int cell = cellOf[size_t(i)];
+    if (cell < 0)
+      continue;
+    KxQMapTile *&tile = grid[size_t(cell)];
     if (tile == nullptr)
     {
+      const int r = cell / cols;
+      const int c = cell % cols;
       const double x0 = b.minX + double(r) * cellWidth;
       const double y0 = b.minY + double(c) * cellHeight;
       tile = new KxQMapTile(KxQDoubleRect::fromCorners(x0, y0, x0 + cellWidth, y0 + cellHeight),
                             myResolution, myLayerId, myName);
+      tile->reservePoints(counts[size_t(cell)]);
     }
-    tile->addPoint(p, false);
+    tile->addPoint(points.at(i), false);
   }
   for (KxQMapTile *tile : grid)
   {
@@ -160,6 +178,17 @@ void KxQMapTileComposite::setVisible(bool isVisible)
 int KxQMapTileComposite::pointCount()
 {
   return myPointCount;
+}
+
+QPolygon KxQMapTileComposite::points()
+{
+  if (mySubTiles.isEmpty())
+    return myPoints;
+  QPolygon all;
+  all.reserve(myPointCount);
+  for (KxQMapTile *tile : qAsConst(mySubTiles))
+    all += tile->points();
+  return all;
 }
 
 QPolygon KxQMapTileComposite::erasedPoints()
