@@ -164,6 +164,10 @@ void KxQMapTile::accept(KxQMapItemVisitor *visitor)
 
 void KxQMapTile::finishPoints()
 {
+  // A list grown point by point keeps up to half its room unused; a big
+  // map has thousands of tiles.
+  if (myPoints.capacity() - myPoints.size() > myPoints.size() / 8 + 4)
+    myPoints.squeeze();
   calcBoundingRect();
   calcExtent();
 }
