@@ -103,6 +103,8 @@ void KxQMapTileComposite::split(KxQMapTile *source, int rowCount, int colCount, 
     cellOfPoint[size_t(i)] = r * cols + c;
     ++counts[size_t(r * cols + c)];
   }
+  mySubs.reserve(mySubs.size() + size_t(std::count_if(counts.begin(), counts.end(),
+                                                      [](int count) { return count > 0; })));
   std::vector<Leaf> grid(counts.size());
   for (size_t cell = 0; cell < grid.size(); ++cell)
   {
