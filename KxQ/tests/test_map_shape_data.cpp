@@ -298,11 +298,11 @@ TEST(KxQMapTileComposite, PlainSubTilesAnswerAlikeBeforeAndAfterTheyAreMadeTiles
 
   KxQMap map;
   kxqtest::ImageMapView view(&map, 100, 100, 0.01);
-  auto sorted = [](QPolygon points)
+  const auto less = [](const QPoint &a, const QPoint &b)
+  { return a.x() != b.x() ? a.x() < b.x() : a.y() < b.y(); };
+  auto sorted = [&less](QPolygon points)
   {
-    std::sort(points.begin(), points.end(),
-              [](const QPoint &a, const QPoint &b)
-              { return a.x() != b.x() ? a.x() < b.x() : a.y() < b.y(); });
+    std::sort(points.begin(), points.end(), less);
     return points;
   };
   auto frame = [&](KxQMapTileComposite *c, int level, bool fromSketch)
@@ -360,6 +360,13 @@ TEST(KxQMapTileComposite, PlainSubTilesAnswerAlikeBeforeAndAfterTheyAreMadeTiles
   const QPolygon some = all.mid(0, 3000);
   EXPECT_EQ(lean->hidePoints(some), tiled->hidePoints(some));
   compare("some hidden");
+  // A composite's points are its sub-tiles' shown points: none hidden.
+  const QPolygon hidden = sorted(some);
+  const QPolygon shown = lean->points();
+  EXPECT_FALSE(shown.isEmpty());
+  EXPECT_TRUE(std::none_of(shown.begin(), shown.end(),
+                           [&](const QPoint &p)
+                           { return std::binary_search(hidden.begin(), hidden.end(), p, less); }));
   lean->clearHiddenPoints();
   tiled->clearHiddenPoints();
   lean->calcBoundingRect();
