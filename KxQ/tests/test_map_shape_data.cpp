@@ -2,6 +2,7 @@
 // the composite tiles, the editor preferences and the item updaters.
 
 #include "KxQMapLineTestUtil.h"
+#include "KxQMapTestView.h"
 #include "fwtesting/qt/KxQTestUtil.h"
 
 #include "KxQCore/KxQEnv.h"
@@ -38,7 +39,9 @@
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <random>
 
@@ -252,6 +255,139 @@ TEST(KxQMapTileComposite, EveryPointInExactlyOneSubTile)
   composite.setVisible(true);
   for (KxQMapTile *sub : composite.subTiles())
     EXPECT_TRUE(sub->isVisible());
+}
+
+TEST(KxQMapTileComposite, PlainSubTilesAnswerAlikeBeforeAndAfterTheyAreMadeTiles)
+{
+  // A dense corner nests composites; the rest gives plain sub-tiles.
+  std::mt19937 random(11);
+  std::uniform_int_distribution<int> wide(-5000, 5000);
+  std::uniform_int_distribution<int> dense(-5000, -4000);
+  QPolygon all;
+  for (int i = 0; i < 20000; ++i)
+    all.append(i % 2 == 0 ? QPoint(wide(random), wide(random))
+                          : QPoint(dense(random), dense(random)));
+  auto build = [&all]
+  {
+    KxQMapTile source(KxQDoubleRect(-5000, -5000, 5000, 5000), 20, -60, QString());
+    for (const QPoint &p : all)
+      source.addPoint(p, false);
+    source.finishPoints();
+    auto composite = std::make_unique<KxQMapTileComposite>(&source, 3, 3, 100);
+    composite->finishPoints();
+    return composite;
+  };
+  auto lean = build();
+  auto tiled = build();
+  // Plain sub-tiles are made tiles only when asked for (here at every
+  // level, so that every level is compared).
+  const int tilesBefore = KxQMapTile::tileCount();
+  int plain = 0;
+  std::function<void(KxQMapTile *)> makeTiles = [&](KxQMapTile *tile)
+  {
+    auto *c = dynamic_cast<KxQMapTileComposite *>(tile);
+    if (c == nullptr)
+      ++plain;
+    else
+      for (KxQMapTile *sub : c->subTiles())
+        makeTiles(sub);
+  };
+  makeTiles(tiled.get());
+  EXPECT_GT(plain, 0);
+  EXPECT_EQ(tilesBefore + plain, KxQMapTile::tileCount());
+
+  KxQMap map;
+  kxqtest::ImageMapView view(&map, 100, 100, 0.01);
+  const auto less = [](const QPoint &a, const QPoint &b)
+  { return a.x() != b.x() ? a.x() < b.x() : a.y() < b.y(); };
+  auto sorted = [&less](QPolygon points)
+  {
+    std::sort(points.begin(), points.end(), less);
+    return points;
+  };
+  auto frame = [&](KxQMapTileComposite *c, int level, bool fromSketch)
+  {
+    QImage image(100, 100, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setWorldTransform(view.mapToPixel());
+    if (fromSketch)
+      KxQMapTile::drawSketch(c->sketch(), &painter, level, view.zoom());
+    else
+      c->drawUncached(&view, view.visibleMapRect(), &painter, level);
+    return image;
+  };
+  auto compare = [&](const char *step)
+  {
+    SCOPED_TRACE(step);
+    KxQMapTileComposite *both[] = {lean.get(), tiled.get()};
+    EXPECT_EQ(sorted(both[0]->points()), sorted(both[1]->points()));
+    EXPECT_EQ(sorted(both[0]->erasedPoints()), sorted(both[1]->erasedPoints()));
+    EXPECT_EQ(both[0]->boundingRect(), both[1]->boundingRect());
+    for (bool visibleOnly : {true, false})
+    {
+      const KxQDoubleRect rect(-4500, -4800, 1200, 300);
+      EXPECT_EQ(sorted(both[0]->pointsInRect(rect, visibleOnly)),
+                sorted(both[1]->pointsInRect(rect, visibleOnly)));
+    }
+    for (const QPointF &at : {QPointF(-4321, -4100), QPointF(2500, 2500), QPointF(9000, -9000)})
+      for (bool includeErased : {false, true})
+      {
+        QPoint p[2];
+        double d[2] = {-1, -1};
+        const bool found0 = both[0]->nearestPoint(&p[0], &d[0], at, includeErased, false);
+        const bool found1 = both[1]->nearestPoint(&p[1], &d[1], at, includeErased, false);
+        EXPECT_EQ(found0, found1);
+        EXPECT_EQ(d[0], d[1]);
+      }
+    for (int level = 0; level <= 5; ++level)
+    {
+      SCOPED_TRACE(level);
+      int painted[2];
+      QImage drawn[2];
+      for (int i = 0; i < 2; ++i)
+      {
+        const int before = KxQMapTile::paintCount();
+        drawn[i] = frame(both[i], level, false);
+        painted[i] = KxQMapTile::paintCount() - before;
+      }
+      EXPECT_EQ(painted[0], painted[1]);
+      EXPECT_TRUE(drawn[0] == drawn[1]);
+      EXPECT_TRUE(frame(both[0], level, true) == frame(both[1], level, true));
+    }
+  };
+  compare("as built");
+  const QPolygon some = all.mid(0, 3000);
+  EXPECT_EQ(lean->hidePoints(some), tiled->hidePoints(some));
+  compare("some hidden");
+  // A composite's points are its sub-tiles' shown points: none hidden.
+  const QPolygon hidden = sorted(some);
+  const QPolygon shown = lean->points();
+  EXPECT_FALSE(shown.isEmpty());
+  EXPECT_TRUE(std::none_of(shown.begin(), shown.end(),
+                           [&](const QPoint &p)
+                           { return std::binary_search(hidden.begin(), hidden.end(), p, less); }));
+  lean->clearHiddenPoints();
+  tiled->clearHiddenPoints();
+  lean->calcBoundingRect();
+  tiled->calcBoundingRect();
+  compare("hidden points dropped");
+  EXPECT_EQ(lean->restorePoints(some), tiled->restorePoints(some));
+  lean->hideAllPoints();
+  tiled->hideAllPoints();
+  compare("all hidden");
+  EXPECT_EQ(lean->restorePoints(all.mid(5000, 2000)), tiled->restorePoints(all.mid(5000, 2000)));
+  compare("a part restored");
+  lean->restoreAllPoints();
+  tiled->restoreAllPoints();
+  lean->setVisible(false);
+  tiled->setVisible(false);
+  lean->setVisible(true);
+  tiled->setVisible(true);
+  compare("all restored, hidden and shown");
+  lean->clear();
+  tiled->clear();
+  compare("cleared");
 }
 
 // ---------------------------------------------------------------- prefs

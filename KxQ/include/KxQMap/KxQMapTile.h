@@ -79,6 +79,8 @@ public:
 
   virtual void finishPoints();
   virtual int pointCount();
+  /// Room for that many points, so that adding them grows the list once.
+  void reservePoints(int count) { myPoints.reserve(count); }
   virtual bool addPoint(const QPoint &point, bool updateBounds);
   virtual bool addLine(const QPoint &start, const QPoint &end, bool updateBounds);
   virtual KxQDoubleRect cellRect();
@@ -103,10 +105,31 @@ public:
   double extent() const { return myExtent; }
 
 protected:
+  /// A composite keeps its plain sub-tiles as records and makes tiles of
+  /// them when asked for.
+  friend class KxQMapTileComposite;
+
   /// The points at a level; scaledExtent is the extent in pixels (read at
   /// levels 4 and 5 only).
   static void paintPoints(const QPolygon &points, const QRect &box, int resolution,
                           QPainter *painter, int level, double scaledExtent, bool skipTiny);
+  /// paintPoints, counted as one tile painted.
+  static void paintCounted(const QPolygon &points, const QRect &box, int resolution,
+                           QPainter *painter, int level, double scaledExtent, bool skipTiny);
+  /// The bounds of points as a tile keeps them (empty: a null rectangle).
+  static KxQDoubleRect boundsOf(const QPolygon &points);
+  /// The smaller side of bounds plus 1.
+  static double extentOf(const KxQDoubleRect &bounds);
+  /// The given points that lie in bounds and in from, moved to to.
+  static int movePoints(const QPolygon &points, const KxQDoubleRect &bounds, QPolygon &from,
+                        QPolygon &to);
+  /// The points (and unless visibleOnly the erased ones) in rect.
+  static QPolygon collectInRect(const QPolygon &points, const QPolygon &erased,
+                                const KxQDoubleRect &bounds, const KxQDoubleRect &rect,
+                                bool visibleOnly);
+  /// The point of the lists nearest to position.
+  static bool nearestOf(const QPolygon &points, const QPolygon *erased, QPoint *point,
+                        double *distance, const QPointF &position, bool manhattan);
   void calcExtent();
   void growBounds(const QPoint &point);
 

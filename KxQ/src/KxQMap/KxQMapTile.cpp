@@ -131,10 +131,20 @@ void KxQMapTile::setVisible(bool isVisible)
 void KxQMapTile::calcBoundingRect()
 {
   ++myRevision;
-  const QRect box = myPoints.boundingRect();
-  myBoundingRect = myPoints.isEmpty() ? KxQDoubleRect()
-                                      : KxQDoubleRect::fromCorners(box.left(), box.top(),
-                                                                   box.right(), box.bottom());
+  myBoundingRect = boundsOf(myPoints);
+}
+
+KxQDoubleRect KxQMapTile::boundsOf(const QPolygon &points)
+{
+  if (points.isEmpty())
+    return KxQDoubleRect();
+  const QRect box = points.boundingRect();
+  return KxQDoubleRect::fromCorners(box.left(), box.top(), box.right(), box.bottom());
+}
+
+double KxQMapTile::extentOf(const KxQDoubleRect &bounds)
+{
+  return std::min(bounds.maxX - bounds.minX + 1, bounds.maxY - bounds.minY + 1);
 }
 
 QColor KxQMapTile::color()
@@ -154,6 +164,10 @@ void KxQMapTile::accept(KxQMapItemVisitor *visitor)
 
 void KxQMapTile::finishPoints()
 {
+  // A list grown point by point keeps up to half its room unused; a big
+  // map has thousands of tiles.
+  if (myPoints.capacity() - myPoints.size() > myPoints.size() / 8 + 4)
+    myPoints.squeeze();
   calcBoundingRect();
   calcExtent();
 }
@@ -165,9 +179,7 @@ int KxQMapTile::pointCount()
 
 void KxQMapTile::calcExtent()
 {
-  const double w = myBoundingRect.maxX - myBoundingRect.minX + 1;
-  const double h = myBoundingRect.maxY - myBoundingRect.minY + 1;
-  myExtent = std::min(w, h);
+  myExtent = extentOf(myBoundingRect);
 }
 
 void KxQMapTile::growBounds(const QPoint &point)
@@ -241,14 +253,21 @@ QPolygon KxQMapTile::erasedPoints()
 
 QPolygon KxQMapTile::pointsInRect(const KxQDoubleRect &rect, bool visibleOnly)
 {
+  return collectInRect(myPoints, myErasedPoints, myBoundingRect, rect, visibleOnly);
+}
+
+QPolygon KxQMapTile::collectInRect(const QPolygon &points, const QPolygon &erased,
+                                   const KxQDoubleRect &bounds, const KxQDoubleRect &rect,
+                                   bool visibleOnly)
+{
   QPolygon found;
-  if (!myBoundingRect.intersects(rect))
+  if (!bounds.intersects(rect))
     return found;
-  for (const QPoint &p : qAsConst(myPoints))
+  for (const QPoint &p : points)
     if (rect.contains(p))
       found.append(p);
   if (!visibleOnly)
-    for (const QPoint &p : qAsConst(myErasedPoints))
+    for (const QPoint &p : erased)
       if (rect.contains(p))
         found.append(p);
   return found;
@@ -296,6 +315,13 @@ int KxQMapTile::clear()
 bool KxQMapTile::nearestPoint(QPoint *point, double *distance, const QPointF &position,
                               bool includeErased, bool manhattan)
 {
+  return nearestOf(myPoints, includeErased ? &myErasedPoints : nullptr, point, distance, position,
+                   manhattan);
+}
+
+bool KxQMapTile::nearestOf(const QPolygon &points, const QPolygon *erased, QPoint *point,
+                           double *distance, const QPointF &position, bool manhattan)
+{
   const QPoint at(int(position.x()), int(position.y()));
   bool found = false;
   double best = 0;
@@ -315,9 +341,9 @@ bool KxQMapTile::nearestPoint(QPoint *point, double *distance, const QPointF &po
       }
     }
   };
-  search(myPoints);
-  if (includeErased)
-    search(myErasedPoints);
+  search(points);
+  if (erased != nullptr)
+    search(*erased);
   if (!found)
     return false;
   if (point)
@@ -336,9 +362,15 @@ bool KxQMapTile::isSplittable()
 void KxQMapTile::drawPoints(KxQMapView *view, const KxQDoubleRect &, QPainter *painter, int level,
                             bool skipTiny)
 {
-  ++ourPaintCount;
   const double scaled = (level == 4 || level == 5) ? view->scaleByZoom(myExtent) : 0;
-  paintPoints(myPoints, myBoundingRect.toRect(), myResolution, painter, level, scaled, skipTiny);
+  paintCounted(myPoints, myBoundingRect.toRect(), myResolution, painter, level, scaled, skipTiny);
+}
+
+void KxQMapTile::paintCounted(const QPolygon &points, const QRect &box, int resolution,
+                              QPainter *painter, int level, double scaledExtent, bool skipTiny)
+{
+  ++ourPaintCount;
+  paintPoints(points, box, resolution, painter, level, scaledExtent, skipTiny);
 }
 
 void KxQMapTile::paintPoints(const QPolygon &points, const QRect &box, int resolution,
@@ -400,11 +432,17 @@ void KxQMapTile::paintPoints(const QPolygon &points, const QRect &box, int resol
 int KxQMapTile::transferPoints(const QPolygon &points, QPolygon &from, QPolygon &to)
 {
   ++myRevision;
+  return movePoints(points, myBoundingRect, from, to);
+}
+
+int KxQMapTile::movePoints(const QPolygon &points, const KxQDoubleRect &bounds, QPolygon &from,
+                           QPolygon &to)
+{
   if (from.isEmpty())
     return 0;
   QPolygon collected;
   for (const QPoint &p : points)
-    if (myBoundingRect.contains(p) && from.contains(p))
+    if (bounds.contains(p) && from.contains(p))
       collected.append(p);
   if (collected.isEmpty())
     return 0;
