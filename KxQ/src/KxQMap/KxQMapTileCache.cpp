@@ -6,6 +6,8 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QPaintDevice>
+#include <QPointer>
+#include <QTimer>
 
 #include <atomic>
 #include <cmath>
@@ -29,6 +31,17 @@ const int PICTURE_MARGIN = 1;
 /// Points a pass draws directly before it leaves tiles never shown to
 /// their pictures (some milliseconds).
 const int FIRST_SHOWING_DIRECT_POINTS = 100000;
+/// The time a pass may have run (ms) past which it leaves tiles never
+/// shown to their pictures once it has drawn some directly: a tile of
+/// long lines costs far more to draw than its points say.
+const int FIRST_SHOWING_DIRECT_MS = 10;
+/// The time a pass may have run (ms) past which the pictures it asks for
+/// are made ready for the workers after it, a slice a loop turn: a large
+/// scene's first pass meets thousands of tiles, and their sketches take
+/// long to make.
+const int PASS_REQUEST_MS = 6;
+/// The time one slice of those requests takes at most (ms).
+const int DEFERRED_SLICE_MS = 6;
 /// Serials of shown tiles kept at most; past it the record starts again.
 const int MAX_SHOWN_SERIALS = 1 << 18;
 /// Largest stand-in picture of one tile, in pixels: its scale is lowered
@@ -309,6 +322,14 @@ struct KxQMapTileCache::Requests
   std::vector<std::unique_ptr<TilePictureJob>> jobs;
   /// Handed to the workers first: they outlive the next zoom step.
   std::vector<std::unique_ptr<TilePictureJob>> standInJobs;
+  /// A tile whose picture a pass asked for late: its job is made after
+  /// the pass (askDeferred).
+  struct Deferred
+  {
+    quint64 serial;
+    QPointer<KxQMapTile> tile;
+  };
+  std::deque<Deferred> deferred;
 };
 
 KxQMapTileCache::KxQMapTileCache(QObject *parent)
@@ -319,7 +340,8 @@ KxQMapTileCache::KxQMapTileCache(QObject *parent)
 
 KxQMapTileCache::~KxQMapTileCache()
 {
-  ourJobsInFlight -= int(myRequests->jobs.size() + myRequests->standInJobs.size());
+  ourJobsInFlight -=
+      int(myRequests->jobs.size() + myRequests->standInJobs.size() + myRequests->deferred.size());
   std::unique_lock<std::mutex> lock(myShared->mutex);
   myShared->owner = nullptr;
   ++myShared->generation;
@@ -354,6 +376,7 @@ void KxQMapTileCache::beginPass(bool isFull)
 {
   myIsActive = true;
   myIsFullPass = isFull;
+  myPassClock.start();
   ++myPass;
   myPassDrawn = 0;
   myPassDirectPoints = 0;
@@ -366,6 +389,8 @@ void KxQMapTileCache::endPass()
   myLast = LastState();
   TilePictureWorkers::instance().post(myRequests->standInJobs);
   TilePictureWorkers::instance().post(myRequests->jobs);
+  if (!myRequests->deferred.empty())
+    postAskDeferred();
   if (!myIsFullPass)
     return;
   myIsFullPass = false;
@@ -440,8 +465,9 @@ void KxQMapTileCache::reset()
     std::lock_guard<std::mutex> lock(myShared->mutex);
     myShared->results.clear();
   }
-  ourJobsInFlight -= int(myRequests->jobs.size());
+  ourJobsInFlight -= int(myRequests->jobs.size() + myRequests->deferred.size());
   myRequests->jobs.clear();
+  myRequests->deferred.clear();
   myEntries.clear();
   myIndex.clear();
   myCursor = 0;
@@ -720,7 +746,9 @@ bool KxQMapTileCache::drawTile(KxQMapTile *tile, KxQMapView *view, QPainter *pai
 
 bool KxQMapTileCache::leaveOut(Entry &e, KxQMapTile *tile)
 {
-  if (e.state == Entry::PENDING && myPassDirectPoints >= FIRST_SHOWING_DIRECT_POINTS &&
+  if (e.state == Entry::PENDING &&
+      (myPassDirectPoints >= FIRST_SHOWING_DIRECT_POINTS ||
+       (myPassDirectPoints > 0 && myPassClock.elapsed() >= FIRST_SHOWING_DIRECT_MS)) &&
       !myShownSerials.contains(e.serial))
   {
     myIsWaitingForLeftOut = true;
@@ -775,8 +803,65 @@ void KxQMapTileCache::request(Entry &e, KxQMapTile *tile, quint64 revision)
     return;
   }
   e.state = Entry::PENDING;
+  if (!myRequests->deferred.empty() || myPassClock.elapsed() >= PASS_REQUEST_MS)
+  {
+    // Counted as being made, so that a wait for the pictures waits for it.
+    e.isDeferred = true;
+    myRequests->deferred.push_back(Requests::Deferred{e.serial, tile});
+    ++ourJobsInFlight;
+    return;
+  }
   myRequests->jobs.push_back(makeJob(
       tile, revision, QTransform(myKey.m11, myKey.m12, myKey.m21, myKey.m22, myKey.fx, myKey.fy)));
+}
+
+void KxQMapTileCache::postAskDeferred()
+{
+  if (myIsAskPosted)
+    return;
+  myIsAskPosted = true;
+  // A timer, so that the loop turns (input, repaints) between two slices.
+  QTimer::singleShot(0, this,
+                     [this]
+                     {
+                       myIsAskPosted = false;
+                       askDeferred();
+                     });
+}
+
+void KxQMapTileCache::askDeferred()
+{
+  QElapsedTimer clock;
+  clock.start();
+  std::deque<Requests::Deferred> &deferred = myRequests->deferred;
+  const QTransform transform(myKey.m11, myKey.m12, myKey.m21, myKey.m22, myKey.fx, myKey.fy);
+  while (!deferred.empty() && clock.elapsed() < DEFERRED_SLICE_MS)
+  {
+    const Requests::Deferred d = deferred.front();
+    deferred.pop_front();
+    --ourJobsInFlight;
+    auto found = myIndex.constFind(d.serial);
+    if (found == myIndex.constEnd())
+      continue; // dropped by a full pass
+    Entry &e = myEntries[size_t(found.value())];
+    if (!e.isDeferred)
+      continue;
+    e.isDeferred = false;
+    KxQMapTile *tile = d.tile.data();
+    if (tile == nullptr)
+      e.state = Entry::IDLE;
+    else if (myPixels >= MAX_CACHE_PIXELS)
+      e.state = Entry::UNCACHEABLE;
+    else
+    {
+      // The tile may have changed since the pass: its picture is of now.
+      e.revision = tile->revision();
+      myRequests->jobs.push_back(makeJob(tile, e.revision, transform));
+    }
+  }
+  TilePictureWorkers::instance().post(myRequests->jobs);
+  if (!deferred.empty())
+    postAskDeferred();
 }
 
 std::unique_ptr<TilePictureJob> KxQMapTileCache::makeJob(KxQMapTile *tile, quint64 revision,
