@@ -75,6 +75,10 @@ public:
   /// Points a pass draws directly before it leaves tiles never shown to
   /// their pictures.
   static int firstShowingDirectPoints();
+  /// The time a pass runs before the jobs of the pictures it asks for are
+  /// made after it, a slice a loop turn (ms; 0: all of them).
+  static int passRequestMs();
+  static void setPassRequestMs(int msec);
 
 signals:
   /// Pictures came for tiles a pass left out: the view draws again.

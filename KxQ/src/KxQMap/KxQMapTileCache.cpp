@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <condition_variable>
@@ -51,6 +52,8 @@ const qint64 MAX_STAND_IN_PIXELS = 1024 * 1024;
 const qint64 MAX_STAND_IN_TOTAL = 8 * 1024 * 1024;
 
 std::atomic<int> ourJobsInFlight{0};
+/// PASS_REQUEST_MS, unless a test changed it (GUI thread).
+int ourPassRequestMs = PASS_REQUEST_MS;
 
 /// The map rectangle a sketch may draw in.
 QRect sketchBounds(const KxQMapTileSketch &s)
@@ -359,6 +362,16 @@ int KxQMapTileCache::jobsInFlight()
 int KxQMapTileCache::firstShowingDirectPoints()
 {
   return FIRST_SHOWING_DIRECT_POINTS;
+}
+
+int KxQMapTileCache::passRequestMs()
+{
+  return ourPassRequestMs;
+}
+
+void KxQMapTileCache::setPassRequestMs(int msec)
+{
+  ourPassRequestMs = std::max(0, msec);
 }
 
 void KxQMapTileCache::setEnabled(bool isEnabled)
@@ -803,7 +816,7 @@ void KxQMapTileCache::request(Entry &e, KxQMapTile *tile, quint64 revision)
     return;
   }
   e.state = Entry::PENDING;
-  if (!myRequests->deferred.empty() || myPassClock.elapsed() >= PASS_REQUEST_MS)
+  if (!myRequests->deferred.empty() || myPassClock.elapsed() >= ourPassRequestMs)
   {
     // Counted as being made, so that a wait for the pictures waits for it.
     e.isDeferred = true;
