@@ -28,8 +28,8 @@ class TilePictureJob;
 /// made on worker threads from a sketch of the tile; a tile without a
 /// current picture is drawn directly meanwhile, so a frame never misses
 /// anything. The exception is a large scene's tiles that the view has
-/// never shown: once a pass has drawn a number of points directly, or some
-/// directly and run some milliseconds, it leaves those tiles to their
+/// never shown: once a pass has drawn a number of points directly (line
+/// tiles: or some and run some milliseconds), it leaves those tiles to their
 /// pictures, which announce themselves with picturesArrived, so that a
 /// window with a large map appears at once. The jobs of the pictures a
 /// long pass asks for late are made after it, a slice a loop turn. A

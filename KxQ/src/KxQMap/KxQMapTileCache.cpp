@@ -1,6 +1,7 @@
 #include "KxQMap/KxQMapTileCache.h"
 
 #include "KxQMap/KxQMapTile.h"
+#include "KxQMap/KxQMapTileDataLines.h"
 #include "KxQMap/KxQMapView.h"
 
 #include <QCoreApplication>
@@ -32,9 +33,10 @@ const int PICTURE_MARGIN = 1;
 /// Points a pass draws directly before it leaves tiles never shown to
 /// their pictures (some milliseconds).
 const int FIRST_SHOWING_DIRECT_POINTS = 100000;
-/// The time a pass may have run (ms) past which it leaves tiles never
-/// shown to their pictures once it has drawn some directly: a tile of
-/// long lines costs far more to draw than its points say.
+/// The time a pass may have run (ms) past which it leaves line tiles never
+/// shown to their pictures once it has drawn some tiles directly: long
+/// lines are cut into each cell's pieces as they are drawn, which costs
+/// far more than their end points say.
 const int FIRST_SHOWING_DIRECT_MS = 10;
 /// The time a pass may have run (ms) past which the pictures it asks for
 /// are made ready for the workers after it, a slice a loop turn: a large
@@ -759,10 +761,10 @@ bool KxQMapTileCache::drawTile(KxQMapTile *tile, KxQMapView *view, QPainter *pai
 
 bool KxQMapTileCache::leaveOut(Entry &e, KxQMapTile *tile)
 {
-  if (e.state == Entry::PENDING &&
+  if (e.state == Entry::PENDING && !myShownSerials.contains(e.serial) &&
       (myPassDirectPoints >= FIRST_SHOWING_DIRECT_POINTS ||
-       (myPassDirectPoints > 0 && myPassClock.elapsed() >= FIRST_SHOWING_DIRECT_MS)) &&
-      !myShownSerials.contains(e.serial))
+       (myPassDirectPoints > 0 && myPassClock.elapsed() >= FIRST_SHOWING_DIRECT_MS &&
+        qobject_cast<KxQMapTileDataLines *>(tile) != nullptr)))
   {
     myIsWaitingForLeftOut = true;
     return true;
