@@ -1932,6 +1932,9 @@ bool KxQMap::createMapTiles(QList<KxQMapTile *> *tileList, const char *scanType,
     qDebug("KxQMap::createMapTiles no map data or tile list");
     return false;
   }
+  // What the loop runs here (the window's own handling of the read, say)
+  // counts towards the first slice: the build yields soon after.
+  BuildPace pace;
   qDebug("KxQMap::createMapTiles() about to processEvents() before locking");
   QCoreApplication::processEvents();
   qDebug("KxQMap::createMapTiles() completed processEvents() before locking");
@@ -1974,7 +1977,6 @@ bool KxQMap::createMapTiles(QList<KxQMapTile *> *tileList, const char *scanType,
   int sliceSize = 0;
   int sliceAt = 0;
   bool stopped = false;
-  BuildPace pace;
   for (int count = 0; count < pointTotal;)
   {
     if (isBuildStopped())
@@ -2062,6 +2064,7 @@ bool KxQMap::createMapTilesForDataLines(QList<KxQMapTile *> *tileList, const cha
     qDebug("KxQMap::createMapTilesForDataLines no map data or tile list");
     return false;
   }
+  BuildPace pace;
   QCoreApplication::processEvents();
   if (!myMapDataPtr)
     return false;
@@ -2091,7 +2094,6 @@ bool KxQMap::createMapTilesForDataLines(QList<KxQMapTile *> *tileList, const cha
     return true;
   }
   KxQMapTile ***grid = newTileGrid(xAxis.count);
-  BuildPace pace;
   for (const QLine &line : qAsConst(lines))
   {
     if (myIsDeleteRequested || myIsDataChangePending || !myMapDataPtr)
