@@ -327,6 +327,40 @@ TEST(KxQMapTileCache, DeletingTheViewAndSceneWhilePicturesAreMadeIsClean)
   }
 }
 
+TEST(KxQMapTileCache, PicturesAskedForLateInAPassAreMadeAfterItInSlices)
+{
+  // Every picture asked for late, as in a large scene's long first pass.
+  const int kept = KxQMapTileCache::passRequestMs();
+  KxQMapTileCache::setPassRequestMs(0);
+  {
+    CacheFixture f(30000, QSize(300, 200), false);
+    f.widget->moveAround(KxQDoubleRect(0, 0, MAX_X, MAX_Y), 1.0);
+    const QImage direct = f.directFrame();
+    f.frame();
+    // Counted as being made before their jobs are: a wait for the
+    // pictures waits for them too.
+    EXPECT_GT(f.cache()->pendingCount(), 10);
+    EXPECT_GE(KxQMapTileCache::jobsInFlight(), f.cache()->pendingCount());
+    QImage cached;
+    ASSERT_TRUE(f.cachedFrame(&cached));
+    EXPECT_EQ(0, differingPixels(direct, cached));
+  }
+  {
+    // The scene goes before the jobs are made: its tiles are not touched.
+    auto f = std::make_unique<CacheFixture>(60000, QSize(640, 400), false);
+    f->widget->moveAround(KxQDoubleRect(0, 0, MAX_X, MAX_Y), 1.0);
+    f->frame();
+    ASSERT_GT(f->cache()->pendingCount(), 0);
+    f->widget->setMap(nullptr);
+    f->scene.reset();
+    f->data.reset();
+    kxqtest::flushEvents();
+    f.reset();
+    EXPECT_TRUE(waitFor([] { return KxQMapTileCache::jobsInFlight() == 0; }));
+  }
+  KxQMapTileCache::setPassRequestMs(kept);
+}
+
 TEST(KxQMapTileCache, TranslucentInkIsDrawnDirectly)
 {
   CacheFixture f;

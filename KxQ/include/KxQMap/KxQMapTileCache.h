@@ -2,6 +2,7 @@
 #define KXQMAPTILECACHE_H
 
 #include <QColor>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QImage>
 #include <QObject>
@@ -27,9 +28,11 @@ class TilePictureJob;
 /// made on worker threads from a sketch of the tile; a tile without a
 /// current picture is drawn directly meanwhile, so a frame never misses
 /// anything. The exception is a large scene's tiles that the view has
-/// never shown: once a pass has drawn a number of points directly, it
-/// leaves those tiles to their pictures, which announce themselves with
-/// picturesArrived, so that a window with a large map appears at once. A
+/// never shown: once a pass has drawn a number of points directly (line
+/// tiles: or some and run some milliseconds), it leaves those tiles to their
+/// pictures, which announce themselves with picturesArrived, so that a
+/// window with a large map appears at once. The jobs of the pictures a
+/// long pass asks for late are made after it, a slice a loop turn. A
 /// picture is drawn at whole-pixel shifts of where it was made, so panning
 /// keeps it. When only the scale or the offset changes (a zoom or pan
 /// step), the pictures of the last state are drawn scaled for the tiles
@@ -72,6 +75,10 @@ public:
   /// Points a pass draws directly before it leaves tiles never shown to
   /// their pictures.
   static int firstShowingDirectPoints();
+  /// The time a pass runs before the jobs of the pictures it asks for are
+  /// made after it, a slice a loop turn (ms; 0: all of them).
+  static int passRequestMs();
+  static void setPassRequestMs(int msec);
 
 signals:
   /// Pictures came for tiles a pass left out: the view draws again.
@@ -126,6 +133,8 @@ private:
     quint64 pass = 0;
     /// Recorded among the shown tiles.
     bool isShown = false;
+    /// Pending, its job still to be made (askDeferred).
+    bool isDeferred = false;
   };
   /// A picture at a power of two scale at or below the zoom, kept across
   /// zoom steps and levels (while the ink stays), drawn scaled while the
@@ -195,7 +204,11 @@ private:
   /// The tile's entry, made when missing; the passes draw the tiles in the
   /// same order, so the next entry is tried first.
   Entry &entryOf(quint64 serial, bool *isNew);
+  /// Asks for the tile's picture; late in a pass, the job is made after it.
   void request(Entry &entry, KxQMapTile *tile, quint64 revision);
+  /// Makes the jobs of the pictures asked for late, a slice at a time.
+  void askDeferred();
+  void postAskDeferred();
   /// For a tile without a picture to draw: true when the pass leaves it to
   /// its picture, false when the tile is to be drawn directly.
   bool leaveOut(Entry &entry, KxQMapTile *tile);
@@ -219,6 +232,9 @@ private:
   QSet<quint64> myShownSerials;
   /// Points drawn directly in the current pass.
   qint64 myPassDirectPoints = 0;
+  /// Since the current pass began.
+  QElapsedTimer myPassClock;
+  bool myIsAskPosted = false;
   /// A pass left tiles out whose pictures are still to come.
   bool myIsWaitingForLeftOut = false;
   std::shared_ptr<Shared> myShared;

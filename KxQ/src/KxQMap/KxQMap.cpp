@@ -55,8 +55,13 @@ const int POINT_TILE_BASE = -70;
 const int LAST_POINT_TILE_LAYER = -51;
 const int DATA_LINE_ITEM_BASE = -40;
 const int DATA_LINE_TILE_LAYER = -30;
-/// Points (or lines) between two yields of a tile build.
+/// Points a tile build reads from the map data at a time.
 const int YIELD_COUNT = 10000;
+/// The time a tile build runs between two yields (ms); the first points
+/// make most of the tiles, which costs far more than sorting the rest.
+const int BUILD_SLICE_MS = 8;
+/// Points (or lines) between two looks at the build's clock.
+const int BUILD_CHECK_COUNT = 512;
 /// The time the polish of the point tiles runs between two yields (ms): a
 /// row of a big map's tiles splits into thousands of sub-tiles.
 const int POLISH_SLICE_MS = 10;
@@ -1834,6 +1839,25 @@ void KxQMap::deleteTileGrid(KxQMapTile ***grid, int rowCount)
 
 namespace
 {
+/// When a tile build on the GUI thread yields: after BUILD_SLICE_MS of
+/// work, looked at every BUILD_CHECK_COUNT steps.
+class BuildPace
+{
+public:
+  BuildPace() { myClock.start(); }
+  bool isDue()
+  {
+    if (++mySteps % BUILD_CHECK_COUNT != 0 || myClock.elapsed() < BUILD_SLICE_MS)
+      return false;
+    myClock.start();
+    return true;
+  }
+
+private:
+  QElapsedTimer myClock;
+  int mySteps = 0;
+};
+
 /// One axis of a tile grid: cell size and count. The last cell takes the
 /// rest of the extent, so that the far edge lies in the grid.
 struct GridAxis
@@ -1908,6 +1932,9 @@ bool KxQMap::createMapTiles(QList<KxQMapTile *> *tileList, const char *scanType,
     qDebug("KxQMap::createMapTiles no map data or tile list");
     return false;
   }
+  // What the loop runs here (the window's own handling of the read, say)
+  // counts towards the first slice: the build yields soon after.
+  BuildPace pace;
   qDebug("KxQMap::createMapTiles() about to processEvents() before locking");
   QCoreApplication::processEvents();
   qDebug("KxQMap::createMapTiles() completed processEvents() before locking");
@@ -1982,11 +2009,17 @@ bool KxQMap::createMapTiles(QList<KxQMapTile *> *tileList, const char *scanType,
       }
       tile->addPoint(p, false);
     }
-    if (++count % YIELD_COUNT == 0 &&
-        !yieldBuild(&dataLock, "KxQMap::createMapTiles() Delete requested while sleeping"))
+    ++count;
+    if (pace.isDue())
     {
-      deleteTileGrid(grid, xAxis.count);
-      return false;
+      if (!yieldBuild(&dataLock, "KxQMap::createMapTiles() Delete requested while sleeping"))
+      {
+        deleteTileGrid(grid, xAxis.count);
+        return false;
+      }
+      // The points are read anew after the lock was let go.
+      sliceSize = 0;
+      sliceAt = 0;
     }
   }
   if (dataLock.owns_lock())
@@ -2031,6 +2064,7 @@ bool KxQMap::createMapTilesForDataLines(QList<KxQMapTile *> *tileList, const cha
     qDebug("KxQMap::createMapTilesForDataLines no map data or tile list");
     return false;
   }
+  BuildPace pace;
   QCoreApplication::processEvents();
   if (!myMapDataPtr)
     return false;
@@ -2060,7 +2094,6 @@ bool KxQMap::createMapTilesForDataLines(QList<KxQMapTile *> *tileList, const cha
     return true;
   }
   KxQMapTile ***grid = newTileGrid(xAxis.count);
-  int count = 0;
   for (const QLine &line : qAsConst(lines))
   {
     if (myIsDeleteRequested || myIsDataChangePending || !myMapDataPtr)
@@ -2083,7 +2116,7 @@ bool KxQMap::createMapTilesForDataLines(QList<KxQMapTile *> *tileList, const cha
       }
       tile->addLine(start, end, false);
     }
-    if (++count % YIELD_COUNT == 0 &&
+    if (pace.isDue() &&
         !yieldBuild(&dataLock,
                     "KxQMap::createMapTilesForDataLines() Delete requested while sleeping"))
     {

@@ -1,12 +1,16 @@
 #include "KxQMap/KxQMapTileCache.h"
 
 #include "KxQMap/KxQMapTile.h"
+#include "KxQMap/KxQMapTileDataLines.h"
 #include "KxQMap/KxQMapView.h"
 
 #include <QCoreApplication>
 #include <QEvent>
 #include <QPaintDevice>
+#include <QPointer>
+#include <QTimer>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <condition_variable>
@@ -29,6 +33,18 @@ const int PICTURE_MARGIN = 1;
 /// Points a pass draws directly before it leaves tiles never shown to
 /// their pictures (some milliseconds).
 const int FIRST_SHOWING_DIRECT_POINTS = 100000;
+/// The time a pass may have run (ms) past which it leaves line tiles never
+/// shown to their pictures once it has drawn some tiles directly: long
+/// lines are cut into each cell's pieces as they are drawn, which costs
+/// far more than their end points say.
+const int FIRST_SHOWING_DIRECT_MS = 10;
+/// The time a pass may have run (ms) past which the pictures it asks for
+/// are made ready for the workers after it, a slice a loop turn: a large
+/// scene's first pass meets thousands of tiles, and their sketches take
+/// long to make.
+const int PASS_REQUEST_MS = 6;
+/// The time one slice of those requests takes at most (ms).
+const int DEFERRED_SLICE_MS = 6;
 /// Serials of shown tiles kept at most; past it the record starts again.
 const int MAX_SHOWN_SERIALS = 1 << 18;
 /// Largest stand-in picture of one tile, in pixels: its scale is lowered
@@ -38,6 +54,8 @@ const qint64 MAX_STAND_IN_PIXELS = 1024 * 1024;
 const qint64 MAX_STAND_IN_TOTAL = 8 * 1024 * 1024;
 
 std::atomic<int> ourJobsInFlight{0};
+/// PASS_REQUEST_MS, unless a test changed it (GUI thread).
+int ourPassRequestMs = PASS_REQUEST_MS;
 
 /// The map rectangle a sketch may draw in.
 QRect sketchBounds(const KxQMapTileSketch &s)
@@ -309,6 +327,14 @@ struct KxQMapTileCache::Requests
   std::vector<std::unique_ptr<TilePictureJob>> jobs;
   /// Handed to the workers first: they outlive the next zoom step.
   std::vector<std::unique_ptr<TilePictureJob>> standInJobs;
+  /// A tile whose picture a pass asked for late: its job is made after
+  /// the pass (askDeferred).
+  struct Deferred
+  {
+    quint64 serial;
+    QPointer<KxQMapTile> tile;
+  };
+  std::deque<Deferred> deferred;
 };
 
 KxQMapTileCache::KxQMapTileCache(QObject *parent)
@@ -319,7 +345,8 @@ KxQMapTileCache::KxQMapTileCache(QObject *parent)
 
 KxQMapTileCache::~KxQMapTileCache()
 {
-  ourJobsInFlight -= int(myRequests->jobs.size() + myRequests->standInJobs.size());
+  ourJobsInFlight -=
+      int(myRequests->jobs.size() + myRequests->standInJobs.size() + myRequests->deferred.size());
   std::unique_lock<std::mutex> lock(myShared->mutex);
   myShared->owner = nullptr;
   ++myShared->generation;
@@ -339,6 +366,16 @@ int KxQMapTileCache::firstShowingDirectPoints()
   return FIRST_SHOWING_DIRECT_POINTS;
 }
 
+int KxQMapTileCache::passRequestMs()
+{
+  return ourPassRequestMs;
+}
+
+void KxQMapTileCache::setPassRequestMs(int msec)
+{
+  ourPassRequestMs = std::max(0, msec);
+}
+
 void KxQMapTileCache::setEnabled(bool isEnabled)
 {
   if (isEnabled == myIsEnabled)
@@ -354,6 +391,7 @@ void KxQMapTileCache::beginPass(bool isFull)
 {
   myIsActive = true;
   myIsFullPass = isFull;
+  myPassClock.start();
   ++myPass;
   myPassDrawn = 0;
   myPassDirectPoints = 0;
@@ -366,6 +404,8 @@ void KxQMapTileCache::endPass()
   myLast = LastState();
   TilePictureWorkers::instance().post(myRequests->standInJobs);
   TilePictureWorkers::instance().post(myRequests->jobs);
+  if (!myRequests->deferred.empty())
+    postAskDeferred();
   if (!myIsFullPass)
     return;
   myIsFullPass = false;
@@ -440,8 +480,9 @@ void KxQMapTileCache::reset()
     std::lock_guard<std::mutex> lock(myShared->mutex);
     myShared->results.clear();
   }
-  ourJobsInFlight -= int(myRequests->jobs.size());
+  ourJobsInFlight -= int(myRequests->jobs.size() + myRequests->deferred.size());
   myRequests->jobs.clear();
+  myRequests->deferred.clear();
   myEntries.clear();
   myIndex.clear();
   myCursor = 0;
@@ -720,8 +761,10 @@ bool KxQMapTileCache::drawTile(KxQMapTile *tile, KxQMapView *view, QPainter *pai
 
 bool KxQMapTileCache::leaveOut(Entry &e, KxQMapTile *tile)
 {
-  if (e.state == Entry::PENDING && myPassDirectPoints >= FIRST_SHOWING_DIRECT_POINTS &&
-      !myShownSerials.contains(e.serial))
+  if (e.state == Entry::PENDING && !myShownSerials.contains(e.serial) &&
+      (myPassDirectPoints >= FIRST_SHOWING_DIRECT_POINTS ||
+       (myPassDirectPoints > 0 && myPassClock.elapsed() >= FIRST_SHOWING_DIRECT_MS &&
+        qobject_cast<KxQMapTileDataLines *>(tile) != nullptr)))
   {
     myIsWaitingForLeftOut = true;
     return true;
@@ -775,8 +818,65 @@ void KxQMapTileCache::request(Entry &e, KxQMapTile *tile, quint64 revision)
     return;
   }
   e.state = Entry::PENDING;
+  if (!myRequests->deferred.empty() || myPassClock.elapsed() >= ourPassRequestMs)
+  {
+    // Counted as being made, so that a wait for the pictures waits for it.
+    e.isDeferred = true;
+    myRequests->deferred.push_back(Requests::Deferred{e.serial, tile});
+    ++ourJobsInFlight;
+    return;
+  }
   myRequests->jobs.push_back(makeJob(
       tile, revision, QTransform(myKey.m11, myKey.m12, myKey.m21, myKey.m22, myKey.fx, myKey.fy)));
+}
+
+void KxQMapTileCache::postAskDeferred()
+{
+  if (myIsAskPosted)
+    return;
+  myIsAskPosted = true;
+  // A timer, so that the loop turns (input, repaints) between two slices.
+  QTimer::singleShot(0, this,
+                     [this]
+                     {
+                       myIsAskPosted = false;
+                       askDeferred();
+                     });
+}
+
+void KxQMapTileCache::askDeferred()
+{
+  QElapsedTimer clock;
+  clock.start();
+  std::deque<Requests::Deferred> &deferred = myRequests->deferred;
+  const QTransform transform(myKey.m11, myKey.m12, myKey.m21, myKey.m22, myKey.fx, myKey.fy);
+  while (!deferred.empty() && clock.elapsed() < DEFERRED_SLICE_MS)
+  {
+    const Requests::Deferred d = deferred.front();
+    deferred.pop_front();
+    --ourJobsInFlight;
+    auto found = myIndex.constFind(d.serial);
+    if (found == myIndex.constEnd())
+      continue; // dropped by a full pass
+    Entry &e = myEntries[size_t(found.value())];
+    if (!e.isDeferred)
+      continue;
+    e.isDeferred = false;
+    KxQMapTile *tile = d.tile.data();
+    if (tile == nullptr)
+      e.state = Entry::IDLE;
+    else if (myPixels >= MAX_CACHE_PIXELS)
+      e.state = Entry::UNCACHEABLE;
+    else
+    {
+      // The tile may have changed since the pass: its picture is of now.
+      e.revision = tile->revision();
+      myRequests->jobs.push_back(makeJob(tile, e.revision, transform));
+    }
+  }
+  TilePictureWorkers::instance().post(myRequests->jobs);
+  if (!deferred.empty())
+    postAskDeferred();
 }
 
 std::unique_ptr<TilePictureJob> KxQMapTileCache::makeJob(KxQMapTile *tile, quint64 revision,
