@@ -97,9 +97,10 @@ void KxQClientBaseManager::joinIt()
 }
 
 KxQClientBaseManager::KxQClientBaseManager()
-    : myServing(nullptr), myRecordCount(0), myCurrentRecord(nullptr), myExtraTurnCounter(0),
-      myPassCounter(0), mySlowCheckCount(0), myPassTotal(0), myPassNext(myRecords.end()),
-      myWatchFd(::epoll_create1(EPOLL_CLOEXEC)), myWakeFd(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC))
+    : myHasChanges(false), myServing(nullptr), myRecordCount(0), myCurrentRecord(nullptr),
+      myExtraTurnCounter(0), myPassCounter(0), mySlowCheckCount(0), myPassTotal(0),
+      myPassNext(myRecords.end()), myWatchFd(::epoll_create1(EPOLL_CLOEXEC)),
+      myWakeFd(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC))
 {
   setThreadName("KxQClientBaseManager");
   if (myWatchFd < 0)
@@ -134,6 +135,7 @@ bool KxQClientBaseManager::addClientBase(int robotId, KxClientBase *client)
   if (client != nullptr)
     client->setReceiveBudget(TURN_MAX_PACKETS, TURN_MAX_MSEC);
   myAdded.emplace_back(robotId, client);
+  myHasChanges.store(true);
   return true;
 }
 
@@ -145,7 +147,7 @@ bool KxQClientBaseManager::remClientBase(KxClientBase *client)
   const bool isOwnThread = KxThread::self() == this;
   bool isFound = false;
   {
-    std::unique_lock<std::mutex> locker(myChangeMutex);
+    std::lock_guard<std::mutex> locker(myChangeMutex);
     qDebug("KxQClientBaseManager::remClientBase() %s locked", name);
     isFound = myRegistered.erase(client) > 0;
     if (isFound)
@@ -159,10 +161,16 @@ bool KxQClientBaseManager::remClientBase(KxClientBase *client)
         myAdded.erase(added);
       else
         myRemoved.push_back(client);
-      // A turn of it under way ends first.
-      if (!isOwnThread)
-        myTurnEnded.wait(locker, [this, client] { return myServing != client; });
+      myHasChanges.store(true);
     }
+  }
+  // A turn of it under way ends first. A turn that begins after the
+  // removal was asked for sees it as it begins (under the serve lock),
+  // so none begins once this wait is over.
+  if (isFound && !isOwnThread)
+  {
+    std::unique_lock<std::mutex> locker(myServeMutex);
+    myTurnEnded.wait(locker, [this, client] { return myServing != client; });
   }
   qDebug("KxQClientBaseManager::remClientBase() %s returns %i", name, int(isFound));
   return isFound;
@@ -205,6 +213,7 @@ void KxQClientBaseManager::closeSoon(KxClientBase *client)
     std::lock_guard<std::mutex> locker(myChangeMutex);
     if (myRegistered.count(client) == 0 || !myClosingAsked.insert(client).second)
       return;
+    myHasChanges.store(true);
   }
   // A thread waiting on quiet sockets takes it on at once.
   if (myWakeFd >= 0 && !myIsWoken.exchange(true))
@@ -236,6 +245,10 @@ int KxQClientBaseManager::openClientBaseCount()
 
 void KxQClientBaseManager::applyChanges()
 {
+  if (!myHasChanges.load())
+    return;
+  std::lock_guard<std::mutex> locker(myChangeMutex);
+  myHasChanges.store(false);
   for (KxClientBase *client : myRemoved)
   {
     auto of = myRecordOf.find(client);
@@ -267,7 +280,7 @@ void KxQClientBaseManager::applyChanges()
 
 bool KxQClientBaseManager::beginTurn(Record *record)
 {
-  std::lock_guard<std::mutex> locker(myChangeMutex);
+  std::lock_guard<std::mutex> locker(myServeMutex);
   applyChanges();
   if (record->myIsRemoved)
     return false;
@@ -278,7 +291,7 @@ bool KxQClientBaseManager::beginTurn(Record *record)
 bool KxQClientBaseManager::endTurn(Record *record)
 {
   {
-    std::lock_guard<std::mutex> locker(myChangeMutex);
+    std::lock_guard<std::mutex> locker(myServeMutex);
     myServing = nullptr;
     applyChanges();
   }
@@ -288,10 +301,7 @@ bool KxQClientBaseManager::endTurn(Record *record)
 
 void KxQClientBaseManager::dropRemoved()
 {
-  {
-    std::lock_guard<std::mutex> locker(myChangeMutex);
-    applyChanges();
-  }
+  applyChanges();
   for (auto it = myRecords.begin(); it != myRecords.end();)
   {
     Record *record = it->get();
@@ -584,10 +594,7 @@ void KxQClientBaseManager::serveReady()
 
 void KxQClientBaseManager::serveClosing()
 {
-  {
-    std::lock_guard<std::mutex> locker(myChangeMutex);
-    applyChanges();
-  }
+  applyChanges();
   if (myClosingRecords.empty())
     return;
   // By index: a turn's changes may add to the list.
