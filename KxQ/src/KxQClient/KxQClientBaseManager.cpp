@@ -247,9 +247,22 @@ void KxQClientBaseManager::applyChanges()
 {
   if (!myHasChanges.load())
     return;
-  std::lock_guard<std::mutex> locker(myChangeMutex);
-  myHasChanges.store(false);
-  for (KxClientBase *client : myRemoved)
+  // The lists are taken out under the lock and applied outside it: the
+  // thread, preempted on a loaded machine while it held the lock through
+  // a thousand removals, kept the GUI thread waiting.
+  std::vector<KxClientBase *> removed;
+  std::vector<std::pair<int, KxClientBase *>> added;
+  std::unordered_set<KxClientBase *> closing;
+  {
+    std::lock_guard<std::mutex> locker(myChangeMutex);
+    myHasChanges.store(false);
+    // Copied, not taken: a removal is let go (isLetGo) once it is applied.
+    removed = myRemoved;
+    added.swap(myAdded);
+    closing.swap(myClosingAsked);
+    myRecordCount = int(myRegistered.size());
+  }
+  for (KxClientBase *client : removed)
   {
     auto of = myRecordOf.find(client);
     if (of == myRecordOf.end())
@@ -259,14 +272,18 @@ void KxQClientBaseManager::applyChanges()
     record->myIsRemoved = true;
     watch(record, KxClientBase::WaitSet());
   }
-  myRemoved.clear();
-  for (const std::pair<int, KxClientBase *> &added : myAdded)
+  if (!removed.empty())
   {
-    myRecords.push_back(std::make_unique<Record>(added.first, added.second));
-    myRecordOf[added.second] = myRecords.back().get();
+    // Other threads only append to the list.
+    std::lock_guard<std::mutex> locker(myChangeMutex);
+    myRemoved.erase(myRemoved.begin(), myRemoved.begin() + ptrdiff_t(removed.size()));
   }
-  myAdded.clear();
-  for (KxClientBase *client : myClosingAsked)
+  for (const std::pair<int, KxClientBase *> &entry : added)
+  {
+    myRecords.push_back(std::make_unique<Record>(entry.first, entry.second));
+    myRecordOf[entry.second] = myRecords.back().get();
+  }
+  for (KxClientBase *client : closing)
   {
     auto of = myRecordOf.find(client);
     if (of == myRecordOf.end() || of->second->myIsClosing)
@@ -274,8 +291,6 @@ void KxQClientBaseManager::applyChanges()
     of->second->myIsClosing = true;
     myClosingRecords.push_back(of->second);
   }
-  myClosingAsked.clear();
-  myRecordCount = int(myRegistered.size());
 }
 
 bool KxQClientBaseManager::beginTurn(Record *record)
