@@ -771,9 +771,19 @@ TEST(SubRobotListProducer, AListSplitAcrossPacketsCountsAsOne)
     KxQClientSubRobotListProducer producer("central.host", &client);
     KxQSubRobotListData list(5, &producer);
     QSignalSpy refused(&list, &KxQSubRobotListData::listRefused);
+    QSignalSpy leaving(&list, &KxQSubRobotListData::aboutToRemoveSubRobot);
     producer.startProduction(&list);
+    // The robots taken before the packet that brings the list past the
+    // bound: each of them leaves with the refusal.
+    int taken = 0;
+    bool isPast = false;
     for (const auto &packet : c.packets)
+    {
+      isPast = isPast || packet.second > bound;
+      if (!isPast)
+        taken = packet.second;
       producer.handleRobotListPacket(listPacket(packet.first, packet.second).get());
+    }
     // Robots after the first packet join on the list's own thread.
     kxqtest::flushEvents();
     EXPECT_TRUE(list.isInitialized());
@@ -784,8 +794,12 @@ TEST(SubRobotListProducer, AListSplitAcrossPacketsCountsAsOne)
     EXPECT_EQ(c.isRefused, !list.refusal().isEmpty());
     EXPECT_EQ(c.isRefused ? 1 : 0, refused.count());
     EXPECT_EQ(c.isRefused, log.contains("refused: at most"));
+    // Rows still on their way to the list when it is refused are no miss
+    // (each miss logged the whole list).
+    EXPECT_FALSE(log.contains("KxQSubRobotListData::log()"));
     if (c.isRefused)
     {
+      EXPECT_EQ(taken, leaving.count());
       // Nor does a robot join a refused list.
       fwtest::BodyWriter added;
       added.bytes(SimulatedFleet::encode(numberedEntry(bound + 7)));

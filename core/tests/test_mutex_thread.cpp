@@ -15,6 +15,7 @@
 #include "base/KxThread.h"
 #include "base/KxTime.h"
 #include "platform/KxPlatformThread.h"
+#include "platform/KxWake.h"
 
 #include "fwtesting/TestUtil.h"
 
@@ -423,6 +424,78 @@ TEST(KxThreadTest, JoinAllWhileEndingThreadsEndOtherThreads)
   EXPECT_TRUE(endedVictim.load());
   EXPECT_TRUE(endedEnder.load());
   EXPECT_EQ(KxThread::getMapSize(), 1u);
+}
+
+// Work handed to waiting threads one wake an item: no item is left while a
+// thread sleeps, and the wake for the end reaches every thread.
+TEST(KxWakeTest, EveryItemReachesAWaitingThread)
+{
+  std::mutex mutex;
+  KxWake wake;
+  int items = 0;
+  int taken = 0;
+  bool isEnding = false;
+  std::vector<std::thread> threads;
+  // A lost wake would leave the test waiting: the waits end by then.
+  const KxWake::Clock::time_point hangGuard = KxWake::Clock::now() + std::chrono::seconds(60);
+  for (int i = 0; i < 4; ++i)
+    threads.emplace_back(
+        [&]
+        {
+          std::unique_lock<std::mutex> locker(mutex);
+          while (!isEnding && KxWake::Clock::now() < hangGuard)
+          {
+            if (items > 0)
+            {
+              --items;
+              ++taken;
+              continue;
+            }
+            const uint32_t seen = wake.serial();
+            locker.unlock();
+            wake.waitUntil(seen, hangGuard);
+            locker.lock();
+          }
+        });
+  const KxWake::Clock::time_point started = KxWake::Clock::now();
+  for (int i = 0; i < 2000; ++i)
+  {
+    {
+      std::lock_guard<std::mutex> locker(mutex);
+      ++items;
+    }
+    wake.wakeOne();
+  }
+  EXPECT_TRUE(waitFor(
+      [&]
+      {
+        std::lock_guard<std::mutex> locker(mutex);
+        return taken == 2000;
+      }));
+  {
+    std::lock_guard<std::mutex> locker(mutex);
+    isEnding = true;
+  }
+  wake.wakeAll();
+  for (std::thread &thread : threads)
+    thread.join();
+  EXPECT_LT(KxWake::Clock::now() - started, std::chrono::seconds(30));
+}
+
+TEST(KxWakeTest, StaleSerialAndPastDeadlineReturnAtOnce)
+{
+  KxWake wake;
+  const uint32_t seen = wake.serial();
+  wake.wakeAll();
+  EXPECT_NE(wake.serial(), seen);
+  const KxWake::Clock::time_point started = KxWake::Clock::now();
+  wake.wait(seen);
+  wake.waitUntil(wake.serial(), started - std::chrono::seconds(1));
+  // A deadline a little ahead ends the wait with no wake.
+  wake.waitUntil(wake.serial(), KxWake::Clock::now() + std::chrono::milliseconds(20));
+  const auto took = KxWake::Clock::now() - started;
+  EXPECT_GE(took, std::chrono::milliseconds(20));
+  EXPECT_LT(took, std::chrono::seconds(20));
 }
 
 #undef FW_THREAD_SANITIZER

@@ -139,8 +139,8 @@ private:
 
   void runPass();
   /// Takes on the registrations and removals asked for since the last
-  /// call (myChangeMutex held): a removed connection's record keeps no
-  /// client and goes at the next pass.
+  /// call, if any (it takes myChangeMutex then): a removed connection's
+  /// record keeps no client and goes at the next pass.
   void applyChanges();
   /// Before a connection's turn: false when it is no longer registered.
   bool beginTurn(Record *record);
@@ -178,11 +178,13 @@ private:
   void unwatchFd(Record *record, int fd, bool isClosed);
 
   /// Guards what other threads ask of the network thread (the members up
-  /// to myServing). It is never held during a turn, so registering or
+  /// to myClosingAsked). It is never held during a turn, so registering or
   /// removing a connection does not wait for another connection's turn,
-  /// however long a loaded machine keeps the thread from running it.
+  /// however long a loaded machine keeps the thread from running it; the
+  /// thread takes it only when myHasChanges says there is something to
+  /// take on, so the GUI thread seldom meets it held.
   std::mutex myChangeMutex;
-  std::condition_variable myTurnEnded;
+  std::atomic<bool> myHasChanges;
   /// The registered connections, as callers see them.
   std::unordered_set<KxClientBase *> myRegistered;
   /// Registered, and not yet taken on by the thread.
@@ -191,6 +193,11 @@ private:
   std::vector<KxClientBase *> myRemoved;
   /// Asked to close, and not yet taken on by the thread (each once).
   std::unordered_set<KxClientBase *> myClosingAsked;
+  /// Guards myServing: the thread holds it as a turn begins and ends, a
+  /// removal waits on it for the connection's turn to end. Taken before
+  /// myChangeMutex where both are held.
+  std::mutex myServeMutex;
+  std::condition_variable myTurnEnded;
   /// The connection whose turn is under way.
   KxClientBase *myServing;
 

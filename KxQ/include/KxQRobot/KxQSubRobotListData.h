@@ -78,7 +78,8 @@ public:
   /// The rows whose robot's main status is this one.
   virtual int statusCount(int status);
   /// The producer refused the server's list (any thread): text tells the
-  /// user why; listRefused follows on the list's own thread.
+  /// user why. On the list's own thread every robot listed leaves
+  /// (aboutToRemoveSubRobot), the rows go at once, and listRefused follows.
   virtual void setRefusal(const QString &text);
   /// Why the server's list was refused, empty when it was not.
   QString refusal();
@@ -108,6 +109,10 @@ protected:
 private:
   /// Drops the held events, the main statuses and every row (GUI thread).
   void emptyRows();
+  /// Drops the main statuses and every row in one removal (GUI thread).
+  void clearRows();
+  /// Every robot of a refused list leaves, its rows at once (GUI thread).
+  void removeRefusedRows();
   int findIndexLocked(const QString &robotName) const;
   // The rows change through these, under the list's lock, so that the
   // first row of each name stays known.

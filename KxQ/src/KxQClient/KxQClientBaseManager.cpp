@@ -106,9 +106,10 @@ void KxQClientBaseManager::restartIt()
 }
 
 KxQClientBaseManager::KxQClientBaseManager()
-    : myServing(nullptr), myRecordCount(0), myCurrentRecord(nullptr), myExtraTurnCounter(0),
-      myPassCounter(0), mySlowCheckCount(0), myPassTotal(0), myPassNext(myRecords.end()),
-      myWatchFd(::epoll_create1(EPOLL_CLOEXEC)), myWakeFd(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC))
+    : myHasChanges(false), myServing(nullptr), myRecordCount(0), myCurrentRecord(nullptr),
+      myExtraTurnCounter(0), myPassCounter(0), mySlowCheckCount(0), myPassTotal(0),
+      myPassNext(myRecords.end()), myWatchFd(::epoll_create1(EPOLL_CLOEXEC)),
+      myWakeFd(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC))
 {
   setThreadName("KxQClientBaseManager");
   if (myWatchFd < 0)
@@ -143,6 +144,7 @@ bool KxQClientBaseManager::addClientBase(int robotId, KxClientBase *client)
   if (client != nullptr)
     client->setReceiveBudget(TURN_MAX_PACKETS, TURN_MAX_MSEC);
   myAdded.emplace_back(robotId, client);
+  myHasChanges.store(true);
   return true;
 }
 
@@ -154,7 +156,7 @@ bool KxQClientBaseManager::remClientBase(KxClientBase *client)
   const bool isOwnThread = KxThread::self() == this;
   bool isFound = false;
   {
-    std::unique_lock<std::mutex> locker(myChangeMutex);
+    std::lock_guard<std::mutex> locker(myChangeMutex);
     qDebug("KxQClientBaseManager::remClientBase() %s locked", name);
     isFound = myRegistered.erase(client) > 0;
     if (isFound)
@@ -168,10 +170,16 @@ bool KxQClientBaseManager::remClientBase(KxClientBase *client)
         myAdded.erase(added);
       else
         myRemoved.push_back(client);
-      // A turn of it under way ends first.
-      if (!isOwnThread)
-        myTurnEnded.wait(locker, [this, client] { return myServing != client; });
+      myHasChanges.store(true);
     }
+  }
+  // A turn of it under way ends first. A turn that begins after the
+  // removal was asked for sees it as it begins (under the serve lock),
+  // so none begins once this wait is over.
+  if (isFound && !isOwnThread)
+  {
+    std::unique_lock<std::mutex> locker(myServeMutex);
+    myTurnEnded.wait(locker, [this, client] { return myServing != client; });
   }
   qDebug("KxQClientBaseManager::remClientBase() %s returns %i", name, int(isFound));
   return isFound;
@@ -214,6 +222,7 @@ void KxQClientBaseManager::closeSoon(KxClientBase *client)
     std::lock_guard<std::mutex> locker(myChangeMutex);
     if (myRegistered.count(client) == 0 || !myClosingAsked.insert(client).second)
       return;
+    myHasChanges.store(true);
   }
   // A thread waiting on quiet sockets takes it on at once.
   if (myWakeFd >= 0 && !myIsWoken.exchange(true))
@@ -245,7 +254,24 @@ int KxQClientBaseManager::openClientBaseCount()
 
 void KxQClientBaseManager::applyChanges()
 {
-  for (KxClientBase *client : myRemoved)
+  if (!myHasChanges.load())
+    return;
+  // The lists are taken out under the lock and applied outside it: the
+  // thread, preempted on a loaded machine while it held the lock through
+  // a thousand removals, kept the GUI thread waiting.
+  std::vector<KxClientBase *> removed;
+  std::vector<std::pair<int, KxClientBase *>> added;
+  std::unordered_set<KxClientBase *> closing;
+  {
+    std::lock_guard<std::mutex> locker(myChangeMutex);
+    myHasChanges.store(false);
+    // Copied, not taken: a removal is let go (isLetGo) once it is applied.
+    removed = myRemoved;
+    added.swap(myAdded);
+    closing.swap(myClosingAsked);
+    myRecordCount = int(myRegistered.size());
+  }
+  for (KxClientBase *client : removed)
   {
     auto of = myRecordOf.find(client);
     if (of == myRecordOf.end())
@@ -255,14 +281,18 @@ void KxQClientBaseManager::applyChanges()
     record->myIsRemoved = true;
     watch(record, KxClientBase::WaitSet());
   }
-  myRemoved.clear();
-  for (const std::pair<int, KxClientBase *> &added : myAdded)
+  if (!removed.empty())
   {
-    myRecords.push_back(std::make_unique<Record>(added.first, added.second));
-    myRecordOf[added.second] = myRecords.back().get();
+    // Other threads only append to the list.
+    std::lock_guard<std::mutex> locker(myChangeMutex);
+    myRemoved.erase(myRemoved.begin(), myRemoved.begin() + ptrdiff_t(removed.size()));
   }
-  myAdded.clear();
-  for (KxClientBase *client : myClosingAsked)
+  for (const std::pair<int, KxClientBase *> &entry : added)
+  {
+    myRecords.push_back(std::make_unique<Record>(entry.first, entry.second));
+    myRecordOf[entry.second] = myRecords.back().get();
+  }
+  for (KxClientBase *client : closing)
   {
     auto of = myRecordOf.find(client);
     if (of == myRecordOf.end() || of->second->myIsClosing)
@@ -270,13 +300,11 @@ void KxQClientBaseManager::applyChanges()
     of->second->myIsClosing = true;
     myClosingRecords.push_back(of->second);
   }
-  myClosingAsked.clear();
-  myRecordCount = int(myRegistered.size());
 }
 
 bool KxQClientBaseManager::beginTurn(Record *record)
 {
-  std::lock_guard<std::mutex> locker(myChangeMutex);
+  std::lock_guard<std::mutex> locker(myServeMutex);
   applyChanges();
   if (record->myIsRemoved)
     return false;
@@ -287,7 +315,7 @@ bool KxQClientBaseManager::beginTurn(Record *record)
 bool KxQClientBaseManager::endTurn(Record *record)
 {
   {
-    std::lock_guard<std::mutex> locker(myChangeMutex);
+    std::lock_guard<std::mutex> locker(myServeMutex);
     myServing = nullptr;
     applyChanges();
   }
@@ -297,10 +325,7 @@ bool KxQClientBaseManager::endTurn(Record *record)
 
 void KxQClientBaseManager::dropRemoved()
 {
-  {
-    std::lock_guard<std::mutex> locker(myChangeMutex);
-    applyChanges();
-  }
+  applyChanges();
   for (auto it = myRecords.begin(); it != myRecords.end();)
   {
     Record *record = it->get();
@@ -593,10 +618,7 @@ void KxQClientBaseManager::serveReady()
 
 void KxQClientBaseManager::serveClosing()
 {
-  {
-    std::lock_guard<std::mutex> locker(myChangeMutex);
-    applyChanges();
-  }
+  applyChanges();
   if (myClosingRecords.empty())
     return;
   // By index: a turn's changes may add to the list.

@@ -7,6 +7,7 @@
 
 #include "base/KxLog.h"
 #include "net/KxClientBase.h"
+#include "platform/KxWake.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -39,7 +40,7 @@ public:
       myIsStopping = true;
       threads.swap(myThreads);
     }
-    myWake.notify_all();
+    myWake.wakeAll();
     for (std::thread &thread : threads)
       thread.join();
   }
@@ -61,7 +62,9 @@ public:
           int(myThreads.size()) < KxQClientConnectThread::POOL_THREADS)
         myThreads.emplace_back([this] { work(); });
     }
-    myWake.notify_all();
+    // The GUI thread schedules: a condition variable's notify can block
+    // while woken threads wait for a processor; this wake does not.
+    myWake.wakeOne();
   }
 
   /// Ends a job that waits for its turn; one in an attempt ends after it.
@@ -136,7 +139,7 @@ private:
                            { return a->myDue < b->myDue; });
       if (next == myQueue.end())
       {
-        myWake.wait(locker);
+        waitForWake(locker, nullptr);
         continue;
       }
       KxQClientConnectThread *job = *next;
@@ -144,7 +147,7 @@ private:
       {
         // A copy: the job may go while this thread waits.
         const Clock::time_point due = job->myDue;
-        myWake.wait_until(locker, due);
+        waitForWake(locker, &due);
         continue;
       }
       myQueue.erase(next);
@@ -167,8 +170,20 @@ private:
     --myIdleCount;
   }
 
+  /// Waits, the lock let go, for a wake or until the due time if any.
+  void waitForWake(std::unique_lock<std::mutex> &locker, const Clock::time_point *due)
+  {
+    const uint32_t seen = myWake.serial();
+    locker.unlock();
+    if (due != nullptr)
+      myWake.waitUntil(seen, *due);
+    else
+      myWake.wait(seen);
+    locker.lock();
+  }
+
   std::mutex myMutex;
-  std::condition_variable myWake;
+  KxWake myWake;
   std::condition_variable myAttemptEnded;
   std::vector<KxQClientConnectThread *> myQueue;
   std::vector<std::thread> myThreads;

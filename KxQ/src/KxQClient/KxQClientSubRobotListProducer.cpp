@@ -261,9 +261,8 @@ void KxQClientSubRobotListProducer::refuseList(int announced, int bound)
   if (myIsRefused)
     return;
   myIsRefused = true;
-  // What earlier packets of the list brought goes too.
-  for (const KxQRobotServerInfo &info : myListed)
-    mySubRobotListData->remove(info);
+  // What earlier packets of the list brought goes too: the list drops
+  // every row with the refusal, some of them still on their way to it.
   myListed.clear();
   mySubRobotListData->setRefusal(
       tr("The fleet server lists %1 robots, more than the %2 this client serves: its list was "

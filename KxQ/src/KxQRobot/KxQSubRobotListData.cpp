@@ -66,15 +66,23 @@ QString KxQSubRobotListData::prefix() const
 void KxQSubRobotListData::emptyRows()
 {
   QList<QEvent *> held;
+  {
+    std::lock_guard<QMutex> locker(*mutex());
+    held.swap(myHeldEvents);
+  }
+  qDeleteAll(held);
+  clearRows();
+}
+
+void KxQSubRobotListData::clearRows()
+{
   QStringList names;
   int rows = 0;
   {
     std::lock_guard<QMutex> locker(*mutex());
-    held.swap(myHeldEvents);
     names = myMainStatuses.keys();
     rows = int(mySubRobotList.size());
   }
-  qDeleteAll(held);
   for (const QString &name : names)
     detachMainStatus(name);
   if (rows == 0)
@@ -87,6 +95,23 @@ void KxQSubRobotListData::emptyRows()
     myRowNames.clear();
   }
   endRemoveRows();
+}
+
+void KxQSubRobotListData::removeRefusedRows()
+{
+  std::vector<KxQRobotServerInfo> rows;
+  {
+    std::lock_guard<QMutex> locker(*mutex());
+    rows = mySubRobotList;
+  }
+  if (rows.empty())
+    return;
+  // Each robot's leave is announced one by one, but the rows go in one
+  // removal: row by row, a list near the bound held the GUI thread.
+  for (const KxQRobotServerInfo &info : rows)
+    emit aboutToRemoveSubRobot(info.fullServerHostName(), info.displayName());
+  clearRows();
+  postSubjectChanged();
 }
 
 void KxQSubRobotListData::setProducer(QObject *producer)
@@ -362,7 +387,8 @@ void KxQSubRobotListData::remove(const KxQRobotServerInfo &info)
     qWarning("KxQSubRobotListData::remove cannot find %s (%s), posting event anyway",
              info.displayName().toUtf8().constData(),
              info.fullServerHostName().toUtf8().constData());
-    log();
+    // Not the whole list: a list refused as it comes may miss each of its
+    // rows, and a dump per row would grow with the square of the list.
   }
   postOrHoldEvent(new KxQEmitSignalEvent(SIGNAL_ABOUT_TO_REMOVE_SUB_ROBOT,
                                          new QVariant(info.fullServerHostName()),
@@ -477,7 +503,6 @@ void KxQSubRobotListData::customEvent(QEvent *event)
     {
       qWarning("KxQSubRobotListData cannot find %s (%s) to remove", name.toUtf8().constData(),
                fullHost.toUtf8().constData());
-      log();
     }
     KxLog::log(KxLog::Normal,
                "%s[%i]: KxQSubRobotListData::customEvent() SIGNAL_ABOUT_TO_REMOVE_SUB_ROBOT %s "
@@ -501,6 +526,7 @@ void KxQSubRobotListData::customEvent(QEvent *event)
     emptyRows();
     break;
   case SIGNAL_LIST_REFUSED:
+    removeRefusedRows();
     emit listRefused(signalEvent->myArg1 != nullptr ? signalEvent->myArg1->toString() : QString());
     break;
   default:
