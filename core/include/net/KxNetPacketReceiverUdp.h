@@ -52,7 +52,7 @@ private:
   KxFunctor2<KxNetPacket *, sockaddr_in *> *myProcessPacketCB;
   KxSocket *mySocket;
   KxNetPacket myPacket;
-  /// The datagram buffer (zeroed) and the packet over it, from the first
+  /// The datagram buffer and the packet over it, from the first
   /// read on.
   std::unique_ptr<char[], FreeBuffer> myBuff;
 };

@@ -107,10 +107,11 @@ bool KxNetPacketReceiverUdp::receivePacket(int maxPackets, int maxMsec)
     return false;
   }
   // The buffer is made by the first read, on the thread that reads: a new
-  // connection costs its maker no zeroed pages.
+  // connection costs its maker no pages.
   if (!myBuff)
   {
-    myBuff.reset(static_cast<char *>(std::calloc(BUFFER_SIZE, 1)));
+    // Not zeroed: a datagram's bytes are read only as far as it came.
+    myBuff.reset(static_cast<char *>(std::malloc(BUFFER_SIZE)));
     if (!myBuff)
       throw std::bad_alloc();
     myPacket.setBuf(myBuff.get(), BUFFER_SIZE);

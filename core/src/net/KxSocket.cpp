@@ -444,6 +444,15 @@ int KxSocket::write(const void *buffer, int length)
     myLastOsError = EBADF;
     return -1;
   }
+  // A non-blocking socket is written at once: when full it says so itself,
+  // a readiness check first would only cost another system call.
+  if (myNonBlocking)
+  {
+    ssize_t n = ::send(myFD, buffer, static_cast<size_t>(length), MSG_NOSIGNAL);
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+      return 0;
+    return tally(n, mySends, myBytesSent, myLastOsError);
+  }
   pollfd pfd;
   pfd.fd = myFD;
   pfd.events = POLLOUT;
