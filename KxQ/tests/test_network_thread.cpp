@@ -7,6 +7,7 @@
 
 #include "KxQClient/KxQClientBaseManager.h"
 #include "KxQCore/KxQEnv.h"
+#include "KxQCore/KxQGlobal.h"
 
 #include "base/KxFunctor.h"
 #include "base/KxUtil.h"
@@ -505,23 +506,32 @@ TEST_F(NetworkThreadTest, QuietSocketsAreNotRead)
   KxFunctor1C<Handler, KxNetPacket *> pingFunctor(&handler, &Handler::hit);
   clients.back()->addHandler("ping", &pingFunctor);
 
-  // Ids of no current robot: the current one's extra turns read at once.
-  std::unique_ptr<CountedThread> own(new CountedThread(clients, 1001));
-  // A new connection's first turn reads what it may hold.
-  ASSERT_TRUE(own->waitPasses(3));
-  const std::vector<int> quiet = own->readCalls();
-  ASSERT_TRUE(own->waitPasses(10));
-  EXPECT_EQ(own->readCalls(), quiet);
+  // Without a current robot, and with robot 1 current: its extra turns,
+  // one after every eight others, read none of its quiet sockets either.
+  KxQRobotToolkit::setIt(new kxqtest::FakeToolkit(1001, "R1"));
+  for (const bool hasCurrent : {false, true})
+  {
+    SCOPED_TRACE(hasCurrent ? "robot 1 current" : "no current robot");
+    KxQEnv::getIt()->setCurrentRobotId(hasCurrent ? 1001 : KxQ::NULL_ROBOT_ID);
+    ASSERT_EQ(hasCurrent ? 1001 : KxQ::NULL_ROBOT_ID, KxQEnv::sharedCurrentRobotId());
+    std::unique_ptr<CountedThread> own(new CountedThread(clients, 1001));
+    // A new connection's first turn reads what it may hold.
+    ASSERT_TRUE(own->waitPasses(3));
+    const std::vector<int> quiet = own->readCalls();
+    ASSERT_TRUE(own->waitPasses(10));
+    EXPECT_EQ(own->readCalls(), quiet);
 
-  ASSERT_TRUE(server.push(server.loggedInConnections().back(), "ping", fwtest::Bytes()));
-  ASSERT_TRUE(fwtest::waitFor([&] { return pings.load() == 1; }));
-  ASSERT_TRUE(own->waitPasses(3));
-  const std::vector<int> after = own->readCalls();
-  own.reset();
+    const int pinged = pings.load();
+    ASSERT_TRUE(server.push(server.loggedInConnections().back(), "ping", fwtest::Bytes()));
+    ASSERT_TRUE(fwtest::waitFor([&] { return pings.load() == pinged + 1; }));
+    ASSERT_TRUE(own->waitPasses(3));
+    const std::vector<int> after = own->readCalls();
+    own.reset();
+    for (int i = 0; i + 1 < robots; ++i)
+      EXPECT_EQ(after[size_t(i)], quiet[size_t(i)]) << "robot " << i + 1;
+    EXPECT_EQ(after.back(), quiet.back() + 1);
+  }
   clients.back()->remHandler("ping", &pingFunctor);
-  for (int i = 0; i + 1 < robots; ++i)
-    EXPECT_EQ(after[size_t(i)], quiet[size_t(i)]) << "robot " << i + 1;
-  EXPECT_EQ(after.back(), quiet.back() + 1);
 }
 
 TEST_F(NetworkThreadTest, RequestsAskedInTurnsCostNoReads)

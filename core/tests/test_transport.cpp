@@ -12,6 +12,8 @@
 #include "fwtesting/TestUtil.h"
 #include "net/KxClientBase.h"
 #include "net/KxNetPacket.h"
+#include "net/KxNetPacketReceiverUdp.h"
+#include "net/KxSocket.h"
 
 using fwtest::BodyWriter;
 using fwtest::Bytes;
@@ -212,4 +214,62 @@ TEST_F(KxNetPacketReceiverUdpTest, DatagramFromAnotherAddressIsBogus)
   EXPECT_TRUE(log.waitFor("Bogus UDP packet from 127.0.0.1"));
   EXPECT_TRUE(values.values().empty());
 }
+// A read takes several waiting datagrams, and the socket is not read once
+// more only to find it empty: a call that hands on k datagrams reads at
+// most k / READ_BATCH + 1 times, not k + 1.
+TEST(KxNetPacketReceiverUdpReads, SeveralDatagramsARead)
+{
+  KxSocket socket;
+  ASSERT_TRUE(socket.create(KxSocket::UDP) && socket.bindFirstFreePort(20000, "127.0.0.1") &&
+              socket.setNonBlock());
+  std::vector<uint32_t> values;
+  std::vector<uint16_t> fromPorts;
+  struct Handler
+  {
+    std::vector<uint32_t> *values;
+    std::vector<uint16_t> *fromPorts;
+    void handle(KxNetPacket *packet, sockaddr_in *from)
+    {
+      values->push_back(packet->bufToUByte4());
+      fromPorts->push_back(ntohs(from->sin_port));
+    }
+  } handler{&values, &fromPorts};
+  KxFunctor2C<Handler, KxNetPacket *, sockaddr_in *> functor(&handler, &Handler::handle);
+  KxNetPacketReceiverUdp receiver;
+  receiver.setSocket(&socket);
+  receiver.setProcessPacketCB(&functor);
+
+  const int sender = ::socket(AF_INET, SOCK_DGRAM, 0);
+  ASSERT_GE(sender, 0);
+  sockaddr_in to{};
+  to.sin_family = AF_INET;
+  to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  to.sin_port = socket.getSockAddrIn()->sin_port;
+  const std::vector<uint32_t> sent = {10, 11, 12, 13, 14, 15};
+  for (uint32_t value : sent)
+  {
+    const Bytes data = frame(7, value);
+    ASSERT_EQ(::sendto(sender, data.data(), data.size(), 0, reinterpret_cast<sockaddr *>(&to),
+                       sizeof(to)),
+              static_cast<ssize_t>(data.size()));
+  }
+  sockaddr_in own{};
+  socklen_t ownLength = sizeof(own);
+  ASSERT_EQ(::getsockname(sender, reinterpret_cast<sockaddr *>(&own), &ownLength), 0);
+
+  int calls = 0;
+  EXPECT_TRUE(fwtest::waitFor(
+      [&]
+      {
+        ++calls;
+        EXPECT_TRUE(receiver.receivePacket());
+        return values.size() >= sent.size();
+      }));
+  ::close(sender);
+  EXPECT_EQ(values, sent);
+  EXPECT_EQ(fromPorts, std::vector<uint16_t>(sent.size(), ntohs(own.sin_port)));
+  EXPECT_LE(socket.getReadCalls(),
+            calls + int(sent.size()) / int(KxNetPacketReceiverUdp::READ_BATCH));
+}
+
 } // namespace

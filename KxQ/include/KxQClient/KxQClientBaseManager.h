@@ -203,6 +203,8 @@ private:
 
   /// The thread's own from here on.
   std::list<std::unique_ptr<Record>> myRecords;
+  /// Records marked removed since the last pass dropped them.
+  int myRemovedRecordCount = 0;
   int myRecordCount;
   Record *myCurrentRecord;
   int myExtraTurnCounter;

@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QtDebug>
 
+#include <poll.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
@@ -31,6 +32,27 @@ std::mutex &instanceMutex()
 {
   static std::mutex mutex;
   return mutex;
+}
+
+/// Which of a connection's sockets have something to read now
+/// (KxClientBase::Ready bits); all of them when the look fails.
+int readyNow(const KxClientBase::WaitSet &set)
+{
+  pollfd fds[2];
+  nfds_t count = 0;
+  if (set.tcpFd >= 0)
+    fds[count++] = {set.tcpFd, POLLIN, 0};
+  if (set.udpFd >= 0)
+    fds[count++] = {set.udpFd, POLLIN, 0};
+  if (count == 0)
+    return 0;
+  if (::poll(fds, count, 0) < 0)
+    return KxClientBase::READY_ALL;
+  int ready = 0;
+  for (nfds_t i = 0; i < count; ++i)
+    if (fds[i].revents != 0)
+      ready |= fds[i].fd == set.tcpFd ? KxClientBase::READY_TCP : KxClientBase::READY_UDP;
+  return ready;
 }
 
 /// From the socket's opening until it closes.
@@ -279,6 +301,7 @@ void KxQClientBaseManager::applyChanges()
     Record *record = of->second;
     myRecordOf.erase(of);
     record->myIsRemoved = true;
+    ++myRemovedRecordCount;
     watch(record, KxClientBase::WaitSet());
   }
   if (!removed.empty())
@@ -326,6 +349,10 @@ bool KxQClientBaseManager::endTurn(Record *record)
 void KxQClientBaseManager::dropRemoved()
 {
   applyChanges();
+  // Most passes have nothing to drop: the list is not walked for them.
+  if (myRemovedRecordCount == 0)
+    return;
+  myRemovedRecordCount = 0;
   for (auto it = myRecords.begin(); it != myRecords.end();)
   {
     Record *record = it->get();
@@ -454,7 +481,13 @@ void KxQClientBaseManager::serveInPass(Record *record, bool isWatched)
         KxClientBase *current = myCurrentRecord->myClient;
         if (current != nullptr && !current->isStopRequested())
         {
-          current->loopOnceOnReady(KxClientBase::READY_ALL);
+          // So soon after its last turn it mostly has nothing: a look at
+          // its sockets costs one system call, a read of each one apiece.
+          const int ready =
+              isWatched ? readyNow(current->getWaitSet()) : int(KxClientBase::READY_ALL);
+          // What it reads now its turn in this pass need not read again.
+          myCurrentRecord->myReady &= ~ready;
+          current->loopOnceOnReady(ready);
           if (!myCurrentRecord->myIsRemoved)
             watch(myCurrentRecord, current->getWaitSet());
         }

@@ -1,8 +1,9 @@
 #ifndef KXMOVINGAVERAGE_H
 #define KXMOVINGAVERAGE_H
 
+#include <cstddef>
 #include <cstdint>
-#include <deque>
+#include <vector>
 
 /// Average over the last N values added. Not synchronised.
 class KxMovingAverage
@@ -19,7 +20,10 @@ protected:
   uint64_t myWindowSize;
   double mySum;
   uint64_t myCount;
-  std::deque<double> myValues; // newest first
+  /// The values in the window, a ring: the oldest is replaced at myOldest
+  /// once it is full, so that adding allocates nothing.
+  std::vector<double> myValues;
+  size_t myOldest = 0;
 };
 
 #endif // KXMOVINGAVERAGE_H

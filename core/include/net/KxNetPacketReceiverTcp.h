@@ -75,8 +75,8 @@ private:
   int take(void *dest, int max);
   bool readPackets(int maxPackets, int maxMsec);
 
-  /// Makes the buffers (zeroed) on the first read, on the thread that
-  /// reads: a new connection costs its maker no zeroed pages.
+  /// Makes the buffers on the first read, on the thread that reads: a new
+  /// connection costs its maker no pages.
   void makeBuffers();
 
   struct FreeBuffer

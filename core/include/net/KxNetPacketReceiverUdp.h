@@ -19,7 +19,9 @@ class KxNetPacketReceiverUdp
 public:
   enum
   {
-    BUFFER_SIZE = 32020
+    BUFFER_SIZE = 32020,
+    /// Datagrams one system call reads at most.
+    READ_BATCH = 4
   };
 
   KxNetPacketReceiverUdp();
@@ -39,6 +41,9 @@ public:
   bool receivePacket(int maxPackets = 0, int maxMsec = 0);
 
 private:
+  /// Checks the n bytes of the buffer and hands on a good packet.
+  void handleDatagram(int n, sockaddr_in *from);
+
   struct FreeBuffer
   {
     void operator()(char *buffer) const { std::free(buffer); }
@@ -47,7 +52,7 @@ private:
   KxFunctor2<KxNetPacket *, sockaddr_in *> *myProcessPacketCB;
   KxSocket *mySocket;
   KxNetPacket myPacket;
-  /// The datagram buffer (zeroed) and the packet over it, from the first
+  /// The datagram buffer and the packet over it, from the first
   /// read on.
   std::unique_ptr<char[], FreeBuffer> myBuff;
 };

@@ -51,6 +51,12 @@ public:
   int read(void *buffer, int length, unsigned int msWait = 0);
   int write(const void *buffer, int length);
   int recvFrom(void *buffer, int length, sockaddr_in *sin);
+  /// Reads up to count waiting datagrams with one system call, the i-th
+  /// into buffers[i] (length bytes each), its size into sizes[i] and its
+  /// sender into froms[i]. Waits (on a blocking socket) for the first one
+  /// only. How many were read (fewer than count: no more were waiting);
+  /// -1 on an error, as recvFrom.
+  int recvFromMany(char *const *buffers, int length, int *sizes, sockaddr_in *froms, int count);
   int sendTo(const void *buffer, int length, const sockaddr_in *sin);
 
   bool setLinger(int seconds);

@@ -9,15 +9,19 @@ KxMovingAverage::~KxMovingAverage() {}
 
 void KxMovingAverage::add(double x)
 {
-  ++myCount;
-  mySum += x;
-  myValues.push_front(x);
-  if (myValues.size() > myWindowSize)
+  if (myWindowSize == 0)
+    return;
+  if (myValues.size() < myWindowSize)
   {
-    mySum -= myValues.back();
-    myValues.pop_back();
-    --myCount;
+    myValues.push_back(x);
+    ++myCount;
+    mySum += x;
+    return;
   }
+  mySum += x - myValues[myOldest];
+  myValues[myOldest] = x;
+  if (++myOldest == myValues.size())
+    myOldest = 0;
 }
 
 double KxMovingAverage::getAverage() const

@@ -20,8 +20,10 @@ KxNetPacketReceiverTcp::KxNetPacketReceiverTcp()
 void KxNetPacketReceiverTcp::makeBuffers()
 {
   myPacket.setMaxLength(KxNetPacket::DEFAULT_BUFFER_SIZE);
-  myReadBuff.reset(static_cast<char *>(std::calloc(READ_BUFFER_SIZE, 1)));
-  myInput.reset(static_cast<char *>(std::calloc(INPUT_BUFFER_SIZE, 1)));
+  // Not zeroed: no byte of them is read before a read of the socket or a
+  // copy has written it, and a page never written stays untouched.
+  myReadBuff.reset(static_cast<char *>(std::malloc(READ_BUFFER_SIZE)));
+  myInput.reset(static_cast<char *>(std::malloc(INPUT_BUFFER_SIZE)));
   if (!myReadBuff || !myInput)
     throw std::bad_alloc();
 }

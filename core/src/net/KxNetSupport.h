@@ -21,18 +21,27 @@ namespace KxNetSupport
 class ReceiveClock
 {
 public:
+  enum
+  {
+    /// The processor time is counted from the first call at least this
+    /// long after the clock was made: it costs a system call, and a turn
+    /// that has lasted less (most turns) cannot have spent the budget.
+    CPU_START_MSEC = 1
+  };
+
   /// Whether maxMsec of the thread's processor time were spent since the
-  /// first call (which starts the count). The wall clock is read first:
-  /// the processor time costs a system call.
+  /// count started (the first call after CPU_START_MSEC). The wall clock
+  /// is read first: the processor time cannot run ahead of it.
   bool isSpent(int maxMsec)
   {
+    const int64_t elapsed = myStarted.elapsedMsec();
     if (myCpuStarted < 0)
     {
-      myCpuStarted = cpuUsec();
+      if (elapsed >= CPU_START_MSEC)
+        myCpuStarted = cpuUsec();
       return false;
     }
-    return myStarted.elapsedMsec() >= maxMsec &&
-           cpuUsec() - myCpuStarted >= int64_t(maxMsec) * 1000;
+    return elapsed >= maxMsec && cpuUsec() - myCpuStarted >= int64_t(maxMsec) * 1000;
   }
 
 private:

@@ -444,6 +444,15 @@ int KxSocket::write(const void *buffer, int length)
     myLastOsError = EBADF;
     return -1;
   }
+  // A non-blocking socket is written at once: when full it says so itself,
+  // a readiness check first would only cost another system call.
+  if (myNonBlocking)
+  {
+    ssize_t n = ::send(myFD, buffer, static_cast<size_t>(length), MSG_NOSIGNAL);
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+      return 0;
+    return tally(n, mySends, myBytesSent, myLastOsError);
+  }
   pollfd pfd;
   pfd.fd = myFD;
   pfd.events = POLLOUT;
@@ -481,6 +490,49 @@ int KxSocket::recvFrom(void *buffer, int length, sockaddr_in *sin)
   if (sin != nullptr)
     *sin = from;
   return static_cast<int>(n);
+}
+
+int KxSocket::recvFromMany(char *const *buffers, int length, int *sizes, sockaddr_in *froms,
+                           int count)
+{
+  enum
+  {
+    MOST = 16
+  };
+  if (myFD < 0 || buffers == nullptr || sizes == nullptr || froms == nullptr || length < 0 ||
+      count <= 0)
+  {
+    myLastOsError = EBADF;
+    return -1;
+  }
+  count = count < MOST ? count : MOST;
+  iovec parts[MOST];
+  mmsghdr messages[MOST];
+  std::memset(messages, 0, sizeof(messages[0]) * static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i)
+  {
+    parts[i].iov_base = buffers[i];
+    parts[i].iov_len = static_cast<size_t>(length);
+    std::memset(&froms[i], 0, sizeof(froms[i]));
+    messages[i].msg_hdr.msg_name = &froms[i];
+    messages[i].msg_hdr.msg_namelen = sizeof(froms[i]);
+    messages[i].msg_hdr.msg_iov = &parts[i];
+    messages[i].msg_hdr.msg_iovlen = 1;
+  }
+  ++myReadCalls;
+  const int n =
+      ::recvmmsg(myFD, messages, static_cast<unsigned int>(count), MSG_WAITFORONE, nullptr);
+  if (n < 0)
+  {
+    myLastOsError = errno;
+    return -1;
+  }
+  for (int i = 0; i < n; ++i)
+  {
+    sizes[i] = static_cast<int>(messages[i].msg_len);
+    tally(sizes[i], myRecvs, myBytesRecv, myLastOsError);
+  }
+  return n;
 }
 
 int KxSocket::sendTo(const void *buffer, int length, const sockaddr_in *sin)
