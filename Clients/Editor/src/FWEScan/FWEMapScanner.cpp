@@ -956,7 +956,10 @@ void FWEMapScanner::processOpenFailure()
 
 void FWEMapScanner::processScansProcessed()
 {
+  // The end of the adding waits out a pause as a pause point does.
+  lockOnWorker();
   QMutexLocker guard(&myMutex);
+  myMutex.unlock();
   myProcessingTime += int(myAddClock.elapsed());
   qDebug("FWEMapScanner::processScansProcessed() took %i msecs", myProcessingTime);
   if (myMapPtr)
@@ -972,7 +975,10 @@ void FWEMapScanner::processScansProcessed()
 
 void FWEMapScanner::processRegistered()
 {
+  // A pause taken while the registration ends holds the run here.
+  lockOnWorker();
   QMutexLocker guard(&myMutex);
+  myMutex.unlock();
   myProcessingTime += int(myAddClock.elapsed());
   qDebug("FWEMapScanner::processRegistered() took %i msecs", myProcessingTime);
   myIsRegistering = false;
@@ -1212,14 +1218,9 @@ void FWEMapScanner::processRedraw(ScanforgeRedrawObject *redrawObject)
   const void *dataStamp = nullptr;
   {
     // Waits here while the GUI thread holds a pause or step hold.
-    if (!myMutex.tryLock())
-    {
-      myIsWorkerHeld = true;
-      myMutex.lock();
-    }
+    lockOnWorker();
     QMutexLocker guard(&myMutex);
     myMutex.unlock();
-    myIsWorkerHeld = false;
     myReplayPosition = -1;
     ++myCallbackCount;
     const int elapsed = int(myCallbackClock.restart());
@@ -1512,11 +1513,7 @@ void FWEMapScanner::processPausePoint()
   if (!myIsHoldWanted.load())
     return;
   // Held by the GUI thread while paused: wait for it here.
-  if (!myMutex.tryLock())
-  {
-    myIsWorkerHeld = true;
-    myMutex.lock();
-  }
+  lockOnWorker();
   QMutexLocker guard(&myMutex);
   myMutex.unlock();
   // Stepping: a step lets the work go on to the next scan, which its
@@ -1536,6 +1533,16 @@ void FWEMapScanner::waitForStep(QMutexLocker &guard)
     guard.unlock();
     QThread::msleep(5);
     guard.relock();
+  }
+  myIsWorkerHeld = false;
+}
+
+void FWEMapScanner::lockOnWorker()
+{
+  if (!myMutex.tryLock())
+  {
+    myIsWorkerHeld = true;
+    myMutex.lock();
   }
   myIsWorkerHeld = false;
 }
