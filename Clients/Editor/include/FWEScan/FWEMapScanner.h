@@ -130,6 +130,8 @@ public:
     APPLY_SLICE_MS = 15,
     /// Tiles a full redraw clears between two looks at the slice's clock.
     CLEAR_TILES_AT_ONCE = 2048,
+    /// Scans a full redraw copies between two looks at a pause.
+    HOLD_EVERY_SCANS = 256,
     /// Fast-forward: scans replayed per second is 1000 / this.
     FAST_FORWARD_MS = 100
   };

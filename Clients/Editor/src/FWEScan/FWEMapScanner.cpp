@@ -1287,6 +1287,13 @@ void FWEMapScanner::processRedraw(ScanforgeRedrawObject *redrawObject)
   event->myMapDataStamp = dataStamp;
   for (int i = start; i < n; ++i)
   {
+    // A full redraw of thousands of scans takes long to copy: a pause
+    // holds it between two of them.
+    if ((i - start) % HOLD_EVERY_SCANS == HOLD_EVERY_SCANS - 1 && myIsHoldWanted.load())
+    {
+      lockOnWorker();
+      myMutex.unlock();
+    }
     FWEMapScanInfo info;
     info.myIndex = i;
     info.myIsLast = (i == n - 1);
