@@ -29,8 +29,8 @@ inline size_t cellIndex(const PoseGrid *g, int ix, int iy, int ith)
          static_cast<size_t>(g->nx) * (static_cast<size_t>(iy) + static_cast<size_t>(g->ny) * ith);
 }
 
-// Cells cleared between two looks at a stop (16 MB).
-const size_t FILL_AT_ONCE = size_t(1) << 22;
+// Cells cleared between two looks at a stop (4 MB).
+const size_t FILL_AT_ONCE = size_t(1) << 20;
 
 size_t cellCount(const PoseGrid *g)
 {

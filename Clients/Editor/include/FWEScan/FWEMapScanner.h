@@ -131,7 +131,7 @@ public:
     /// Tiles a full redraw clears between two looks at the slice's clock.
     CLEAR_TILES_AT_ONCE = 2048,
     /// Scans a full redraw copies between two looks at a pause.
-    HOLD_EVERY_SCANS = 256,
+    HOLD_EVERY_SCANS = 64,
     /// Fast-forward: scans replayed per second is 1000 / this.
     FAST_FORWARD_MS = 100
   };
@@ -209,6 +209,8 @@ public:
   /// wait for the GUI thread's pause hold is a pause point, which
   /// isWorkerHeld shows.
   void lockOnWorker();
+  /// Paused or stepping: the drawn tiles shown in the views' next paint.
+  void showDrawnNow();
   /// Whether the worker waits in a pause, at a redraw or between two
   /// pieces of the engine's work.
   bool isWorkerHeld();

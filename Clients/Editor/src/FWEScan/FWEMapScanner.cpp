@@ -1414,7 +1414,7 @@ void FWEMapScanner::redrawMap(FWEMapScanRedrawEvent *event)
           myReflectorsDataPtr->setPoints3d(
               std::vector<QVector3D>(info.myCircles.begin(), info.myCircles.end()));
         if (myIsStepping || myIsPaused)
-          QCoreApplication::postEvent(myMapPtr, new KxQEmitSignalEvent(KxQMap::UPDATE_EVENT_CODE));
+          showDrawnNow();
       }
     }
     myNextRedrawIndex = info.myIndex + 1;
@@ -1499,6 +1499,16 @@ void FWEMapScanner::applyRedraws()
     myIsApplyPosted = true;
     QCoreApplication::postEvent(this, new QEvent(QEvent::Type(APPLY_REDRAWS_EVENT)));
   }
+}
+
+void FWEMapScanner::showDrawnNow()
+{
+  // Paused or stepping the redraw timer shows nothing more: the drawn tiles
+  // are shown now, in the views' next paint (the current scan's items show
+  // themselves). A repaint of the whole view here drew every changed tile
+  // of it in this turn, again for each redraw drawn while paused.
+  if (FWEMap *map = scanMap())
+    map->repaintTileBounds();
 }
 
 void FWEMapScanner::clearRedrawQueue()
@@ -1771,8 +1781,7 @@ void FWEMapScanner::setPaused(bool isPaused)
       myMutex.lock();
       myIsHeld = true;
     }
-    if (myMapPtr)
-      QCoreApplication::postEvent(myMapPtr, new KxQEmitSignalEvent(KxQMap::UPDATE_EVENT_CODE));
+    showDrawnNow();
   }
   else if (myReplayPosition >= 0 && myReplayPosition < myHighestDrawnIndex)
   {
