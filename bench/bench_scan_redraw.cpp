@@ -85,7 +85,8 @@ public:
   enum
   {
     PROBE_MS = 400,
-    GIVE_UP_MS = 3000
+    GIVE_UP_MS = 3000,
+    SLOW_MS = 100
   };
   explicit PauseProbe(FWEMapScanner *scanner) : myScanner(scanner)
   {
@@ -95,6 +96,7 @@ public:
     myPoll.setTimerType(Qt::PreciseTimer);
     QObject::connect(&myPoll, &QTimer::timeout, [this] { poll(); });
     myEvery.start();
+    mySinceStart.start();
   }
   ~PauseProbe()
   {
@@ -112,6 +114,7 @@ private:
     if (myPoll.isActive() || !(myScanner->isAddingScans() || myScanner->isRegisteringScans()) ||
         myScanner->isPaused())
       return;
+    myPhase = myScanner->isAddingScans() ? "adding" : "registering";
     myScanner->setPaused(true);
     myClock.start();
     myPoll.start();
@@ -125,18 +128,24 @@ private:
     if (!myScanner->isWorkerHeld() && running && !given)
       return;
     myPoll.stop();
+    const double ms = myClock.nsecsElapsed() / 1e6;
     if (running && !given)
     {
-      myLongestMs = std::max(myLongestMs, myClock.nsecsElapsed() / 1e6);
+      myLongestMs = std::max(myLongestMs, ms);
       ++myCount;
     }
     else if (given)
       ++myGivenUp;
+    // The slow answers, each on standard error with where the run was.
+    if (running && ms > SLOW_MS)
+      std::fprintf(stderr, "  pause %s after %.0f ms while %s, %.0f ms into the run\n",
+                   given ? "given up" : "answered", ms, myPhase, mySinceStart.elapsed() - ms);
     myScanner->setPaused(false);
   }
   FWEMapScanner *myScanner;
   QTimer myEvery, myPoll;
-  QElapsedTimer myClock;
+  QElapsedTimer myClock, mySinceStart;
+  const char *myPhase = "";
   double myLongestMs = 0;
   int myCount = 0;
   int myGivenUp = 0;

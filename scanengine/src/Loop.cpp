@@ -220,11 +220,14 @@ int MapperMatchPatch(MapperHandle *m, double length)
   printf("Map size: %ld, patch size: %ld\n", static_cast<long>(map.size()),
          static_cast<long>(m->patchSize));
   m->patchPose = P;
+  // The search of a large patch takes long: a pause holds it, a stop ends it.
+  const std::function<bool()> stopWanted = [m] { return MapperStopWanted(m); };
   PoseGrid *grid = PoseProbGetGrid(m->poseGrid);
   double cellX = 100, cellY = 100;
   if (grid != nullptr)
   {
-    PoseGridInit(grid, &P, 16, map.data(), static_cast<int>(map.size()));
+    if (!PoseGridInit(grid, &P, 16, map.data(), static_cast<int>(map.size()), stopWanted))
+      return 1;
     if (grid->cells != nullptr)
     {
       cellX = grid->cellX;
@@ -232,7 +235,7 @@ int MapperMatchPatch(MapperHandle *m, double length)
     }
   }
   return OverlapWeigh(map.data(), static_cast<int>(map.size()), scans + patchStart, m->patchSize,
-                      cellX, cellY, m->poseGrid);
+                      cellX, cellY, m->poseGrid, stopWanted);
 }
 
 bool MapperCheckLoop(MapperHandle *m, bool searched)

@@ -125,8 +125,9 @@ bool byCell(const Offset &a, const Offset &b)
   return a.row != b.row ? a.row < b.row : a.col < b.col;
 }
 
-void weighGrid(PoseGrid *grid, const Cloud &cloud, const Occupancy &occ,
-               sg::Buffer<Offset> &offsets)
+// False once `stopWanted`, asked every row of a plane, said yes.
+bool weighGrid(PoseGrid *grid, const Cloud &cloud, const Occupancy &occ,
+               sg::Buffer<Offset> &offsets, const std::function<bool()> &stopWanted)
 {
   int64_t bx = static_cast<int64_t>(floor((grid->minX - occ.originX) / occ.cellX + 0.5));
   int64_t by = static_cast<int64_t>(floor((grid->minY - occ.originY) / occ.cellY + 0.5));
@@ -170,6 +171,9 @@ void weighGrid(PoseGrid *grid, const Cloud &cloud, const Occupancy &occ,
                by + offsets[k].row >= 0 && by + grid->ny - 1 + offsets[k].row < occ.ny;
     float *cells = grid->cells + plane * ith;
     for (int iy = 0; iy < grid->ny; ++iy)
+    {
+      if (stopWanted && stopWanted())
+        return false;
       for (int ix = 0; ix < grid->nx; ++ix)
       {
         float &v = cells[ix + static_cast<size_t>(grid->nx) * iy];
@@ -194,7 +198,9 @@ void weighGrid(PoseGrid *grid, const Cloud &cloud, const Occupancy &occ,
         double f = static_cast<double>(3 * g - hits) / (3 * g);
         v = static_cast<float>(v * MissPenalty(f));
       }
+    }
   }
+  return true;
 }
 
 bool weighSamples(PoseSample *samples, int n, const Cloud &cloud, const Occupancy &occ)
@@ -241,7 +247,7 @@ double MissPenalty(double f)
 }
 
 int OverlapWeigh(Scan *const *mapScans, int nMap, Scan *const *patchScans, int nPatch, double cellX,
-                 double cellY, PoseProb *hypotheses)
+                 double cellY, PoseProb *hypotheses, const std::function<bool()> &stopWanted)
 {
   if (mapScans == nullptr || nMap <= 0 || patchScans == nullptr || nPatch <= 0 ||
       patchScans[nPatch - 1] == nullptr)
@@ -274,8 +280,7 @@ int OverlapWeigh(Scan *const *mapScans, int nMap, Scan *const *patchScans, int n
     sg::Buffer<Offset> offsets;
     if (!offsets.reserve(cloud.size() + 1))
       return 1;
-    weighGrid(grid, cloud, occ, offsets);
-    return 0;
+    return weighGrid(grid, cloud, occ, offsets, stopWanted) ? 0 : 1;
   }
   return weighSamples(samples, hypotheses->samples, cloud, occ) ? 0 : 1;
 }

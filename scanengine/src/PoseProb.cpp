@@ -29,6 +29,9 @@ inline size_t cellIndex(const PoseGrid *g, int ix, int iy, int ith)
          static_cast<size_t>(g->nx) * (static_cast<size_t>(iy) + static_cast<size_t>(g->ny) * ith);
 }
 
+// Cells cleared between two looks at a stop (4 MB).
+const size_t FILL_AT_ONCE = size_t(1) << 20;
+
 size_t cellCount(const PoseGrid *g)
 {
   return static_cast<size_t>(g->nx) * static_cast<size_t>(g->ny) * static_cast<size_t>(g->nth);
@@ -164,11 +167,12 @@ bool PoseGridResize(PoseGrid *grid, double extX, double extY, double extTh)
   return true;
 }
 
-void PoseGridInit(PoseGrid *grid, const PoseGauss *predicted, double chi2, Scan *const *mapScans,
-                  int n)
+bool PoseGridInit(PoseGrid *grid, const PoseGauss *predicted, double chi2, Scan *const *mapScans,
+                  int n, const std::function<bool()> &stopWanted)
 {
   if (grid == nullptr || predicted == nullptr)
-    return;
+    return true;
+  const auto stopAsked = [&stopWanted] { return stopWanted && stopWanted(); };
   const PoseGauss &P = *predicted;
   double boxX, boxY, minTh, extX, extY, extTh;
   PoseSearchBox(&P, sqrt(chi2), &boxX, &boxY, &minTh, &extX, &extY, &extTh);
@@ -200,9 +204,18 @@ void PoseGridInit(PoseGrid *grid, const PoseGauss *predicted, double chi2, Scan 
   }
   bool sized = PoseGridResize(grid, maxX - minX, maxY - minY, extTh);
   if (grid->cells != nullptr)
-    std::fill(grid->cells, grid->cells + cellCount(grid), 0.0f);
+  {
+    // A large grid is cleared in parts, with a look at the stop between.
+    const size_t count = cellCount(grid);
+    for (size_t at = 0; at < count; at += FILL_AT_ONCE)
+    {
+      if (at > 0 && stopAsked())
+        return false;
+      std::fill(grid->cells + at, grid->cells + std::min(count, at + FILL_AT_ONCE), 0.0f);
+    }
+  }
   if (!sized)
-    return;
+    return true;
   grid->minX = minX;
   grid->minY = minY;
   grid->minTh = minTh;
@@ -210,6 +223,8 @@ void PoseGridInit(PoseGrid *grid, const PoseGauss *predicted, double chi2, Scan 
   const int half = grid->nth / 2;
   for (int k = 0; mapScans != nullptr && k < n; ++k)
   {
+    if (k % 16 == 15 && stopAsked())
+      return false;
     const Scan *s = mapScans[k];
     if (s == nullptr || s->count <= 0)
       continue;
@@ -241,6 +256,7 @@ void PoseGridInit(PoseGrid *grid, const PoseGauss *predicted, double chi2, Scan 
           grid->cells[cellIndex(grid, ix, iy, ith)] = 1.0f;
       }
   }
+  return true;
 }
 
 double PoseGridMax(const PoseGrid *grid, int *ix, int *iy, int *ith)

@@ -1,5 +1,6 @@
 #include "ScanTestUtil.h"
 
+#include <algorithm>
 #include <cstring>
 
 using namespace scantest;
@@ -169,4 +170,46 @@ TEST(OverlapWeigh, KeepsHypothesesThatExplainThePatch)
   EXPECT_EQ(OverlapWeigh(maps, 1, patches, 0, 100, 100, p.get()), 2);
   EXPECT_DOUBLE_EQ(MissPenalty(0), 1);
   EXPECT_NEAR(MissPenalty(1), 1e-8, 1e-20);
+}
+
+TEST(OverlapWeigh, AsksWhileItWorksAndEndsOnAStopOnly)
+{
+  // The same room as above; the loop search's two long steps ask whether to
+  // stop (where a pause holds them): a "go on" changes nothing, a stop ends
+  // the step as a failure.
+  std::vector<Wall> walls = room();
+  Pose at = {5000, 3000, 0};
+  std::vector<uint16_t> r = castRanges(at, 361, -M_PI / 2, M_PI / 2, walls);
+  PoseGauss robot = {at, Matrix3Zero};
+  robot.cov.m[0] = robot.cov.m[4] = 1e5;
+  robot.cov.m[8] = 0.01;
+  ScanPtr map(ScanFromRanges(361, 1, 0, r.data(), nullptr, 0, &robot, 0, 0, nullptr, -M_PI / 2,
+                             M_PI / 2, 65535, 0));
+  ScanPtr patch(ScanDup(map.get()));
+  Scan *maps[] = {map.get()}, *patches[] = {patch.get()};
+  const PoseGauss predicted = gaussOf(5000, 3000, 0, 1e6, 1e6, 0.05);
+  // The grid's cells after init and weighing, or empty when a step failed.
+  auto weigh = [&](const std::function<bool()> &stopWanted)
+  {
+    ProbPtr p(PoseProbNew(PoseProbGrid, 100, 100, 0.03490658503988659, 0));
+    PoseGrid *g = PoseProbGetGrid(p.get());
+    if (!PoseGridInit(g, &predicted, 16, maps, 1, stopWanted))
+      return std::vector<float>();
+    if (OverlapWeigh(maps, 1, patches, 1, 100, 100, p.get(), stopWanted) != 0)
+      return std::vector<float>();
+    return std::vector<float>(g->cells, g->cells + size_t(g->nx) * g->ny * g->nth);
+  };
+  const std::vector<float> plain = weigh({});
+  ASSERT_FALSE(plain.empty());
+  EXPECT_GT(std::count_if(plain.begin(), plain.end(), [](float v) { return v > 0; }), 0);
+  int asks = 0;
+  EXPECT_EQ(weigh([&] { return ++asks, false; }), plain);
+  EXPECT_GT(asks, 1);
+  const int all = asks;
+  for (int stopAt : {1, all / 2, all})
+  {
+    int n = 0;
+    EXPECT_TRUE(weigh([&] { return ++n >= stopAt; }).empty()) << stopAt;
+    EXPECT_EQ(n, stopAt) << "ends at the first stop";
+  }
 }

@@ -440,6 +440,89 @@ TEST_F(ScanControllerTest, PauseAndStepHoldTheRegistrationAndTheRunEndsAsAnUnint
   const QByteArray paused = run(5, QStringLiteral("paused.c2d"));
   EXPECT_TRUE(paused == plain) << "a run held in its registration ends as an uninterrupted one";
 }
+
+/// A controller whose worker, at the end of the adding or of the
+/// registration, waits for the test to have paused before it goes on.
+class EndOfPhaseWait : public FWEMapScanner
+{
+public:
+  enum Phase
+  {
+    ADDING,
+    REGISTRATION
+  };
+  explicit EndOfPhaseWait(Phase phase) : myPhase(phase) {}
+  void processScansProcessed() override
+  {
+    if (myPhase == ADDING)
+      reachAndWait();
+    FWEMapScanner::processScansProcessed();
+  }
+  void processRegistered() override
+  {
+    if (myPhase == REGISTRATION)
+      reachAndWait();
+    FWEMapScanner::processRegistered();
+  }
+  bool isReached()
+  {
+    std::lock_guard<std::mutex> g(myWait);
+    return myIsReached;
+  }
+  void letGo()
+  {
+    std::lock_guard<std::mutex> g(myWait);
+    myIsLetGo = true;
+    myChanged.notify_all();
+  }
+
+private:
+  void reachAndWait()
+  {
+    std::unique_lock<std::mutex> g(myWait);
+    myIsReached = true;
+    myChanged.wait_for(g, std::chrono::minutes(3), [this] { return myIsLetGo; });
+  }
+  Phase myPhase;
+  std::mutex myWait;
+  std::condition_variable myChanged;
+  bool myIsReached = false;
+  bool myIsLetGo = false;
+};
+
+TEST_F(ScanControllerTest, APauseTakenAsAPhaseEndsHoldsTheWorkerThere)
+{
+  // The worker ending the registration waited for the pause's lock unseen,
+  // so the pause was never reached.
+  const struct
+  {
+    EndOfPhaseWait::Phase phase;
+    const char *name;
+  } cases[] = {{EndOfPhaseWait::ADDING, "adding"}, {EndOfPhaseWait::REGISTRATION, "registration"}};
+  for (const auto &c : cases)
+  {
+    EndOfPhaseWait controller(c.phase);
+    Window w;
+    QSignalSpy done(&controller, &FWEMapScanner::requestComplete);
+    ASSERT_TRUE(controller.initScan(log, w.widget.get())) << c.name;
+    controller.makeMap();
+    ASSERT_TRUE(kxqtest::waitFor([&] { return controller.isReached(); }, 120000)) << c.name;
+    controller.setPaused(true);
+    EXPECT_TRUE(controller.isPaused()) << c.name;
+    controller.letGo();
+    EXPECT_TRUE(kxqtest::waitFor([&] { return controller.isWorkerHeld(); }, 10000)) << c.name;
+    kxqtest::flushEvents();
+    EXPECT_TRUE(done.isEmpty()) << c.name << ": held, not ended";
+    controller.setPaused(false);
+    EXPECT_TRUE(kxqtest::waitFor([&] { return done.count() >= 1; }, 120000)) << c.name;
+    EXPECT_EQ(done.value(0).value(0).toInt(), int(FWEMapScanner::MAKE_MAP_REQUEST)) << c.name;
+    EXPECT_TRUE(done.value(0).value(1).toBool()) << c.name;
+    EXPECT_FALSE(controller.isPaused()) << c.name;
+    EXPECT_FALSE(controller.isWorkerHeld()) << c.name;
+    controller.closeScan();
+    kxqtest::flushEvents();
+  }
+}
 } // namespace
 
 namespace

@@ -7,6 +7,7 @@
 // every hypothesis by how well the patch's points fall onto the map's.
 
 #include <cstdint>
+#include <functional>
 
 #include "scanengine/Pose.h"
 #include "scanengine/Scan.h"
@@ -70,8 +71,10 @@ PoseGrid *PoseGridNew(double cellX, double cellY, double cellTh, double minX, do
 /// A grid beyond POSE_GRID_MAX_CELLS is refused with a message.
 bool PoseGridResize(PoseGrid *grid, double extX, double extY, double extTh);
 /// Sizes and seeds the grid around a predicted pose from the map scans.
-void PoseGridInit(PoseGrid *grid, const PoseGauss *predicted, double chi2, Scan *const *mapScans,
-                  int n);
+/// `stopWanted` is asked now and then; once it says yes the grid is left
+/// unfinished and false returned.
+bool PoseGridInit(PoseGrid *grid, const PoseGauss *predicted, double chi2, Scan *const *mapScans,
+                  int n, const std::function<bool()> &stopWanted = {});
 /// The largest cell value (0 when none is above 0) and its indices.
 double PoseGridMax(const PoseGrid *grid, int *ix, int *iy, int *ith);
 /// Pose estimate with covariance around the largest cell; its value (-1 for
@@ -86,9 +89,10 @@ double PoseSamplesEstimate(const PoseSample *samples, int n, PoseGauss *out, dou
                            int *atBorder);
 
 /// Weights every hypothesis of the handle by the overlap of the patch scans
-/// with the map scans: 0, 2 when a scan list is empty, 1 on a failure.
+/// with the map scans: 0, 2 when a scan list is empty, 1 on a failure or
+/// once `stopWanted`, asked now and then, says yes.
 int OverlapWeigh(Scan *const *mapScans, int nMap, Scan *const *patchScans, int nPatch, double cellX,
-                 double cellY, PoseProb *hypotheses);
+                 double cellY, PoseProb *hypotheses, const std::function<bool()> &stopWanted = {});
 /// 1e-8 raised to f (0 <= f <= 1), through a table of 8192 entries.
 double MissPenalty(double f);
 

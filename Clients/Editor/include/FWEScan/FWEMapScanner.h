@@ -130,6 +130,8 @@ public:
     APPLY_SLICE_MS = 15,
     /// Tiles a full redraw clears between two looks at the slice's clock.
     CLEAR_TILES_AT_ONCE = 2048,
+    /// Scans a full redraw copies between two looks at a pause.
+    HOLD_EVERY_SCANS = 64,
     /// Fast-forward: scans replayed per second is 1000 / this.
     FAST_FORWARD_MS = 100
   };
@@ -203,6 +205,12 @@ public:
   /// While stepping with no step left, waits (the guard of myMutex held
   /// between looks) until a step, the end of stepping or of the run.
   void waitForStep(QMutexLocker &guard);
+  /// Takes myMutex on the worker thread (the caller unlocks it once): a
+  /// wait for the GUI thread's pause hold is a pause point, which
+  /// isWorkerHeld shows.
+  void lockOnWorker();
+  /// Paused or stepping: the drawn tiles shown in the views' next paint.
+  void showDrawnNow();
   /// Whether the worker waits in a pause, at a redraw or between two
   /// pieces of the engine's work.
   bool isWorkerHeld();
@@ -378,7 +386,7 @@ private:
   bool myIsApplying = false;
   // Started by each slice of queued redraws.
   QElapsedTimer mySliceClock;
-  // The worker waits in processPausePoint (worker writes, GUI reads).
+  // The worker waits for the pause hold (worker writes, GUI reads).
   std::atomic<bool> myIsWorkerHeld{false};
   // Set while a pause or a step may hold the worker: without it a pause
   // point goes on at once, with no look at the lock.

@@ -956,7 +956,10 @@ void FWEMapScanner::processOpenFailure()
 
 void FWEMapScanner::processScansProcessed()
 {
+  // The end of the adding waits out a pause as a pause point does.
+  lockOnWorker();
   QMutexLocker guard(&myMutex);
+  myMutex.unlock();
   myProcessingTime += int(myAddClock.elapsed());
   qDebug("FWEMapScanner::processScansProcessed() took %i msecs", myProcessingTime);
   if (myMapPtr)
@@ -972,7 +975,10 @@ void FWEMapScanner::processScansProcessed()
 
 void FWEMapScanner::processRegistered()
 {
+  // A pause taken while the registration ends holds the run here.
+  lockOnWorker();
   QMutexLocker guard(&myMutex);
+  myMutex.unlock();
   myProcessingTime += int(myAddClock.elapsed());
   qDebug("FWEMapScanner::processRegistered() took %i msecs", myProcessingTime);
   myIsRegistering = false;
@@ -1212,14 +1218,9 @@ void FWEMapScanner::processRedraw(ScanforgeRedrawObject *redrawObject)
   const void *dataStamp = nullptr;
   {
     // Waits here while the GUI thread holds a pause or step hold.
-    if (!myMutex.tryLock())
-    {
-      myIsWorkerHeld = true;
-      myMutex.lock();
-    }
+    lockOnWorker();
     QMutexLocker guard(&myMutex);
     myMutex.unlock();
-    myIsWorkerHeld = false;
     myReplayPosition = -1;
     ++myCallbackCount;
     const int elapsed = int(myCallbackClock.restart());
@@ -1286,6 +1287,13 @@ void FWEMapScanner::processRedraw(ScanforgeRedrawObject *redrawObject)
   event->myMapDataStamp = dataStamp;
   for (int i = start; i < n; ++i)
   {
+    // A full redraw of thousands of scans takes long to copy: a pause
+    // holds it between two of them.
+    if ((i - start) % HOLD_EVERY_SCANS == HOLD_EVERY_SCANS - 1 && myIsHoldWanted.load())
+    {
+      lockOnWorker();
+      myMutex.unlock();
+    }
     FWEMapScanInfo info;
     info.myIndex = i;
     info.myIsLast = (i == n - 1);
@@ -1406,7 +1414,7 @@ void FWEMapScanner::redrawMap(FWEMapScanRedrawEvent *event)
           myReflectorsDataPtr->setPoints3d(
               std::vector<QVector3D>(info.myCircles.begin(), info.myCircles.end()));
         if (myIsStepping || myIsPaused)
-          QCoreApplication::postEvent(myMapPtr, new KxQEmitSignalEvent(KxQMap::UPDATE_EVENT_CODE));
+          showDrawnNow();
       }
     }
     myNextRedrawIndex = info.myIndex + 1;
@@ -1493,6 +1501,16 @@ void FWEMapScanner::applyRedraws()
   }
 }
 
+void FWEMapScanner::showDrawnNow()
+{
+  // Paused or stepping the redraw timer shows nothing more: the drawn tiles
+  // are shown now, in the views' next paint (the current scan's items show
+  // themselves). A repaint of the whole view here drew every changed tile
+  // of it in this turn, again for each redraw drawn while paused.
+  if (FWEMap *map = scanMap())
+    map->repaintTileBounds();
+}
+
 void FWEMapScanner::clearRedrawQueue()
 {
   QMutexLocker guard(&myMutex);
@@ -1512,11 +1530,7 @@ void FWEMapScanner::processPausePoint()
   if (!myIsHoldWanted.load())
     return;
   // Held by the GUI thread while paused: wait for it here.
-  if (!myMutex.tryLock())
-  {
-    myIsWorkerHeld = true;
-    myMutex.lock();
-  }
+  lockOnWorker();
   QMutexLocker guard(&myMutex);
   myMutex.unlock();
   // Stepping: a step lets the work go on to the next scan, which its
@@ -1536,6 +1550,16 @@ void FWEMapScanner::waitForStep(QMutexLocker &guard)
     guard.unlock();
     QThread::msleep(5);
     guard.relock();
+  }
+  myIsWorkerHeld = false;
+}
+
+void FWEMapScanner::lockOnWorker()
+{
+  if (!myMutex.tryLock())
+  {
+    myIsWorkerHeld = true;
+    myMutex.lock();
   }
   myIsWorkerHeld = false;
 }
@@ -1757,8 +1781,7 @@ void FWEMapScanner::setPaused(bool isPaused)
       myMutex.lock();
       myIsHeld = true;
     }
-    if (myMapPtr)
-      QCoreApplication::postEvent(myMapPtr, new KxQEmitSignalEvent(KxQMap::UPDATE_EVENT_CODE));
+    showDrawnNow();
   }
   else if (myReplayPosition >= 0 && myReplayPosition < myHighestDrawnIndex)
   {

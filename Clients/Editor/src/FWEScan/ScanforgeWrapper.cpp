@@ -13,6 +13,8 @@ namespace
 const double PI = 3.1415927;
 // The nice value of the mapping's threads.
 const int WORKER_NICE = 5;
+// Scans copied for the cleaning between two pause points.
+const int COPIES_BETWEEN_PAUSE_POINTS = 256;
 
 // Engine state, one per process (the engine keeps one mapper).
 DataLog *ourDataLog = nullptr;
@@ -455,8 +457,11 @@ void *ScanforgeWrapper::runThread(void *)
       internalMakeMap(file);
       if (ourBusy && getRunning())
       {
-        for (int i = 0; i < ourNumScans; ++i)
+        for (int i = 0; i < ourNumScans && getRunning(); ++i)
         {
+          // Thousands of copies take long: a pause holds them between two.
+          if (i % COPIES_BETWEEN_PAUSE_POINTS == COPIES_BETWEEN_PAUSE_POINTS - 1)
+            call(ourPausePointCB);
           if (ourSavedScans[size_t(i)] != nullptr)
             ScanFree(ourSavedScans[size_t(i)]);
           ourSavedScans[size_t(i)] = ScanDup(ourScans[size_t(i)]);
