@@ -22,6 +22,7 @@
 #include "KxQMap/KxQMapPose.h"
 #include "KxQMap/KxQMapPrototypeMgr.h"
 #include "KxQMap/KxQMapTile.h"
+#include "KxQMap/KxQMapTileCache.h"
 #include "KxQMap/KxQMapTileComposite.h"
 #include "KxQMap/KxQMapTileCreatorHelper.h"
 #include "KxQMap/KxQMapTileDataLines.h"
@@ -3146,6 +3147,10 @@ void KxQMap::paintTileLayer(const QList<KxQMapItem *> &list, KxQMapView *view,
     pen.setWidth(0);
   pen.setCosmetic(true);
   painter->setPen(pen);
+  // Thousands of small pictures: the transform is reset once for them all.
+  KxQMapTileCache *cache = view != nullptr ? view->activeTileCache() : nullptr;
+  if (cache != nullptr)
+    cache->beginBlits(painter);
   for (KxQMapItem *tile : list)
   {
     if (!KXQ_ASSERT_TEXT(tile, "tile != NULL", UNIT))
@@ -3153,9 +3158,15 @@ void KxQMap::paintTileLayer(const QList<KxQMapItem *> &list, KxQMapView *view,
     const bool meets = extraRect ? ((isUsable(rect) && tile->intersects(rect, view)) ||
                                     (isUsable(*extraRect) && tile->intersects(*extraRect, view)))
                                  : tile->intersects(rect, view);
-    if (meets)
-      tile->paintWithState(view, rect, painter, level);
+    if (!meets)
+      continue;
+    // A state box is drawn through the map's transform.
+    if (cache != nullptr && (tile->isSelected() || tile->isHighlighted()))
+      cache->unresetBlits();
+    tile->paintWithState(view, rect, painter, level);
   }
+  if (cache != nullptr)
+    cache->endBlits();
 }
 
 void KxQMap::draw(KxQMapView *view, const KxQDoubleRect &rect, QPainter *painter, int level,

@@ -362,6 +362,7 @@ void KxQMapTileCache::beginPass(bool isFull)
 
 void KxQMapTileCache::endPass()
 {
+  endBlits();
   myIsActive = false;
   myLast = LastState();
   TilePictureWorkers::instance().post(myRequests->standInJobs);
@@ -616,18 +617,45 @@ bool KxQMapTileCache::drawStandIn(KxQMapTile *tile, quint64 revision, QPainter *
   return isDrawn;
 }
 
+const QTransform &KxQMapTileCache::worldOf(QPainter *painter) const
+{
+  return painter == myBlitPainter && myIsBlitReset ? myBlitWorld : painter->worldTransform();
+}
+
+void KxQMapTileCache::beginBlits(QPainter *painter)
+{
+  endBlits();
+  myBlitPainter = painter;
+}
+
+void KxQMapTileCache::unresetBlits()
+{
+  if (myIsBlitReset && myBlitPainter != nullptr)
+    myBlitPainter->setWorldTransform(myBlitWorld);
+  myIsBlitReset = false;
+}
+
+void KxQMapTileCache::endBlits()
+{
+  unresetBlits();
+  myBlitPainter = nullptr;
+}
+
 bool KxQMapTileCache::takeState(QPainter *painter, KxQMapView *view, int level)
 {
   const double zoom = view->zoom();
   {
     const LastState &l = myLast;
     if (l.painter == painter && l.level == level && l.zoom == zoom &&
-        l.transform == painter->worldTransform() && l.pen == painter->pen() &&
-        l.brush == painter->brush() && l.hints == int(painter->renderHints()) &&
+        l.transform == worldOf(painter) && l.pen == painter->pen() && l.brush == painter->brush() &&
+        l.hints == int(painter->renderHints()) &&
         painter->compositionMode() == QPainter::CompositionMode_SourceOver &&
         painter->opacity() == 1.0)
       return l.isUsable;
   }
+  // The key is made from the painter's own state.
+  if (painter == myBlitPainter)
+    unresetBlits();
   LastState l;
   l.painter = painter;
   l.level = level;
@@ -667,6 +695,16 @@ bool KxQMapTileCache::takeState(QPainter *painter, KxQMapView *view, int level)
 
 bool KxQMapTileCache::drawTile(KxQMapTile *tile, KxQMapView *view, QPainter *painter, int level)
 {
+  if (drawTileNow(tile, view, painter, level))
+    return true;
+  // The tile is drawn directly, through the painter's transform.
+  if (painter == myBlitPainter)
+    unresetBlits();
+  return false;
+}
+
+bool KxQMapTileCache::drawTileNow(KxQMapTile *tile, KxQMapView *view, QPainter *painter, int level)
+{
   if (!isActive() || tile == nullptr || view == nullptr)
     return false;
   if (!takeState(painter, view, level))
@@ -674,6 +712,9 @@ bool KxQMapTileCache::drawTile(KxQMapTile *tile, KxQMapView *view, QPainter *pai
   const quint64 revision = tile->revision();
   bool isNew = false;
   Entry &e = entryOf(tile->serial(), &isNew);
+  // Only a current picture is drawn with the transform reset.
+  if (painter == myBlitPainter && (isNew || e.revision != revision || e.state != Entry::READY))
+    unresetBlits();
   if (isNew)
   {
     request(e, tile, revision);
@@ -709,8 +750,19 @@ bool KxQMapTileCache::drawTile(KxQMapTile *tile, KxQMapView *view, QPainter *pai
   }
   if (e.image.isNull())
     return true;
-  const QTransform &t = painter->worldTransform();
+  const QTransform &t = worldOf(painter);
   const QPoint shift(qRound(t.dx() - myKey.fx), qRound(t.dy() - myKey.fy));
+  if (painter == myBlitPainter)
+  {
+    if (!myIsBlitReset)
+    {
+      myBlitWorld = t;
+      painter->setWorldTransform(QTransform());
+      myIsBlitReset = true;
+    }
+    painter->drawImage(e.origin + shift, e.image);
+    return true;
+  }
   const QTransform kept = t;
   painter->setWorldTransform(QTransform());
   painter->drawImage(e.origin + shift, e.image);
