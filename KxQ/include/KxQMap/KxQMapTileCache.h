@@ -200,6 +200,10 @@ private:
   bool drawTileNow(KxQMapTile *tile, KxQMapView *view, QPainter *painter, int level);
   /// The painter's world transform, the one set back to while it is reset.
   const QTransform &worldOf(QPainter *painter) const;
+  /// Resets the transform for a picture placed in pixels: true when it
+  /// stays reset for the layer's next picture, false when the caller sets
+  /// the kept one back.
+  bool resetTransform(QPainter *painter, QTransform *kept);
   void reset();
   /// The tile's entry, made when missing; the passes draw the tiles in the
   /// same order, so the next entry is tried first.

@@ -554,12 +554,12 @@ bool KxQMapTileCache::drawScaled(const QImage &image, const QPoint &origin, cons
     return false;
   if (!image.isNull())
   {
-    const QRectF target =
-        painter->worldTransform().mapRect(back.mapRect(QRectF(origin, image.size())));
-    const QTransform kept = painter->worldTransform();
-    painter->setWorldTransform(QTransform());
+    const QRectF target = worldOf(painter).mapRect(back.mapRect(QRectF(origin, image.size())));
+    QTransform kept;
+    const bool isKeptReset = resetTransform(painter, &kept);
     painter->drawImage(target, image);
-    painter->setWorldTransform(kept);
+    if (!isKeptReset)
+      painter->setWorldTransform(kept);
   }
   myIsStaleDrawn = true;
   return true;
@@ -633,6 +633,23 @@ void KxQMapTileCache::unresetBlits()
   if (myIsBlitReset && myBlitPainter != nullptr)
     myBlitPainter->setWorldTransform(myBlitWorld);
   myIsBlitReset = false;
+}
+
+bool KxQMapTileCache::resetTransform(QPainter *painter, QTransform *kept)
+{
+  if (painter == myBlitPainter)
+  {
+    if (!myIsBlitReset)
+    {
+      myBlitWorld = painter->worldTransform();
+      painter->setWorldTransform(QTransform());
+      myIsBlitReset = true;
+    }
+    return true;
+  }
+  *kept = painter->worldTransform();
+  painter->setWorldTransform(QTransform());
+  return false;
 }
 
 void KxQMapTileCache::endBlits()
@@ -712,9 +729,6 @@ bool KxQMapTileCache::drawTileNow(KxQMapTile *tile, KxQMapView *view, QPainter *
   const quint64 revision = tile->revision();
   bool isNew = false;
   Entry &e = entryOf(tile->serial(), &isNew);
-  // Only a current picture is drawn with the transform reset.
-  if (painter == myBlitPainter && (isNew || e.revision != revision || e.state != Entry::READY))
-    unresetBlits();
   if (isNew)
   {
     request(e, tile, revision);
@@ -752,21 +766,11 @@ bool KxQMapTileCache::drawTileNow(KxQMapTile *tile, KxQMapView *view, QPainter *
     return true;
   const QTransform &t = worldOf(painter);
   const QPoint shift(qRound(t.dx() - myKey.fx), qRound(t.dy() - myKey.fy));
-  if (painter == myBlitPainter)
-  {
-    if (!myIsBlitReset)
-    {
-      myBlitWorld = t;
-      painter->setWorldTransform(QTransform());
-      myIsBlitReset = true;
-    }
-    painter->drawImage(e.origin + shift, e.image);
-    return true;
-  }
-  const QTransform kept = t;
-  painter->setWorldTransform(QTransform());
+  QTransform kept;
+  const bool isKeptReset = resetTransform(painter, &kept);
   painter->drawImage(e.origin + shift, e.image);
-  painter->setWorldTransform(kept);
+  if (!isKeptReset)
+    painter->setWorldTransform(kept);
   return true;
 }
 
