@@ -396,6 +396,51 @@ TEST(KxQMapCoordItem, ASubjectInitialisedLaterIsTakenOverOnce)
   EXPECT_EQ(500, item.x()); // followed as a change
 }
 
+TEST(KxQMapCoordItem, PensAndBrushesAreAsAskedAndSharedWhenAskedAgain)
+{
+  const struct
+  {
+    int level;
+    QColor color;
+    double width;
+    bool isIntWidth;
+    Qt::PenStyle style;
+  } pens[] = {
+      {2, Qt::red, 1, true, Qt::SolidLine},    {1, Qt::red, 1, true, Qt::SolidLine},
+      {1, Qt::red, 1.5, false, Qt::SolidLine}, {0, Qt::blue, 2, true, Qt::DashLine},
+      {2, Qt::blue, 2.5, false, Qt::DotLine},  {2, Qt::red, 1, true, Qt::SolidLine},
+      {1, Qt::green, 3, true, Qt::SolidLine},  {5, Qt::green, 3, true, Qt::SolidLine},
+      {1, Qt::red, 1.5, false, Qt::SolidLine},
+  };
+  // More kinds than are kept, back and forth: each is as asked every time.
+  for (int round = 0; round < 2; ++round)
+    for (const auto &p : pens)
+    {
+      const QPen pen = p.isIntWidth
+                           ? KxQMapCoordItem::createPen(p.level, p.color, int(p.width), p.style)
+                           : KxQMapCoordItem::createPen(p.level, p.color, p.width, p.style);
+      QPen expected(QBrush(p.color, Qt::SolidPattern), p.level == 1 ? p.width * 80 : p.width,
+                    p.style, Qt::SquareCap, Qt::BevelJoin);
+      expected.setCosmetic(p.level != 1);
+      EXPECT_EQ(expected, pen) << p.level << " " << p.width;
+    }
+  const QPen first = KxQMapCoordItem::createPen(2, Qt::gray, 1.0, Qt::SolidLine);
+  QPen again = KxQMapCoordItem::createPen(2, Qt::gray, 1.0, Qt::SolidLine);
+  EXPECT_FALSE(again.isDetached());
+  // A caller's change stays its own.
+  again.setWidth(7);
+  EXPECT_EQ(first, KxQMapCoordItem::createPen(2, Qt::gray, 1.0, Qt::SolidLine));
+
+  const std::pair<QColor, Qt::BrushStyle> brushes[] = {
+      {Qt::red, Qt::SolidPattern},  {Qt::red, Qt::Dense4Pattern}, {Qt::blue, Qt::SolidPattern},
+      {Qt::green, Qt::HorPattern},  {Qt::cyan, Qt::NoBrush},      {Qt::red, Qt::SolidPattern},
+      {Qt::red, Qt::Dense4Pattern},
+  };
+  for (const auto &b : brushes)
+    EXPECT_EQ(QBrush(b.first, b.second), KxQMapCoordItem::createBrush(b.first, b.second));
+  EXPECT_FALSE(KxQMapCoordItem::createBrush(Qt::red, Qt::Dense4Pattern).isDetached());
+}
+
 TEST(KxQMapPoseUpdater, PlacesThePoseAndTurnsItTowardTheDrag)
 {
   KxQMap scene;

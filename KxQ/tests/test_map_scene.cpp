@@ -43,6 +43,7 @@ public:
   QColor color() override { return myColor; }
   void setColor(QColor color) override { myColor = color; }
   bool isRaisedWhenActive() override { return raised; }
+  QString type() override { return typeName; }
   void draw(KxQMapView *, const KxQDoubleRect &, QPainter *painter, int) override
   {
     painted = myColor;
@@ -57,6 +58,7 @@ public:
   QColor painted;
   bool raised = false;
   bool hitWithinBounds = false;
+  QString typeName;
   QList<SquareItem *> *myOrder;
 };
 
@@ -675,6 +677,47 @@ TEST(KxQMap, ForegroundDrawsActiveBackgroundItemsOnTopAndTheMarkedItemLast)
   order.clear();
   map.drawForeground(&view, view.visibleMapRect(), &painter, 2, &view);
   EXPECT_EQ((QList<SquareItem *>{goal, first, later, marked}), order);
+}
+
+TEST(KxQMap, HiddenItemTypesAreNeitherDrawnNorPicked)
+{
+  KxQMap map;
+  ImageMapView view(&map, 100, 100, 0.1);
+  QList<SquareItem *> order;
+  auto *goal = new SquareItem(KxQDoubleRect(-100, -100, 100, 100), Qt::red, &order);
+  goal->typeName = QStringLiteral("Goal");
+  auto *dock = new SquareItem(KxQDoubleRect(-100, -100, 100, 100), Qt::blue, &order);
+  dock->typeName = QStringLiteral("Dock");
+  auto *untyped = new SquareItem(KxQDoubleRect(-100, -100, 100, 100), Qt::green, &order);
+  map.addItem(goal, 30);
+  map.addItem(dock, 30);
+  map.addItem(untyped, 30);
+  const struct
+  {
+    const char *type;
+    bool isShown;
+    QList<SquareItem *> drawn;
+  } steps[] = {
+      {"Goal", false, {dock, untyped}},
+      // Another type's flag leaves the hidden one hidden.
+      {"Dock", true, {dock, untyped}},
+      {"Dock", false, {untyped}},
+      {"Goal", true, {goal, untyped}},
+      {"Dock", true, {goal, dock, untyped}},
+  };
+  QImage image(100, 100, QImage::Format_ARGB32);
+  QPainter painter(&image);
+  painter.setWorldTransform(view.mapToPixel());
+  for (const auto &step : steps)
+  {
+    view.setShowItemType(QString::fromLatin1(step.type), step.isShown);
+    order.clear();
+    map.draw(&view, view.visibleMapRect(), &painter, 2, &view, false);
+    EXPECT_EQ(step.drawn, order) << step.type << step.isShown;
+    for (SquareItem *item : {goal, dock, untyped})
+      EXPECT_EQ(step.drawn.contains(item), map.isItemPickable(item, &view, false, false))
+          << step.type << step.isShown;
+  }
 }
 
 TEST(KxQMapTile, PointsAreDrawnAtTheOffsetsOfTheirLevel)

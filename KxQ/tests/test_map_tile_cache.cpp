@@ -3,10 +3,13 @@
 // when the view goes while they are being made.
 
 #include "fwtesting/qt/KxQTestUtil.h"
+#include "KxQCore/KxQPoseData.h"
 
 #include "KxQMap/KxQMap.h"
 #include "KxQMap/KxQMapData.h"
 #include "KxQMap/KxQMapDataLine.h"
+#include "KxQMap/KxQMapItemUserPrefs.h"
+#include "KxQMap/KxQMapPose.h"
 #include "KxQMap/KxQMapTile.h"
 #include "KxQMap/KxQMapTileCache.h"
 #include "KxQMap/KxQMapTileComposite.h"
@@ -472,6 +475,12 @@ TEST(KxQMapTileCache, AZoomAcrossLevelsDrawsStandInsTillTheExactPicturesCome)
 TEST(KxQMapTileCache, AViewWithoutBuffersDrawsItsTilesFromPicturesToo)
 {
   CacheFixture f(30000, QSize(300, 200), true, false);
+  // Drawn after the pictures, through the map's transform again.
+  KxQMapItemUserPrefs prefs(QString(), Qt::blue, Qt::red, 400, false);
+  auto *pose =
+      new KxQMapPose(new KxQPoseData(12345, 7890, false, f.scene.get()), &prefs, nullptr, 10);
+  ASSERT_TRUE(f.scene->addItem(pose, 10));
+  pose->show();
   for (double rotation : {0.0, 30.0})
   {
     SCOPED_TRACE(rotation);
@@ -483,6 +492,7 @@ TEST(KxQMapTileCache, AViewWithoutBuffersDrawsItsTilesFromPicturesToo)
     ASSERT_TRUE(f.cachedFrame(&cached));
     EXPECT_EQ(0, differingPixels(direct, cached));
   }
+  f.scene->deleteItem(pose);
 }
 
 TEST(KxQMapTileCache, LineTilesDrawEveryPieceInSightAtEveryZoom)

@@ -80,6 +80,8 @@ public:
   static QPen createPen(int level, const QColor &color, int width, Qt::PenStyle style);
   /// As createPen, keeping the fraction of width x 80.
   static QPen createPen(int level, const QColor &color, double width, Qt::PenStyle style);
+  /// A brush of the colour and style; asked again, the same brush.
+  static QBrush createBrush(const QColor &color, Qt::BrushStyle style);
 
 signals:
   void prefsChanged();

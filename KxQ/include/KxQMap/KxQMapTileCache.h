@@ -61,6 +61,12 @@ public:
   /// Draws the tile's picture if it is current for the painter's state
   /// and returns true; otherwise asks for the picture and returns false.
   bool drawTile(KxQMapTile *tile, KxQMapView *view, QPainter *painter, int level);
+  /// Between the two, pictures drawn one after another leave the
+  /// painter's transform reset; it is set back before anything else is
+  /// drawn through the cache, by unresetBlits and at endBlits.
+  void beginBlits(QPainter *painter);
+  void unresetBlits();
+  void endBlits();
 
   /// Current pictures held.
   int readyCount() const;
@@ -200,6 +206,13 @@ private:
   /// Whether the painter can draw pictures, the key made anew only when
   /// its state changed.
   bool takeState(QPainter *painter, KxQMapView *view, int level);
+  bool drawTileNow(KxQMapTile *tile, KxQMapView *view, QPainter *painter, int level);
+  /// The painter's world transform, the one set back to while it is reset.
+  const QTransform &worldOf(QPainter *painter) const;
+  /// Resets the transform for a picture placed in pixels: true when it
+  /// stays reset for the layer's next picture, false when the caller sets
+  /// the kept one back.
+  bool resetTransform(QPainter *painter, QTransform *kept);
   void reset();
   /// The tile's entry, made when missing; the passes draw the tiles in the
   /// same order, so the next entry is tried first.
@@ -218,6 +231,9 @@ private:
   bool myIsEnabled = true;
   bool myIsActive = false;
   bool myIsFullPass = false;
+  QPainter *myBlitPainter = nullptr;
+  QTransform myBlitWorld;
+  bool myIsBlitReset = false;
   Key myKey;
   LastState myLast;
   quint64 myPass = 0;

@@ -117,6 +117,8 @@ public:
   virtual void setShowAllItemTypes(bool isShown);
   /// True for an empty type or when no flag is stored.
   virtual bool isShowItemType(const QString &type);
+  /// The item's type shown; its type is asked only while a type is hidden.
+  bool isShowItemTypeOf(KxQMapItem *item);
   virtual bool isShowAllItemTypes();
   virtual bool isLineTypeShown(int type);
   virtual QColor lineTypeColor(int type);
@@ -231,6 +233,8 @@ protected:
   QColor myLineTypeColor[LINE_TYPE_COUNT];
   QMap<int, bool> myLayerVisible;
   QMap<QString, bool> myItemTypeShown;
+  /// Some entry of myItemTypeShown is false.
+  bool myIsAnyItemTypeHidden = false;
   bool myIsShowAllItemTypes;
   KxQDoubleRect myVisibleMapRect;
   int myGridSize;

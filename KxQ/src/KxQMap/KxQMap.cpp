@@ -22,6 +22,7 @@
 #include "KxQMap/KxQMapPose.h"
 #include "KxQMap/KxQMapPrototypeMgr.h"
 #include "KxQMap/KxQMapTile.h"
+#include "KxQMap/KxQMapTileCache.h"
 #include "KxQMap/KxQMapTileComposite.h"
 #include "KxQMap/KxQMapTileCreatorHelper.h"
 #include "KxQMap/KxQMapTileDataLines.h"
@@ -373,6 +374,8 @@ struct KxQMapPrivate
   /// Since the views were last told of the items made by slices.
   QElapsedTimer sliceShown;
   bool isSliceSeen = false;
+  /// A repaint of the views is due at the next slice's turn.
+  bool isSliceShowOwed = false;
   qint64 sliceUpdateMs = 0;
   KxQDoubleRect sliceDirty;
 };
@@ -1611,7 +1614,7 @@ KxQDoubleRect KxQMap::itemsBoundingRect(int fromLayerId, KxQMapView *view)
       KxQDoubleRect r;
       if (view)
       {
-        if (!item->isVisible(view) || !view->isShowItemType(item->type()))
+        if (!item->isVisible(view) || !view->isShowItemTypeOf(item))
           continue;
         r = item->boundingRect(view);
       }
@@ -2331,6 +2334,7 @@ void KxQMap::setMapTiles(KxQMap::ObjectCreation createType)
       itemTypes.removeOne(type);
     myPrivate->sliceTypes = itemTypes + lineTypes;
     myPrivate->sliceShown.invalidate();
+    myPrivate->isSliceShowOwed = false;
     measureLabelsAhead(data, itemTypes);
     // The lines' layers now: the views draw their tiles there.
     for (const QString &type : qAsConst(lineTypes))
@@ -2413,14 +2417,30 @@ void KxQMap::makeItemSlice(quint64 serial)
     return;
   }
   KxQMapData *data = myMapDataPtr.data();
-  std::unique_lock<KxQMapData> dataLock(*data);
   KxQMapPrivate *d = myPrivate;
+  // The views' repaint gets a loop turn of its own, not one after a slice.
+  if (d->isSliceShowOwed)
+  {
+    d->isSliceShowOwed = false;
+    const KxQDoubleRect dirty = d->sliceDirty;
+    d->sliceDirty = KxQDoubleRect();
+    if (!KxQ::isZeroBounds(dirty))
+    {
+      updateViews(dirty);
+      myDirtyRect = KxQDoubleRect();
+    }
+    d->sliceShown.start();
+    QTimer::singleShot(ITEM_SLICE_GAP_MS, this, [this, serial] { makeItemSlice(serial); });
+    return;
+  }
+  std::unique_lock<KxQMapData> dataLock(*data);
   setUpdatesEnabled(false, true);
   QElapsedTimer clock;
   clock.start();
   KxQMapCoordItem *prototype = nullptr;
   KxQMapItemUserPrefs *prefs = nullptr;
   bool isDone = false;
+  bool isWorked = false;
   bool madeOthers = false;
   while (clock.elapsed() < ITEM_SLICE_MS)
   {
@@ -2444,7 +2464,10 @@ void KxQMap::makeItemSlice(quint64 serial)
     }
     // Lines read from the file become objects a part at a time.
     if (data->isDataLineType(d->sliceType) && data->makeDataLines(d->sliceType, 2000) > 0)
+    {
+      isWorked = true;
       continue;
+    }
     // The list as the data holds it now: when it changed since the last
     // slice, the walk starts again (objects with items are passed over).
     QList<KxQCoordDataSubject *> objects;
@@ -2471,6 +2494,7 @@ void KxQMap::makeItemSlice(quint64 serial)
       KxQMapCoordItem *item = cloneItemFor(object, prototype);
       if (item == nullptr)
         continue;
+      isWorked = true;
       item->setPrefs(prefs);
       // The tiles were cut from the lines these items draw.
       d->isSliceAdding = true;
@@ -2488,7 +2512,8 @@ void KxQMap::makeItemSlice(quint64 serial)
       d->sliceObjects.clear();
     }
   }
-  if (isDone)
+  // The finish repaints every item: not in the loop turn of a slice.
+  if (isDone && !isWorked)
   {
     finishMapItems(&dataLock);
     return;
@@ -2510,13 +2535,10 @@ void KxQMap::makeItemSlice(quint64 serial)
   {
     // Each repaint draws more items: the next comes later.
     d->sliceUpdateMs = d->sliceShown.isValid() ? d->sliceUpdateMs * 2 : SLICE_UPDATE_MS;
-    const KxQDoubleRect dirty = d->sliceDirty;
-    d->sliceDirty = KxQDoubleRect();
-    if (d->isSliceSeen && !KxQ::isZeroBounds(dirty))
-    {
-      updateViews(dirty);
-      myDirtyRect = KxQDoubleRect();
-    }
+    if (d->isSliceSeen && !KxQ::isZeroBounds(d->sliceDirty))
+      d->isSliceShowOwed = true;
+    else
+      d->sliceDirty = KxQDoubleRect();
     d->isSliceSeen = false;
     d->sliceShown.start();
   }
@@ -2549,6 +2571,7 @@ void KxQMap::finishMapItems(std::unique_lock<KxQMapData> *lock)
     myDirtyRect = KxQ::isZeroBounds(myDirtyRect) ? myPrivate->sliceDirty
                                                  : myDirtyRect.united(myPrivate->sliceDirty);
   myPrivate->sliceDirty = KxQDoubleRect();
+  myPrivate->isSliceShowOwed = false;
   if (myPrivate->isLineTilesDirty)
     rebuildDataLineTiles();
   connectDataChanges(data);
@@ -2777,7 +2800,7 @@ int KxQMap::selectItemsInRect(KxQMapView *view, const KxQDoubleRect &rect, bool 
         anchor = coordItem;
         continue;
       }
-      if (!item->isVisible(view) || !view->isShowItemType(item->type()) ||
+      if (!item->isVisible(view) || !view->isShowItemTypeOf(item) ||
           (requireEditable && !item->isEditable()) || coordItem == nullptr)
         continue;
       KxQCoordDataSubject *subject = coordItem->subject();
@@ -2817,7 +2840,7 @@ void KxQMap::clearMarked()
 bool KxQMap::isItemPickable(KxQMapItem *item, KxQMapView *view, bool requireEditable,
                             bool requireTag)
 {
-  if (item == nullptr || !item->isVisible(view) || !view->isShowItemType(item->type()))
+  if (item == nullptr || !item->isVisible(view) || !view->isShowItemTypeOf(item))
     return false;
   if (requireEditable && !item->isEditable())
     return false;
@@ -3142,7 +3165,7 @@ QList<KxQMapCoordItem *> KxQMap::itemsOfType(const QString &type)
 bool KxQMap::takesPart(KxQMapItem *item, KxQMapView *view, const KxQDoubleRect &rect,
                        bool includeHidden)
 {
-  return (item->isVisible(view) || includeHidden) && view->isShowItemType(item->type()) &&
+  return (item->isVisible(view) || includeHidden) && view->isShowItemTypeOf(item) &&
          item->intersects(rect, view);
 }
 
@@ -3157,6 +3180,10 @@ void KxQMap::paintTileLayer(const QList<KxQMapItem *> &list, KxQMapView *view,
     pen.setWidth(0);
   pen.setCosmetic(true);
   painter->setPen(pen);
+  // Thousands of small pictures: the transform is reset once for them all.
+  KxQMapTileCache *cache = view != nullptr ? view->activeTileCache() : nullptr;
+  if (cache != nullptr)
+    cache->beginBlits(painter);
   for (KxQMapItem *tile : list)
   {
     if (!KXQ_ASSERT_TEXT(tile, "tile != NULL", UNIT))
@@ -3164,9 +3191,15 @@ void KxQMap::paintTileLayer(const QList<KxQMapItem *> &list, KxQMapView *view,
     const bool meets = extraRect ? ((isUsable(rect) && tile->intersects(rect, view)) ||
                                     (isUsable(*extraRect) && tile->intersects(*extraRect, view)))
                                  : tile->intersects(rect, view);
-    if (meets)
-      tile->paintWithState(view, rect, painter, level);
+    if (!meets)
+      continue;
+    // A state box is drawn through the map's transform.
+    if (cache != nullptr && (tile->isSelected() || tile->isHighlighted()))
+      cache->unresetBlits();
+    tile->paintWithState(view, rect, painter, level);
   }
+  if (cache != nullptr)
+    cache->endBlits();
 }
 
 void KxQMap::draw(KxQMapView *view, const KxQDoubleRect &rect, QPainter *painter, int level,
@@ -3246,7 +3279,7 @@ void KxQMap::drawBackground(KxQMapView *view, const KxQDoubleRect &rect,
            (useExtraRect && isUsable(extraRect) && item->intersects(extraRect, view));
   };
   auto shown = [&](KxQMapItem *item)
-  { return item->isVisible(view) && view->isShowItemType(item->type()); };
+  { return item->isVisible(view) && view->isShowItemTypeOf(item); };
   // No selection or highlight reaches the buffer.
   auto paintStateFree = [&](KxQMapItem *item)
   {
@@ -3332,7 +3365,7 @@ void KxQMap::drawForeground(KxQMapView *view, const KxQDoubleRect &rect, QPainte
     {
       if (!KXQ_ASSERT_TEXT(item, "item != NULL", UNIT))
         continue;
-      if (!item->isVisible(view) || !view->isShowItemType(item->type()))
+      if (!item->isVisible(view) || !view->isShowItemTypeOf(item))
         continue;
       const bool active = item->isSelected() || item->isHighlighted();
       if (layer <= LAST_BACKGROUND_LAYER)

@@ -362,23 +362,85 @@ bool KxQMapCoordItem::setVisibleInView(KxQMapView *view, bool isVisible)
   return true;
 }
 
+namespace
+{
+/// The last pens and brushes made on this thread. Items draw with few of
+/// them, thousands of times a frame: a painter given the pen or brush it
+/// already holds (the same shared data) sets nothing, and nothing is made.
+struct KeptInk
+{
+  static const int SIZE = 4;
+  struct Pen
+  {
+    int level = 0;
+    QColor color;
+    double width = -1;
+    Qt::PenStyle style = Qt::NoPen;
+    QPen pen;
+  };
+  struct Brush
+  {
+    QColor color;
+    Qt::BrushStyle style = Qt::NoBrush;
+    QBrush brush;
+    bool isMade = false;
+  };
+  Pen pens[SIZE];
+  int nextPen = 0;
+  Brush brushes[SIZE];
+  int nextBrush = 0;
+};
+
+KeptInk &keptInk()
+{
+  thread_local KeptInk ink;
+  return ink;
+}
+
+QPen makePen(int level, const QColor &color, double width, Qt::PenStyle style)
+{
+  QPen pen(QBrush(color, Qt::SolidPattern), level == 1 ? width * 80 : width, style, Qt::SquareCap,
+           Qt::BevelJoin);
+  if (level != 1)
+    pen.setCosmetic(true);
+  return pen;
+}
+
+QPen keptPen(int level, const QColor &color, double width, Qt::PenStyle style)
+{
+  KeptInk &ink = keptInk();
+  // Level 1 is the only one that scales the width.
+  const int kind = level == 1 ? 1 : 0;
+  for (const KeptInk::Pen &p : ink.pens)
+    if (p.width == width && p.level == kind && p.style == style && p.color == color)
+      return p.pen;
+  KeptInk::Pen &made = ink.pens[ink.nextPen];
+  ink.nextPen = (ink.nextPen + 1) % KeptInk::SIZE;
+  made = KeptInk::Pen{kind, color, width, style, makePen(level, color, width, style)};
+  return made.pen;
+}
+} // namespace
+
 QPen KxQMapCoordItem::createPen(int level, const QColor &color, int width, Qt::PenStyle style)
 {
-  if (level == 1)
-    return QPen(QBrush(color, Qt::SolidPattern), int(width * 80), style, Qt::SquareCap,
-                Qt::BevelJoin);
-  QPen pen(QBrush(color, Qt::SolidPattern), width, style, Qt::SquareCap, Qt::BevelJoin);
-  pen.setCosmetic(true);
-  return pen;
+  return keptPen(level, color, width, style);
 }
 
 QPen KxQMapCoordItem::createPen(int level, const QColor &color, double width, Qt::PenStyle style)
 {
-  if (level == 1)
-    return QPen(QBrush(color, Qt::SolidPattern), width * 80, style, Qt::SquareCap, Qt::BevelJoin);
-  QPen pen(QBrush(color, Qt::SolidPattern), width, style, Qt::SquareCap, Qt::BevelJoin);
-  pen.setCosmetic(true);
-  return pen;
+  return keptPen(level, color, width, style);
+}
+
+QBrush KxQMapCoordItem::createBrush(const QColor &color, Qt::BrushStyle style)
+{
+  KeptInk &ink = keptInk();
+  for (const KeptInk::Brush &b : ink.brushes)
+    if (b.isMade && b.style == style && b.color == color)
+      return b.brush;
+  KeptInk::Brush &made = ink.brushes[ink.nextBrush];
+  ink.nextBrush = (ink.nextBrush + 1) % KeptInk::SIZE;
+  made = KeptInk::Brush{color, style, QBrush(color, style), true};
+  return made.brush;
 }
 
 KxQCoordDataSubject *KxQMapCoordItem::cloneSubject(KxQCoordDataSubject *subject)

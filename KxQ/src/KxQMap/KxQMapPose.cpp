@@ -357,7 +357,7 @@ void KxQMapPose::drawGlyph(KxQMapView *view, const KxQDoubleRect &, QPainter *pa
 void KxQMapPose::drawShape(const QPointF &center, double width, int, QPainter *painter, int level,
                            int)
 {
-  painter->setBrush(QBrush(myColor, Qt::BrushStyle(myBrushStyle)));
+  painter->setBrush(createBrush(myColor, Qt::BrushStyle(myBrushStyle)));
   painter->setPen(createPen(level, myTertiaryColor, 1.0, Qt::SolidLine));
   painter->drawRect(
       QRect(int(center.x() - width / 2), int(center.y() - width / 2), int(width), int(width)));

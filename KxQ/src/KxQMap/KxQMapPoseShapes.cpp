@@ -137,7 +137,7 @@ void KxQMapPoseCart::drawOrientedGlyph(KxQMapView *, const QPointF &center, doub
   const double cy = c.y();
   const QTransform m = headingAbout(cx, cy, myHeading);
   painter->setPen(createPen(level, myColor, 1, Qt::SolidLine));
-  painter->setBrush(QBrush(myColor, Qt::BrushStyle(myBrushStyle)));
+  painter->setBrush(createBrush(myColor, Qt::BrushStyle(myBrushStyle)));
   painter->drawPolygon(m.map(QPolygonF(QRectF(outer))));
   if (pixelSize <= glyphDetailPixels())
     return;
@@ -161,7 +161,7 @@ void KxQMapPoseCart::drawOrientedGlyph(KxQMapView *, const QPointF &center, doub
   k.setAlpha(64);
   const QPen dotted = createPen(level, k, 2, Qt::DotLine);
   painter->setPen(Qt::NoPen);
-  painter->setBrush(QBrush(k, Qt::SolidPattern));
+  painter->setBrush(createBrush(k, Qt::SolidPattern));
   for (const QPolygonF &wheel : wheels)
     painter->drawPolygon(wheel, Qt::OddEvenFill);
   painter->setPen(dotted);
@@ -169,7 +169,7 @@ void KxQMapPoseCart::drawOrientedGlyph(KxQMapView *, const QPointF &center, doub
   for (const QPolygonF &wheel : wheels)
     painter->drawPolyline(wheel);
   painter->setPen(Qt::NoPen);
-  painter->setBrush(QBrush(k, Qt::SolidPattern));
+  painter->setBrush(createBrush(k, Qt::SolidPattern));
   painter->drawPolygon(body, Qt::OddEvenFill);
   painter->setPen(dotted);
   painter->setBrush(Qt::NoBrush);
@@ -199,7 +199,7 @@ void KxQMapPoseDockTarget::drawOrientedGlyph(KxQMapView *, const QPointF &c, dou
         QPolygonF(QVector<QPointF>{QPointF(cx + e, y0), QPointF(cx, cy), QPointF(cx + e, y1),
                                    QPointF(cx - e, y1), QPointF(cx - e, y0), QPointF(cx + e, y0)}));
     painter->setPen(Qt::NoPen);
-    painter->setBrush(QBrush(myColor, Qt::SolidPattern));
+    painter->setBrush(createBrush(myColor, Qt::SolidPattern));
     painter->drawPolygon(notched, Qt::OddEvenFill);
     painter->setPen(createPen(level, myAccentColor, 1, Qt::SolidLine));
     painter->setBrush(Qt::NoBrush);
@@ -210,7 +210,7 @@ void KxQMapPoseDockTarget::drawOrientedGlyph(KxQMapView *, const QPointF &c, dou
       QPolygonF(QVector<QPointF>{QPointF(cx + e, y0), QPointF(cx + e, y1), QPointF(cx - e, y1),
                                  QPointF(cx - e, y0), QPointF(cx + e, y0)}));
   painter->setPen(createPen(level, myColor, 1, Qt::SolidLine));
-  painter->setBrush(QBrush(myColor, Qt::BrushStyle(myBrushStyle)));
+  painter->setBrush(createBrush(myColor, Qt::BrushStyle(myBrushStyle)));
   painter->drawPolygon(plain);
 }
 
@@ -224,7 +224,7 @@ bool drawSquare(QPainter *painter, const QRect &square, const QColor &fill, int 
                 int level, int pixelSize, int detailPixels)
 {
   painter->setPen(KxQMapCoordItem::createPen(level, fill, 1, Qt::SolidLine));
-  painter->setBrush(QBrush(fill, Qt::BrushStyle(brushStyle)));
+  painter->setBrush(KxQMapCoordItem::createBrush(fill, Qt::BrushStyle(brushStyle)));
   painter->drawRect(square);
   return pixelSize > detailPixels;
 }
@@ -239,7 +239,7 @@ void outline(QPainter *painter, const QRect &square, const QColor &color, int le
 void solid(QPainter *painter, const QColor &color)
 {
   painter->setPen(Qt::NoPen);
-  painter->setBrush(QBrush(color, Qt::SolidPattern));
+  painter->setBrush(KxQMapCoordItem::createBrush(color, Qt::SolidPattern));
 }
 } // namespace
 
@@ -425,7 +425,7 @@ void KxQMapPoseCircle::drawShape(const QPointF &center, double size, int pixelSi
   painter->setBrush(Qt::NoBrush);
   painter->drawEllipse(q);
   const int inset = int(size * 0.25);
-  painter->setBrush(QBrush(circleColor(), Qt::SolidPattern));
+  painter->setBrush(createBrush(circleColor(), Qt::SolidPattern));
   painter->drawEllipse(q.adjusted(inset, inset, -inset, -inset));
   painter->setRenderHint(QPainter::Antialiasing, false);
 }

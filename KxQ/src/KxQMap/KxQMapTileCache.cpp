@@ -400,6 +400,7 @@ void KxQMapTileCache::beginPass(bool isFull)
 
 void KxQMapTileCache::endPass()
 {
+  endBlits();
   myIsActive = false;
   myLast = LastState();
   TilePictureWorkers::instance().post(myRequests->standInJobs);
@@ -594,12 +595,12 @@ bool KxQMapTileCache::drawScaled(const QImage &image, const QPoint &origin, cons
     return false;
   if (!image.isNull())
   {
-    const QRectF target =
-        painter->worldTransform().mapRect(back.mapRect(QRectF(origin, image.size())));
-    const QTransform kept = painter->worldTransform();
-    painter->setWorldTransform(QTransform());
+    const QRectF target = worldOf(painter).mapRect(back.mapRect(QRectF(origin, image.size())));
+    QTransform kept;
+    const bool isKeptReset = resetTransform(painter, &kept);
     painter->drawImage(target, image);
-    painter->setWorldTransform(kept);
+    if (!isKeptReset)
+      painter->setWorldTransform(kept);
   }
   myIsStaleDrawn = true;
   return true;
@@ -657,18 +658,62 @@ bool KxQMapTileCache::drawStandIn(KxQMapTile *tile, quint64 revision, QPainter *
   return isDrawn;
 }
 
+const QTransform &KxQMapTileCache::worldOf(QPainter *painter) const
+{
+  return painter == myBlitPainter && myIsBlitReset ? myBlitWorld : painter->worldTransform();
+}
+
+void KxQMapTileCache::beginBlits(QPainter *painter)
+{
+  endBlits();
+  myBlitPainter = painter;
+}
+
+void KxQMapTileCache::unresetBlits()
+{
+  if (myIsBlitReset && myBlitPainter != nullptr)
+    myBlitPainter->setWorldTransform(myBlitWorld);
+  myIsBlitReset = false;
+}
+
+bool KxQMapTileCache::resetTransform(QPainter *painter, QTransform *kept)
+{
+  if (painter == myBlitPainter)
+  {
+    if (!myIsBlitReset)
+    {
+      myBlitWorld = painter->worldTransform();
+      painter->setWorldTransform(QTransform());
+      myIsBlitReset = true;
+    }
+    return true;
+  }
+  *kept = painter->worldTransform();
+  painter->setWorldTransform(QTransform());
+  return false;
+}
+
+void KxQMapTileCache::endBlits()
+{
+  unresetBlits();
+  myBlitPainter = nullptr;
+}
+
 bool KxQMapTileCache::takeState(QPainter *painter, KxQMapView *view, int level)
 {
   const double zoom = view->zoom();
   {
     const LastState &l = myLast;
     if (l.painter == painter && l.level == level && l.zoom == zoom &&
-        l.transform == painter->worldTransform() && l.pen == painter->pen() &&
-        l.brush == painter->brush() && l.hints == int(painter->renderHints()) &&
+        l.transform == worldOf(painter) && l.pen == painter->pen() && l.brush == painter->brush() &&
+        l.hints == int(painter->renderHints()) &&
         painter->compositionMode() == QPainter::CompositionMode_SourceOver &&
         painter->opacity() == 1.0)
       return l.isUsable;
   }
+  // The key is made from the painter's own state.
+  if (painter == myBlitPainter)
+    unresetBlits();
   LastState l;
   l.painter = painter;
   l.level = level;
@@ -707,6 +752,16 @@ bool KxQMapTileCache::takeState(QPainter *painter, KxQMapView *view, int level)
 }
 
 bool KxQMapTileCache::drawTile(KxQMapTile *tile, KxQMapView *view, QPainter *painter, int level)
+{
+  if (drawTileNow(tile, view, painter, level))
+    return true;
+  // The tile is drawn directly, through the painter's transform.
+  if (painter == myBlitPainter)
+    unresetBlits();
+  return false;
+}
+
+bool KxQMapTileCache::drawTileNow(KxQMapTile *tile, KxQMapView *view, QPainter *painter, int level)
 {
   if (!isActive() || tile == nullptr || view == nullptr)
     return false;
@@ -750,12 +805,13 @@ bool KxQMapTileCache::drawTile(KxQMapTile *tile, KxQMapView *view, QPainter *pai
   }
   if (e.image.isNull())
     return true;
-  const QTransform &t = painter->worldTransform();
+  const QTransform &t = worldOf(painter);
   const QPoint shift(qRound(t.dx() - myKey.fx), qRound(t.dy() - myKey.fy));
-  const QTransform kept = t;
-  painter->setWorldTransform(QTransform());
+  QTransform kept;
+  const bool isKeptReset = resetTransform(painter, &kept);
   painter->drawImage(e.origin + shift, e.image);
-  painter->setWorldTransform(kept);
+  if (!isKeptReset)
+    painter->setWorldTransform(kept);
   return true;
 }
 

@@ -851,6 +851,8 @@ void KxQMapView::setShowItemType(const QString &type, bool isShown)
     return;
   const bool old = isShowItemType(type);
   myItemTypeShown[type] = isShown;
+  myIsAnyItemTypeHidden = std::any_of(myItemTypeShown.cbegin(), myItemTypeShown.cend(),
+                                      [](bool isTypeShown) { return !isTypeShown; });
   if (old != isShowItemType(type))
     myIsDirty = true;
 }
@@ -866,6 +868,14 @@ bool KxQMapView::isShowItemType(const QString &type)
     return true;
   auto it = myItemTypeShown.constFind(type);
   return it == myItemTypeShown.constEnd() ? true : it.value();
+}
+
+bool KxQMapView::isShowItemTypeOf(KxQMapItem *item)
+{
+  // Drawing asks this for every item: the type is a copied string.
+  if (myIsShowAllItemTypes || !myIsAnyItemTypeHidden)
+    return true;
+  return isShowItemType(item->type());
 }
 
 bool KxQMapView::isShowAllItemTypes()

@@ -320,6 +320,7 @@ void KxQMapViewWidget::setMap(KxQMap *map)
     disconnect(myMap, nullptr, this, nullptr);
     myLayerVisible.clear();
     myItemTypeShown.clear();
+    myIsAnyItemTypeHidden = false;
     myLayerPickable.clear();
   }
   myMap = map;
