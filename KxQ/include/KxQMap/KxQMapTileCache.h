@@ -13,6 +13,9 @@
 #include <QSet>
 #include <QTransform>
 
+class QTimer;
+
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -38,8 +41,12 @@ class TilePictureJob;
 /// step), the pictures of the last state are drawn scaled for the tiles
 /// whose new pictures are still being made; failing those, as when a zoom
 /// crosses a level, each tile's stand-in, a picture at a power of two
-/// scale at or below the zoom that outlives the steps. Lives on the GUI
-/// thread.
+/// scale at or below the zoom that outlives the steps (or the coarsest one
+/// the tile had). Stand-ins are made before other pictures, and a step's
+/// exact pictures are asked for once the view has stayed put a moment, so
+/// that a run of steps makes no picture it would not draw; a step's pass
+/// that has drawn tiles directly a while leaves the rest to their
+/// stand-ins. Lives on the GUI thread.
 class KxQMapTileCache : public QObject
 {
   Q_OBJECT
@@ -142,10 +149,8 @@ private:
     /// Pending, its job still to be made (askDeferred).
     bool isDeferred = false;
   };
-  /// A picture at a power of two scale at or below the zoom, kept across
-  /// zoom steps and levels (while the ink stays), drawn scaled while the
-  /// tile has neither a current nor a stale picture, as during a zoom.
-  struct StandIn
+  /// A picture made at some scale, drawn scaled.
+  struct ScaledPicture
   {
     bool isMade = false;
     quint64 revision = 0;
@@ -153,9 +158,24 @@ private:
     QImage image;
     QPoint origin;
     QTransform made;
+    qint64 pixels() const { return qint64(image.width()) * image.height(); }
+  };
+  /// A picture at a power of two scale at or below the zoom, kept across
+  /// zoom steps and levels (while the ink stays), drawn scaled while the
+  /// tile has neither a current nor a stale picture, as during a zoom.
+  /// The coarsest one the tile had is kept besides as its floor, so that
+  /// a zoom out finds a picture of every tile seen before.
+  struct StandIn
+  {
+    ScaledPicture near;
+    ScaledPicture floor;
     bool isPending = false;
     quint64 pendingRevision = 0;
     int pendingScale = 0;
+    /// Of the pending one's job: set, the job is not made.
+    std::shared_ptr<std::atomic<bool>> isDropped;
+    /// The last pass that drew the tile.
+    quint64 pass = 0;
   };
   /// A picture of an earlier scale, drawn scaled till the tile's current
   /// one is back.
@@ -200,6 +220,9 @@ private:
   /// The power of two scale of the tile's stand-in for the current key.
   int standInScale(KxQMapTile *tile) const;
   void takeStandIn(Result &result);
+  /// Drops the near stand-ins of the tiles the last pass did not draw,
+  /// the finest first, till the near ones fit.
+  void trimStandIns();
   void clearStandIns();
   std::unique_ptr<kxqtilejobs::TilePictureJob> makeJob(KxQMapTile *tile, quint64 revision,
                                                        const QTransform &transform);
@@ -251,6 +274,9 @@ private:
   /// Since the current pass began.
   QElapsedTimer myPassClock;
   bool myIsAskPosted = false;
+  /// Started by a zoom or pan step: the exact pictures are asked for when
+  /// it fires, the view having stayed put.
+  QTimer *mySettleTimer = nullptr;
   /// A pass left tiles out whose pictures are still to come.
   bool myIsWaitingForLeftOut = false;
   std::shared_ptr<Shared> myShared;
@@ -261,6 +287,7 @@ private:
   bool myIsStaleDrawn = false;
   QHash<quint64, StandIn> myStandIns;
   qint64 myStandInPixels = 0;
+  qint64 myFloorPixels = 0;
   quint64 myStandInGeneration = 0;
   /// The key changed with the ink kept (a zoom or pan step) and not all
   /// its pictures are back: stand-ins are drawn and asked for.

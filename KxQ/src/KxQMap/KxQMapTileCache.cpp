@@ -38,6 +38,10 @@ const int FIRST_SHOWING_DIRECT_POINTS = 100000;
 /// lines are cut into each cell's pieces as they are drawn, which costs
 /// far more than their end points say.
 const int FIRST_SHOWING_DIRECT_MS = 10;
+/// The time a pass during a zoom or pan step may have run (ms) past which
+/// it leaves tiles without a picture to their stand-ins once it has drawn
+/// some directly.
+const int MOVING_DIRECT_MS = 8;
 /// The time a pass may have run (ms) past which the pictures it asks for
 /// are made ready for the workers after it, a slice a loop turn: a large
 /// scene's first pass meets thousands of tiles, and their sketches take
@@ -45,13 +49,20 @@ const int FIRST_SHOWING_DIRECT_MS = 10;
 const int PASS_REQUEST_MS = 6;
 /// The time one slice of those requests takes at most (ms).
 const int DEFERRED_SLICE_MS = 6;
+/// The time a zoom or pan step's view stays put (ms) before the exact
+/// pictures of its tiles are asked for: while the steps go on, the
+/// stand-ins and the last state's pictures are drawn, and pictures that a
+/// step would have out of date before they came are not made.
+const int SETTLE_MS = 80;
 /// Serials of shown tiles kept at most; past it the record starts again.
 const int MAX_SHOWN_SERIALS = 1 << 18;
 /// Largest stand-in picture of one tile, in pixels: its scale is lowered
 /// to fit.
 const qint64 MAX_STAND_IN_PIXELS = 1024 * 1024;
-/// Most stand-in pixels a cache holds (some views' worth).
+/// Most near stand-in pixels a cache holds (some views' worth).
 const qint64 MAX_STAND_IN_TOTAL = 8 * 1024 * 1024;
+/// Most floor pixels a cache holds: past it new floors are not kept.
+const qint64 MAX_FLOOR_TOTAL = 4 * 1024 * 1024;
 
 std::atomic<int> ourJobsInFlight{0};
 /// PASS_REQUEST_MS, unless a test changed it (GUI thread).
@@ -147,10 +158,13 @@ public:
   /// A stand-in picture, made at the power of two scale.
   bool isStandIn = false;
   int scale = 0;
+  /// Set when the tile asked for a stand-in of another scale since.
+  std::shared_ptr<std::atomic<bool>> isDropped;
 
   bool isCurrent() const
   {
-    return (isStandIn ? shared->standInGeneration : shared->generation).load() == generation;
+    return (isStandIn ? shared->standInGeneration : shared->generation).load() == generation &&
+           (isDropped == nullptr || !isDropped->load());
   }
 
   /// Keeps the sketch: its points may be shared with the tile, and are
@@ -247,8 +261,9 @@ public:
   }
 
   /// Takes the jobs; one lock and one wake-up for all of them. Drops the
-  /// finished ones.
-  void post(std::vector<std::unique_ptr<TilePictureJob>> &jobs)
+  /// finished ones. Urgent jobs (stand-ins, drawn while a zoom goes on) are
+  /// made before the others.
+  void post(std::vector<std::unique_ptr<TilePictureJob>> &jobs, bool isUrgent = false)
   {
     std::vector<std::unique_ptr<TilePictureJob>> done;
     {
@@ -257,8 +272,9 @@ public:
       if (!jobs.empty() && myThreads.empty())
         for (int i = 0; i < THREAD_COUNT; ++i)
           myThreads.emplace_back([this] { loop(); });
+      std::deque<std::unique_ptr<TilePictureJob>> &queue = isUrgent ? myUrgentJobs : myJobs;
       for (std::unique_ptr<TilePictureJob> &job : jobs)
-        myJobs.push_back(std::move(job));
+        queue.push_back(std::move(job));
     }
     if (jobs.empty())
       return;
@@ -281,6 +297,7 @@ public:
     {
       std::lock_guard<std::mutex> lock(myMutex);
       myIsStopping = true;
+      myUrgentJobs.clear();
       myJobs.clear();
     }
     myWake.notify_all();
@@ -300,11 +317,14 @@ private:
         std::unique_lock<std::mutex> lock(myMutex);
         if (job != nullptr)
           myDone.push_back(std::move(job));
-        myWake.wait(lock, [this] { return myIsStopping || !myJobs.empty(); });
+        myWake.wait(lock,
+                    [this] { return myIsStopping || !myUrgentJobs.empty() || !myJobs.empty(); });
         if (myIsStopping)
           return;
-        job = std::move(myJobs.front());
-        myJobs.pop_front();
+        std::deque<std::unique_ptr<TilePictureJob>> &queue =
+            myUrgentJobs.empty() ? myJobs : myUrgentJobs;
+        job = std::move(queue.front());
+        queue.pop_front();
       }
       job->run();
     }
@@ -313,6 +333,7 @@ private:
   std::mutex myMutex;
   std::condition_variable myWake;
   std::deque<std::unique_ptr<TilePictureJob>> myJobs;
+  std::deque<std::unique_ptr<TilePictureJob>> myUrgentJobs;
   /// Run, waiting to be dropped on the GUI thread.
   std::vector<std::unique_ptr<TilePictureJob>> myDone;
   std::vector<std::thread> myThreads;
@@ -338,9 +359,13 @@ struct KxQMapTileCache::Requests
 };
 
 KxQMapTileCache::KxQMapTileCache(QObject *parent)
-    : QObject(parent), myShared(std::make_shared<Shared>()), myRequests(new Requests)
+    : QObject(parent), myShared(std::make_shared<Shared>()), myRequests(new Requests),
+      mySettleTimer(new QTimer(this))
 {
   myShared->owner = this;
+  mySettleTimer->setSingleShot(true);
+  mySettleTimer->setInterval(SETTLE_MS);
+  connect(mySettleTimer, &QTimer::timeout, this, &KxQMapTileCache::askDeferred);
 }
 
 KxQMapTileCache::~KxQMapTileCache()
@@ -403,9 +428,10 @@ void KxQMapTileCache::endPass()
   endBlits();
   myIsActive = false;
   myLast = LastState();
-  TilePictureWorkers::instance().post(myRequests->standInJobs);
+  TilePictureWorkers::instance().post(myRequests->standInJobs, true);
   TilePictureWorkers::instance().post(myRequests->jobs);
-  if (!myRequests->deferred.empty())
+  // While a step's view settles, its exact pictures wait for the timer.
+  if (!myRequests->deferred.empty() && !mySettleTimer->isActive())
     postAskDeferred();
   if (!myIsFullPass)
     return;
@@ -463,6 +489,7 @@ void KxQMapTileCache::clearStandIns()
   myRequests->standInJobs.clear();
   myStandIns.clear();
   myStandInPixels = 0;
+  myFloorPixels = 0;
 }
 
 void KxQMapTileCache::reset()
@@ -484,6 +511,7 @@ void KxQMapTileCache::reset()
   ourJobsInFlight -= int(myRequests->jobs.size() + myRequests->deferred.size());
   myRequests->jobs.clear();
   myRequests->deferred.clear();
+  mySettleTimer->stop();
   myEntries.clear();
   myIndex.clear();
   myCursor = 0;
@@ -638,11 +666,16 @@ bool KxQMapTileCache::drawStandIn(KxQMapTile *tile, quint64 revision, QPainter *
     return false;
   const int scale = standInScale(tile);
   StandIn &in = myStandIns[tile->serial()];
-  const bool isDrawn = painter != nullptr && in.isMade && in.revision == revision &&
-                       drawScaled(in.image, in.origin, in.made, painter);
-  if ((!in.isMade || in.revision != revision || in.scale != scale) &&
+  in.pass = myPass;
+  auto drawn = [&](const ScaledPicture &p)
+  { return p.isMade && p.revision == revision && drawScaled(p.image, p.origin, p.made, painter); };
+  const bool isDrawn = painter != nullptr && (drawn(in.near) || drawn(in.floor));
+  if ((!in.near.isMade || in.near.revision != revision || in.near.scale != scale) &&
       !(in.isPending && in.pendingRevision == revision && in.pendingScale == scale))
   {
+    if (in.isDropped != nullptr)
+      in.isDropped->store(true);
+    in.isDropped = std::make_shared<std::atomic<bool>>(false);
     in.isPending = true;
     in.pendingRevision = revision;
     in.pendingScale = scale;
@@ -653,6 +686,7 @@ bool KxQMapTileCache::drawStandIn(KxQMapTile *tile, quint64 revision, QPainter *
     job->generation = myStandInGeneration;
     job->isStandIn = true;
     job->scale = scale;
+    job->isDropped = in.isDropped;
     myRequests->standInJobs.push_back(std::move(job));
   }
   return isDrawn;
@@ -739,6 +773,8 @@ bool KxQMapTileCache::takeState(QPainter *painter, KxQMapView *view, int level)
     reset();
     myKey = key;
     myIsMoving = isSameInkKept;
+    if (myIsMoving)
+      mySettleTimer->start();
     myKeyPen =
         QPen(QBrush(QColor::fromRgba(key.penColor)), key.penWidth, Qt::PenStyle(key.penStyle),
              Qt::PenCapStyle(key.penCap), Qt::PenJoinStyle(key.penJoin));
@@ -817,10 +853,14 @@ bool KxQMapTileCache::drawTileNow(KxQMapTile *tile, KxQMapView *view, QPainter *
 
 bool KxQMapTileCache::leaveOut(Entry &e, KxQMapTile *tile)
 {
-  if (e.state == Entry::PENDING && !myShownSerials.contains(e.serial) &&
-      (myPassDirectPoints >= FIRST_SHOWING_DIRECT_POINTS ||
-       (myPassDirectPoints > 0 && myPassClock.elapsed() >= FIRST_SHOWING_DIRECT_MS &&
-        qobject_cast<KxQMapTileDataLines *>(tile) != nullptr)))
+  // During a zoom or pan step a pass that has drawn tiles directly for a
+  // while leaves the rest to their stand-ins, which are on their way.
+  const bool isLate = myPassDirectPoints > 0 && myPassClock.elapsed() >= MOVING_DIRECT_MS;
+  if ((e.state == Entry::PENDING && myIsMoving && isLate) ||
+      (e.state == Entry::PENDING && !myShownSerials.contains(e.serial) &&
+       (myPassDirectPoints >= FIRST_SHOWING_DIRECT_POINTS ||
+        (myPassDirectPoints > 0 && myPassClock.elapsed() >= FIRST_SHOWING_DIRECT_MS &&
+         qobject_cast<KxQMapTileDataLines *>(tile) != nullptr))))
   {
     myIsWaitingForLeftOut = true;
     return true;
@@ -874,7 +914,7 @@ void KxQMapTileCache::request(Entry &e, KxQMapTile *tile, quint64 revision)
     return;
   }
   e.state = Entry::PENDING;
-  if (!myRequests->deferred.empty() || myPassClock.elapsed() >= ourPassRequestMs)
+  if (myIsMoving || !myRequests->deferred.empty() || myPassClock.elapsed() >= ourPassRequestMs)
   {
     // Counted as being made, so that a wait for the pictures waits for it.
     e.isDeferred = true;
@@ -1007,6 +1047,8 @@ void KxQMapTileCache::customEvent(QEvent *event)
       myStale.erase(stale);
     }
   }
+  if (myStandInPixels > MAX_STAND_IN_TOTAL)
+    trimStandIns();
   if (myIsMoving && isAnyReady && pendingCount() == 0)
     myIsMoving = false;
   if (myIsWaitingForLeftOut || (myIsStaleDrawn && isAnyReady))
@@ -1026,28 +1068,61 @@ void KxQMapTileCache::takeStandIn(Result &r)
     return;
   StandIn &in = *found;
   if (in.isPending && in.pendingRevision == r.revision && in.pendingScale == r.scale)
+  {
     in.isPending = false;
+    in.isDropped.reset();
+  }
   if (!r.isCacheable)
     return;
-  myStandInPixels -= qint64(in.image.width()) * in.image.height();
-  in.image = QImage();
-  const qint64 pixels = qint64(r.image.width()) * r.image.height();
-  // Many scales' worth: the others go, this one stays.
-  if (myStandInPixels + pixels > MAX_STAND_IN_TOTAL)
+  ScaledPicture &near = in.near;
+  ScaledPicture &floor = in.floor;
+  // The near picture it replaces is kept as the floor when it is the
+  // coarsest of the tile's current pictures.
+  if (floor.isMade && floor.revision != r.revision)
   {
-    StandIn kept = std::move(in);
-    myStandIns.clear();
-    found = myStandIns.insert(r.serial, std::move(kept));
-    myStandInPixels = 0;
+    myFloorPixels -= floor.pixels();
+    floor = ScaledPicture();
   }
-  StandIn &made = *found;
-  made.isMade = true;
-  made.revision = r.revision;
-  made.scale = r.scale;
-  made.image = std::move(r.image);
-  made.origin = r.origin;
-  made.made = r.made;
-  myStandInPixels += pixels;
+  if (near.isMade && near.revision == r.revision && near.scale < r.scale &&
+      (!floor.isMade || near.scale < floor.scale) &&
+      myFloorPixels - floor.pixels() + near.pixels() <= MAX_FLOOR_TOTAL)
+  {
+    myFloorPixels += near.pixels() - floor.pixels();
+    myStandInPixels -= near.pixels();
+    floor = std::move(near);
+  }
+  myStandInPixels -= near.pixels();
+  near = ScaledPicture();
+  near.isMade = true;
+  near.revision = r.revision;
+  near.scale = r.scale;
+  near.image = std::move(r.image);
+  near.origin = r.origin;
+  near.made = r.made;
+  myStandInPixels += near.pixels();
+}
+
+void KxQMapTileCache::trimStandIns()
+{
+  std::vector<std::pair<int, StandIn *>> unseen;
+  for (StandIn &in : myStandIns)
+    if (in.pass != myPass && in.near.isMade)
+      unseen.emplace_back(in.near.scale, &in);
+  std::sort(unseen.begin(), unseen.end(),
+            [](const auto &a, const auto &b) { return a.first > b.first; });
+  for (const auto &u : unseen)
+  {
+    if (myStandInPixels <= MAX_STAND_IN_TOTAL / 2)
+      break;
+    StandIn &in = *u.second;
+    myStandInPixels -= in.near.pixels();
+    if (!in.floor.isMade && myFloorPixels + in.near.pixels() <= MAX_FLOOR_TOTAL)
+    {
+      myFloorPixels += in.near.pixels();
+      in.floor = std::move(in.near);
+    }
+    in.near = ScaledPicture();
+  }
 }
 
 qint64 KxQMapTileCache::heldPixels() const
