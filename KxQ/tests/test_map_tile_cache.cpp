@@ -472,6 +472,72 @@ TEST(KxQMapTileCache, AZoomAcrossLevelsDrawsStandInsTillTheExactPicturesCome)
   }
 }
 
+TEST(KxQMapTileCache, ARunOfZoomStepsDrawsEveryTileFromPicturesAndTheExactOnesWhenItStops)
+{
+  CacheFixture f(30000, QSize(300, 200), false);
+  QSignalSpy arrived(f.cache(), &KxQMapTileCache::picturesArrived);
+  f.widget->moveAround(KxQDoubleRect(0, 0, MAX_X, MAX_Y), 1.0);
+  // The whole map's pictures alone, no stand-in from an earlier step.
+  f.cache()->clear();
+  QImage cached;
+  ASSERT_TRUE(f.cachedFrame(&cached));
+  const QImage whole = f.frame();
+  const int settle = KxQMapTileCache::settleMs();
+  // The steps go on till the test stops them.
+  KxQMapTileCache::setSettleMs(600000);
+  // Near a corner: most tiles leave the view at the first step.
+  const QPointF center(3000, 3000);
+  auto zoom = [&](double factor)
+  {
+    if (factor == 0)
+      f.widget->moveAround(KxQDoubleRect(0, 0, MAX_X, MAX_Y), 1.0);
+    else
+      f.widget->zoomAtPoint(center, factor);
+  };
+  auto isDrawnFromPictures = [&](QImage *frame)
+  {
+    const int direct = f.cache()->directCount();
+    *frame = f.frame();
+    return f.cache()->directCount() == direct;
+  };
+  // In across levels: once a step's stand-ins are in, and before any
+  // exact picture is made, its frame draws every tile from them.
+  const int level = f.widget->resolutionLevel();
+  QImage frame;
+  for (double factor : {4.0, 1.25, 1.25, 1.25, 1.25, 1.25})
+  {
+    SCOPED_TRACE(factor);
+    zoom(factor);
+    f.frame();
+    ASSERT_TRUE(
+        waitFor([&] { return KxQMapTileCache::jobsInFlight() == f.cache()->pendingCount(); }));
+    EXPECT_TRUE(isDrawnFromPictures(&frame));
+    EXPECT_GT(inkedPixels(frame), 10);
+    EXPECT_EQ(0, f.cache()->readyCount());
+  }
+  EXPECT_NE(level, f.widget->resolutionLevel());
+  // Out to the whole map at once: the tiles out of sight meanwhile show the
+  // pictures they had, in their places.
+  zoom(0);
+  EXPECT_TRUE(isDrawnFromPictures(&frame));
+  EXPECT_GT(inkedPixels(frame), inkedPixels(whole) / 2);
+  const QRect outInk = inkedBounds(frame);
+  const QRect wholeInk = inkedBounds(whole);
+  const int a[] = {outInk.left(), outInk.top(), outInk.right(), outInk.bottom()};
+  const int b[] = {wholeInk.left(), wholeInk.top(), wholeInk.right(), wholeInk.bottom()};
+  for (int edge = 0; edge < 4; ++edge)
+    EXPECT_NEAR(a[edge], b[edge], 3) << edge;
+  // A last step after which the view stays put: its exact pictures come.
+  KxQMapTileCache::setSettleMs(settle);
+  const int before = arrived.size();
+  zoom(1.25);
+  f.frame();
+  ASSERT_TRUE(waitFor([&] { return arrived.size() > before && f.cache()->pendingCount() == 0; }));
+  const QImage exact = f.frame();
+  EXPECT_GT(f.cache()->readyCount(), 0);
+  EXPECT_EQ(0, differingPixels(f.directFrame(), exact));
+}
+
 TEST(KxQMapTileCache, AViewWithoutBuffersDrawsItsTilesFromPicturesToo)
 {
   CacheFixture f(30000, QSize(300, 200), true, false);

@@ -81,6 +81,8 @@ public:
   int pendingCount() const;
   /// Tiles drawn from pictures so far.
   int blitCount() const { return myBlitCount; }
+  /// Tiles drawn directly in passes so far.
+  int directCount() const { return myDirectCount; }
   void clear();
 
   /// Pictures being made by all caches, including deleted ones.
@@ -92,6 +94,10 @@ public:
   /// made after it, a slice a loop turn (ms; 0: all of them).
   static int passRequestMs();
   static void setPassRequestMs(int msec);
+  /// The time a zoom or pan step's view stays put before the exact
+  /// pictures are asked for (ms).
+  static int settleMs();
+  static void setSettleMs(int msec);
 
 signals:
   /// Pictures came for tiles a pass left out: the view draws again.
@@ -208,6 +214,9 @@ private:
   bool isSameInk(const Key &key) const;
   /// Keeps the current pictures as stale ones before the key changes.
   void keepStale();
+  /// Keeps the current pictures as the floors of tiles that have none as
+  /// coarse, before the key changes with the ink kept.
+  void keepFloors();
   /// Draws the tile's stale picture, if it has one of its revision, else
   /// its stand-in.
   bool drawStale(KxQMapTile *tile, quint64 revision, QPainter *painter);
@@ -267,6 +276,7 @@ private:
   size_t myCursor = 0;
   qint64 myPixels = 0;
   int myBlitCount = 0;
+  int myDirectCount = 0;
   /// The tiles this cache has drawn, by serial: kept when the pictures go.
   QSet<quint64> myShownSerials;
   /// Points drawn directly in the current pass.

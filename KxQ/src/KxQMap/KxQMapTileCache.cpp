@@ -54,6 +54,8 @@ const int DEFERRED_SLICE_MS = 6;
 /// stand-ins and the last state's pictures are drawn, and pictures that a
 /// step would have out of date before they came are not made.
 const int SETTLE_MS = 80;
+/// SETTLE_MS, unless a test changed it (GUI thread).
+int ourSettleMs = SETTLE_MS;
 /// Serials of shown tiles kept at most; past it the record starts again.
 const int MAX_SHOWN_SERIALS = 1 << 18;
 /// Largest stand-in picture of one tile, in pixels: its scale is lowered
@@ -364,7 +366,7 @@ KxQMapTileCache::KxQMapTileCache(QObject *parent)
 {
   myShared->owner = this;
   mySettleTimer->setSingleShot(true);
-  mySettleTimer->setInterval(SETTLE_MS);
+  mySettleTimer->setInterval(ourSettleMs);
   connect(mySettleTimer, &QTimer::timeout, this, &KxQMapTileCache::askDeferred);
 }
 
@@ -399,6 +401,16 @@ int KxQMapTileCache::passRequestMs()
 void KxQMapTileCache::setPassRequestMs(int msec)
 {
   ourPassRequestMs = std::max(0, msec);
+}
+
+int KxQMapTileCache::settleMs()
+{
+  return ourSettleMs;
+}
+
+void KxQMapTileCache::setSettleMs(int msec)
+{
+  ourSettleMs = std::max(0, msec);
 }
 
 void KxQMapTileCache::setEnabled(bool isEnabled)
@@ -614,6 +626,29 @@ void KxQMapTileCache::keepStale()
   }
 }
 
+void KxQMapTileCache::keepFloors()
+{
+  const Key &m = myKey;
+  if (!m.isValid || m.m12 != 0 || m.m21 != 0 || m.m11 == 0 ||
+      std::fabs(m.m11) != std::fabs(m.m22) || !std::isfinite(m.m11))
+    return;
+  const int scale = int(std::floor(std::log2(std::fabs(m.m11))));
+  const QTransform made(m.m11, 0, 0, m.m22, m.fx, m.fy);
+  // A tile with nothing in sight has an empty picture: a floor too.
+  for (const Entry &e : myEntries)
+  {
+    if (e.state != Entry::READY)
+      continue;
+    ScaledPicture &floor = myStandIns[e.serial].floor;
+    const qint64 pixels = qint64(e.image.width()) * e.image.height();
+    if ((floor.isMade && floor.revision == e.revision && floor.scale <= scale) ||
+        myFloorPixels - floor.pixels() + pixels > MAX_FLOOR_TOTAL)
+      continue;
+    myFloorPixels += pixels - floor.pixels();
+    floor = ScaledPicture{true, e.revision, scale, e.image, e.origin, made};
+  }
+}
+
 bool KxQMapTileCache::drawScaled(const QImage &image, const QPoint &origin, const QTransform &made,
                                  QPainter *painter)
 {
@@ -763,6 +798,8 @@ bool KxQMapTileCache::takeState(QPainter *painter, KxQMapView *view, int level)
     const bool isSameInkKept = isSameInk(key);
     if (!isSameInkKept)
       clearStandIns();
+    else
+      keepFloors();
     if (isScalableTo(key))
       keepStale();
     else
@@ -774,7 +811,7 @@ bool KxQMapTileCache::takeState(QPainter *painter, KxQMapView *view, int level)
     myKey = key;
     myIsMoving = isSameInkKept;
     if (myIsMoving)
-      mySettleTimer->start();
+      mySettleTimer->start(ourSettleMs);
     myKeyPen =
         QPen(QBrush(QColor::fromRgba(key.penColor)), key.penWidth, Qt::PenStyle(key.penStyle),
              Qt::PenCapStyle(key.penCap), Qt::PenJoinStyle(key.penJoin));
@@ -791,6 +828,8 @@ bool KxQMapTileCache::drawTile(KxQMapTile *tile, KxQMapView *view, QPainter *pai
 {
   if (drawTileNow(tile, view, painter, level))
     return true;
+  if (isActive())
+    ++myDirectCount;
   // The tile is drawn directly, through the painter's transform.
   if (painter == myBlitPainter)
     unresetBlits();
