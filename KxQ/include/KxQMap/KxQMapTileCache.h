@@ -281,6 +281,8 @@ private:
   QSet<quint64> myShownSerials;
   /// Points drawn directly in the current pass.
   qint64 myPassDirectPoints = 0;
+  /// Stand-ins asked for in the current pass.
+  int myStandInsAsked = 0;
   /// Since the current pass began.
   QElapsedTimer myPassClock;
   bool myIsAskPosted = false;

@@ -42,6 +42,10 @@ const int FIRST_SHOWING_DIRECT_MS = 10;
 /// it leaves tiles without a picture to their stand-ins once it has drawn
 /// some directly.
 const int MOVING_DIRECT_MS = 8;
+/// Stand-ins a pass asks for at most: their sketches take long to make for
+/// thousands of tiles (some milliseconds), and the next pass asks for the
+/// rest.
+const int MAX_STAND_INS_ASKED = 2000;
 /// The time a pass may have run (ms) past which the pictures it asks for
 /// are made ready for the workers after it, a slice a loop turn: a large
 /// scene's first pass meets thousands of tiles, and their sketches take
@@ -432,6 +436,7 @@ void KxQMapTileCache::beginPass(bool isFull)
   ++myPass;
   myPassDrawn = 0;
   myPassDirectPoints = 0;
+  myStandInsAsked = 0;
   myLast = LastState();
 }
 
@@ -702,12 +707,20 @@ bool KxQMapTileCache::drawStandIn(KxQMapTile *tile, quint64 revision, QPainter *
   const int scale = standInScale(tile);
   StandIn &in = myStandIns[tile->serial()];
   in.pass = myPass;
-  auto drawn = [&](const ScaledPicture &p)
-  { return p.isMade && p.revision == revision && drawScaled(p.image, p.origin, p.made, painter); };
-  const bool isDrawn = painter != nullptr && (drawn(in.near) || drawn(in.floor));
-  if ((!in.near.isMade || in.near.revision != revision || in.near.scale != scale) &&
-      !(in.isPending && in.pendingRevision == revision && in.pendingScale == scale))
+  auto isUsable = [&](const ScaledPicture &p) { return p.isMade && p.revision == revision; };
+  // The picture nearest the scale, the near one of two as near.
+  const bool isFloorNearer =
+      isUsable(in.floor) &&
+      (!isUsable(in.near) || std::abs(in.floor.scale - scale) < std::abs(in.near.scale - scale));
+  const ScaledPicture *best = isFloorNearer ? &in.floor : isUsable(in.near) ? &in.near : nullptr;
+  const bool isDrawn = painter != nullptr && best != nullptr &&
+                       drawScaled(best->image, best->origin, best->made, painter);
+  // A pass asks for stand-ins a while: the next one asks for the others.
+  if ((best == nullptr || best->scale != scale) &&
+      !(in.isPending && in.pendingRevision == revision && in.pendingScale == scale) &&
+      myStandInsAsked < MAX_STAND_INS_ASKED)
   {
+    ++myStandInsAsked;
     if (in.isDropped != nullptr)
       in.isDropped->store(true);
     in.isDropped = std::make_shared<std::atomic<bool>>(false);
