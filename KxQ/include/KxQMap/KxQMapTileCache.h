@@ -289,6 +289,8 @@ private:
   /// Started by a zoom or pan step: the exact pictures are asked for when
   /// it fires, the view having stayed put.
   QTimer *mySettleTimer = nullptr;
+  /// Since the settle timer was first started for the current run of steps.
+  QElapsedTimer mySettleWait;
   /// A pass left tiles out whose pictures are still to come.
   bool myIsWaitingForLeftOut = false;
   std::shared_ptr<Shared> myShared;

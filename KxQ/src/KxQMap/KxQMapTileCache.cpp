@@ -58,6 +58,9 @@ const int DEFERRED_SLICE_MS = 6;
 /// stand-ins and the last state's pictures are drawn, and pictures that a
 /// step would have out of date before they came are not made.
 const int SETTLE_MS = 80;
+/// A run of steps puts the exact pictures off at most this many times
+/// SETTLE_MS.
+const int MAX_SETTLE_WAITS = 4;
 /// SETTLE_MS, unless a test changed it (GUI thread).
 int ourSettleMs = SETTLE_MS;
 /// Serials of shown tiles kept at most; past it the record starts again.
@@ -813,6 +816,7 @@ bool KxQMapTileCache::takeState(QPainter *painter, KxQMapView *view, int level)
       clearStandIns();
     else
       keepFloors();
+    const bool wasSettling = mySettleTimer->isActive();
     if (isScalableTo(key))
       keepStale();
     else
@@ -823,8 +827,14 @@ bool KxQMapTileCache::takeState(QPainter *painter, KxQMapView *view, int level)
     reset();
     myKey = key;
     myIsMoving = isSameInkKept;
+    // Steps that go on and on still get their exact pictures now and then.
     if (myIsMoving)
-      mySettleTimer->start(ourSettleMs);
+    {
+      if (!wasSettling)
+        mySettleWait.start();
+      const bool isPutOff = mySettleWait.elapsed() >= MAX_SETTLE_WAITS * qint64(ourSettleMs);
+      mySettleTimer->start(isPutOff ? 0 : ourSettleMs);
+    }
     myKeyPen =
         QPen(QBrush(QColor::fromRgba(key.penColor)), key.penWidth, Qt::PenStyle(key.penStyle),
              Qt::PenCapStyle(key.penCap), Qt::PenJoinStyle(key.penJoin));
@@ -1139,9 +1149,11 @@ void KxQMapTileCache::takeStandIn(Result &r)
       (!floor.isMade || near.scale < floor.scale) &&
       myFloorPixels - floor.pixels() + near.pixels() <= MAX_FLOOR_TOTAL)
   {
-    myFloorPixels += near.pixels() - floor.pixels();
-    myStandInPixels -= near.pixels();
+    const qint64 pixels = near.pixels();
+    myFloorPixels += pixels - floor.pixels();
+    myStandInPixels -= pixels;
     floor = std::move(near);
+    near = ScaledPicture();
   }
   myStandInPixels -= near.pixels();
   near = ScaledPicture();
