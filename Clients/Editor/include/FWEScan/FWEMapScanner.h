@@ -382,8 +382,12 @@ private:
   QMap<int, DrawnPose> myScanIdToPose;
   // Redraws received and not wholly drawn yet, oldest first (GUI thread).
   QList<FWEMapScanRedrawEvent *> myRedrawQueue;
+  // The next slice is posted (APPLY_REDRAWS_EVENT) or on myApplyTimer.
   bool myIsApplyPosted = false;
   bool myIsApplying = false;
+  // Starts the slices after the first: posted events run back to back, so
+  // a slice per posted event kept the loop's timers waiting two slices.
+  QTimer *myApplyTimer = nullptr;
   // Started by each slice of queued redraws.
   QElapsedTimer mySliceClock;
   // The worker waits for the pause hold (worker writes, GUI reads).

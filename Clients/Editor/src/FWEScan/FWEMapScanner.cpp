@@ -239,6 +239,8 @@ bool FWEMapScanner::initScan(const QString &scanFileName, QWidget *scanWindow)
   qDebug("FWEMapScanner::initScan() about to kill redraw events");
   QCoreApplication::removePostedEvents(this, FWEMapScanRedrawEvent::EVENT_TYPE);
   QCoreApplication::removePostedEvents(this, APPLY_REDRAWS_EVENT);
+  if (myApplyTimer != nullptr)
+    myApplyTimer->stop();
   myIsApplyPosted = false;
   clearRedrawQueue();
   myNumPendingRedrawEvents = 0;
@@ -575,6 +577,8 @@ bool FWEMapScanner::closeScan()
   qDebug("FWEMapScanner::closeScan() about to kill redraw events");
   QCoreApplication::removePostedEvents(this, FWEMapScanRedrawEvent::EVENT_TYPE);
   QCoreApplication::removePostedEvents(this, APPLY_REDRAWS_EVENT);
+  if (myApplyTimer != nullptr)
+    myApplyTimer->stop();
   myIsApplyPosted = false;
   QCoreApplication::removePostedEvents(this, KxQEmitSignalEvent::EVENT_TYPE);
   qDebug("FWEMapScanner::closeScan() finished killing redraw events");
@@ -1496,8 +1500,21 @@ void FWEMapScanner::applyRedraws()
   myIsApplying = false;
   if (!myRedrawQueue.isEmpty() && !myIsApplyPosted)
   {
+    if (myApplyTimer == nullptr)
+    {
+      myApplyTimer = new QTimer(this);
+      myApplyTimer->setObjectName(QStringLiteral("FWEMapScannerApplyTimer"));
+      myApplyTimer->setSingleShot(true);
+      myApplyTimer->setInterval(0);
+      connect(myApplyTimer, &QTimer::timeout, this,
+              [this]
+              {
+                myIsApplyPosted = false;
+                applyRedraws();
+              });
+    }
     myIsApplyPosted = true;
-    QCoreApplication::postEvent(this, new QEvent(QEvent::Type(APPLY_REDRAWS_EVENT)));
+    myApplyTimer->start();
   }
 }
 
