@@ -132,6 +132,8 @@ public:
     CLEAR_TILES_AT_ONCE = 2048,
     /// Scans a full redraw copies between two looks at a pause.
     HOLD_EVERY_SCANS = 64,
+    /// Redraws of this many scans or more are freed on a worker.
+    FREE_ON_WORKER_SCANS = 256,
     /// Fast-forward: scans replayed per second is 1000 / this.
     FAST_FORWARD_MS = 100
   };
@@ -291,6 +293,8 @@ protected:
   void applyRedraws();
   /// Drops the queued redraws, counted as drawn for the worker.
   void clearRedrawQueue();
+  /// Deletes the redraws, those of many scans on a worker.
+  static void disposeRedraws(const QList<FWEMapScanRedrawEvent *> &batches);
   virtual void showScan(int index);
   /// Gives up a pause or step hold of the lock, if one is held.
   void releaseHold();

@@ -47,6 +47,7 @@
 #include <QTemporaryFile>
 #include <QTimer>
 #include <QThread>
+#include <QThreadPool>
 #include <QVariant>
 
 #include <atomic>
@@ -1492,7 +1493,7 @@ void FWEMapScanner::applyRedraws()
         scanId = myLastScanId;
       }
     }
-    delete batch;
+    disposeRedraws({batch});
     if (scanId >= 0)
       emit currentScanChanged(scanId);
   }
@@ -1536,9 +1537,24 @@ void FWEMapScanner::clearRedrawQueue()
     myNumPendingRedrawEvents = qMax(0, myNumPendingRedrawEvents - 1);
     if (batch->myIsRedrawAll)
       myNumPendingRedrawAllEvents = qMax(0, myNumPendingRedrawAllEvents - 1);
-    delete batch;
   }
+  disposeRedraws(myRedrawQueue);
   myRedrawQueue.clear();
+}
+
+void FWEMapScanner::disposeRedraws(const QList<FWEMapScanRedrawEvent *> &batches)
+{
+  // The points of thousands of scans take tens of milliseconds to free, more
+  // while the worker takes memory from the same heap for its next redraw.
+  int scans = 0;
+  for (const FWEMapScanRedrawEvent *batch : batches)
+    scans += batch->myScanInfos.size();
+  if (scans < FREE_ON_WORKER_SCANS)
+  {
+    qDeleteAll(batches);
+    return;
+  }
+  QThreadPool::globalInstance()->start([batches] { qDeleteAll(batches); });
 }
 
 void FWEMapScanner::processPausePoint()
