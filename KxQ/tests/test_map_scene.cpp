@@ -71,7 +71,7 @@ bool isFindLayer(KxQMapView *view, int layer, bool includeTileLayers)
 /// What the finds return by walking every layer's list from the top (no
 /// UI layer, no selection).
 QList<KxQMapItem *> scanHits(KxQMap &map, KxQMapView *view, const KxQDoubleRect &rect,
-                             KxQMapItem *after)
+                             KxQMapItem *after, bool includeTileLayers = false)
 {
   QList<KxQMapItem *> hits;
   bool isAfterMet = after == nullptr;
@@ -79,7 +79,7 @@ QList<KxQMapItem *> scanHits(KxQMap &map, KxQMapView *view, const KxQDoubleRect 
   std::reverse(layers.begin(), layers.end());
   for (int layer : layers)
   {
-    if (!isFindLayer(view, layer, false))
+    if (!isFindLayer(view, layer, includeTileLayers))
       continue;
     const QList<KxQMapItem *> list = map.layerItems(layer);
     for (int i = list.size() - 1; i >= 0; --i)
@@ -252,6 +252,18 @@ TEST(KxQMap, LayerListsStayRightThroughAddTakeMoveAndReplace)
         {TAKE, 3, 0, {}},
         {TAKE, 2, 0, {}},
         {TAKE, 4, 0, {}}}},
+      {"a tile layer, which is walked, not indexed",
+       {{ADD, 0, -60, {}},
+        {ADD, 1, -60, {}},
+        {ADD, 2, -60, {}},
+        {ADD, 3, 3, {}},
+        {TAKE, 1, 0, {}},
+        {MOVE, 3, -60, {}},
+        {MOVE, 0, 3, {}},
+        {REPLACE, 0, -60, {3, 2}},
+        {TAKE, 2, 0, {}},
+        {MOVE, 3, 3, {}},
+        {TAKE, 0, 0, {}}}},
   };
   for (const Case &c : cases)
   {
@@ -439,6 +451,19 @@ TEST(KxQMap, FindsMeetWhatAScanOfTheLayersMeetsThroughEveryChange)
         {TAKE, 1, 0, none, {}},
         {RESHAPE, 4, 0, KxQDoubleRect(0, 0, 400, 400), {}},
         {REPLACE, 0, 5, none, {}}}},
+      {"in and out of a tile layer",
+       {{ADD, 0, -60, none, {}},
+        {ADD, 1, 3, none, {}},
+        {ADD, 6, -60, none, {}},
+        {ADD, 7, -60, none, {}},
+        {RESHAPE, 6, 0, KxQDoubleRect(2950, 2950, 3050, 3050), {}},
+        {MOVE, 6, 3, none, {}},
+        {MOVE, 1, -60, none, {}},
+        {RESHAPE, 1, 0, KxQDoubleRect(-7000, -7000, -6100, -6900), {}},
+        {TAKE, 7, 0, none, {}},
+        {REPLACE, 0, -60, none, {1, 7, 0}},
+        {MOVE, 6, -60, none, {}},
+        {TAKE, 0, 0, none, {}}}},
   };
   // Lines start spread out; squares over the origin.
   const QRect lines[] = {QRect(QPoint(-3000, -3000), QPoint(-2000, -1500)),
@@ -543,6 +568,9 @@ TEST(KxQMap, FindsMeetWhatAScanOfTheLayersMeetsThroughEveryChange)
                                     .arg(items.indexOf(after));
           ASSERT_EQ(hits.value(0, nullptr), map.findItem(&view, query, false, false, after, false))
               << qPrintable(where);
+          ASSERT_EQ(scanHits(map, &view, query, after, true).value(0, nullptr),
+                    map.findItem(&view, query, false, true, after, false))
+              << qPrintable(where) << " with the tile layers";
           ASSERT_EQ(coordHits,
                     map.findAllIntersectingItems(&view, query, false, after, false, false, -1))
               << qPrintable(where);

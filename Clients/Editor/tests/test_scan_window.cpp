@@ -79,6 +79,54 @@ QByteArray fileBytes(const QString &path)
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+/// The ticks of a timer and the deliveries to the scan controller and its
+/// timers, in order, each with the highest scan drawn before it.
+class DeliveryLog : public QObject
+{
+public:
+  struct Entry
+  {
+    bool isTick;
+    int drawn;
+  };
+  DeliveryLog(FWEMapScanner *scanner, QTimer *tick) : myScanner(scanner), myTick(tick)
+  {
+    qApp->installEventFilter(this);
+  }
+  ~DeliveryLog() override { qApp->removeEventFilter(this); }
+  bool eventFilter(QObject *receiver, QEvent *event) override
+  {
+    const bool isTick = receiver == myTick && event->type() == QEvent::Timer;
+    if (isTick || receiver == myScanner ||
+        (receiver->parent() == myScanner && qobject_cast<QTimer *>(receiver) != nullptr))
+      entries.push_back(Entry{isTick, myScanner->highestDrawnIndex()});
+    return false;
+  }
+  /// Counts the deliveries that drew scans (slices), and those of them
+  /// with no tick between them and the slice before.
+  void countSlices(int *slices, int *withoutATickBetween) const
+  {
+    *slices = *withoutATickBetween = 0;
+    bool isTicked = true;
+    for (size_t i = 0; i + 1 < entries.size(); ++i)
+    {
+      if (entries[i].isTick)
+        isTicked = true;
+      else if (entries[i + 1].drawn > entries[i].drawn)
+      {
+        ++*slices;
+        *withoutATickBetween += isTicked ? 0 : 1;
+        isTicked = false;
+      }
+    }
+  }
+  std::vector<Entry> entries;
+
+private:
+  FWEMapScanner *myScanner;
+  QTimer *myTick;
+};
+
 class ScanWindowTest : public ::testing::Test
 {
 protected:
@@ -359,6 +407,13 @@ TEST_F(ScanWindowTest, ThousandsOfScansRedrawnInFullKeepTheGuiTicking)
   const QString log =
       QString::fromStdString(dir.write("building.2d", scantest::building(scans).text));
   QSignalSpy done(scanner, &FWEMapScanner::requestComplete);
+  // The loop's timers run between two slices: slices started by posted
+  // events ran back to back, and a timer due meanwhile waited for two.
+  QTimer tick;
+  tick.setTimerType(Qt::PreciseTimer);
+  tick.setInterval(1);
+  tick.start();
+  DeliveryLog deliveries(scanner, &tick);
   QPointer<FWEEditScanWindow> w = open(log, 0);
   ASSERT_NE(w, nullptr);
   // From the window's first show on: its scans are read and drawn.
@@ -368,6 +423,11 @@ TEST_F(ScanWindowTest, ThousandsOfScansRedrawnInFullKeepTheGuiTicking)
   ASSERT_TRUE(waitFor([&] { return scanner->highestDrawnIndex() == scans - 1; }, 60000));
   flushEvents();
   stall.stop();
+  tick.stop();
+  int slices = 0, withoutATick = 0;
+  deliveries.countSlices(&slices, &withoutATick);
+  EXPECT_GT(slices, 2) << "the scans are drawn in slices";
+  EXPECT_EQ(withoutATick, 0) << "of " << slices << " slices";
   EXPECT_EQ(done.first().at(0).toInt(), int(FWEMapScanner::MAKE_MAP_REQUEST));
   EXPECT_TRUE(done.first().at(1).toBool());
   ASSERT_NE(w->scanMap(), nullptr);

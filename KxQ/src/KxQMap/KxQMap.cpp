@@ -139,15 +139,23 @@ struct KxQMapObjectItem
 /// (KxQMapBoundsIndex::gap) in the list, closed with the numbers' own by
 /// closeGaps before anyone else reads the list. Any other change to a list
 /// drops the numbers and the next lookup renumbers the list. The same calls
-/// keep the index of the items' bounds.
+/// keep the index of the items' bounds. Tile layers are left out: a tile's
+/// hit test may leave its bounds, so every tile would sit aside, and a
+/// query walks such a layer's list anyway; kept, the tiles of a scan's map
+/// grew three tables at once, tens of milliseconds on the GUI thread.
 class KxQMapLayerIndex
 {
 public:
   KxQMapBoundsIndex &bounds() { return myBounds; }
 
+  /// Whether the layer's items are numbered and their bounds indexed.
+  static bool isKept(int layerId) { return !KxQMap::isTileLayer(layerId); }
+
   /// The item's first place in list (the layer's list), -1 when absent.
   int indexOf(int layerId, const QList<KxQMapItem *> &list, KxQMapItem *item)
   {
+    if (!isKept(layerId))
+      return list.indexOf(item);
     Numbers &numbers = myNumbers[layerId];
     if (numbers.size() != size_t(list.size()))
       renumber(&numbers, list);
@@ -179,6 +187,8 @@ public:
   /// The item was appended to list.
   void appended(int layerId, const QList<KxQMapItem *> &list, KxQMapItem *item)
   {
+    if (!isKept(layerId))
+      return;
     myBounds.appended(layerId, list, item);
     Numbers &numbers = myNumbers[layerId];
     if (numbers.size() + 1 != size_t(list.size()) || myItemNumbers.contains(item))
@@ -195,6 +205,8 @@ public:
   void removed(int layerId, int index, KxQMapItem *item)
   {
     Q_UNUSED(index);
+    if (!isKept(layerId))
+      return;
     myBounds.removed(layerId, item);
     myItemNumbers.remove(item);
   }
@@ -230,6 +242,8 @@ public:
   /// it held before.
   void invalidate(int layerId, const QList<KxQMapItem *> &items)
   {
+    if (!isKept(layerId))
+      return;
     myBounds.invalidate(layerId);
     myNumbers.remove(layerId);
     for (KxQMapItem *item : items)
@@ -2905,8 +2919,9 @@ void walkDownNear(KxQMapPrivate *d, const KxQDoubleRect &rect, LayerOk layerOk,
       continue;
     // Items kept aside are ordered one by one: past a few, the list is
     // quicker.
-    const bool isIndexed =
-        isQueryable && bounds.isIndexed(layer, list) && bounds.asideCount(layer) * 16 < list.size();
+    const bool isIndexed = isQueryable && KxQMapLayerIndex::isKept(layer) &&
+                           bounds.isIndexed(layer, list) &&
+                           bounds.asideCount(layer) * 16 < list.size();
     int limit = list.size();
     if (!isAfterMet)
     {

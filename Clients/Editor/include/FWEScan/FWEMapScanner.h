@@ -132,6 +132,8 @@ public:
     CLEAR_TILES_AT_ONCE = 2048,
     /// Scans a full redraw copies between two looks at a pause.
     HOLD_EVERY_SCANS = 64,
+    /// Redraws of this many scans or more are freed on a worker.
+    FREE_ON_WORKER_SCANS = 256,
     /// Fast-forward: scans replayed per second is 1000 / this.
     FAST_FORWARD_MS = 100
   };
@@ -291,6 +293,8 @@ protected:
   void applyRedraws();
   /// Drops the queued redraws, counted as drawn for the worker.
   void clearRedrawQueue();
+  /// Deletes the redraws, those of many scans on a worker.
+  static void disposeRedraws(const QList<FWEMapScanRedrawEvent *> &batches);
   virtual void showScan(int index);
   /// Gives up a pause or step hold of the lock, if one is held.
   void releaseHold();
@@ -382,8 +386,12 @@ private:
   QMap<int, DrawnPose> myScanIdToPose;
   // Redraws received and not wholly drawn yet, oldest first (GUI thread).
   QList<FWEMapScanRedrawEvent *> myRedrawQueue;
+  // The next slice is posted (APPLY_REDRAWS_EVENT) or on myApplyTimer.
   bool myIsApplyPosted = false;
   bool myIsApplying = false;
+  // Starts the slices after the first: posted events run back to back, so
+  // a slice per posted event kept the loop's timers waiting two slices.
+  QTimer *myApplyTimer = nullptr;
   // Started by each slice of queued redraws.
   QElapsedTimer mySliceClock;
   // The worker waits for the pause hold (worker writes, GUI reads).

@@ -47,6 +47,7 @@
 #include <QTemporaryFile>
 #include <QTimer>
 #include <QThread>
+#include <QThreadPool>
 #include <QVariant>
 
 #include <atomic>
@@ -239,6 +240,8 @@ bool FWEMapScanner::initScan(const QString &scanFileName, QWidget *scanWindow)
   qDebug("FWEMapScanner::initScan() about to kill redraw events");
   QCoreApplication::removePostedEvents(this, FWEMapScanRedrawEvent::EVENT_TYPE);
   QCoreApplication::removePostedEvents(this, APPLY_REDRAWS_EVENT);
+  if (myApplyTimer != nullptr)
+    myApplyTimer->stop();
   myIsApplyPosted = false;
   clearRedrawQueue();
   myNumPendingRedrawEvents = 0;
@@ -575,6 +578,8 @@ bool FWEMapScanner::closeScan()
   qDebug("FWEMapScanner::closeScan() about to kill redraw events");
   QCoreApplication::removePostedEvents(this, FWEMapScanRedrawEvent::EVENT_TYPE);
   QCoreApplication::removePostedEvents(this, APPLY_REDRAWS_EVENT);
+  if (myApplyTimer != nullptr)
+    myApplyTimer->stop();
   myIsApplyPosted = false;
   QCoreApplication::removePostedEvents(this, KxQEmitSignalEvent::EVENT_TYPE);
   qDebug("FWEMapScanner::closeScan() finished killing redraw events");
@@ -1488,7 +1493,7 @@ void FWEMapScanner::applyRedraws()
         scanId = myLastScanId;
       }
     }
-    delete batch;
+    disposeRedraws({batch});
     if (scanId >= 0)
       emit currentScanChanged(scanId);
   }
@@ -1496,8 +1501,21 @@ void FWEMapScanner::applyRedraws()
   myIsApplying = false;
   if (!myRedrawQueue.isEmpty() && !myIsApplyPosted)
   {
+    if (myApplyTimer == nullptr)
+    {
+      myApplyTimer = new QTimer(this);
+      myApplyTimer->setObjectName(QStringLiteral("FWEMapScannerApplyTimer"));
+      myApplyTimer->setSingleShot(true);
+      myApplyTimer->setInterval(0);
+      connect(myApplyTimer, &QTimer::timeout, this,
+              [this]
+              {
+                myIsApplyPosted = false;
+                applyRedraws();
+              });
+    }
     myIsApplyPosted = true;
-    QCoreApplication::postEvent(this, new QEvent(QEvent::Type(APPLY_REDRAWS_EVENT)));
+    myApplyTimer->start();
   }
 }
 
@@ -1519,9 +1537,24 @@ void FWEMapScanner::clearRedrawQueue()
     myNumPendingRedrawEvents = qMax(0, myNumPendingRedrawEvents - 1);
     if (batch->myIsRedrawAll)
       myNumPendingRedrawAllEvents = qMax(0, myNumPendingRedrawAllEvents - 1);
-    delete batch;
   }
+  disposeRedraws(myRedrawQueue);
   myRedrawQueue.clear();
+}
+
+void FWEMapScanner::disposeRedraws(const QList<FWEMapScanRedrawEvent *> &batches)
+{
+  // The points of thousands of scans take tens of milliseconds to free, more
+  // while the worker takes memory from the same heap for its next redraw.
+  int scans = 0;
+  for (const FWEMapScanRedrawEvent *batch : batches)
+    scans += batch->myScanInfos.size();
+  if (scans < FREE_ON_WORKER_SCANS)
+  {
+    qDeleteAll(batches);
+    return;
+  }
+  QThreadPool::globalInstance()->start([batches] { qDeleteAll(batches); });
 }
 
 void FWEMapScanner::processPausePoint()
