@@ -20,8 +20,10 @@ public:
   {
     /// The timer's wait (ms).
     WAIT_MSEC = 1,
-    /// A timer later than its wait by this much (ms) lets the loop turn.
-    LATE_MSEC = 5,
+    /// A timer later than its wait by this much (ms) lets the loop turn:
+    /// about the work that, with a slice of 20 ms after it, stays well
+    /// within a stall; a loaded machine's timers are often a few ms late.
+    LATE_MSEC = 10,
     /// The turns a piece of work lets pass at most.
     PASSES_MAX = 2
   };
