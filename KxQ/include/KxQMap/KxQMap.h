@@ -276,6 +276,8 @@ private:
   /// Makes a large map's items for a while, then leaves the rest to a
   /// later loop turn; the last slice finishes the build.
   void makeItemSlice(quint64 serial);
+  /// Asks for the next slice of item making at a later turn of the loop.
+  void askItemSlice(quint64 serial);
   /// Starts measuring the labels of the pose items of these types on a
   /// worker, ahead of the slices that make them.
   void measureLabelsAhead(KxQMapData *data, const QStringList &types);

@@ -6,6 +6,7 @@
 #include "KxQCore/KxQEmitSignalEvent.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
+#include "KxQCore/KxQLaterTurn.h"
 #include "KxQMap/KxQMapData.h"
 
 #include "base/KxMD5Calculator.h"
@@ -186,12 +187,19 @@ void KxQKestrixMapFromFileProducer::applyReadSlice()
     errorText = errorText.isEmpty() ? myReadWarning : myReadWarning + QLatin1Char('\n') + errorText;
     myReadWarning.clear();
   }
-  if (KxQMapData *map = mapData())
-    map->postReadComplete(true, errorText);
-  // A write asked for meanwhile starts after the map data has taken the
-  // result (posted after it).
-  QMetaObject::invokeMethod(
-      this, [this] { startWriteAfterLoad(); }, Qt::QueuedConnection);
+  // The end of the read is posted at a later turn: the notices the load
+  // gathered (posted as it ended) and the window's handling of the read
+  // then take loop turns of their own, with the timers and input between.
+  KxQLaterTurn::run(this,
+                    [this, errorText]
+                    {
+                      if (KxQMapData *map = mapData())
+                        map->postReadComplete(true, errorText);
+                      // A write asked for meanwhile starts after the map
+                      // data has taken the result (posted after it).
+                      QMetaObject::invokeMethod(
+                          this, [this] { startWriteAfterLoad(); }, Qt::QueuedConnection);
+                    });
 }
 
 void KxQKestrixMapFromFileProducer::saveData()

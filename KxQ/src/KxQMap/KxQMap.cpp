@@ -10,6 +10,7 @@
 #include "KxQCore/KxQEmitSignalEvent.h"
 #include "KxQCore/KxQGeometry.h"
 #include "KxQCore/KxQGlobal.h"
+#include "KxQCore/KxQLaterTurn.h"
 #include "KxQCore/KxQLineData.h"
 #include "KxQMap/KxQMapCoordItem.h"
 #include "KxQMap/KxQMapCoordItemUpdater.h"
@@ -71,10 +72,6 @@ const int SLICED_ITEM_COUNT = 5000;
 /// The time one slice of item making takes at most (ms): with a repaint
 /// between two slices the GUI thread still answers within 50 ms.
 const int ITEM_SLICE_MS = 20;
-/// The wait before the next slice (ms): a timer, not a posted call, so
-/// that the loop turns (its timers, input and repaints) between slices;
-/// posted calls run back to back.
-const int ITEM_SLICE_GAP_MS = 1;
 /// The time between the first two updates of the views while slices make
 /// items (ms); it doubles after each.
 const int SLICE_UPDATE_MS = 250;
@@ -2365,7 +2362,7 @@ void KxQMap::setMapTiles(KxQMap::ObjectCreation createType)
     dataLock.unlock();
     setUpdatesEnabled(true, false);
     updateViews(data->boundingRect(nullptr));
-    QTimer::singleShot(ITEM_SLICE_GAP_MS, this, [this, serial] { makeItemSlice(serial); });
+    askItemSlice(serial);
     return;
   }
   const struct
@@ -2444,7 +2441,7 @@ void KxQMap::makeItemSlice(quint64 serial)
       myDirtyRect = KxQDoubleRect();
     }
     d->sliceShown.start();
-    QTimer::singleShot(ITEM_SLICE_GAP_MS, this, [this, serial] { makeItemSlice(serial); });
+    askItemSlice(serial);
     return;
   }
   std::unique_lock<KxQMapData> dataLock(*data);
@@ -2557,7 +2554,15 @@ void KxQMap::makeItemSlice(quint64 serial)
     d->sliceShown.start();
   }
   dataLock.unlock();
-  QTimer::singleShot(ITEM_SLICE_GAP_MS, this, [this, serial] { makeItemSlice(serial); });
+  askItemSlice(serial);
+}
+
+void KxQMap::askItemSlice(quint64 serial)
+{
+  // A timer, not a posted call: the loop turns (its timers, input and
+  // repaints) between slices, and a slice that other work came before lets
+  // the loop turn once more first.
+  KxQLaterTurn::run(this, [this, serial] { makeItemSlice(serial); });
 }
 
 void KxQMap::connectDataChanges(KxQMapData *data)

@@ -1,0 +1,63 @@
+// Work asked for at a later loop turn lets the loop's other timers run first
+// when it comes late, and still runs when every turn is busy.
+
+#include "fwtesting/qt/KxQTestUtil.h"
+
+#include "KxQCore/KxQLaterTurn.h"
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace
+{
+/// Work of the GUI thread that holds it for msec.
+void holdThread(int msec)
+{
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < msec)
+  {
+  }
+}
+} // namespace
+
+TEST(LaterTurn, ALateTurnLetsTheLoopsTimersGoFirstAndTheWorkStillRuns)
+{
+  QObject context;
+  std::string order;
+  // A timer of the loop due after the work's: a plain timer would run the
+  // work first, back to back with the long piece before it.
+  KxQLaterTurn::run(&context, [&] { order += "work;"; });
+  QTimer::singleShot(3, &context, [&] { order += "timer;"; });
+  holdThread(20);
+  ASSERT_TRUE(kxqtest::waitFor([&] { return order.find("work;") != std::string::npos; }));
+  EXPECT_EQ(order, "timer;work;");
+
+  // Every turn busy: the work runs all the same, after a bounded number of
+  // turns.
+  order.clear();
+  KxQLaterTurn::run(&context, [&] { order += "work;"; });
+  int turns = 0;
+  while (order.empty() && turns < 50)
+  {
+    holdThread(KxQLaterTurn::WAIT_MSEC + KxQLaterTurn::LATE_MSEC + 5);
+    QCoreApplication::processEvents();
+    ++turns;
+  }
+  EXPECT_EQ(order, "work;");
+  EXPECT_LE(turns, KxQLaterTurn::PASSES_MAX + 1);
+
+  // Nothing runs once the context has gone.
+  auto gone = std::make_unique<QObject>();
+  bool isRun = false;
+  KxQLaterTurn::run(gone.get(), [&] { isRun = true; });
+  gone.reset();
+  holdThread(10);
+  kxqtest::flushEvents();
+  EXPECT_FALSE(isRun);
+}
