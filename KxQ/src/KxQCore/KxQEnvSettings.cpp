@@ -1,6 +1,7 @@
 #include "KxQEnvPrivate.h"
 
 #include "KxQCore/KxQHooks.h"
+#include "KxQCore/KxQUserPrefs.h"
 
 // ---------------------------------------------------------------------------
 // Identity and settings
@@ -64,6 +65,8 @@ DerivedSettings *KxQEnv::createSettings(QSettings::Format format, QSettings::Sco
     app = QStringLiteral("KestrixQt");
   }
   const QString org = organization.isEmpty() ? this->organization() : organization;
+  // A save still on its way to the disk is read back as it was made.
+  KxQUserPrefs::waitForBackgroundSaves();
   return new DerivedSettings(format, scope, org, app);
 }
 
