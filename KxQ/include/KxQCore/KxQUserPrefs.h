@@ -64,7 +64,9 @@ public:
 
 protected:
   /// saveState() whose disk write, if any, runs on the background writer:
-  /// the caller works out what changed, never waits on the disk.
+  /// the caller works out what changed, never waits on the disk. For the
+  /// defaults a store lacks, written when the preferences are made (a read
+  /// meanwhile finds them missing and takes the same defaults).
   void saveStateInBackground();
 
 signals:

@@ -1,7 +1,6 @@
 #include "KxQEnvPrivate.h"
 
 #include "KxQCore/KxQHooks.h"
-#include "KxQCore/KxQUserPrefs.h"
 
 // ---------------------------------------------------------------------------
 // Identity and settings
@@ -65,8 +64,6 @@ DerivedSettings *KxQEnv::createSettings(QSettings::Format format, QSettings::Sco
     app = QStringLiteral("KestrixQt");
   }
   const QString org = organization.isEmpty() ? this->organization() : organization;
-  // A save still on its way to the disk is read back as it was made.
-  KxQUserPrefs::waitForBackgroundSaves();
   return new DerivedSettings(format, scope, org, app);
 }
 

@@ -130,6 +130,10 @@ KxQUserPrefs::~KxQUserPrefs() = default;
 
 void KxQUserPrefs::saveState()
 {
+  // A save on its way to the disk goes first, so that this one is the
+  // later on the disk too. Reads do not wait: the background saves write
+  // only the defaults a store lacks, which read the same while missing.
+  waitForBackgroundSaves();
   // On the GUI thread the states saved in one loop turn (a window closing
   // saves several) share one settings object: each new object would first
   // write what the one before left, so the file was written once per
