@@ -963,5 +963,6 @@ int main(int argc, char **argv)
 {
   // A thousand robots hold sockets of their own, as in the application.
   KxDescriptorLimit::raiseToHard();
+  KxDescriptorLimit::reserveTable(4096);
   return fwbench::runBenchmarks(argc, argv);
 }

@@ -184,3 +184,22 @@ TEST(ClientDataKinds, Table)
   EXPECT_TRUE(kinds->isUnlistedName("audioRecLev"));
   EXPECT_TRUE(kinds->isUnlistedName("traceTasks"));
 }
+
+// A robot whose status data is not there yet (a robot of a fleet just
+// made) has no state to show; its main status waits for it quietly.
+TEST(RobotGetters, AMainStatusWithoutStatusDataWritesNoAssertion)
+{
+  kxqtest::resetEnv("RobotGettersQuietMainStatus");
+  kxqtest::FakeToolkit *toolkit = new kxqtest::FakeToolkit(KxQEnv::getIt()->nextRobotId(), "R1");
+  KxQRobotToolkit::setIt(toolkit);
+  toolkit->setInit(true);
+  flushEvents();
+  ASSERT_EQ(nullptr, toolkit->getRobotStatusData());
+  {
+    kxqtest::MessageCapture warnings(true);
+    KxQMainStatus status(toolkit->robotId());
+    EXPECT_FALSE(warnings.contains("ASSERT")) << warnings.messages.join("\n").toStdString();
+  }
+  kxqtest::clearToolkits();
+  kxqtest::resetEnv();
+}

@@ -14,11 +14,21 @@
 #include "KxQRobot/KxQRobotCommanderUserPrefs.h"
 #include "KxQRobot/KxQRobotServerUserPrefs.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
 #include <QSettings>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
+#include <thread>
+
+#include <sys/stat.h>
 
 using kxqtest::flushEvents;
 
@@ -76,6 +86,76 @@ TEST_F(RobotPrefsTest, IntervalsDefaultsAndReset)
 
   KxQLocationUserPrefs other(false);
   EXPECT_FALSE(prefs.setPrefs(&other));
+}
+
+// The file is replaced on every write: a write gives it a new inode.
+TEST_F(RobotPrefsTest, ASaveThatChangesNothingWritesNothing)
+{
+  const QString path = store()->fileName();
+  auto inode = [&]
+  {
+    flushEvents();
+    struct stat info;
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : ino_t(0);
+  };
+  {
+    // The first one writes the defaults the store lacks.
+    KxQClientRobotUserPrefs first(true);
+  }
+  const ino_t written = inode();
+  ASSERT_NE(ino_t(0), written);
+  KxQClientRobotUserPrefs prefs(true);
+  EXPECT_EQ(written, inode()) << "made again";
+  prefs.saveState();
+  EXPECT_EQ(written, inode()) << "saved unchanged";
+  prefs.setConnectTimeout(17);
+  prefs.saveState();
+  EXPECT_NE(written, inode()) << "saved changed";
+  EXPECT_EQ(17, store()->value("Client/connectTimeout").toInt());
+  EXPECT_EQ(100, store()->value("Client/Intervals/robotData", -1).toInt());
+}
+
+// Made at a robot's first connection, the preferences write their defaults
+// without waiting for the store: here it stays locked until they are made.
+TEST_F(RobotPrefsTest, TheFirstSaveDoesNotWaitForTheStore)
+{
+  const QString path = store()->fileName();
+  ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+  QLockFile lock(path + ".lock");
+  ASSERT_TRUE(lock.tryLock(0));
+  {
+    KxQClientRobotUserPrefs prefs(true);
+    EXPECT_EQ(10, prefs.getConnectTimeout());
+  }
+  // The loop turn ends. A write on this thread would wait here for the
+  // lock, which a watchdog then frees after a while so that the test fails
+  // instead of hanging.
+  std::mutex mutex;
+  std::condition_variable wake;
+  bool isDone = false;
+  std::thread watchdog(
+      [&]
+      {
+        std::unique_lock<std::mutex> locker(mutex);
+        if (!wake.wait_for(locker, std::chrono::seconds(10), [&] { return isDone; }))
+          lock.unlock();
+      });
+  for (int i = 0; i < 3; ++i)
+  {
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  QFile file(path);
+  const QByteArray before = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  {
+    std::lock_guard<std::mutex> locker(mutex);
+    isDone = true;
+  }
+  wake.notify_all();
+  watchdog.join();
+  EXPECT_FALSE(before.contains("connectTimeout")) << before.constData();
+  lock.unlock();
+  EXPECT_EQ(10, store()->value("Client/connectTimeout", -1).toInt());
 }
 
 TEST_F(RobotPrefsTest, ConnectionGroupRoundTrip)

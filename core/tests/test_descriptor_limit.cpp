@@ -6,6 +6,12 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <dirent.h>
+#include <string>
+
 namespace
 {
 class DescriptorLimitTest : public ::testing::Test
@@ -45,4 +51,53 @@ TEST_F(DescriptorLimitTest, SoftLimitRaisedToHard)
       EXPECT_EQ(long(hard), KxDescriptorLimit::current());
     }
   }
+}
+
+namespace
+{
+/// A line of /proc/self/status as a number; -1 when missing.
+long statusField(const char *name)
+{
+  long value = -1;
+  if (FILE *status = std::fopen("/proc/self/status", "r"))
+  {
+    char line[256];
+    const std::string prefix = std::string(name) + ":";
+    while (std::fgets(line, sizeof line, status) != nullptr)
+      if (std::string(line).compare(0, prefix.size(), prefix) == 0)
+        value = std::strtol(line + prefix.size(), nullptr, 10);
+    std::fclose(status);
+  }
+  return value;
+}
+
+int openDescriptors()
+{
+  int count = 0;
+  if (DIR *dir = opendir("/proc/self/fd"))
+  {
+    while (const dirent *entry = readdir(dir))
+      if (entry->d_name[0] != '.')
+        ++count;
+    closedir(dir);
+  }
+  return count;
+}
+} // namespace
+
+// The table is sized once, within the limit, and nothing is left open.
+TEST_F(DescriptorLimitTest, TableReservedWithinTheLimitAndNothingLeftOpen)
+{
+  KxDescriptorLimit::raiseToHard();
+  const long limit = KxDescriptorLimit::current();
+  ASSERT_GE(limit, 64);
+  const int before = openDescriptors();
+  const long wanted = std::min(limit, 3000L);
+  EXPECT_TRUE(KxDescriptorLimit::reserveTable(wanted));
+  EXPECT_GE(statusField("FDSize"), wanted);
+  EXPECT_EQ(before, openDescriptors());
+  // Past the limit it sizes for the limit.
+  EXPECT_TRUE(KxDescriptorLimit::reserveTable(limit + 1000));
+  EXPECT_EQ(before, openDescriptors());
+  EXPECT_FALSE(KxDescriptorLimit::reserveTable(0));
 }

@@ -69,6 +69,9 @@ int main(int argc, char **argv)
   KxSignalHandler::ignoreWriteSignals();
   // Every robot of a fleet holds sockets of its own.
   KxDescriptorLimit::raiseToHard();
+  // A fleet list holds at most 1,000 robots, each with two descriptors; the
+  // table is sized for them while this is the only thread.
+  KxDescriptorLimit::reserveTable(4096);
   {
     // Before the application object: what only prints needs no display.
     QStringList arguments;

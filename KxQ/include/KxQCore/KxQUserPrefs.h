@@ -59,6 +59,15 @@ public:
   static int saveTreeColumnWidths(QTreeView *view, QHash<int, int> *widths);
   static int restoreTableColumnWidths(const QHash<int, int> &widths, QTableView *view);
   static int restoreTreeColumnWidths(const QHash<int, int> &widths, QTreeView *view);
+  /// Returns once every save handed to the background writer is on disk.
+  static void waitForBackgroundSaves();
+
+protected:
+  /// saveState() whose disk write, if any, runs on the background writer:
+  /// the caller works out what changed, never waits on the disk. For the
+  /// defaults a store lacks, written when the preferences are made (a read
+  /// meanwhile finds them missing and takes the same defaults).
+  void saveStateInBackground();
 
 signals:
   void prefsChanged();

@@ -6,6 +6,7 @@
 #include "KxQClient/KxQClientRobotUserPrefs.h"
 #include "KxQClient/KxQMapPrototypeEvent.h"
 #include "KxQCore/KxQAppLifeCycleController.h"
+#include "KxQCore/KxQEmitSignalEvent.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
 #include "KxQCore/KxQLocationUserPrefs.h"
@@ -22,6 +23,7 @@
 #include "startup/Kestrix.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QThread>
 #include <QTimer>
@@ -39,9 +41,9 @@ const char *UNIT = "KxQClient/KxQClientRobotToolkit";
 const char *OWN_PREFIX = "KxQClientRobotToolkit: ";
 const char *PROTOCOL_VERSION = "4VYQ";
 
-/// Work for GUI-thread objects done one item a loop turn, in order: the
-/// connections of a fleet come up together, and handling them all in one
-/// turn would hold the GUI thread for the whole fleet. GUI thread only.
+/// Work for GUI-thread objects done a few milliseconds a loop turn, in
+/// order: the robots of a fleet come up together, and handling them all in
+/// one turn would hold the GUI thread for the whole fleet. GUI thread only.
 class TurnQueue
 {
 public:
@@ -70,17 +72,20 @@ private:
   void runOne()
   {
     myIsScheduled = false;
-    while (!myItems.empty())
+    QElapsedTimer clock;
+    clock.start();
+    while (!myItems.empty() && clock.elapsed() < TURN_MSEC)
     {
       std::pair<QPointer<QObject>, std::function<void()>> item = std::move(myItems.front());
       myItems.pop_front();
-      if (item.first.isNull())
-        continue;
-      item.second();
-      break;
+      if (!item.first.isNull())
+        item.second();
     }
     schedule();
   }
+
+  /// The work done in one turn, at most (and at least one item).
+  static constexpr qint64 TURN_MSEC = 4;
 
   std::deque<std::pair<QPointer<QObject>, std::function<void()>>> myItems;
   bool myIsScheduled = false;
@@ -485,6 +490,21 @@ void KxQClientRobotToolkit::customEvent(QEvent *event)
       KxLog::log(KxLog::Normal, "%scustomEvent() robot %i shutdown has already started",
                  logPrefix().c_str(), myRobotId);
     KxQRobotToolkit::customEvent(event);
+    return;
+  }
+  // A fleet's robots finish initialising together too.
+  const KxQEmitSignalEvent *signalEvent =
+      type == KxQEmitSignalEvent::EVENT_TYPE ? dynamic_cast<KxQEmitSignalEvent *>(event) : nullptr;
+  if (signalEvent != nullptr && signalEvent->mySignalCode == SIGNAL_INITIALIZED && isSubRobot())
+  {
+    QPointer<KxQClientRobotToolkit> self = this;
+    TurnQueue::add(this,
+                   [self]
+                   {
+                     KxQEmitSignalEvent initialized(SIGNAL_INITIALIZED);
+                     if (!self.isNull())
+                       self->KxQRobotToolkit::customEvent(&initialized);
+                   });
     return;
   }
   if (type == CONNECTED_EVENT)

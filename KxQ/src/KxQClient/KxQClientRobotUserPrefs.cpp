@@ -60,7 +60,9 @@ KxQClientRobotUserPrefs::KxQClientRobotUserPrefs(bool isRead, QObject *parent, c
   if (isRead)
   {
     readState();
-    saveState();
+    // Made at a robot's first connection, often on the GUI thread: the
+    // defaults the store lacks are written there without waiting on the disk.
+    saveStateInBackground();
     if (QCoreApplication::instance() != nullptr)
       connect(QCoreApplication::instance(), SIGNAL(aboutToQuit()), this, SLOT(saveState()));
   }

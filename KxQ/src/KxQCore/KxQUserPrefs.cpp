@@ -12,7 +12,12 @@
 #include <QSettings>
 #include <QSplitter>
 #include <QTableView>
+#include <QThreadPool>
 #include <QTreeView>
+
+#include <atomic>
+#include <memory>
+#include <vector>
 
 namespace
 {
@@ -25,6 +30,94 @@ QPointer<QSettings> ourTurnWriter;
 QString ourTurnWriterKey;
 /// A state being saved into it: a nested save takes an object of its own.
 bool ourIsTurnWriterBusy = false;
+
+/// One key of a group to store, or to remove.
+struct Change
+{
+  QString key;
+  QVariant value;
+  bool isRemoved;
+};
+using Changes = std::vector<Change>;
+
+/// Whether a value to store equals the stored one. The store gives plain
+/// values back as text: those are equal only when they read the same.
+bool isSameValue(const QVariant &stored, const QVariant &value)
+{
+  if (stored.userType() == value.userType())
+    return stored == value;
+  return stored.canConvert<QString>() && value.canConvert<QString>() &&
+         stored.toString() == value.toString();
+}
+
+/// A settings object to work out what a save would write. Its file would
+/// lie under a device, where no folder can be made: nothing it holds is
+/// ever written.
+std::unique_ptr<DerivedSettings> scratchSettings()
+{
+  static std::atomic<int> ourSerial{0};
+  return std::unique_ptr<DerivedSettings>(
+      new DerivedSettings(QStringLiteral("/dev/null/scratch-%1-%2.ini")
+                              .arg(QCoreApplication::applicationPid())
+                              .arg(ourSerial++),
+                          QSettings::IniFormat));
+}
+
+/// What save writes into the group open in store that store does not hold
+/// already: save writes into a copy of the group, which is then compared.
+template <typename Save>
+Changes changesToStore(QSettings *store, Save save)
+{
+  std::unique_ptr<DerivedSettings> scratch = scratchSettings();
+  scratch->beginGroup(store->group());
+  const QStringList stored = store->allKeys();
+  for (const QString &key : stored)
+    scratch->setValue(key, store->value(key));
+  save(scratch.get());
+  Changes changes;
+  for (const QString &key : scratch->allKeys())
+  {
+    const QVariant value = scratch->value(key);
+    if (!store->contains(key) || !isSameValue(store->value(key), value))
+      changes.push_back(Change{key, value, false});
+  }
+  for (const QString &key : stored)
+    if (!scratch->contains(key))
+      changes.push_back(Change{key, QVariant(), true});
+  scratch->endGroup();
+  return changes;
+}
+
+void applyChanges(QSettings *store, const Changes &changes)
+{
+  for (const Change &change : changes)
+  {
+    if (change.isRemoved)
+      store->remove(change.key);
+    else
+      store->setValue(change.key, change.value);
+  }
+}
+
+/// The background writer: one thread, so that saves reach the disk in the
+/// order they were made. Its destructor, at exit, waits for the last ones.
+QThreadPool &writerPool()
+{
+  struct Writer
+  {
+    Writer()
+    {
+      pool.setMaxThreadCount(1);
+      // The thread ends once idle: a save is rare.
+      pool.setExpiryTimeout(0);
+    }
+    QThreadPool pool;
+  };
+  static Writer ourWriter;
+  return ourWriter.pool;
+}
+
+std::atomic<int> ourBackgroundSaves{0};
 } // namespace
 
 KxQUserPrefs::KxQUserPrefs(QObject *parent, const char *name) : QObject(parent)
@@ -37,6 +130,10 @@ KxQUserPrefs::~KxQUserPrefs() = default;
 
 void KxQUserPrefs::saveState()
 {
+  // A save on its way to the disk goes first, so that this one is the
+  // later on the disk too. Reads do not wait: the background saves write
+  // only the defaults a store lacks, which read the same while missing.
+  waitForBackgroundSaves();
   // On the GUI thread the states saved in one loop turn (a window closing
   // saves several) share one settings object: each new object would first
   // write what the one before left, so the file was written once per
@@ -64,10 +161,47 @@ void KxQUserPrefs::saveState()
   }
   ourIsTurnWriterBusy = ourIsTurnWriterBusy || isShared;
   settings->beginGroup(settingsGroup());
-  doSaveState(settings);
+  // Only what differs is set: a save that changes nothing writes nothing.
+  applyChanges(settings, changesToStore(settings, [this](QSettings *s) { doSaveState(s); }));
   settings->endGroup();
   if (isShared)
     ourIsTurnWriterBusy = false;
+}
+
+void KxQUserPrefs::saveStateInBackground()
+{
+  std::unique_ptr<QSettings> store(KxQEnv::getIt()->createSettings());
+  if (!KXQ_ASSERT(store != NULL, UNIT))
+    return;
+  store->beginGroup(settingsGroup());
+  const QString group = store->group();
+  const Changes changes = changesToStore(store.get(), [this](QSettings *s) { doSaveState(s); });
+  store->endGroup();
+  if (changes.empty())
+    return;
+  const QSettings::Format format = store->format();
+  const QSettings::Scope scope = store->scope();
+  const QString organization = store->organizationName();
+  const QString application = store->applicationName();
+  // Nothing was set in it: deleting it writes nothing.
+  store.reset();
+  ++ourBackgroundSaves;
+  writerPool().start(
+      [=]
+      {
+        DerivedSettings settings(format, scope, organization, application);
+        settings.beginGroup(group);
+        applyChanges(&settings, changes);
+        settings.endGroup();
+        settings.sync();
+        --ourBackgroundSaves;
+      });
+}
+
+void KxQUserPrefs::waitForBackgroundSaves()
+{
+  if (ourBackgroundSaves.load() != 0)
+    writerPool().waitForDone();
 }
 
 void KxQUserPrefs::readState()

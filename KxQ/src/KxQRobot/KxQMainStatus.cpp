@@ -255,7 +255,10 @@ void KxQMainStatus::handleToolkitInit()
             SLOT(handleAlertsModelChanged()), Qt::UniqueConnection);
     handleAlertsModelChanged();
   }
-  handleRobotStateChanged();
+  // A robot whose status data is not there yet has no state to show: the
+  // call would only write an assertion warning (one for each robot of a fleet).
+  if (!myRobotStatusDataPtr.isNull())
+    handleRobotStateChanged();
 }
 
 void KxQMainStatus::refresh()

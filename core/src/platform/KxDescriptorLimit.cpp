@@ -2,8 +2,11 @@
 
 #include "base/KxLog.h"
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -37,6 +40,28 @@ bool KxDescriptorLimit::raiseToHard()
   }
   KxLog::log(KxLog::Verbose, "KxDescriptorLimit::raiseToHard() open descriptors: %ld (was %ld)",
              toLong(limit.rlim_cur), toLong(before));
+  return true;
+}
+
+bool KxDescriptorLimit::reserveTable(long count)
+{
+  const long highest = std::min({count, current(), long(INT_MAX)}) - 1;
+  if (highest <= 0)
+    return false;
+  // A descriptor placed at the top grows the table once; both are closed
+  // again, the table keeps its size.
+  const int probe = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+  const int top = probe >= 0 ? ::fcntl(probe, F_DUPFD_CLOEXEC, int(highest)) : -1;
+  const int error = errno;
+  if (probe >= 0)
+    ::close(probe);
+  if (top < 0)
+  {
+    KxLog::log(KxLog::Normal, "KxDescriptorLimit::reserveTable() cannot size the table for %ld: %s",
+               highest + 1, std::strerror(error));
+    return false;
+  }
+  ::close(top);
   return true;
 }
 

@@ -59,7 +59,8 @@ bool waitFor(Cond cond, int timeoutMs = 20000)
   return true;
 }
 
-/// Delivers every posted event, deferred deletions included.
+/// Delivers every posted event, deferred deletions included, and waits for
+/// the settings saves on their way to the disk.
 inline void flushEvents()
 {
   for (int i = 0; i < 3; ++i)
@@ -67,6 +68,7 @@ inline void flushEvents()
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
+  KxQUserPrefs::waitForBackgroundSaves();
 }
 
 /// Replaces the environment singleton by a fresh one.
