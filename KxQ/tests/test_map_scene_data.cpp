@@ -217,6 +217,44 @@ TEST(KxQMapScene, ALargeMapsGoalItemsMatchOnesMadeDirectlyAndFollowTheirPrefs)
     EXPECT_EQ(QColor(12, 34, 56), each->realMapItem()->color());
 }
 
+TEST(KxQMapScene, ALargeMapsGoalItemsMadeOverLoopTurnsAreFoundAsAScanFindsThem)
+{
+  // Enough goals that the scene's tables grow for them while they are made.
+  auto data = pointMap(100, 100000, 100000);
+  for (int i = 0; i < 6000; ++i)
+  {
+    KxQGoalData *goal = newGoal(QStringLiteral("G%1").arg(i), (i % 100) * 1000, (i / 100) * 1000);
+    goal->setInitialized(true);
+    data->addObject(QStringLiteral("Goal"), goal, false, KxQMapData::ACTIVE_OBJECTS);
+  }
+  data->setInitialized(true);
+  KxQMap scene(data.get());
+  ASSERT_TRUE(waitFor([&] { return scene.areMapItemsCreated(); }, 60000));
+  flushEvents();
+  ASSERT_EQ(6000, goalItems(scene).size());
+  ImageMapView view(&scene, 400, 400, 0.004);
+  // A corner, a row's edge, the far corner past the goals, all of them.
+  const KxQDoubleRect queries[] = {
+      KxQDoubleRect(-1000, -1000, 1000, 1000), KxQDoubleRect(20500, 29900, 41500, 30100),
+      KxQDoubleRect(98000, 58000, 120000, 70000), KxQDoubleRect(-10, -10, 200000, 200000)};
+  for (const KxQDoubleRect &query : queries)
+  {
+    SCOPED_TRACE(query.minX);
+    QSet<KxQMapCoordItem *> scanned;
+    for (KxQMapCoordItem *each : goalItems(scene))
+      if (each->intersects(query, &view, true))
+        scanned.insert(each);
+    const QList<KxQMapCoordItem *> found =
+        scene.findAllIntersectingItems(&view, query, false, nullptr, false, false, -1);
+    QSet<KxQMapCoordItem *> foundGoals;
+    for (KxQMapCoordItem *each : found)
+      if (each->type() == QStringLiteral("Goal"))
+        foundGoals.insert(each);
+    EXPECT_FALSE(scanned.isEmpty());
+    EXPECT_EQ(scanned, foundGoals);
+  }
+}
+
 TEST(KxQMapScene, RebindingAndADestroyedMapData)
 {
   auto data = newMap();

@@ -198,6 +198,17 @@ public:
     numbers.push_back(myNext);
     myItemNumbers.insert(item, myNext++);
   }
+  /// About more items will follow item (just appended) into its layer.
+  void reserve(int layerId, KxQMapItem *item, int more)
+  {
+    if (!isKept(layerId) || more <= 0)
+      return;
+    myBounds.reserve(item, more);
+    KxQMapBoundsIndex::growFor(&myItemNumbers, more);
+    auto numbers = myNumbers.find(layerId);
+    if (numbers != myNumbers.end())
+      numbers->reserve(numbers->size() + size_t(more));
+  }
   /// The entry at index (found by indexOf) became a gap.
   void removed(int layerId, int index, KxQMapItem *item)
   {
@@ -298,6 +309,20 @@ struct KxQMapPrivate
     objectsById.insert(subject->objectId(), subject);
   }
 
+  /// About more items will follow item (just added to layerId and
+  /// tracked).
+  void reserve(int layerId, KxQMapItem *item, int more)
+  {
+    if (more <= 0)
+      return;
+    layerIndex.reserve(layerId, item, more);
+    auto list = layerLists.find(layerId);
+    if (list != layerLists.end())
+      list->reserve(list->size() + more);
+    KxQMapBoundsIndex::growFor(&objectItems, more);
+    KxQMapBoundsIndex::growFor(&objectsById, more);
+  }
+
   /// The layers' lists, their gaps closed.
   QMap<int, QList<KxQMapItem *>> &layers()
   {
@@ -379,6 +404,8 @@ struct KxQMapPrivate
   QString sliceType;
   QList<KxQCoordDataSubject *> sliceObjects;
   int sliceNext = 0;
+  /// The tables are grown for the rest of the walk at its first item.
+  bool isSliceReserveOwed = false;
   bool isSliceAdding = false;
   /// Changed by every new build: a slice of an older one stops.
   quint64 buildSerial = 0;
@@ -2487,6 +2514,7 @@ void KxQMap::makeItemSlice(quint64 serial)
     {
       d->sliceObjects = objects;
       d->sliceNext = 0;
+      d->isSliceReserveOwed = true;
     }
     if (prototype == nullptr)
     {
@@ -2516,6 +2544,14 @@ void KxQMap::makeItemSlice(quint64 serial)
       d->isSliceAdding = false;
       if (!isDataLineItemLayer(item->layerId()))
         madeOthers = true;
+      if (d->isSliceReserveOwed)
+      {
+        // The tables that take an entry per item all grew at the same item
+        // count, together longer than a slice.
+        d->isSliceReserveOwed = false;
+        const int more = d->sliceObjects.size() - d->sliceNext - 1;
+        d->reserve(item->layerId(), item, more);
+      }
     }
     if (d->sliceNext >= d->sliceObjects.size())
     {

@@ -153,6 +153,18 @@ void KxQMapBoundsIndex::appended(int layerId, const QList<KxQMapItem *> &list, K
     place(layer, layerId, item);
 }
 
+void KxQMapBoundsIndex::reserve(KxQMapItem *item, int more)
+{
+  if (more <= 0)
+    return;
+  growFor(&myEntries, more);
+  auto it = myEntries.constFind(item);
+  Layer *layer = it == myEntries.constEnd() ? nullptr : myLayers.value(it->layerId, nullptr);
+  // Items of one kind go aside alike.
+  if (layer != nullptr && it->level < 0)
+    growFor(&layer->aside, more);
+}
+
 void KxQMapBoundsIndex::removed(int layerId, KxQMapItem *item)
 {
   if (myWalkedLayers.remove(layerId))

@@ -40,6 +40,17 @@ public:
   /// (as KxQDoubleRect::intersects has it), and those kept aside; unordered.
   void collect(int layerId, const KxQDoubleRect &rect, std::vector<KxQMapItem *> *out) const;
 
+  /// About more items will follow item (just appended) into its layer: the
+  /// tables they enter grow once, not each at its own count in one call.
+  void reserve(KxQMapItem *item, int more);
+  /// Grows a hash table for more entries at once; never shrinks it (a
+  /// smaller reserve would rehash every entry).
+  template <class Table>
+  static void growFor(Table *table, int more)
+  {
+    if (more > 0 && table->size() + more > table->capacity())
+      table->reserve(table->size() + more);
+  }
   /// The item was appended to the layer's list (list).
   void appended(int layerId, const QList<KxQMapItem *> &list, KxQMapItem *item);
   /// One entry of item left the layer's list.

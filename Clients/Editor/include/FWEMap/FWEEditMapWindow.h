@@ -285,6 +285,9 @@ private:
   bool showWarning(const QString &text, const QString &button);
   void completeSave(bool isSuccess, const QString &errorMsg, bool adoptSavedPath);
   void applyPaneLayout();
+  /// What the end of a read does (handleMapDataReadComplete, maybe a turn
+  /// later).
+  void applyMapDataRead(bool isSuccess, const QString &errorMsg);
   KxQDoubleRect exportBounds(bool swapForRotation);
 
   int myLocalRobotId;

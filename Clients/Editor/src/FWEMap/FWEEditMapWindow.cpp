@@ -4,6 +4,7 @@
 #include "FWEMap/FWEEditMapWindow.h"
 #include "FWEMap/FWEMapWallSnapper.h"
 #include "FWEMap/FWEMapInserter.h"
+#include "KxQCore/KxQLaterTurn.h"
 #include "KxQCore/KxQPlainText.h"
 
 #include "FWECommand/FWECmdConfig.h"
@@ -73,6 +74,8 @@
 #include <QTimer>
 #include <QUndoGroup>
 #include <QVBoxLayout>
+
+#include <memory>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -1145,6 +1148,34 @@ void FWEEditMapWindow::handleMapDataLoaded(const QString &mapIdText, bool isRelo
 }
 
 void FWEEditMapWindow::handleMapDataReadComplete(bool isSuccess, const QString &errorMsg)
+{
+  // A large map's items are made over loop turns, begun in this one: the
+  // panes get a turn of their own, at the latest when the items are made.
+  KxQMap *map = myMapViewPtr.isNull() ? nullptr : myMapViewPtr->map();
+  KxQMapData *data = mapData();
+  if (!isSuccess || map == nullptr || data == nullptr || map->mapData() != data ||
+      map->areMapItemsCreated())
+  {
+    applyMapDataRead(isSuccess, errorMsg);
+    return;
+  }
+  auto isDone = std::make_shared<bool>(false);
+  auto made = std::make_shared<QMetaObject::Connection>();
+  QPointer<KxQMapData> readData(data);
+  auto apply = [this, isDone, made, readData, errorMsg]
+  {
+    if (*isDone)
+      return;
+    *isDone = true;
+    disconnect(*made);
+    if (!readData.isNull() && readData.data() == mapData())
+      applyMapDataRead(true, errorMsg);
+  };
+  *made = connect(map, qOverload<>(&KxQMap::mapItemsCreated), this, apply);
+  KxQLaterTurn::run(this, apply);
+}
+
+void FWEEditMapWindow::applyMapDataRead(bool isSuccess, const QString &errorMsg)
 {
   qDebug() << "FWEEditMapWindow::handleMapDataReadComplete() "
            << "filePathNameOpened =" << myFilePathNameOpened << "isSuccess =" << isSuccess;
