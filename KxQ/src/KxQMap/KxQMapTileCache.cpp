@@ -368,8 +368,8 @@ struct KxQMapTileCache::Requests
 };
 
 KxQMapTileCache::KxQMapTileCache(QObject *parent)
-    : QObject(parent), myShared(std::make_shared<Shared>()), myRequests(new Requests),
-      mySettleTimer(new QTimer(this))
+    : QObject(parent), mySettleTimer(new QTimer(this)), myShared(std::make_shared<Shared>()),
+      myRequests(new Requests)
 {
   myShared->owner = this;
   mySettleTimer->setSingleShot(true);
