@@ -97,6 +97,15 @@ struct Fleet
   std::unique_ptr<KxQClientBaseManager> manager;
 };
 
+/// Counts a connection's turns (its cycle callback runs on every one).
+struct TurnCounter
+{
+  TurnCounter() : functor(this, &TurnCounter::hit) {}
+  void hit() { ++count; }
+  std::atomic<long> count{0};
+  KxFunctorC<TurnCounter> functor;
+};
+
 class NetworkThreadTest : public ::testing::Test
 {
 protected:
@@ -172,29 +181,40 @@ TEST_F(NetworkThreadTest, OneRobotMakesNoChecks)
   EXPECT_EQ(0, manager->slowCheckCount());
 }
 
-TEST_F(NetworkThreadTest, RegisteringAndRemovingWaitForOneTurnNotTheRestOfThePass)
+TEST_F(NetworkThreadTest, RegisteringAndRemovingMidPassWaitForNoTurnAndTakeEffectInThatPass)
 {
-  // Twenty slow connections: a pass holds the lock turn after turn.
-  std::vector<int> slow;
-  for (int id = 1; id <= 20; ++id)
-    slow.push_back(id);
-  // Outlives the thread.
+  // Both outlive the thread.
   KxClientBase late;
-  Fleet fleet(20, slow);
+  TurnCounter lateTurns;
+  fwtest::HeldTurn held;
+  late.addCycleCallback(&lateTurns.functor);
+  Fleet fleet(20);
+  // Robot 10's first turn, mid-pass, is held.
+  fleet.clients[9]->addCycleCallback(&held.functor);
   fleet.manager->runAsync();
-  ASSERT_TRUE(fwtest::waitFor([&] { return fleet.recorder.turns().size() >= 5; }));
-  size_t mostTurns = 0;
-  for (int i = 0; i < 6; ++i)
-  {
-    // Mid-pass: the turn under way ends, then the caller has the lock.
-    const size_t before = fleet.recorder.turns().size();
-    const bool isAdded =
-        i % 2 == 0 ? fleet.manager->addClientBase(99, &late) : fleet.manager->remClientBase(&late);
-    EXPECT_TRUE(isAdded);
-    mostTurns = std::max(mostTurns, fleet.recorder.turns().size() - before);
-    ASSERT_TRUE(fwtest::waitFor([&] { return fleet.recorder.turns().size() >= before + 7; }));
-  }
-  EXPECT_LE(mostTurns, 2u);
+  ASSERT_TRUE(held.waitHeld());
+
+  EXPECT_TRUE(fleet.manager->remClientBase(fleet.clients[14].get()));
+  EXPECT_TRUE(fleet.manager->addClientBase(99, &late));
+  EXPECT_TRUE(fleet.manager->remClientBase(&late));
+  EXPECT_TRUE(fleet.manager->addClientBase(99, &late));
+  EXPECT_TRUE(held.stillHeld());
+  held.release();
+
+  // The rest of the pass skips the removed robot and ends with the added one.
+  ASSERT_TRUE(fwtest::waitFor([&] { return lateTurns.count > 0; }));
+  const std::vector<int> turns = fleet.recorder.turns();
+  std::vector<int> expected = {1, 2, 3, 4, 5, 6, 7, 8, 9, 1, 10, 11, 12, 13, 14, 16, 17, 18};
+  expected.insert(expected.end(), {1, 19, 20});
+  ASSERT_GE(turns.size(), expected.size());
+  EXPECT_EQ(expected, std::vector<int>(turns.begin(), turns.begin() + long(expected.size())));
+  ASSERT_TRUE(
+      fwtest::waitFor([&] { return fleet.recorder.turns().size() >= 3 * expected.size(); }));
+  const std::vector<int> later = fleet.recorder.turns();
+  EXPECT_EQ(later.end(), std::find(later.begin(), later.end(), 15));
+  EXPECT_TRUE(fleet.manager->remClientBase(&late));
+  fleet.manager.reset();
+  fleet.clients[9]->remCycleCallback(&held.functor);
 }
 
 namespace
@@ -261,15 +281,6 @@ TEST_F(NetworkThreadTest, FloodingRobotDoesNotStarveTheOthers)
 
 namespace
 {
-/// Counts a connection's turns (its cycle callback runs on every one).
-struct TurnCounter
-{
-  TurnCounter() : functor(this, &TurnCounter::hit) {}
-  void hit() { ++count; }
-  std::atomic<long> count{0};
-  KxFunctorC<TurnCounter> functor;
-};
-
 /// A network thread of its own serving the clients under ids from first on,
 /// with its passes and the clients' socket reads counted.
 struct CountedThread
@@ -298,11 +309,10 @@ struct CountedThread
 };
 } // namespace
 
-TEST_F(NetworkThreadTest, RegisteringWaitsForOneTurnWhileEveryConnectionIsBusy)
+TEST_F(NetworkThreadTest, RegisteringAndRemovingTakeEffectWhileEveryConnectionIsBusy)
 {
   // Every connection always has something waiting, so each wait between
-  // passes finds them all ready and serves them in one round; each turn
-  // takes a few milliseconds.
+  // passes finds them all ready and serves them in one round.
   const int robots = 8;
   fwtest::RobotServer server;
   server.addData("flood");
@@ -316,7 +326,7 @@ TEST_F(NetworkThreadTest, RegisteringWaitsForOneTurnWhileEveryConnectionIsBusy)
     ASSERT_TRUE(
         clients.back()->blockingConnect("127.0.0.1", server.port(), true, "operator", "secret"));
     ASSERT_TRUE(server.waitForLogins(size_t(i) + 1));
-    slowTurns.emplace_back(new TurnRecorder::Turn(&recorder, i + 1, 3));
+    slowTurns.emplace_back(new TurnRecorder::Turn(&recorder, i + 1, 1));
     clients.back()->addCycleCallback(&slowTurns.back()->functor);
   }
   const fwtest::Bytes frame = fwtest::encodeFrame(server.commandOf("flood"), fwtest::Bytes());
@@ -344,25 +354,31 @@ TEST_F(NetworkThreadTest, RegisteringWaitsForOneTurnWhileEveryConnectionIsBusy)
     }
   } floodStop{isFlooding, flooder};
   KxClientBase late;
+  TurnCounter lateTurns;
+  late.addCycleCallback(&lateTurns.functor);
   std::unique_ptr<KxQClientBaseManager> own(new KxQClientBaseManager());
   for (int i = 0; i < robots; ++i)
     own->addClientBase(i + 1, clients[size_t(i)].get());
   own->runAsync();
   ASSERT_TRUE(fwtest::waitFor([&] { return recorder.turns().size() >= size_t(2 * robots); }));
 
-  size_t mostTurns = 0;
-  for (int i = 0; i < 10; ++i)
+  for (int i = 0; i < 5; ++i)
   {
-    const size_t before = recorder.turns().size();
-    EXPECT_TRUE(i % 2 == 0 ? own->addClientBase(99, &late) : own->remClientBase(&late));
-    mostTurns = std::max(mostTurns, recorder.turns().size() - before);
+    SCOPED_TRACE(i);
+    const long before = lateTurns.count;
+    EXPECT_TRUE(own->addClientBase(99, &late));
+    ASSERT_TRUE(fwtest::waitFor([&] { return lateTurns.count > before; }));
+    EXPECT_TRUE(own->remClientBase(&late));
+    // No turn of it begins once the removal has returned.
+    const long removedAt = lateTurns.count;
+    const size_t othersAt = recorder.turns().size();
     ASSERT_TRUE(
-        fwtest::waitFor([&] { return recorder.turns().size() >= before + size_t(robots) + 3; }));
+        fwtest::waitFor([&] { return recorder.turns().size() >= othersAt + size_t(2 * robots); }));
+    EXPECT_EQ(removedAt, lateTurns.count.load());
   }
   own.reset();
   for (int i = 0; i < robots; ++i)
     clients[size_t(i)]->remCycleCallback(&slowTurns[size_t(i)]->functor);
-  EXPECT_LE(mostTurns, 2u);
 }
 
 TEST_F(NetworkThreadTest, PacketIsHandledWithoutWaitingForAPass)
@@ -411,27 +427,48 @@ TEST_F(NetworkThreadTest, PacketIsHandledWithoutWaitingForAPass)
     return handledAt.size();
   };
 
+  // The last robot's own turn in a pass sends the next ping once asked:
+  // a turn that comes after the others' turns, and after its own read, so
+  // a pass would give every other robot a turn before the ping is read.
+  struct Pinger
+  {
+    std::function<long()> others;
+    std::function<void()> send;
+    void hit()
+    {
+      const long now = others();
+      if (isAsked && now > othersAtLastTurn)
+      {
+        sentAt = now;
+        isAsked = false;
+        send();
+      }
+      othersAtLastTurn = now;
+    }
+    long othersAtLastTurn = 0;
+    std::atomic<long> sentAt{0};
+    std::atomic<bool> isAsked{false};
+  } pinger{othersTurns, [&] { server.push(lastConnection, "ping", fwtest::Bytes()); }};
+  KxFunctorC<Pinger> pingerFunctor(&pinger, &Pinger::hit);
+  clients.back()->addCycleCallback(&pingerFunctor);
+
   std::unique_ptr<KxQClientBaseManager> own(new KxQClientBaseManager());
   for (int i = 0; i < robots; ++i)
     own->addClientBase(i + 1, clients[size_t(i)].get());
   own->runAsync();
 
-  // Sent just after the last robot's turn in a pass: a pass would give
-  // every other robot a turn before it is read.
   const int pings = 8;
   std::vector<long> othersInBetween;
   for (int n = 0; n < pings; ++n)
   {
-    const long lastTurns = turns.back()->count;
-    ASSERT_TRUE(fwtest::waitFor([&] { return turns.back()->count > lastTurns; }));
-    const long before = othersTurns();
-    ASSERT_TRUE(server.push(lastConnection, "ping", fwtest::Bytes()));
+    pinger.isAsked = true;
     ASSERT_TRUE(fwtest::waitFor([&] { return handled() > size_t(n); }));
     std::lock_guard<std::mutex> lock(mutex);
-    othersInBetween.push_back(handledAt.back() - before);
+    othersInBetween.push_back(handledAt.back() - pinger.sentAt);
   }
   own.reset();
   clients.back()->remHandler("ping", &pingFunctor);
+  clients.back()->remCycleCallback(&pingerFunctor);
   for (int i = 0; i < robots; ++i)
     clients[size_t(i)]->remCycleCallback(&turns[size_t(i)]->functor);
 

@@ -518,7 +518,21 @@ void KxQClientBaseManager::waitBetweenPasses(int64_t passStarted)
   {
     const int left = pauseMsec - int(started.elapsedMsec());
     if (left <= 0)
+    {
+      // A gather that slept past the pause (a loaded machine) still serves
+      // what came meanwhile, instead of leaving it to its turn in the pass.
+      if (!isAfterRound && myWatchFd >= 0)
+      {
+        const int count = waitReady(0);
+        if (count > 0)
+        {
+          noteReady(count);
+          serveReady();
+          serveClosing();
+        }
+      }
       break;
+    }
     if (myWatchFd < 0)
     {
       KxUtil::sleepMilliseconds(left);
