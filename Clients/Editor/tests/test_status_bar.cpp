@@ -802,9 +802,12 @@ TEST_F(StatusBarTest, ReplayIndicatorNamesTheRecordingOfTheActiveRobot)
   ASSERT_TRUE(indicator->isVisible());
   EXPECT_EQ(QStringLiteral("<i>run</i>.log"), indicator->fileNameLabel()->text());
   EXPECT_EQ(Qt::PlainText, indicator->fileNameLabel()->textFormat());
-  // The robot's name is read as it is wherever it is shown.
-  EXPECT_EQ(QStringLiteral("Connected to\n  <b>R</b>\n"),
-            statusShownText(widgets().connection->toolTip()));
+  // The robot's name is read as it is wherever it is shown; the list of
+  // connections is made a loop turn after the toolkit is up.
+  const QString connected = QStringLiteral("Connected to\n  <b>R</b>\n");
+  EXPECT_TRUE(
+      waitFor([&] { return statusShownText(widgets().connection->toolTip()) == connected; }))
+      << statusShownText(widgets().connection->toolTip()).toStdString();
   KxQRobotStatusData *status = link->toolkit->getRobotStatusData();
   ASSERT_TRUE(waitFor(
       [&] { return status->isStatusAvailable(KxQRobotStatusData::IDLE_PROCESSING_PENDING); }));
