@@ -2,6 +2,8 @@
 // process was started with.
 #include "platform/KxDescriptorLimit.h"
 
+#include "fwtesting/TestUtil.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
@@ -9,7 +11,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <dirent.h>
 #include <string>
 
 namespace
@@ -70,19 +71,6 @@ long statusField(const char *name)
   }
   return value;
 }
-
-int openDescriptors()
-{
-  int count = 0;
-  if (DIR *dir = opendir("/proc/self/fd"))
-  {
-    while (const dirent *entry = readdir(dir))
-      if (entry->d_name[0] != '.')
-        ++count;
-    closedir(dir);
-  }
-  return count;
-}
 } // namespace
 
 // The table is sized once, within the limit, and nothing is left open.
@@ -91,13 +79,13 @@ TEST_F(DescriptorLimitTest, TableReservedWithinTheLimitAndNothingLeftOpen)
   KxDescriptorLimit::raiseToHard();
   const long limit = KxDescriptorLimit::current();
   ASSERT_GE(limit, 64);
-  const int before = openDescriptors();
+  const int before = fwtest::openDescriptorCount();
   const long wanted = std::min(limit, 3000L);
   EXPECT_TRUE(KxDescriptorLimit::reserveTable(wanted));
   EXPECT_GE(statusField("FDSize"), wanted);
-  EXPECT_EQ(before, openDescriptors());
+  EXPECT_EQ(before, fwtest::openDescriptorCount());
   // Past the limit it sizes for the limit.
   EXPECT_TRUE(KxDescriptorLimit::reserveTable(limit + 1000));
-  EXPECT_EQ(before, openDescriptors());
+  EXPECT_EQ(before, fwtest::openDescriptorCount());
   EXPECT_FALSE(KxDescriptorLimit::reserveTable(0));
 }

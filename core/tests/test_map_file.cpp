@@ -21,6 +21,7 @@
 #include <sys/stat.h>
 #include <thread>
 
+using fwtest::openDescriptorCount;
 using maptest::generateMap;
 using maptest::hex;
 using maptest::LogCapture;
@@ -702,20 +703,6 @@ TEST(KxMapSimpleTest, WriteReplacesTheTargetAtomically)
   map.remPreWriteFileCB(&pre);
   map.remPostWriteFileCB(&post);
 }
-
-namespace
-{
-int openDescriptorCount()
-{
-  int count = 0;
-  for (const auto &entry : std::filesystem::directory_iterator("/proc/self/fd"))
-  {
-    (void)entry;
-    ++count;
-  }
-  return count;
-}
-} // namespace
 
 // Each save lets go of the file it replaced once it is done: saves one
 // after another over one file leave no descriptor open.

@@ -21,6 +21,14 @@ std::string readAll(const fs::path &p)
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+int openDescriptorCount()
+{
+  int count = 0;
+  for (auto it = fs::directory_iterator("/proc/self/fd"); it != fs::directory_iterator(); ++it)
+    ++count;
+  return count;
+}
+
 void writeAll(const fs::path &p, const std::string &data)
 {
   if (p.has_parent_path())

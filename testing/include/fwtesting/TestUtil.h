@@ -42,6 +42,9 @@ std::string readAll(const std::filesystem::path &p);
 /// Writes a whole file, making its directory first.
 void writeAll(const std::filesystem::path &p, const std::string &data);
 
+/// The descriptors the process holds open now.
+int openDescriptorCount();
+
 /// size bytes that the seed always makes the same.
 std::string randomBytes(size_t size, unsigned seed);
 
