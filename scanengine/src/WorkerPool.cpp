@@ -60,13 +60,16 @@ void WorkerPool::serve(int participant)
   std::unique_lock<std::mutex> lock(myMutex);
   for (;;)
   {
-    myWake.wait(lock, [&] { return myStopping || (myJob != seen && participant <= myHelpers); });
+    // Any idle thread may take one of the job's places: only as many are
+    // woken as it asked for.
+    myWake.wait(lock, [&] { return myStopping || (myJob != seen && myJoined < myHelpers); });
     if (myStopping)
       return;
     seen = myJob;
     // A thread woken late, when the caller has run the job out, leaves it.
     if (!myOpen)
       continue;
+    ++myJoined;
     ++myBusy;
     lock.unlock();
     work(participant);
@@ -121,10 +124,12 @@ bool WorkerPool::run(size_t count, const std::function<void(size_t, int)> &task,
     myCount = count;
     myNext = 0;
     myHelpers = helpers;
+    myJoined = 0;
     myOpen = true;
     ++myJob;
   }
-  myWake.notify_all();
+  for (int h = 0; h < helpers; ++h)
+    myWake.notify_one();
   work(0);
   // Every task is taken: wait for those still running, not for threads
   // that have not woken yet; the stop is asked as they end.

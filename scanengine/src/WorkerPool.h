@@ -51,6 +51,7 @@ private:
   size_t myCount = 0;
   std::atomic<size_t> myNext{0};
   int myHelpers = 0;   // threads the current job asked for
+  int myJoined = 0;    // threads that took a place in it
   int myBusy = 0;      // threads working on it
   bool myOpen = false; // whether a thread may still join the job
   uint64_t myJob = 0;
