@@ -265,19 +265,26 @@ bool NetAddOdoAndMatchLinks(MapperHandle *mapper, LinkTable *table, int32_t *map
     if (mapper->matchHits > 0 || mapper->matchMisses > 0)
     {
       // The walks of a block of scans are guessed and their matches
-      // computed ahead together on the match threads: each scan's successor
-      // and its nearest partners that may still be tried, as many as its
-      // walk can take before it ends. A walk asks for more when it goes on.
+      // computed ahead together on the match threads. A walk is played
+      // through on what the cache knows: each of its pairs that would be
+      // matched is taken, counted as a success, until the walk would end.
+      // The walks then find most of their matches made; a walk that goes
+      // further asks for more.
       const size_t BLOCK = 32;
       const int hits = mapper->matchHits > 0 ? mapper->matchHits : INT32_MAX;
       const int misses = mapper->matchMisses > 0 ? mapper->matchMisses : INT32_MAX;
       std::vector<std::pair<double, int32_t>> nearest;
       sg::Buffer<double> distances;
       size_t added = 0;
+      auto nearer = [](const std::pair<double, int32_t> &a, const std::pair<double, int32_t> &b)
+      { return b < a; };
+      // The successes the walks played so far in a block add to each scan's.
+      std::vector<int32_t> played(static_cast<size_t>(std::max(mapper->capacity, 0)), 0);
+      std::vector<int32_t> playedScans;
       auto guess = [&](size_t n, const std::vector<int32_t> &successes)
       {
         // Asked at every scan: a pause or a stop waits for no more than one
-        // scan's walk or one slice of a block's matches.
+        // scan's walk or one piece of a block's matches.
         if (stopped || (stopped = MapperStopWanted(mapper)) || n % BLOCK != 0)
           return;
         walk.clear();
@@ -287,22 +294,52 @@ bool NetAddOdoAndMatchLinks(MapperHandle *mapper, LinkTable *table, int32_t *map
           const int j = active[b];
           if (!index.candidates(scans, j, j, near, &distances))
             return;
+          auto successesOf = [&](int k)
+          { return successes[static_cast<size_t>(k)] + played[static_cast<size_t>(k)]; };
+          auto succeed = [&](int k)
+          {
+            if (played[static_cast<size_t>(k)]++ == 0)
+              playedScans.push_back(k);
+          };
+          int failed = 0;
+          // 1 a match, 0 a failure, -1 neither: as the walk will count it.
+          auto play = [&](int k)
+          {
+            if (mapIndex[j] == 0 && mapIndex[k] == 0)
+              return;
+            const int mode = modeOf(j, k);
+            const int known = MatchCacheKnown(mapper->matchCache, scans, j, k, mode);
+            if (known < 0)
+              queries.push_back(MatchQuery{j, k, mode});
+            if (known != 0)
+            {
+              succeed(j);
+              succeed(k);
+              failed = 0;
+            }
+            else
+              ++failed;
+          };
           nearest.clear();
           for (size_t l = 0; l < near.size(); ++l)
-            if (near[l] != j + 1 && successes[static_cast<size_t>(near[l])] < hits)
+            if (near[l] == j + 1)
+              play(j + 1);
+            else if (successesOf(near[l]) < hits)
               nearest.emplace_back(distances[l], near[l]);
-            else if (near[l] == j + 1 && (mapIndex[j] != 0 || mapIndex[j + 1] != 0))
-              queries.push_back(MatchQuery{j, j + 1, modeOf(j, j + 1)});
-          const size_t take = std::min(
-              nearest.size(), static_cast<size_t>(std::max(
-                                  1, std::min(hits - successes[static_cast<size_t>(j)], misses))));
-          std::partial_sort(nearest.begin(), nearest.begin() + static_cast<std::ptrdiff_t>(take),
-                            nearest.end());
-          for (size_t l = 0; l < take; ++l)
-            if (mapIndex[j] != 0 || mapIndex[nearest[l].second] != 0)
-              queries.push_back(MatchQuery{j, nearest[l].second, modeOf(j, nearest[l].second)});
+          std::make_heap(nearest.begin(), nearest.end(), nearer);
+          while (!nearest.empty() && successesOf(j) < hits && failed < misses)
+          {
+            std::pop_heap(nearest.begin(), nearest.end(), nearer);
+            const int k = nearest.back().second;
+            nearest.pop_back();
+            if (successesOf(k) < hits)
+              play(k);
+          }
         }
-        prepareInSlices(walk, queries, SLICE);
+        for (int k : playedScans)
+          played[static_cast<size_t>(k)] = 0;
+        playedScans.clear();
+        prepareInSlices(walk, queries, std::max<size_t>(queries.size(), 1));
       };
       return sg::matchNearestFirst<Tried>(
           mapper, index, active, mapper->matchHits, mapper->matchMisses,

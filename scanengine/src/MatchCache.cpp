@@ -657,6 +657,25 @@ MatchCacheEntry *MatchCacheInsert(MatchCache *cache, int32_t a, int32_t b)
   return e;
 }
 
+int MatchCacheKnown(MatchCache *cache, Scan *const *scans, int a, int b, int mode)
+{
+  if (cache == nullptr || scans == nullptr || a < 0 || b < 0 || scans[a] == nullptr ||
+      scans[b] == nullptr)
+    return 0;
+  const Scan *A = scans[a], *B = scans[b];
+  if (!sensorsCompatible(cache, A, B))
+    return 0;
+  const bool overlap = ScanSensorsOverlap(A, B);
+  if (cache->registration && !overlap)
+    return 0;
+  const MatchCacheEntry *e = MatchCacheFind(cache, a, b);
+  if (e == nullptr)
+    return mode == MatchCachedOnly || !overlap ? 0 : -1;
+  if (mode != MatchCachedOnly && stale(cache, e, a < b ? A : B, a < b ? B : A))
+    return -1;
+  return e->result == 0 ? 1 : 0;
+}
+
 int MatchCached(MatchCache *cache, Scan *const *scans, int a, int b, int mode, PoseGauss *out,
                 double *score)
 {
