@@ -1,6 +1,7 @@
 // Global pose-graph optimisation: every link of the window is linearised at
 // the current node poses, the block system G X = B is built in compressed
-// columns and solved by sparse Cholesky factorisation (CXSparse), and the
+// columns and solved by sparse Cholesky factorisation in 3 x 3 blocks (the
+// fill-reducing order and the elimination tree from CXSparse), and the
 // node poses are updated until they settle.
 
 #include "MapperInternal.h"
@@ -63,10 +64,19 @@ const long long FACTOR_WORK_PER_ASK = 1000000;
 // Scans moved to their solved poses between two asks.
 const int APPLY_EVERY = 512;
 
-// Whether the stop is wanted at step k of a piece (asked every ASK_EVERY steps).
+// Block columns or rows (of three unknowns) of the factorisation's pieces
+// between two asks: as many unknowns as ASK_EVERY.
+const int BLOCK_ASK_EVERY = ASK_EVERY / 3;
+
+// Whether the stop is wanted at step k of a piece (asked every `every` steps).
+bool stopAt(int k, int every, const std::function<bool()> &stopWanted)
+{
+  return k % every == every - 1 && stopWanted && stopWanted();
+}
+
 bool stopAt(int k, const std::function<bool()> &stopWanted)
 {
-  return k % ASK_EVERY == ASK_EVERY - 1 && stopWanted && stopWanted();
+  return stopAt(k, ASK_EVERY, stopWanted);
 }
 
 cs_di *buildMatrix(const LinkTable *lin, int N, const std::function<bool()> &stopWanted,
@@ -224,10 +234,10 @@ struct SymbolicJob
   }
 };
 
-// Columns from which the symbolic step runs on a thread of its own while
-// the caller asks its stop check: the order of a graph of thousands of
-// scans takes a few hundred ms in one piece.
-const int THREADED_COLUMNS = 1500;
+// Block columns from which the symbolic step runs on a thread of its own
+// while the caller asks its stop check: the order of a graph of many
+// thousands of scans takes tens of ms in one piece.
+const int THREADED_COLUMNS = 500;
 // How long the caller waits for that thread between two asks.
 const std::chrono::milliseconds SYMBOLIC_ASK_EVERY(10);
 
@@ -307,108 +317,225 @@ struct Symbolic
   }
 };
 
-// C = the upper triangle of P A P' (pinv the inverse of P), as
-// cs_di_symperm makes it with its values, the same to the bit; between
-// columns `stopWanted` is asked now and then. Null when memory runs out or
-// the stop was wanted (`*stopped`).
-cs_di *permuteUpper(const cs_di *A, const int *pinv, const std::function<bool()> &stopWanted,
-                    bool *stopped)
+// A 3 x 3 block, row-major.
+struct Block
 {
-  const int n = A->n;
-  const int *Ap = A->p, *Ai = A->i;
-  const double *Ax = A->x;
-  cs_di *C = cs_di_spalloc(n, n, Ap[n], Ax != nullptr, 0);
-  if (C == nullptr)
-    return nullptr;
-  std::vector<int> w(static_cast<size_t>(n), 0);
+  double m[9];
+};
+
+// The symmetric matrix of a solve in 3 x 3 blocks, one block column per
+// node: the pattern (the fill-reducing order works on it) and the values.
+struct BlockMatrix
+{
+  int n = 0;
+  std::vector<int> p, i;
+  std::unique_ptr<Block[]> x; // as many as i; made uninitialised, each block then written once
+};
+
+// The blocks of G (3 n unknowns, both triangles): a block is held where any
+// of its nine entries is.
+bool toBlocks(const cs_di *G, BlockMatrix &B)
+{
+  const int n = G->n / 3;
+  B.n = n;
+  B.p.assign(static_cast<size_t>(n) + 1, 0);
+  B.i.clear();
+  std::vector<int> at(static_cast<size_t>(n), -1);
+  // The pattern first, then the values in their places.
   for (int j = 0; j < n; ++j)
   {
-    const int j2 = pinv[j];
-    for (int p = Ap[j]; p < Ap[j + 1]; ++p)
-    {
-      const int i = Ai[p];
-      if (i <= j)
-        ++w[static_cast<size_t>(std::max(pinv[i], j2))];
-    }
+    const int from = static_cast<int>(B.i.size());
+    for (int c = 0; c < 3; ++c)
+      for (int q = G->p[3 * j + c]; q < G->p[3 * j + c + 1]; ++q)
+      {
+        const int r = G->i[q] / 3;
+        if (at[static_cast<size_t>(r)] < from)
+        {
+          at[static_cast<size_t>(r)] = static_cast<int>(B.i.size());
+          B.i.push_back(r);
+        }
+      }
+    std::sort(B.i.begin() + from, B.i.end());
+    B.p[static_cast<size_t>(j) + 1] = static_cast<int>(B.i.size());
   }
-  int *Cp = C->p, *Ci = C->i;
-  double *Cx = C->x;
+  B.x.reset(new (std::nothrow) Block[B.i.size()]);
+  if (B.x == nullptr)
+    return false;
+  for (int j = 0; j < n; ++j)
+  {
+    for (int q = B.p[static_cast<size_t>(j)]; q < B.p[static_cast<size_t>(j) + 1]; ++q)
+    {
+      at[static_cast<size_t>(B.i[static_cast<size_t>(q)])] = q;
+      B.x[static_cast<size_t>(q)] = Block{};
+    }
+    for (int c = 0; c < 3; ++c)
+      for (int q = G->p[3 * j + c]; q < G->p[3 * j + c + 1]; ++q)
+        B.x[static_cast<size_t>(at[static_cast<size_t>(G->i[q] / 3)])].m[(G->i[q] % 3) * 3 + c] =
+            G->x[q];
+  }
+  return true;
+}
+
+// The pattern of B as CXSparse takes it (no values; B must outlive it).
+cs_di patternOf(BlockMatrix &B)
+{
+  cs_di A;
+  A.nzmax = static_cast<int>(B.i.size());
+  A.m = A.n = B.n;
+  A.p = B.p.data();
+  A.i = B.i.data();
+  A.x = nullptr;
+  A.nz = -1;
+  return A;
+}
+
+// C = the upper triangle of P B P' (pinv the inverse of P), a block moved
+// below the diagonal taken transposed; between block columns `stopWanted`
+// is asked now and then. False when the stop was wanted (`*stopped`).
+bool permuteUpper(const BlockMatrix &B, const int *pinv, BlockMatrix &C,
+                  const std::function<bool()> &stopWanted, bool *stopped)
+{
+  const int n = B.n;
+  C.n = n;
+  std::vector<int> w(static_cast<size_t>(n), 0);
+  for (int j = 0; j < n; ++j)
+    for (int q = B.p[static_cast<size_t>(j)]; q < B.p[static_cast<size_t>(j) + 1]; ++q)
+      if (B.i[static_cast<size_t>(q)] <= j)
+        ++w[static_cast<size_t>(std::max(pinv[B.i[static_cast<size_t>(q)]], pinv[j]))];
+  C.p.assign(static_cast<size_t>(n) + 1, 0);
   int nz = 0;
   for (int j = 0; j < n; ++j)
   {
-    Cp[j] = nz;
+    C.p[static_cast<size_t>(j)] = nz;
     nz += w[static_cast<size_t>(j)];
-    w[static_cast<size_t>(j)] = Cp[j];
+    w[static_cast<size_t>(j)] = C.p[static_cast<size_t>(j)];
   }
-  Cp[n] = nz;
+  C.p[static_cast<size_t>(n)] = nz;
+  C.i.assign(static_cast<size_t>(nz), 0);
+  C.x.reset(new (std::nothrow) Block[static_cast<size_t>(nz)]);
+  if (C.x == nullptr)
+    return false;
   for (int j = 0; j < n; ++j)
   {
-    if (stopAt(j, stopWanted))
+    if (stopAt(j, BLOCK_ASK_EVERY, stopWanted))
     {
       *stopped = true;
-      cs_di_spfree(C);
-      return nullptr;
+      return false;
     }
     const int j2 = pinv[j];
-    for (int p = Ap[j]; p < Ap[j + 1]; ++p)
+    for (int q = B.p[static_cast<size_t>(j)]; q < B.p[static_cast<size_t>(j) + 1]; ++q)
     {
-      const int i = Ai[p];
+      const int i = B.i[static_cast<size_t>(q)];
       if (i > j)
         continue;
       const int i2 = pinv[i];
-      const int q = w[static_cast<size_t>(std::max(i2, j2))]++;
-      Ci[q] = std::min(i2, j2);
-      if (Cx != nullptr)
-        Cx[q] = Ax[p];
+      const int to = w[static_cast<size_t>(std::max(i2, j2))]++;
+      C.i[static_cast<size_t>(to)] = std::min(i2, j2);
+      const Block &b = B.x[static_cast<size_t>(q)];
+      Block &c = C.x[static_cast<size_t>(to)];
+      if (i2 <= j2)
+        c = b;
+      else
+        for (int r = 0; r < 3; ++r)
+          for (int s = 0; s < 3; ++s)
+            c.m[r * 3 + s] = b.m[s * 3 + r];
     }
   }
-  return C;
+  return true;
 }
 
-// The numeric Cholesky factor L of A (A = P' L L' P with the order of S),
-// a row of L at a time as cs_di_chol makes it, the same to the bit. Between
-// rows `stopWanted` is asked now and then: a factorisation of a large
-// graph takes far longer than a pause may wait. Null when A is not
-// positive definite, memory runs out or the stop was wanted (`*stopped`).
-// A is freed (and set to null) once its permuted copy is made: the factor
-// of a large graph then takes the room the matrix held.
-cs_din *choleskyFactor(cs_di *&A, const cs_dis *S, const std::function<bool()> &stopWanted,
-                       bool *stopped)
+// a -= b c
+void subtractProduct(Block &a, const Block &b, const Block &c)
 {
-  *stopped = false;
-  if (A == nullptr || A->nz != -1 || S == nullptr || S->cp == nullptr || S->parent == nullptr)
-    return nullptr;
-  const int n = A->n;
-  cs_din *N = static_cast<cs_din *>(cs_di_calloc(1, sizeof(cs_din)));
-  std::vector<int> work(2 * static_cast<size_t>(n));
-  std::vector<double> x(static_cast<size_t>(n));
-  cs_di *E =
-      N != nullptr && S->pinv != nullptr ? permuteUpper(A, S->pinv, stopWanted, stopped) : nullptr;
-  if (E != nullptr)
-    A = cs_di_spfree(A);
-  const cs_di *C = S->pinv != nullptr ? E : A;
-  auto fail = [&]() -> cs_din *
+  for (int r = 0; r < 3; ++r)
+    for (int s = 0; s < 3; ++s)
+      a.m[r * 3 + s] -=
+          b.m[r * 3] * c.m[s] + b.m[r * 3 + 1] * c.m[3 + s] + b.m[r * 3 + 2] * c.m[6 + s];
+}
+
+// a -= b' b
+void subtractGram(Block &a, const Block &b)
+{
+  for (int r = 0; r < 3; ++r)
+    for (int s = 0; s < 3; ++s)
+      a.m[r * 3 + s] -= b.m[r] * b.m[s] + b.m[3 + r] * b.m[3 + s] + b.m[6 + r] * b.m[6 + s];
+}
+
+// The lower Cholesky factor of a symmetric block; false when it is not
+// positive definite.
+bool factorBlock(const Block &a, Block &l)
+{
+  l = Block{};
+  for (int r = 0; r < 3; ++r)
   {
-    cs_di_spfree(E);
-    cs_di_nfree(N);
-    return nullptr;
-  };
-  if (N == nullptr || C == nullptr)
-    return fail();
-  int *c = work.data(), *stack = c + n;
-  const int *Cp = C->p, *Ci = C->i;
-  const double *Cx = C->x;
+    for (int s = 0; s < r; ++s)
+    {
+      double v = a.m[r * 3 + s];
+      for (int t = 0; t < s; ++t)
+        v -= l.m[r * 3 + t] * l.m[s * 3 + t];
+      l.m[r * 3 + s] = v / l.m[s * 3 + s];
+    }
+    double d = a.m[r * 3 + r];
+    for (int t = 0; t < r; ++t)
+      d -= l.m[r * 3 + t] * l.m[r * 3 + t];
+    if (!(d > 0))
+      return false;
+    l.m[r * 3 + r] = sqrt(d);
+  }
+  return true;
+}
+
+// v = l^-1 v for a lower triangular l, on each of the `columns` columns of
+// v (3 rows, `stride` apart).
+void lowerSolve(const Block &l, double *v, int columns, int stride)
+{
+  for (int c = 0; c < columns; ++c)
+  {
+    double *x = v + c;
+    x[0] = x[0] / l.m[0];
+    x[stride] = (x[stride] - l.m[3] * x[0]) / l.m[4];
+    x[2 * stride] = (x[2 * stride] - l.m[6] * x[0] - l.m[7] * x[stride]) / l.m[8];
+  }
+}
+
+// v = l'^-1 v for a lower triangular l (one column of 3).
+void upperSolve(const Block &l, double *x)
+{
+  x[2] = x[2] / l.m[8];
+  x[1] = (x[1] - l.m[7] * x[2]) / l.m[4];
+  x[0] = (x[0] - l.m[3] * x[1] - l.m[6] * x[2]) / l.m[0];
+}
+
+// The block Cholesky factor L of C (the permuted upper triangle, A = P' L
+// L' P with the order of S), a block row at a time; L's block column i
+// starts with its diagonal block. Between rows `stopWanted` is asked now and
+// then. False when C is not positive definite or the stop was wanted
+// (`*stopped`).
+bool blockFactor(const BlockMatrix &C, const cs_dis *S, BlockMatrix &L,
+                 const std::function<bool()> &stopWanted, bool *stopped)
+{
+  const int n = C.n;
   const int *cp = S->cp, *parent = S->parent;
-  cs_di *L = N->L = cs_di_spalloc(n, n, cp[n], 1, 0);
-  if (L == nullptr)
-    return fail();
-  int *Lp = L->p, *Li = L->i;
-  double *Lx = L->x;
+  L.n = n;
+  L.p.assign(cp, cp + n + 1);
+  L.i.assign(static_cast<size_t>(cp[n]), 0);
+  L.x.reset(new (std::nothrow) Block[static_cast<size_t>(cp[n])]);
+  if (L.x == nullptr)
+    return false;
+  std::vector<int> work(2 * static_cast<size_t>(n));
+  int *c = work.data(), *stack = c + n;
+  std::vector<Block> x(static_cast<size_t>(n), Block{});
   for (int k = 0; k < n; ++k)
-    Lp[k] = c[k] = cp[k];
+    c[k] = cp[k];
+  cs_di pattern;
+  pattern.nzmax = static_cast<int>(C.i.size());
+  pattern.m = pattern.n = n;
+  pattern.p = const_cast<int *>(C.p.data());
+  pattern.i = const_cast<int *>(C.i.data());
+  pattern.x = nullptr;
+  pattern.nz = -1;
   // The last rows of a large factor are far denser than the first: the
-  // stop is asked after so much work too (within a row as well), not only
-  // every ASK_EVERY rows.
+  // stop is asked after so much work too (within a row as well).
   long long sinceAsk = 0;
   auto stopNow = [&]()
   {
@@ -417,85 +544,119 @@ cs_din *choleskyFactor(cs_di *&A, const cs_dis *S, const std::function<bool()> &
   };
   for (int k = 0; k < n; ++k)
   {
-    if ((sinceAsk > FACTOR_WORK_PER_ASK || k % ASK_EVERY == ASK_EVERY - 1) && stopNow())
+    if ((sinceAsk > FACTOR_WORK_PER_ASK || k % BLOCK_ASK_EVERY == BLOCK_ASK_EVERY - 1) && stopNow())
     {
       *stopped = true;
-      return fail();
+      return false;
     }
-    // The pattern of row k of L, then its values by a triangular solve.
-    int top = cs_di_ereach(C, k, parent, stack, c);
-    x[k] = 0;
-    for (int p = Cp[k]; p < Cp[k + 1]; ++p)
-      if (Ci[p] <= k)
-        x[Ci[p]] = Cx[p];
-    double d = x[k];
-    x[k] = 0;
+    // The pattern of block row k of L, then its blocks by a triangular solve.
+    int top = cs_di_ereach(&pattern, k, parent, stack, c);
+    x[static_cast<size_t>(k)] = Block{};
+    for (int q = C.p[static_cast<size_t>(k)]; q < C.p[static_cast<size_t>(k) + 1]; ++q)
+      x[static_cast<size_t>(C.i[static_cast<size_t>(q)])] = C.x[static_cast<size_t>(q)];
+    Block d = x[static_cast<size_t>(k)];
+    x[static_cast<size_t>(k)] = Block{};
     for (; top < n; ++top)
     {
       if (sinceAsk > FACTOR_WORK_PER_ASK && stopNow())
       {
         *stopped = true;
-        return fail();
+        return false;
       }
       const int i = stack[top];
-      const double lki = x[i] / Lx[Lp[i]];
-      x[i] = 0;
-      sinceAsk += c[i] - Lp[i];
-      for (int p = Lp[i] + 1; p < c[i]; ++p)
-        x[Li[p]] -= Lx[p] * lki;
-      d -= lki * lki;
-      const int p = c[i]++;
-      Li[p] = k;
-      Lx[p] = lki;
+      Block y = x[static_cast<size_t>(i)];
+      x[static_cast<size_t>(i)] = Block{};
+      lowerSolve(L.x[static_cast<size_t>(L.p[static_cast<size_t>(i)])], y.m, 3, 3);
+      sinceAsk += 9 * (c[i] - L.p[static_cast<size_t>(i)]);
+      for (int q = L.p[static_cast<size_t>(i)] + 1; q < c[i]; ++q)
+        subtractProduct(x[static_cast<size_t>(L.i[static_cast<size_t>(q)])],
+                        L.x[static_cast<size_t>(q)], y);
+      subtractGram(d, y);
+      const int q = c[i]++;
+      L.i[static_cast<size_t>(q)] = k;
+      Block &lki = L.x[static_cast<size_t>(q)];
+      for (int r = 0; r < 3; ++r)
+        for (int s = 0; s < 3; ++s)
+          lki.m[r * 3 + s] = y.m[s * 3 + r];
     }
-    if (d <= 0)
-      return fail();
-    const int p = c[k]++;
-    Li[p] = k;
-    Lx[p] = sqrt(d);
+    const int q = c[k]++;
+    L.i[static_cast<size_t>(q)] = k;
+    if (!factorBlock(d, L.x[static_cast<size_t>(q)]))
+      return false;
   }
-  Lp[n] = cp[n];
-  cs_di_spfree(E);
-  return N;
+  return true;
 }
 
-// x = A \ b (b overwritten) for a symmetric positive definite A, as
-// cs_di_cholsol with AMD_ORDER computes it; false when it cannot be solved
-// or the stop was wanted (`*stopped`). A may be freed on the way (as by
-// choleskyFactor).
+// x = A \ b (b overwritten) for a symmetric positive definite A (3 n
+// unknowns, both triangles), factorised in 3 x 3 blocks in the order of
+// the blocks' pattern; false when it cannot be solved or the stop was
+// wanted (`*stopped`). A is freed (and set to null) once its blocks are
+// made: the factor of a large graph then takes the room the matrix held.
 bool choleskySolve(cs_di *&A, double *b, Symbolic &symbolic,
                    const std::function<bool()> &stopWanted, bool *stopped)
 {
   *stopped = false;
-  if (A == nullptr || b == nullptr || A->nz != -1)
+  if (A == nullptr || b == nullptr || A->nz != -1 || A->n % 3 != 0 || A->x == nullptr)
     return false;
-  const cs_dis *S = symbolic.of(A, stopWanted, stopped);
-  if (S == nullptr)
+  BlockMatrix B;
+  if (!toBlocks(A, B))
+    return false;
+  A = cs_di_spfree(A);
+  const int n = B.n;
+  cs_di pattern = patternOf(B);
+  const cs_dis *S = symbolic.of(&pattern, stopWanted, stopped);
+  if (S == nullptr || S->pinv == nullptr)
     return false;
   if (stopWanted && stopWanted())
   {
     *stopped = true;
     return false;
   }
-  const int n = A->n;
-  cs_din *N = choleskyFactor(A, S, stopWanted, stopped);
-  double *x = static_cast<double *>(cs_di_malloc(n, sizeof(double)));
-  const bool ok = N != nullptr && x != nullptr;
-  if (ok)
+  BlockMatrix C, L;
+  if (!permuteUpper(B, S->pinv, C, stopWanted, stopped))
+    return false;
+  B = BlockMatrix();
+  if (!blockFactor(C, S, L, stopWanted, stopped))
+    return false;
+  C = BlockMatrix();
+  std::vector<double> x(3 * static_cast<size_t>(n));
+  for (int k = 0; k < n; ++k)
+    for (int e = 0; e < 3; ++e)
+      x[3 * static_cast<size_t>(S->pinv[k]) + e] = b[3 * k + e];
+  for (int j = 0; j < n; ++j)
   {
-    cs_di_ipvec(S->pinv, b, x, n);
-    cs_di_lsolve(N->L, x);
-    // Each triangular solve of a large factor takes a while.
-    *stopped = stopWanted && stopWanted();
-    if (!*stopped)
+    double *xj = x.data() + 3 * j;
+    lowerSolve(L.x[static_cast<size_t>(L.p[static_cast<size_t>(j)])], xj, 1, 1);
+    for (int q = L.p[static_cast<size_t>(j)] + 1; q < L.p[static_cast<size_t>(j) + 1]; ++q)
     {
-      cs_di_ltsolve(N->L, x);
-      cs_di_pvec(S->pinv, x, b, n);
+      const Block &l = L.x[static_cast<size_t>(q)];
+      double *xr = x.data() + 3 * L.i[static_cast<size_t>(q)];
+      for (int r = 0; r < 3; ++r)
+        xr[r] -= l.m[r * 3] * xj[0] + l.m[r * 3 + 1] * xj[1] + l.m[r * 3 + 2] * xj[2];
     }
   }
-  cs_di_free(x);
-  cs_di_nfree(N);
-  return ok && !*stopped;
+  // Each triangular solve of a large factor takes a while.
+  if (stopWanted && stopWanted())
+  {
+    *stopped = true;
+    return false;
+  }
+  for (int j = n - 1; j >= 0; --j)
+  {
+    double *xj = x.data() + 3 * j;
+    for (int q = L.p[static_cast<size_t>(j)] + 1; q < L.p[static_cast<size_t>(j) + 1]; ++q)
+    {
+      const Block &l = L.x[static_cast<size_t>(q)];
+      const double *xr = x.data() + 3 * L.i[static_cast<size_t>(q)];
+      for (int s = 0; s < 3; ++s)
+        xj[s] -= l.m[s] * xr[0] + l.m[3 + s] * xr[1] + l.m[6 + s] * xr[2];
+    }
+    upperSolve(L.x[static_cast<size_t>(L.p[static_cast<size_t>(j)])], xj);
+  }
+  for (int k = 0; k < n; ++k)
+    for (int e = 0; e < 3; ++e)
+      b[3 * k + e] = x[3 * static_cast<size_t>(S->pinv[k]) + e];
+  return true;
 }
 
 bool updatePoses(Pose *nodePoses, int first, int end, const int32_t *mapIndex, const double *X)

@@ -398,6 +398,63 @@ TEST(SparseSolve, LargeSystemsAreAnnounced)
   }
 }
 
+// Laps round a square, each node tied to the next and to the node a lap
+// before, the links exact: from noisy poses the solves find the true ones,
+// whatever order the factorisation takes the nodes in.
+TEST(SparseSolve, LoopsOfExactLinksSettleOnTheTruePoses)
+{
+  const int n = 300;
+  std::unique_ptr<LinkTable, TableDeleter> t(LinkTableNew(n), TableDeleter{n});
+  std::unique_ptr<LinkTable, TableDeleter> lin(LinkTableNew(n), TableDeleter{n});
+  auto truePose = [](int k)
+  {
+    const double a = 2 * M_PI * (k % 100) / 100 + 0.001 * (k / 100);
+    return Pose{10000 * cos(a) + 5.0 * (k / 100), 10000 * sin(a), NormAngle(a + M_PI / 2)};
+  };
+  std::vector<Pose> poses(static_cast<size_t>(n));
+  std::vector<int32_t> mapIndex(static_cast<size_t>(n));
+  std::mt19937 rng(7);
+  std::normal_distribution<double> noise(0, 50);
+  for (int k = 0; k < n; ++k)
+  {
+    const Pose p = truePose(k);
+    poses[static_cast<size_t>(k)] =
+        k == 0 ? p : Pose{p.x + noise(rng), p.y + noise(rng), p.th + noise(rng) / 5000};
+    mapIndex[static_cast<size_t>(k)] = k;
+    for (int other : {k + 1, k + 100})
+      if (other < n)
+      {
+        PoseGauss link = PoseGaussZero;
+        const Pose q = truePose(other);
+        PoseDiff(&p, &q, &link.pose);
+        link.cov.m[0] = link.cov.m[4] = other == k + 1 ? 100 : 400;
+        link.cov.m[1] = link.cov.m[3] = other == k + 1 ? 20 : -30;
+        link.cov.m[2] = link.cov.m[6] = 0.01;
+        link.cov.m[8] = 1e-4;
+        LinkAdd(t.get(), k, other, &link);
+      }
+  }
+  capture(
+      [&]
+      {
+        for (int it = 0; it < 8; ++it)
+        {
+          bool changed = false;
+          ASSERT_TRUE(NetLinearize(poses.data(), t.get(), 0, n, mapIndex.data(), lin.get()));
+          ASSERT_TRUE(NetSparseSolve(poses.data(), 0, n, mapIndex.data(), lin.get(), &changed));
+        }
+      });
+  double worst = 0, worstTurn = 0;
+  for (int k = 0; k < n; ++k)
+  {
+    const Pose p = truePose(k), &q = poses[static_cast<size_t>(k)];
+    worst = std::max(worst, hypot(q.x - p.x, q.y - p.y));
+    worstTurn = std::max(worstTurn, fabs(NormAngle(q.th - p.th)));
+  }
+  EXPECT_LT(worst, 1e-3);
+  EXPECT_LT(worstTurn, 1e-9);
+}
+
 // A solve of a graph of a few thousand unknowns, as a registration's final
 // one: asked between its pieces of work (the matrix, the fill-reducing
 // order made on a thread of its own, the permutation and the rows of the
