@@ -333,8 +333,10 @@ struct BlockMatrix
 };
 
 // The blocks of G (3 n unknowns, both triangles): a block is held where any
-// of its nine entries is.
-bool toBlocks(const cs_di *G, BlockMatrix &B)
+// of its nine entries is. Between block columns `stopWanted` is asked now
+// and then; false when memory runs out or the stop was wanted (`*stopped`).
+bool toBlocks(const cs_di *G, BlockMatrix &B, const std::function<bool()> &stopWanted,
+              bool *stopped)
 {
   const int n = G->n / 3;
   B.n = n;
@@ -344,6 +346,11 @@ bool toBlocks(const cs_di *G, BlockMatrix &B)
   // The pattern first, then the values in their places.
   for (int j = 0; j < n; ++j)
   {
+    if (stopAt(j, BLOCK_ASK_EVERY, stopWanted))
+    {
+      *stopped = true;
+      return false;
+    }
     const int from = static_cast<int>(B.i.size());
     for (int c = 0; c < 3; ++c)
       for (int q = G->p[3 * j + c]; q < G->p[3 * j + c + 1]; ++q)
@@ -363,6 +370,11 @@ bool toBlocks(const cs_di *G, BlockMatrix &B)
     return false;
   for (int j = 0; j < n; ++j)
   {
+    if (stopAt(j, BLOCK_ASK_EVERY, stopWanted))
+    {
+      *stopped = true;
+      return false;
+    }
     for (int q = B.p[static_cast<size_t>(j)]; q < B.p[static_cast<size_t>(j) + 1]; ++q)
     {
       at[static_cast<size_t>(B.i[static_cast<size_t>(q)])] = q;
@@ -599,7 +611,7 @@ bool choleskySolve(cs_di *&A, double *b, Symbolic &symbolic,
   if (A == nullptr || b == nullptr || A->nz != -1 || A->n % 3 != 0 || A->x == nullptr)
     return false;
   BlockMatrix B;
-  if (!toBlocks(A, B))
+  if (!toBlocks(A, B, stopWanted, stopped))
     return false;
   A = cs_di_spfree(A);
   const int n = B.n;
@@ -623,8 +635,14 @@ bool choleskySolve(cs_di *&A, double *b, Symbolic &symbolic,
   for (int k = 0; k < n; ++k)
     for (int e = 0; e < 3; ++e)
       x[3 * static_cast<size_t>(S->pinv[k]) + e] = b[3 * k + e];
+  // The triangular solves of a large factor take a while.
   for (int j = 0; j < n; ++j)
   {
+    if (stopAt(j, BLOCK_ASK_EVERY, stopWanted))
+    {
+      *stopped = true;
+      return false;
+    }
     double *xj = x.data() + 3 * j;
     lowerSolve(L.x[static_cast<size_t>(L.p[static_cast<size_t>(j)])], xj, 1, 1);
     for (int q = L.p[static_cast<size_t>(j)] + 1; q < L.p[static_cast<size_t>(j) + 1]; ++q)
@@ -635,14 +653,13 @@ bool choleskySolve(cs_di *&A, double *b, Symbolic &symbolic,
         xr[r] -= l.m[r * 3] * xj[0] + l.m[r * 3 + 1] * xj[1] + l.m[r * 3 + 2] * xj[2];
     }
   }
-  // Each triangular solve of a large factor takes a while.
-  if (stopWanted && stopWanted())
-  {
-    *stopped = true;
-    return false;
-  }
   for (int j = n - 1; j >= 0; --j)
   {
+    if (stopAt(n - 1 - j, BLOCK_ASK_EVERY, stopWanted))
+    {
+      *stopped = true;
+      return false;
+    }
     double *xj = x.data() + 3 * j;
     for (int q = L.p[static_cast<size_t>(j)] + 1; q < L.p[static_cast<size_t>(j) + 1]; ++q)
     {
