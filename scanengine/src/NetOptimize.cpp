@@ -49,12 +49,6 @@ Matrix3 information(const PoseGauss &link)
   return Q;
 }
 
-struct Column
-{
-  int32_t node; // block row
-  Matrix3 block;
-};
-
 // Nodes, rows or columns of the solve's pieces between two asks of the stop check.
 const int ASK_EVERY = 64;
 // Multiply-adds of a factorisation between two asks: the updates of a
@@ -79,95 +73,88 @@ bool stopAt(int k, const std::function<bool()> &stopWanted)
   return stopAt(k, ASK_EVERY, stopWanted);
 }
 
-cs_di *buildMatrix(const LinkTable *lin, int N, const std::function<bool()> &stopWanted,
-                   bool *stopped)
+// A 3 x 3 block, row-major.
+struct Block
 {
-  const int n = 3 * (N - 1);
-  long long nz = 9LL * (N - 1);
+  double m[9];
+};
+
+// The symmetric matrix of a solve in 3 x 3 blocks, one block column per
+// node: the pattern (the fill-reducing order works on it) and the values.
+struct BlockMatrix
+{
+  int n = 0;
+  std::vector<int> p, i;
+  std::unique_ptr<Block[]> x; // as many as i; made uninitialised, each block then written once
+};
+
+// The matrix of the linearised links between the free nodes 1 .. N - 1 in
+// blocks (block k - 1 for node k): each link between free nodes gives a
+// block in either node's column, each link its information to the
+// diagonal. Between nodes `stopWanted` is asked now and then; false when
+// the system is too large or the stop was wanted (`*stopped`).
+bool buildBlocks(const LinkTable *lin, int N, BlockMatrix &B,
+                 const std::function<bool()> &stopWanted, bool *stopped)
+{
+  long long nz = N - 1LL;
   for (int k = 1; k < N; ++k)
     for (int32_t r = 0; r < lin->nodes[k].count; ++r)
     {
       int m = lin->nodes[k].refs[r].other;
       if (m >= 1 && m != k)
-        nz += 9; // each link between free nodes gives two blocks, one per column
+        ++nz;
     }
-  if (nz > 0x7fffffffLL)
+  if (9 * nz > 0x7fffffffLL)
   {
     fprintf(stderr, "NetSparseSolve: system too large\n");
-    return nullptr;
+    return false;
   }
-  cs_di *G = cs_di_spalloc(n, n, static_cast<int>(nz), 1, 0);
-  sg::Buffer<Column> blocks;
-  if (G == nullptr || !blocks.reserve(16))
+  B.n = N - 1;
+  B.p.assign(static_cast<size_t>(N), 0);
+  B.i.assign(static_cast<size_t>(nz), 0);
+  B.x.reset(new (std::nothrow) Block[static_cast<size_t>(nz)]);
+  if (B.x == nullptr)
   {
     perror("malloc");
-    cs_di_spfree(G);
-    return nullptr;
+    return false;
   }
+  // A block of a column is its link's information, transposed (as a
+  // column of unknowns takes the rows of the node's three).
+  auto place = [&](int at, int row, const Matrix3 &q, double sign)
+  {
+    B.i[static_cast<size_t>(at)] = row;
+    Block &b = B.x[static_cast<size_t>(at)];
+    for (int r = 0; r < 3; ++r)
+      for (int c = 0; c < 3; ++c)
+        b.m[r * 3 + c] = sign * q.m[c * 3 + r];
+  };
   int at = 0;
   for (int k = 1; k < N; ++k)
   {
     if (stopAt(k, stopWanted))
     {
       *stopped = true;
-      cs_di_spfree(G);
-      return nullptr;
+      return false;
     }
     const LinkNode &node = lin->nodes[k];
-    blocks.clear();
     Matrix3 diag = Matrix3Zero;
-    bool diagPlaced = false;
+    int diagAt = -1;
     for (int32_t r = 0; r <= node.count; ++r)
     {
-      int m = r < node.count ? node.refs[r].other : N;
-      if (!diagPlaced && m > k)
-      {
-        if (!blocks.push(Column{k, Matrix3Zero}))
-        {
-          perror("malloc");
-          cs_di_spfree(G);
-          return nullptr;
-        }
-        diagPlaced = true;
-      }
+      const int m = r < node.count ? node.refs[r].other : N;
+      if (diagAt < 0 && m > k)
+        diagAt = at++;
       if (r == node.count)
         break;
-      Matrix3 Q = information(*node.refs[r].cell);
+      const Matrix3 Q = information(*node.refs[r].cell);
       Matrix3Add(&diag, &Q, &diag);
       if (m >= 1 && m != k)
-      {
-        Matrix3 neg;
-        for (int e = 0; e < 9; ++e)
-          neg.m[e] = -Q.m[e];
-        if (!blocks.push(Column{m, neg}))
-        {
-          perror("malloc");
-          cs_di_spfree(G);
-          return nullptr;
-        }
-      }
+        place(at++, m - 1, Q, -1);
     }
-    for (size_t b = 0; b < blocks.size(); ++b)
-      if (blocks[b].node == k)
-        blocks[b].block = diag;
-    for (int c = 0; c < 3; ++c)
-    {
-      int col = 3 * (k - 1) + c;
-      G->p[col] = at;
-      for (size_t b = 0; b < blocks.size(); ++b)
-        for (int e = 0; e < 3; ++e)
-        {
-          double value = blocks[b].block.m[c * 3 + e];
-          if (value == 0)
-            continue;
-          G->i[at] = 3 * (blocks[b].node - 1) + e;
-          G->x[at] = value;
-          ++at;
-        }
-    }
+    place(diagAt, k - 1, diag, 1);
+    B.p[static_cast<size_t>(k)] = at;
   }
-  G->p[n] = at;
-  return G;
+  return true;
 }
 
 double *buildRhs(const LinkTable *lin, int N, const std::function<bool()> &stopWanted,
@@ -316,77 +303,6 @@ struct Symbolic
     return job->S;
   }
 };
-
-// A 3 x 3 block, row-major.
-struct Block
-{
-  double m[9];
-};
-
-// The symmetric matrix of a solve in 3 x 3 blocks, one block column per
-// node: the pattern (the fill-reducing order works on it) and the values.
-struct BlockMatrix
-{
-  int n = 0;
-  std::vector<int> p, i;
-  std::unique_ptr<Block[]> x; // as many as i; made uninitialised, each block then written once
-};
-
-// The blocks of G (3 n unknowns, both triangles): a block is held where any
-// of its nine entries is. Between block columns `stopWanted` is asked now
-// and then; false when memory runs out or the stop was wanted (`*stopped`).
-bool toBlocks(const cs_di *G, BlockMatrix &B, const std::function<bool()> &stopWanted,
-              bool *stopped)
-{
-  const int n = G->n / 3;
-  B.n = n;
-  B.p.assign(static_cast<size_t>(n) + 1, 0);
-  B.i.clear();
-  std::vector<int> at(static_cast<size_t>(n), -1);
-  // The pattern first, then the values in their places.
-  for (int j = 0; j < n; ++j)
-  {
-    if (stopAt(j, BLOCK_ASK_EVERY, stopWanted))
-    {
-      *stopped = true;
-      return false;
-    }
-    const int from = static_cast<int>(B.i.size());
-    for (int c = 0; c < 3; ++c)
-      for (int q = G->p[3 * j + c]; q < G->p[3 * j + c + 1]; ++q)
-      {
-        const int r = G->i[q] / 3;
-        if (at[static_cast<size_t>(r)] < from)
-        {
-          at[static_cast<size_t>(r)] = static_cast<int>(B.i.size());
-          B.i.push_back(r);
-        }
-      }
-    std::sort(B.i.begin() + from, B.i.end());
-    B.p[static_cast<size_t>(j) + 1] = static_cast<int>(B.i.size());
-  }
-  B.x.reset(new (std::nothrow) Block[B.i.size()]);
-  if (B.x == nullptr)
-    return false;
-  for (int j = 0; j < n; ++j)
-  {
-    if (stopAt(j, BLOCK_ASK_EVERY, stopWanted))
-    {
-      *stopped = true;
-      return false;
-    }
-    for (int q = B.p[static_cast<size_t>(j)]; q < B.p[static_cast<size_t>(j) + 1]; ++q)
-    {
-      at[static_cast<size_t>(B.i[static_cast<size_t>(q)])] = q;
-      B.x[static_cast<size_t>(q)] = Block{};
-    }
-    for (int c = 0; c < 3; ++c)
-      for (int q = G->p[3 * j + c]; q < G->p[3 * j + c + 1]; ++q)
-        B.x[static_cast<size_t>(at[static_cast<size_t>(G->i[q] / 3)])].m[(G->i[q] % 3) * 3 + c] =
-            G->x[q];
-  }
-  return true;
-}
 
 // The pattern of B as CXSparse takes it (no values; B must outlive it).
 cs_di patternOf(BlockMatrix &B)
@@ -599,21 +515,17 @@ bool blockFactor(const BlockMatrix &C, const cs_dis *S, BlockMatrix &L,
   return true;
 }
 
-// x = A \ b (b overwritten) for a symmetric positive definite A (3 n
-// unknowns, both triangles), factorised in 3 x 3 blocks in the order of
-// the blocks' pattern; false when it cannot be solved or the stop was
-// wanted (`*stopped`). A is freed (and set to null) once its blocks are
-// made: the factor of a large graph then takes the room the matrix held.
-bool choleskySolve(cs_di *&A, double *b, Symbolic &symbolic,
+// x = B \ b (b overwritten, three unknowns a block) for a symmetric
+// positive definite B (both triangles), factorised in 3 x 3 blocks in the
+// order of the blocks' pattern; false when it cannot be solved or the stop
+// was wanted (`*stopped`). B is freed once permuted: the factor of a large
+// graph then takes the room the matrix held.
+bool choleskySolve(BlockMatrix &B, double *b, Symbolic &symbolic,
                    const std::function<bool()> &stopWanted, bool *stopped)
 {
   *stopped = false;
-  if (A == nullptr || b == nullptr || A->nz != -1 || A->n % 3 != 0 || A->x == nullptr)
+  if (b == nullptr || B.n < 1)
     return false;
-  BlockMatrix B;
-  if (!toBlocks(A, B, stopWanted, stopped))
-    return false;
-  A = cs_di_spfree(A);
   const int n = B.n;
   cs_di pattern = patternOf(B);
   const cs_dis *S = symbolic.of(&pattern, stopWanted, stopped);
@@ -809,12 +721,11 @@ bool sparseSolve(Pose *nodePoses, int first, int end, const int32_t *mapIndex,
   }
   if (N > 50)
     printf("Solving large sparse system for %d poses.\n", N);
-  cs_di *G = buildMatrix(linTable, N, stopWanted, &stop);
-  double *X = G != nullptr ? buildRhs(linTable, N, stopWanted, &stop) : nullptr;
-  if (G == nullptr || X == nullptr)
+  BlockMatrix G;
+  const bool built = buildBlocks(linTable, N, G, stopWanted, &stop);
+  double *X = built ? buildRhs(linTable, N, stopWanted, &stop) : nullptr;
+  if (X == nullptr)
   {
-    cs_di_spfree(G);
-    Sgfree(X);
     if (changed != nullptr)
       *changed = false;
     if (stopped != nullptr)
@@ -829,7 +740,6 @@ bool sparseSolve(Pose *nodePoses, int first, int end, const int32_t *mapIndex,
   else
     moved = updatePoses(nodePoses, first, end, mapIndex, X);
   Sgfree(X);
-  cs_di_spfree(G);
   if (changed != nullptr)
     *changed = moved;
   if (stopped != nullptr)
