@@ -1,8 +1,8 @@
 // Global pose-graph optimisation: every link of the window is linearised at
-// the current node poses, the block system G X = B is built in compressed
-// columns and solved by sparse Cholesky factorisation in 3 x 3 blocks (the
-// fill-reducing order and the elimination tree from CXSparse), and the
-// node poses are updated until they settle.
+// the current node poses, the system G X = B is built in 3 x 3 blocks (a
+// column of blocks a node) and solved by sparse Cholesky factorisation in
+// those blocks (the fill-reducing order and the elimination tree from
+// CXSparse), and the node poses are updated until they settle.
 
 #include "MapperInternal.h"
 
@@ -319,7 +319,8 @@ cs_di patternOf(BlockMatrix &B)
 
 // C = the upper triangle of P B P' (pinv the inverse of P), a block moved
 // below the diagonal taken transposed; between block columns `stopWanted`
-// is asked now and then. False when the stop was wanted (`*stopped`).
+// is asked now and then. False when memory runs out or the stop was wanted
+// (`*stopped`).
 bool permuteUpper(const BlockMatrix &B, const int *pinv, BlockMatrix &C,
                   const std::function<bool()> &stopWanted, bool *stopped)
 {
@@ -495,7 +496,7 @@ bool blockFactor(const BlockMatrix &C, const cs_dis *S, BlockMatrix &L,
       Block y = x[static_cast<size_t>(i)];
       x[static_cast<size_t>(i)] = Block{};
       lowerSolve(L.x[static_cast<size_t>(L.p[static_cast<size_t>(i)])], y.m, 3, 3);
-      sinceAsk += 9 * (c[i] - L.p[static_cast<size_t>(i)]);
+      sinceAsk += 27 * (c[i] - L.p[static_cast<size_t>(i)]);
       for (int q = L.p[static_cast<size_t>(i)] + 1; q < c[i]; ++q)
         subtractProduct(x[static_cast<size_t>(L.i[static_cast<size_t>(q)])],
                         L.x[static_cast<size_t>(q)], y);
