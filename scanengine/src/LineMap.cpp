@@ -96,22 +96,92 @@ double meanSquare(P points, int n, double a, double b, double c)
   return sum / n;
 }
 
+// A line's points as a fit needs them: their count, mean and the sums of
+// their squared and crossed offsets from the mean.
+struct LineMoments
+{
+  double n, mx, my, cxx, cxy, cyy;
+};
+
+template <class P>
+LineMoments momentsOf(P points, int n)
+{
+  LineMoments m = {static_cast<double>(n), 0, 0, 0, 0, 0};
+  if (n < 1)
+    return m;
+  for (int i = 0; i < n; ++i)
+  {
+    m.mx += pointAt(points, i).x;
+    m.my += pointAt(points, i).y;
+  }
+  m.mx /= n;
+  m.my /= n;
+  for (int i = 0; i < n; ++i)
+  {
+    const double dx = pointAt(points, i).x - m.mx, dy = pointAt(points, i).y - m.my;
+    m.cxx += dx * dx;
+    m.cxy += dx * dy;
+    m.cyy += dy * dy;
+  }
+  return m;
+}
+
+// The moments of two sets of points together.
+LineMoments together(const LineMoments &a, const LineMoments &b)
+{
+  const double n = a.n + b.n, dx = b.mx - a.mx, dy = b.my - a.my, w = a.n * b.n / n;
+  return {n,
+          a.mx + dx * b.n / n,
+          a.my + dy * b.n / n,
+          a.cxx + b.cxx + dx * dx * w,
+          a.cxy + b.cxy + dx * dy * w,
+          a.cyy + b.cyy + dy * dy * w};
+}
+
+// The mean square distance of the points from a x + b y + c = 0.
+double meanSquareOf(const LineMoments &m, double a, double b, double c)
+{
+  const double d = a * m.mx + b * m.my + c;
+  return (a * a * m.cxx + 2 * a * b * m.cxy + b * b * m.cyy) / m.n + d * d;
+}
+
+// LineFit from the moments; `first` and `last` the points' ends.
+void fitOf(const LineMoments &m, const ScanPoint &first, const ScanPoint &last, double &a,
+           double &b, double &c)
+{
+  const double phi = atan2(-2 * m.cxy, m.cyy - m.cxx);
+  a = cos(phi / 2);
+  b = sin(phi / 2);
+  if ((last.x - first.x) * b - (last.y - first.y) * a > 0)
+  {
+    a = -a;
+    b = -b;
+  }
+  c = -(a * m.mx + b * m.my);
+}
+
 // The fit of two lines that may merge: the merged points (in `buffer`, k of
-// them, ordered along the longer line) and the line through them.
+// them, ordered along the longer line), the line through them, their mean
+// square distance from it and, when the lines' moments were given, theirs.
 struct PairFit
 {
   double a, b, c;
   int k;
+  double mse;
+  LineMoments moments;
 };
 
 // Whether lines U and V (points up[0..nu), vp[0..nv)) merge: the tests of a
 // merge in their order, none of which changes anything. With `from` the
-// merged points' sources go there, in the buffer's order.
+// merged points' sources go there, in the buffer's order. With the lines'
+// moments (`mu`, `mv`) the fit and its distances come from them, not from
+// passes over the points.
 template <class P>
 bool fitPair(const ScanLine &U, P up, int nu, const ScanLine &V, P vp, int nv,
              const LineKindParams &kind, int kindNo, ScanPoint *buffer, const ScanPoint **from,
-             PairFit &fit)
+             PairFit &fit, const LineMoments *mu = nullptr, const LineMoments *mv = nullptr)
 {
+  const bool byMoments = mu != nullptr && mv != nullptr;
   if (U.a * V.a + U.b * V.b < COS30)
     return false;
   const bool uIsA = !(U.length < V.length);
@@ -156,7 +226,17 @@ bool fitPair(const ScanLine &U, P up, int nu, const ScanLine &V, P vp, int nv,
       take(pointAt(bp, j++));
   }
   double a, b, c;
-  if (k <= 1 || !LineFit(buffer, k, &a, &b, &c))
+  LineMoments am = {}, bm = {}, merged = {};
+  if (byMoments)
+  {
+    am = uIsA ? *mu : *mv;
+    bm = uIsA ? *mv : *mu;
+    merged = together(am, bm);
+    if (k <= 1)
+      return false;
+    fitOf(merged, buffer[0], buffer[k - 1], a, b, c);
+  }
+  else if (k <= 1 || !LineFit(buffer, k, &a, &b, &c))
     return false;
 
   double E = std::min(625.0, 2 * (A.mse + B.mse));
@@ -170,10 +250,20 @@ bool fitPair(const ScanLine &U, P up, int nu, const ScanLine &V, P vp, int nv,
     if (LineSideBias(buffer, k, s, a, b, c))
       return false;
   }
-  if (meanSquare(ap, na, a, b, c) > E || meanSquare(bp, nb, a, b, c) > E ||
-      LineMeanSquareDist(buffer, k, a, b, c) > E)
+  if (byMoments)
+  {
+    const double mse = meanSquareOf(merged, a, b, c);
+    if (meanSquareOf(am, a, b, c) > E || meanSquareOf(bm, a, b, c) > E || mse > E)
+      return false;
+    fit = {a, b, c, k, mse, merged};
+    return true;
+  }
+  if (meanSquare(ap, na, a, b, c) > E || meanSquare(bp, nb, a, b, c) > E)
     return false;
-  fit = {a, b, c, k};
+  const double mse = LineMeanSquareDist(buffer, k, a, b, c);
+  if (mse > E)
+    return false;
+  fit = {a, b, c, k, mse, LineMoments{}};
   return true;
 }
 
@@ -190,7 +280,7 @@ ScanLine mergedLine(const ScanLine &P, int qLast, const PairFit &fit, const Scan
   merged.a = fit.a;
   merged.b = fit.b;
   merged.c = fit.c;
-  merged.mse = LineMeanSquareDist(buffer, fit.k, fit.a, fit.b, fit.c);
+  merged.mse = fit.mse;
   merged.spacing = merged.length / (merged.last - merged.first + 1);
   return merged;
 }
@@ -202,8 +292,16 @@ class Merger
 {
 public:
   Merger(LineScan *ls, Scan *scan, const LineKindParams &kind, int kindNo, ScanPoint *buffer)
-      : myLines(ls), myScan(scan), myKind(kind), myKindNo(kindNo), myBuffer(buffer)
+      : myLines(ls), myScan(scan), myKind(kind), myKindNo(kindNo), myBuffer(buffer),
+        myMoments(static_cast<size_t>(std::max(ls->count, 0)))
   {
+    // Each line's moments from its points, then a merge's from the two
+    // lines' (as the merge by cells keeps them, so that both come out alike).
+    const ScanLine *lines = LineScanLines(ls);
+    for (int l = 0; l < ls->count; ++l)
+      if (valid(lines[l]))
+        myMoments[static_cast<size_t>(l)] =
+            momentsOf(ScanPoints(scan) + lines[l].first, lines[l].last - lines[l].first + 1);
   }
 
   bool merge(int u, int v)
@@ -218,7 +316,8 @@ public:
     PairFit fit;
     const ScanPoint *up = pts + U.first, *vp = pts + V.first;
     if (!fitPair(U, up, U.last - U.first + 1, V, vp, V.last - V.first + 1, myKind, myKindNo,
-                 myBuffer, nullptr, fit))
+                 myBuffer, nullptr, fit, &myMoments[static_cast<size_t>(u)],
+                 &myMoments[static_cast<size_t>(v)]))
       return false;
 
     // Make the two ranges adjacent: Q's points move down behind P's, the
@@ -250,6 +349,8 @@ public:
     ScanLine merged = mergedLine(P, Q.last, fit, myBuffer);
     memcpy(pts + merged.first, myBuffer, static_cast<size_t>(fit.k) * sizeof(ScanPoint));
     lines[u] = merged;
+    myMoments[static_cast<size_t>(u)] = fit.moments;
+    myMoments.erase(myMoments.begin() + v);
     memmove(lines + v, lines + v + 1,
             static_cast<size_t>(myLines->count - v - 1) * sizeof(ScanLine));
     --myLines->count;
@@ -267,6 +368,7 @@ private:
   const LineKindParams &myKind;
   int myKindNo;
   ScanPoint *myBuffer;
+  std::vector<LineMoments> myMoments; // of the lines in their slots
 };
 
 // Whether the lines' ranges follow one another without gaps, in line
@@ -310,6 +412,7 @@ std::vector<const ScanPoint *> mergeByCells(LineScan *ls, const ScanPoint *const
   std::vector<int> size(static_cast<size_t>(n));
   std::vector<std::vector<const ScanPoint *>> own(static_cast<size_t>(n));
   std::vector<char> alive(static_cast<size_t>(n), 1);
+  std::vector<LineMoments> moments(static_cast<size_t>(n));
   std::vector<int> mergedInto(static_cast<size_t>(n), -1); // a lower line, alive then
   std::vector<ScanPoint> buffer;
   std::vector<const ScanPoint *> from;
@@ -318,6 +421,7 @@ std::vector<const ScanPoint *> mergeByCells(LineScan *ls, const ScanPoint *const
   {
     at[i] = points + rec[i].first;
     size[i] = rec[i].last - rec[i].first + 1;
+    moments[i] = momentsOf(at[i], size[i]);
     cells.add(i, rec[i].x1, rec[i].y1, rec[i].x2, rec[i].y2);
   }
   // The split distance and a margin for rounding.
@@ -363,8 +467,9 @@ std::vector<const ScanPoint *> mergeByCells(LineScan *ls, const ScanPoint *const
           }
           PairFit fit;
           if (!fitPair(rec[u], at[u], size[u], rec[v], at[v], size[v], kind, kindNo, buffer.data(),
-                       from.data(), fit))
+                       from.data(), fit, &moments[u], &moments[v]))
             continue;
+          moments[u] = fit.moments;
           rec[u] = mergedLine(rec[u], rec[u].first + fit.k - 1, fit, buffer.data());
           own[u].assign(from.begin(), from.begin() + fit.k);
           at[u] = own[u].data();
