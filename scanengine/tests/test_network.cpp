@@ -398,6 +398,24 @@ TEST(SparseSolve, LargeSystemsAreAnnounced)
   }
 }
 
+// Laps of 100 nodes: each node tied to the next (covariance `next`) and to
+// the node a lap before (`lap`), the links exact between the poses `at`
+// gives.
+template <class At>
+void tieLaps(LinkTable *t, int n, At at, const Matrix3 &next, const Matrix3 &lap)
+{
+  for (int k = 0; k < n; ++k)
+    for (int other : {k + 1, k + 100})
+      if (other < n)
+      {
+        PoseGauss link = PoseGaussZero;
+        const Pose p = at(k), q = at(other);
+        PoseDiff(&p, &q, &link.pose);
+        link.cov = other == k + 1 ? next : lap;
+        LinkAdd(t, k, other, &link);
+      }
+}
+
 // Laps round a square, each node tied to the next and to the node a lap
 // before, the links exact: from noisy poses the solves find the true ones,
 // whatever order the factorisation takes the nodes in.
@@ -421,19 +439,9 @@ TEST(SparseSolve, LoopsOfExactLinksSettleOnTheTruePoses)
     poses[static_cast<size_t>(k)] =
         k == 0 ? p : Pose{p.x + noise(rng), p.y + noise(rng), p.th + noise(rng) / 5000};
     mapIndex[static_cast<size_t>(k)] = k;
-    for (int other : {k + 1, k + 100})
-      if (other < n)
-      {
-        PoseGauss link = PoseGaussZero;
-        const Pose q = truePose(other);
-        PoseDiff(&p, &q, &link.pose);
-        link.cov.m[0] = link.cov.m[4] = other == k + 1 ? 100 : 400;
-        link.cov.m[1] = link.cov.m[3] = other == k + 1 ? 20 : -30;
-        link.cov.m[2] = link.cov.m[6] = 0.01;
-        link.cov.m[8] = 1e-4;
-        LinkAdd(t.get(), k, other, &link);
-      }
   }
+  tieLaps(t.get(), n, truePose, Matrix3{{100, 20, 0.01, 20, 100, 0, 0.01, 0, 1e-4}},
+          Matrix3{{400, -30, 0.01, -30, 400, 0, 0.01, 0, 1e-4}});
   capture(
       [&]
       {
@@ -480,17 +488,9 @@ TEST(SparseSolve, AsksBetweenItsPiecesOfWork)
     const Pose p = lapPose(k);
     start[static_cast<size_t>(k)] = {p.x + noise(rng), p.y + noise(rng), p.th + noise(rng) / 3000};
     mapIndex[static_cast<size_t>(k)] = k;
-    for (int other : {k + 1, k + 100})
-      if (other < n)
-      {
-        PoseGauss link = PoseGaussZero;
-        const Pose q = lapPose(other);
-        PoseDiff(&p, &q, &link.pose);
-        link.cov.m[0] = link.cov.m[4] = other == k + 1 ? 100 : 400;
-        link.cov.m[8] = 1e-4;
-        LinkAdd(t.get(), k, other, &link);
-      }
   }
+  tieLaps(t.get(), n, lapPose, Matrix3{{100, 0, 0, 0, 100, 0, 0, 0, 1e-4}},
+          Matrix3{{400, 0, 0, 0, 400, 0, 0, 0, 1e-4}});
   struct Solved
   {
     std::vector<Pose> poses;
