@@ -289,7 +289,7 @@ bool fixStrongLinksAsking(LinkTable *table, int start, int end, int32_t *mapInde
 /// Whether the links of the table moved their pairs against each other,
 /// from the node poses `before` (those of the scans [first, end)) to
 /// `after` (indexed by scan), as far as makes a failed match of the pair
-/// stale, for more than a thousandth of them: whether a registration's
+/// stale, for more than a hundredth of them: whether a registration's
 /// next round (from the third on) is worth running.
 bool linksMoved(const LinkTable *table, int first, int end, const int32_t *mapIndex,
                 const Pose *before, const Pose *after);

@@ -799,10 +799,11 @@ namespace
 
 // A round from the third on is run only while the last one moved more than
 // this share of the links' pairs against each other as far as makes a
-// failed match of the pair stale: else it would match again a handful of
-// pairs and move nothing, at the cost of walking every pair of the window
-// and solving the graph once more.
-const double ROUND_MOVED_SHARE = 0.001;
+// failed match of the pair stale: else it would match again a few pairs
+// in a thousand links and gain a few links in ten thousand, at the cost of
+// walking every pair of the window, pruning the links and solving the
+// graph once more.
+const double ROUND_MOVED_SHARE = 0.01;
 
 } // namespace
 

@@ -300,7 +300,7 @@ TEST(SparseSolve, OneLinkPutsTheNodeOnItsMeasurement)
 }
 
 // A round of the registration from the third on runs only while the last
-// one moved more than a thousandth of its links' pairs against each other
+// one moved more than a hundredth of its links' pairs against each other
 // as far as makes a failed match stale (125 mm or 5 degrees); a rigid move
 // of the whole window counts for nothing.
 TEST(Rounds, AnotherRoundOnlyWhileLinksMovedTheirPairs)
@@ -329,10 +329,10 @@ TEST(Rounds, AnotherRoundOnlyWhileLinksMovedTheirPairs)
   const Case cases[] = {
       {"still", 0, 0, 1, 0, 0, false},
       {"whole window shifted and turned", 0, n, 1, 5000, 0.5, false},
-      {"one scan 200 mm off: two links of 2,000", 1000, 1, 1, 200, 0, false},
-      {"two scans 200 mm off: four links", 500, 2, 2, 200, 0, true},
-      {"two scans 100 mm off", 500, 2, 2, 100, 0, false},
-      {"two scans turned 6 degrees", 500, 2, 2, 0, 0.105, true},
+      {"ten scans 200 mm off: twenty links of 2,000", 500, 10, 2, 200, 0, false},
+      {"eleven scans 200 mm off: twenty-two links", 500, 11, 2, 200, 0, true},
+      {"eleven scans 100 mm off", 500, 11, 2, 100, 0, false},
+      {"eleven scans turned 6 degrees", 500, 11, 2, 0, 0.105, true},
   };
   for (const Case &c : cases)
   {
