@@ -160,8 +160,9 @@ void fitOf(const LineMoments &m, const ScanPoint &first, const ScanPoint &last, 
   c = -(a * m.mx + b * m.my);
 }
 
-// The fit of two lines that may merge: the merged points (in `buffer`, k of
-// them, ordered along the longer line), the line through them, their mean
+// The fit of two lines that may merge: the merged points (in `buffer` or,
+// given, their sources in `from`; k of them, ordered along the longer
+// line), the line through them, their mean
 // square distance from it and, when the lines' moments were given, theirs.
 struct PairFit
 {
@@ -173,7 +174,8 @@ struct PairFit
 
 // Whether lines U and V (points up[0..nu), vp[0..nv)) merge: the tests of a
 // merge in their order, none of which changes anything. With `from` the
-// merged points' sources go there, in the buffer's order. With the lines'
+// merged points' sources go there, in the buffer's order, and the buffer is
+// filled only when a test reads the points in order. With the lines'
 // moments (`mu`, `mv`) the fit and its distances come from them, not from
 // passes over the points.
 template <class P>
@@ -204,27 +206,51 @@ bool fitPair(const ScanLine &U, P up, int nu, const ScanLine &V, P vp, int nv,
   if (!(d1 <= T && d2 <= T && (inside(t1) || inside(t2))))
     return false;
 
-  // Both ranges merged in their order along A.
+  // Both ranges merged in their order along A; each point's place along A
+  // is reckoned once.
   int k = 0;
   {
     auto pos = [&](const ScanPoint &p) { return -A.b * p.x + A.a * p.y; };
     auto take = [&](const ScanPoint &p)
     {
       if (from != nullptr)
-        from[k] = &p;
-      buffer[k++] = p;
+        from[k++] = &p;
+      else
+        buffer[k++] = p;
     };
     int i = 0, j = 0;
-    while (i < na && j < nb)
-      if (pos(pointAt(bp, j)) <= pos(pointAt(ap, i)))
-        take(pointAt(bp, j++));
-      else
-        take(pointAt(ap, i++));
+    if (na > 0 && nb > 0)
+    {
+      double posA = pos(pointAt(ap, 0)), posB = pos(pointAt(bp, 0));
+      for (;;)
+        if (posB <= posA)
+        {
+          take(pointAt(bp, j));
+          if (++j == nb)
+            break;
+          posB = pos(pointAt(bp, j));
+        }
+        else
+        {
+          take(pointAt(ap, i));
+          if (++i == na)
+            break;
+          posA = pos(pointAt(ap, i));
+        }
+    }
     while (i < na)
       take(pointAt(ap, i++));
     while (j < nb)
       take(pointAt(bp, j++));
   }
+  bool filled = from == nullptr;
+  auto fill = [&]()
+  {
+    for (int x = 0; !filled && x < k; ++x)
+      buffer[x] = *from[x];
+    filled = true;
+  };
+  auto at = [&](int x) -> const ScanPoint & { return from != nullptr ? *from[x] : buffer[x]; };
   double a, b, c;
   LineMoments am = {}, bm = {}, merged = {};
   if (byMoments)
@@ -234,10 +260,14 @@ bool fitPair(const ScanLine &U, P up, int nu, const ScanLine &V, P vp, int nv,
     merged = together(am, bm);
     if (k <= 1)
       return false;
-    fitOf(merged, buffer[0], buffer[k - 1], a, b, c);
+    fitOf(merged, at(0), at(k - 1), a, b, c);
   }
-  else if (k <= 1 || !LineFit(buffer, k, &a, &b, &c))
-    return false;
+  else
+  {
+    fill();
+    if (k <= 1 || !LineFit(buffer, k, &a, &b, &c))
+      return false;
+  }
 
   double E = std::min(625.0, 2 * (A.mse + B.mse));
   if ((t1 >= 0 && t2 - 1 < 1 - t1) || (t2 <= 1 && t2 > -t1))
@@ -245,6 +275,7 @@ bool fitPair(const ScanLine &U, P up, int nu, const ScanLine &V, P vp, int nv,
   else
   {
     // B continues A: not when the merged points bend away to one side.
+    fill();
     int f = LineFarthestPoint(buffer, k, a, b, c, nullptr);
     int s = LineSplitIndex(buffer, k, f, a, b, c, kindNo);
     if (LineSideBias(buffer, k, s, a, b, c))
@@ -268,12 +299,14 @@ bool fitPair(const ScanLine &U, P up, int nu, const ScanLine &V, P vp, int nv,
 }
 
 // The merged line in P's place (P the line whose points come first);
-// `first` stays P's, `last` is Q's last.
-ScanLine mergedLine(const ScanLine &P, int qLast, const PairFit &fit, const ScanPoint *buffer)
+// `first` stays P's, `last` is Q's last. `start` and `end` are the merged
+// points' first and last.
+ScanLine mergedLine(const ScanLine &P, int qLast, const PairFit &fit, const ScanPoint &start,
+                    const ScanPoint &end)
 {
   ScanLine merged = P;
-  project(fit.a, fit.b, fit.c, buffer[0].x, buffer[0].y, merged.x1, merged.y1);
-  project(fit.a, fit.b, fit.c, buffer[fit.k - 1].x, buffer[fit.k - 1].y, merged.x2, merged.y2);
+  project(fit.a, fit.b, fit.c, start.x, start.y, merged.x1, merged.y1);
+  project(fit.a, fit.b, fit.c, end.x, end.y, merged.x2, merged.y2);
   merged.length = hypot(merged.x2 - merged.x1, merged.y2 - merged.y1);
   merged.last = qLast;
   merged.link = -1;
@@ -346,7 +379,7 @@ public:
       Q.last = plast + q;
     }
 
-    ScanLine merged = mergedLine(P, Q.last, fit, myBuffer);
+    ScanLine merged = mergedLine(P, Q.last, fit, myBuffer[0], myBuffer[fit.k - 1]);
     memcpy(pts + merged.first, myBuffer, static_cast<size_t>(fit.k) * sizeof(ScanPoint));
     lines[u] = merged;
     myMoments[static_cast<size_t>(u)] = fit.moments;
@@ -470,7 +503,7 @@ std::vector<const ScanPoint *> mergeByCells(LineScan *ls, const ScanPoint *const
                        from.data(), fit, &moments[u], &moments[v]))
             continue;
           moments[u] = fit.moments;
-          rec[u] = mergedLine(rec[u], rec[u].first + fit.k - 1, fit, buffer.data());
+          rec[u] = mergedLine(rec[u], rec[u].first + fit.k - 1, fit, *from[0], *from[fit.k - 1]);
           own[u].assign(from.begin(), from.begin() + fit.k);
           at[u] = own[u].data();
           size[u] = fit.k;
