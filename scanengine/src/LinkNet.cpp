@@ -267,7 +267,8 @@ bool NetAddOdoAndMatchLinks(MapperHandle *mapper, LinkTable *table, int32_t *map
       // The walks of a block of scans are guessed and their matches
       // computed ahead together on the match threads. A walk is played
       // through on what the cache knows: each of its pairs that would be
-      // matched is taken, counted as a success, until the walk would end.
+      // matched is taken, counted as a success when new and as a failure
+      // when it failed before (most fail again), until the walk would end.
       // The walks then find most of their matches made; a walk that goes
       // further asks for more.
       const size_t BLOCK = 32;
@@ -311,7 +312,7 @@ bool NetAddOdoAndMatchLinks(MapperHandle *mapper, LinkTable *table, int32_t *map
             const int known = MatchCacheKnown(mapper->matchCache, scans, j, k, mode);
             if (known < 0)
               queries.push_back(MatchQuery{j, k, mode});
-            if (known != 0)
+            if (known == 1 || known == -1)
             {
               succeed(j);
               succeed(k);

@@ -672,7 +672,7 @@ int MatchCacheKnown(MatchCache *cache, Scan *const *scans, int a, int b, int mod
   if (e == nullptr)
     return mode == MatchCachedOnly || !overlap ? 0 : -1;
   if (mode != MatchCachedOnly && stale(cache, e, a < b ? A : B, a < b ? B : A))
-    return -1;
+    return e->result == 0 ? -1 : -2;
   return e->result == 0 ? 1 : 0;
 }
 

@@ -165,22 +165,30 @@ TEST_F(MatchCacheTest, SensorRuleAndCachedOnlyQueriesChangeNothing)
   expectCounts(1, 0, 1);
 }
 
+// What the cache knows of the pair is said at each step, as MatchCached
+// then answers it.
 TEST_F(MatchCacheTest, FailedPairIsTriedAgainOnlyWhenItMoved)
 {
   int a = add({5000, 3000, 0}, 1), b = add({5300, 3000, 0}, 2);
+  auto known = [&] { return MatchCacheKnown(cache, scans.data(), a, b, MatchOrdinary); };
+  EXPECT_EQ(known(), -1);
   fake.code = 5;
   EXPECT_EQ(match(a, b), 5);
+  EXPECT_EQ(known(), 0);
   moveBy(b, 124);
+  EXPECT_EQ(known(), 0);
   EXPECT_EQ(match(a, b), 5);
   EXPECT_EQ(fake.calls, 1);
   expectCounts(1, 0, 1);
   moveBy(b, 1); // 125 mm from where it failed
+  EXPECT_EQ(known(), -2);
   fake.code = 0;
   EXPECT_EQ(match(a, b), 0);
   EXPECT_EQ(fake.calls, 2);
   expectCounts(1, 1, 1);
   // A success stays, however far the pair moves.
   moveBy(b, 1000);
+  EXPECT_EQ(known(), 1);
   EXPECT_EQ(match(a, b), 0);
   EXPECT_EQ(fake.calls, 2);
 }

@@ -122,7 +122,8 @@ MatchCacheEntry *MatchCacheInsert(MatchCache *cache, int32_t a, int32_t b);
 int MatchCached(MatchCache *cache, Scan *const *scans, int a, int b, int mode, PoseGauss *out,
                 double *score);
 /// What MatchCached would give for the pair without computing a match:
-/// 1 a match, 0 a failure, -1 unknown (the pair would be matched).
+/// 1 a match, 0 a failure, -1 unknown (the pair would be matched), -2 a
+/// failure that would be matched again (the pair moved since).
 int MatchCacheKnown(MatchCache *cache, Scan *const *scans, int a, int b, int mode);
 /// Threads that compute matches ahead (MatchAhead), the caller included;
 /// 0 (the default) takes the machine's cores less one, 1 computes on the caller alone.
