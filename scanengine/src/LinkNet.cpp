@@ -267,11 +267,13 @@ bool NetAddOdoAndMatchLinks(MapperHandle *mapper, LinkTable *table, int32_t *map
       // The walks of a block of scans are guessed and their matches
       // computed ahead together on the match threads. A walk is played
       // through on what the cache knows: each of its pairs that would be
-      // matched is taken, counted as a success when new and as a failure
-      // when it failed before (most fail again), until the walk would end.
-      // The walks then find most of their matches made; a walk that goes
-      // further asks for more.
+      // matched is taken, counted as a failure when it failed before (most
+      // fail again) and, when new, as a success one time in
+      // NEW_SUCCESS_EVERY (about as often as new pairs match), until the
+      // walk would end. The walks then find most of their matches made; a
+      // walk that goes further asks for more.
       const size_t BLOCK = 32;
+      const int NEW_SUCCESS_EVERY = 3;
       const int hits = mapper->matchHits > 0 ? mapper->matchHits : INT32_MAX;
       const int misses = mapper->matchMisses > 0 ? mapper->matchMisses : INT32_MAX;
       std::vector<std::pair<double, int32_t>> nearest;
@@ -302,7 +304,7 @@ bool NetAddOdoAndMatchLinks(MapperHandle *mapper, LinkTable *table, int32_t *map
             if (played[static_cast<size_t>(k)]++ == 0)
               playedScans.push_back(k);
           };
-          int failed = 0;
+          int failed = 0, fresh = 0;
           // 1 a match, 0 a failure, -1 neither: as the walk will count it.
           auto play = [&](int k)
           {
@@ -312,7 +314,7 @@ bool NetAddOdoAndMatchLinks(MapperHandle *mapper, LinkTable *table, int32_t *map
             const int known = MatchCacheKnown(mapper->matchCache, scans, j, k, mode);
             if (known < 0)
               queries.push_back(MatchQuery{j, k, mode});
-            if (known == 1 || known == -1)
+            if (known == 1 || (known == -1 && fresh++ % NEW_SUCCESS_EVERY == 0))
             {
               succeed(j);
               succeed(k);
