@@ -130,6 +130,8 @@ private:
     int32_t scan;
     double x; // scanner position
     double y;
+    double maxRange; // the scan's, kept beside its position for the queries
+    double meanRange;
   };
   struct Found
   {

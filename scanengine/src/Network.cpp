@@ -294,7 +294,7 @@ bool PairIndex::build(Scan *const *scans, const int32_t *members, size_t n, bool
     ScanScannerPose(s, &p);
     if (!indexable(p))
       continue;
-    myEntries.push(Entry{cellOf(p.x, p.y), members[k], p.x, p.y});
+    myEntries.push(Entry{cellOf(p.x, p.y), members[k], p.x, p.y, s->maxRange, s->meanRange});
   }
   std::sort(myEntries.data(), myEntries.data() + myEntries.size(),
             [](const Entry &a, const Entry &b)
@@ -335,10 +335,9 @@ bool PairIndex::candidates(Scan *const *scans, int i, int above, Buffer<int32_t>
       {
         if (e->scan <= above || e->scan == i)
           continue;
-        // ScanSensorsOverlap, with the scanner positions found when indexing
-        // while the scans stay where they are.
-        const Scan *o = scans[e->scan];
-        const double limit = std::min(s->maxRange + o->maxRange, 2 * (s->meanRange + o->meanRange));
+        // ScanSensorsOverlap, with the scanner positions and ranges found
+        // when indexing while the scans stay where they are.
+        const double limit = std::min(s->maxRange + e->maxRange, 2 * (s->meanRange + e->meanRange));
         if (myFixed)
         {
           // Most entries lie far beyond the limit: the square of their
@@ -348,8 +347,8 @@ bool PairIndex::candidates(Scan *const *scans, int i, int above, Buffer<int32_t>
           if (dx * dx + dy * dy > limit * limit * (1 + 1e-9))
             continue;
         }
-        double d = myFixed ? hypot(p.x - e->x, p.y - e->y) : ScanScannerDistance(s, o);
-        if (d <= s->maxRange + o->maxRange && d <= 2 * (s->meanRange + o->meanRange) &&
+        double d = myFixed ? hypot(p.x - e->x, p.y - e->y) : ScanScannerDistance(s, scans[e->scan]);
+        if (d <= s->maxRange + e->maxRange && d <= 2 * (s->meanRange + e->meanRange) &&
             !myFound.push(Found{e->scan, d}))
           return false;
       }
