@@ -305,7 +305,8 @@ bool NetAddOdoAndMatchLinks(MapperHandle *mapper, LinkTable *table, int32_t *map
               playedScans.push_back(k);
           };
           int failed = 0, fresh = 0;
-          // 1 a match, 0 a failure, -1 neither: as the walk will count it.
+          // A pair as the walk will count it: a match, a failure, or
+          // neither when both scans are tied to node 0.
           auto play = [&](int k)
           {
             if (mapIndex[j] == 0 && mapIndex[k] == 0)
