@@ -1,6 +1,7 @@
 // The environment's toolkit registry, current robot and shutdown, and the
 // toolkit base class.
 
+#include "fwtesting/TestUtil.h"
 #include "fwtesting/qt/KxQTestUtil.h"
 
 #include "KxQClient/KxQClientRobotToolkit.h"
@@ -220,6 +221,45 @@ TEST_F(KxQEnvTest, InitialisedCountFollowsEveryToolkitsState)
   stranger.setInit(true);
   stranger.setInit(false);
   expectCount(1);
+}
+
+TEST_F(KxQEnvTest, ARobotDroppingWhileOthersRegisterHangsNeither)
+{
+  // The network thread drops and regains a robot (its initialised flag
+  // goes with the connection) while the GUI thread registers robots and
+  // asks the registry, which asks every toolkit under the registry's lock.
+  // Each takes both locks; taken in the two orders, they soon deadlock.
+  KxQEnv *env = KxQEnv::getIt();
+  FakeToolkit *dropping = addToolkit("dropping");
+  kxqtest::MessageCapture quietQt;
+  fwtest::LogCapture quietLog;
+  fwtest::HangWatchdog watchdog(60000, "a robot dropping while others register");
+  std::atomic<bool> isDone{false};
+  std::thread network(
+      [&]
+      {
+        for (int i = 0; i < 2000; ++i)
+        {
+          dropping->setInit(true);
+          dropping->setConnected(true);
+          dropping->setConnected(false);
+        }
+        isDone = true;
+      });
+  int registered = 0;
+  while (!isDone || registered == 0)
+  {
+    FakeToolkit *other = addToolkit(QString("other%1").arg(registered++));
+    env->robotIds(true);
+    env->clearRobotToolkit(other->robotId());
+    delete other;
+  }
+  network.join();
+  flushEvents();
+  EXPECT_FALSE(dropping->isInit());
+  EXPECT_FALSE(dropping->isConnected());
+  EXPECT_EQ(0, env->robotCount(true));
+  EXPECT_EQ(QList<int>{dropping->robotId()}, env->robotIds(false));
 }
 
 TEST_F(KxQEnvTest, ARobotIsFoundByTheNamesItHasNow)

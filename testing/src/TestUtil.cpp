@@ -1,6 +1,7 @@
 #include "fwtesting/TestUtil.h"
 
 #include <csignal>
+#include <cstdio>
 #include <random>
 #include <cstdlib>
 #include <stdexcept>
@@ -157,6 +158,31 @@ void Unprivileged::openToOthers(const fs::path &folder)
                   fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
                       fs::perms::others_exec,
                   fs::perm_options::add);
+}
+
+HangWatchdog::HangWatchdog(int msec, std::string what)
+{
+  myThread = std::thread(
+      [this, msec, what]
+      {
+        std::unique_lock<std::mutex> lock(myMutex);
+        if (myDone.wait_for(lock, std::chrono::milliseconds(msec), [this] { return myIsDone; }))
+          return;
+        std::fprintf(stderr, "HangWatchdog: %s still not done after %d ms; ending the process\n",
+                     what.c_str(), msec);
+        std::fflush(stderr);
+        std::_Exit(1);
+      });
+}
+
+HangWatchdog::~HangWatchdog()
+{
+  {
+    std::lock_guard<std::mutex> lock(myMutex);
+    myIsDone = true;
+  }
+  myDone.notify_all();
+  myThread.join();
 }
 
 FileSizeLimit::FileSizeLimit(unsigned long bytes)

@@ -266,6 +266,13 @@ public:
   virtual void unlock(const char *tag);
   virtual void setConnectionState(KxQRobotToolkit::ConnectionState state);
   virtual void finishInit();
+  /// The state change itself, under the toolkit's lock: false when there
+  /// is none. A disconnection clears the initialised flag with it
+  /// (isInitReset tells).
+  bool changeConnectionStateLocked(ConnectionState state, bool *isInitReset);
+  /// What a state change sets off (the environment told of the flag, the
+  /// signal), outside the toolkit's lock.
+  void announceConnectionState(ConnectionState state, bool isInitReset);
 
   void setUserDisconnectPending(bool isPending);
   bool isUserDisconnectPending();
@@ -354,7 +361,10 @@ protected:
                    const Make &make);
 
   /// Taken after the environment's lock, never before: nothing that enters
-  /// the environment (KxQEnv, getIt) is called while it is held.
+  /// the environment (KxQEnv, getIt) is called while it is held, and no
+  /// signal is emitted under it (the environment's slots take its lock).
+  /// What a change under it sets off (setInit, setConnectionState, a
+  /// signal) runs once it is let go.
   std::recursive_mutex myMutex;
   /// The map producer, made on demand by getMapData.
   QPointer<KxQMapProducer> myMapProducerPtr;

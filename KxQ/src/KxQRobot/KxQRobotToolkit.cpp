@@ -875,19 +875,39 @@ void KxQRobotToolkit::unlock(const char *)
 
 void KxQRobotToolkit::setConnectionState(KxQRobotToolkit::ConnectionState state)
 {
-  lock("KxQRobotToolkit::setConnectionState()");
-  if (state == myConnectionState && state != STATE_DISCONNECTED)
+  bool isInitReset = false;
   {
-    unlock("KxQRobotToolkit::setConnectionState()");
-    return;
+    std::lock_guard<std::recursive_mutex> locker(myMutex);
+    if (!changeConnectionStateLocked(state, &isInitReset))
+      return;
   }
+  announceConnectionState(state, isInitReset);
+}
+
+bool KxQRobotToolkit::changeConnectionStateLocked(ConnectionState state, bool *isInitReset)
+{
+  if (state == myConnectionState && state != STATE_DISCONNECTED)
+    return false;
   myConnectionState = state;
-  const bool resetInit = state == STATE_DISCONNECTED && myIsInit;
-  unlock("KxQRobotToolkit::setConnectionState()");
+  // The flag goes in the same hold of the lock: nobody sees a robot
+  // disconnected and still initialised.
+  *isInitReset = state == STATE_DISCONNECTED && myIsInit && isInitResetOnDisconnect();
+  if (*isInitReset)
+    myIsInit = false;
+  return true;
+}
+
+void KxQRobotToolkit::announceConnectionState(ConnectionState state, bool isInitReset)
+{
   qDebug("KxQRobotToolkit: %i State %i", myRobotId, int(state));
   qDebug("%s State %i", KxQ::robotName(myRobotId), int(state));
-  if (resetInit && isInitResetOnDisconnect())
-    setInit(false);
+  if (isInitReset)
+  {
+    KxLog::log(KxLog::Normal, "%sKxQRobotToolkit::setConnectionState() initialisation reset",
+               logPrefix().c_str());
+    // Told once the toolkit's lock is let go: the environment's comes first.
+    KxQEnv::toolkitInitChanged(this);
+  }
   emit connectionStateChanged(myRobotId, connectionState());
 }
 
@@ -958,20 +978,25 @@ void KxQRobotToolkit::setInit(bool isInit)
 
 void KxQRobotToolkit::setConnected(bool isConnected)
 {
-  lock("KxQRobotToolkit::setConnected()");
-  if (isConnected != myIsConnected && !myIsShutdownStarted)
+  bool isStateChanged = false;
+  bool isInitReset = false;
+  const ConnectionState state = isConnected ? STATE_CONNECTED : STATE_DISCONNECTED;
   {
+    // The flag and the state change together; what they set off runs after
+    // the lock is let go.
+    std::lock_guard<std::recursive_mutex> locker(myMutex);
+    if (isConnected == myIsConnected || myIsShutdownStarted)
+      return;
     KxLog::log(KxLog::Normal, "%ssetConnected() robot = %i, connected = %i", myLogPrefix.c_str(),
                myRobotId, int(isConnected));
     myIsConnected = isConnected;
-    if (isConnected && myConnectionState < STATE_CONNECTED)
-      setConnectionState(STATE_CONNECTED);
-    else if (!isConnected && myConnectionState >= STATE_CONNECTED)
-      setConnectionState(STATE_DISCONNECTED);
-    QCoreApplication::postEvent(
-        this, new KxQEmitSignalEvent(SIGNAL_CONNECTED, new QVariant(isConnected)));
+    if (isConnected ? myConnectionState < STATE_CONNECTED : myConnectionState >= STATE_CONNECTED)
+      isStateChanged = changeConnectionStateLocked(state, &isInitReset);
   }
-  unlock("KxQRobotToolkit::setConnected()");
+  if (isStateChanged)
+    announceConnectionState(state, isInitReset);
+  QCoreApplication::postEvent(this,
+                              new KxQEmitSignalEvent(SIGNAL_CONNECTED, new QVariant(isConnected)));
 }
 
 void KxQRobotToolkit::setExitErrorCode(int errorCode)
@@ -1085,11 +1110,10 @@ void KxQRobotToolkit::customEvent(QEvent *event)
     break;
   }
   case SIGNAL_DESTROY:
-    lock(nullptr);
+    // Not under the toolkit's lock: the environment hears of it.
     emit destroyed(nullptr);
     emit destroyed(this);
     disconnect();
-    unlock(nullptr);
     break;
   default:
     QObject::customEvent(event);

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -114,6 +115,23 @@ public:
 private:
   unsigned long myOldSoft;
   void (*myOldHandler)(int);
+};
+
+/// Ends the process with a message when it is still alive after msec: a
+/// test that can deadlock its own thread cannot report a hang itself.
+class HangWatchdog
+{
+public:
+  HangWatchdog(int msec, std::string what);
+  ~HangWatchdog();
+  HangWatchdog(const HangWatchdog &) = delete;
+  HangWatchdog &operator=(const HangWatchdog &) = delete;
+
+private:
+  std::mutex myMutex;
+  std::condition_variable myDone;
+  bool myIsDone = false;
+  std::thread myThread;
 };
 
 /// Collects core log lines while alive; afterwards the log goes back to the
