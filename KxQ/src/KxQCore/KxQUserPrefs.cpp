@@ -12,11 +12,15 @@
 #include <QSettings>
 #include <QSplitter>
 #include <QTableView>
-#include <QThreadPool>
 #include <QTreeView>
 
 #include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <functional>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 namespace
@@ -100,24 +104,72 @@ void applyChanges(QSettings *store, const Changes &changes)
 }
 
 /// The background writer: one thread, so that saves reach the disk in the
-/// order they were made. Its destructor, at exit, waits for the last ones.
-QThreadPool &writerPool()
+/// order they were made. The thread ends once idle (a save is rare) and is
+/// joined before the next one starts or, at exit, when the writer goes.
+/// Its own lock and condition hand the saves over: each save's settings
+/// object is gone before the writer counts it done.
+class SettingsWriter
 {
-  struct Writer
+public:
+  static SettingsWriter &get()
   {
-    Writer()
-    {
-      pool.setMaxThreadCount(1);
-      // The thread ends once idle: a save is rare.
-      pool.setExpiryTimeout(0);
-    }
-    QThreadPool pool;
-  };
-  static Writer ourWriter;
-  return ourWriter.pool;
-}
+    static SettingsWriter ourWriter;
+    return ourWriter;
+  }
 
-std::atomic<int> ourBackgroundSaves{0};
+  ~SettingsWriter()
+  {
+    std::unique_lock<std::mutex> lock(myMutex);
+    myIdle.wait(lock, [this] { return !myIsRunning; });
+    if (myThread.joinable())
+      myThread.join();
+  }
+
+  void start(std::function<void()> save)
+  {
+    std::lock_guard<std::mutex> lock(myMutex);
+    mySaves.push_back(std::move(save));
+    if (myIsRunning)
+      return;
+    // The last thread let go of the lock for good: it has ended or is
+    // about to, and joins at once.
+    if (myThread.joinable())
+      myThread.join();
+    myIsRunning = true;
+    myThread = std::thread([this] { run(); });
+  }
+
+  void waitForDone()
+  {
+    std::unique_lock<std::mutex> lock(myMutex);
+    myIdle.wait(lock, [this] { return !myIsRunning; });
+  }
+
+private:
+  SettingsWriter() = default;
+
+  void run()
+  {
+    std::unique_lock<std::mutex> lock(myMutex);
+    while (!mySaves.empty())
+    {
+      std::function<void()> save = std::move(mySaves.front());
+      mySaves.pop_front();
+      lock.unlock();
+      save();
+      save = nullptr;
+      lock.lock();
+    }
+    myIsRunning = false;
+    myIdle.notify_all();
+  }
+
+  std::mutex myMutex;
+  std::condition_variable myIdle;
+  std::deque<std::function<void()>> mySaves;
+  bool myIsRunning = false;
+  std::thread myThread;
+};
 } // namespace
 
 KxQUserPrefs::KxQUserPrefs(QObject *parent, const char *name) : QObject(parent)
@@ -185,8 +237,8 @@ void KxQUserPrefs::saveStateInBackground()
   const QString application = store->applicationName();
   // Nothing was set in it: deleting it writes nothing.
   store.reset();
-  ++ourBackgroundSaves;
-  writerPool().start(
+  // Copies only: nothing of this object is read on the writer's thread.
+  SettingsWriter::get().start(
       [=]
       {
         DerivedSettings settings(format, scope, organization, application);
@@ -194,14 +246,12 @@ void KxQUserPrefs::saveStateInBackground()
         applyChanges(&settings, changes);
         settings.endGroup();
         settings.sync();
-        --ourBackgroundSaves;
       });
 }
 
 void KxQUserPrefs::waitForBackgroundSaves()
 {
-  if (ourBackgroundSaves.load() != 0)
-    writerPool().waitForDone();
+  SettingsWriter::get().waitForDone();
 }
 
 void KxQUserPrefs::readState()
