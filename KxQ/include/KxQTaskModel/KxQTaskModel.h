@@ -43,6 +43,10 @@ public:
              bool onSourceModel = false) override;
   KxQTaskData *taskForIndex(const QModelIndex &index) const override;
   QModelIndex indexForListType(int type) const override;
+  /// The top-level task that holds the list of this type, or null. Unlike
+  /// an index, it leaves the model's own bookkeeping alone: other threads
+  /// (a map's writer) ask for it.
+  KxQTaskData *taskForListType(int type) const;
   bool appendTask(KxQTaskData *task, const QModelIndex &parent = QModelIndex()) override;
   bool insertTask(KxQTaskData *task, int row, const QModelIndex &parent) override;
   bool replaceTask(KxQTaskData *task, int row, const QModelIndex &parent) override;

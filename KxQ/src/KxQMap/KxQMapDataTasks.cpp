@@ -80,10 +80,10 @@ KxQTaskListData *KxQMapData::ownTaskList(int list)
                        "(list >= 0) && (list < TASK_LIST_COUNT)", UNIT))
     return nullptr;
   KxQTaskModel *model = ownTaskModel();
-  if (KxQTaskData *container = model->taskForIndex(model->indexForListType(list)))
+  if (KxQTaskData *container = model->taskForListType(list))
     return container->taskList(0);
   Guard guard(*this);
-  if (KxQTaskData *container = model->taskForIndex(model->indexForListType(list)))
+  if (KxQTaskData *container = model->taskForListType(list))
     return container->taskList(0);
   // Routes stay a plain task list until route list data joins them.
   const TaskListKind &kind = TASK_LIST_KINDS[list];

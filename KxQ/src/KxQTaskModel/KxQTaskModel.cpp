@@ -409,18 +409,34 @@ QModelIndex KxQTaskModel::toTaskModelIndex(const QModelIndex &index)
   return current;
 }
 
-QModelIndex KxQTaskModel::indexForListType(int type) const
+namespace
 {
-  const int count = myTaskList->taskCount();
+/// The row of the top-level task holding the list of this type, or -1.
+int rowForListType(KxQTaskListData *tasks, int type)
+{
+  const int count = tasks->taskCount();
   for (int i = 0; i < count; ++i)
   {
-    KxQTaskData *task = myTaskList->taskAt(i);
+    KxQTaskData *task = tasks->taskAt(i);
     KxQTaskListData *list =
         task != nullptr && task->taskListCount() > 0 ? task->taskList(0) : nullptr;
     if (list != nullptr && list->taskListType() == type)
-      return index(i, 0);
+      return i;
   }
-  return QModelIndex();
+  return -1;
+}
+} // namespace
+
+QModelIndex KxQTaskModel::indexForListType(int type) const
+{
+  const int row = rowForListType(myTaskList, type);
+  return row >= 0 ? index(row, 0) : QModelIndex();
+}
+
+KxQTaskData *KxQTaskModel::taskForListType(int type) const
+{
+  const int row = rowForListType(myTaskList, type);
+  return row >= 0 ? myTaskList->taskAt(row) : nullptr;
 }
 
 // ---------------------------------------------------------------------------
