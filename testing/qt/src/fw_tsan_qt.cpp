@@ -20,6 +20,13 @@
 //   that Qt deletes then), and isRunning, isFinished and wait acquire it
 //   once they report the thread ended; the events of the queued calls of
 //   its finished signal are made while the tool ignores the thread's writes;
+// - a function handed to a QThreadPool (start and tryStart with a
+//   std::function) is released as it is handed over and acquired just
+//   before it runs; the pool is released when it has run, and waitForDone
+//   acquires the pool once it reports every job done;
+// - QSettings objects of one file share Qt's cached copy of the file, which
+//   Qt reads and writes under locks of its own: the tool ignores what a
+//   thread reads and writes during the project's calls into QSettings;
 // - a thread of Qt's own that runs only Qt's code (the file dialog's file
 //   information thread, the threads the web engine's browser starts and
 //   those of the thread pools of Qt's network library, such as the host
@@ -40,6 +47,7 @@
 #include <QMetaObject>
 #include <QMutex>
 #include <QRunnable>
+#include <QSettings>
 #include <QSharedPointer>
 #include <QThread>
 #include <QThreadPool>
@@ -56,6 +64,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <memory>
 
 namespace
 {
@@ -484,6 +494,146 @@ extern "C"
     passOn(real, self);
   }
 }
+
+namespace
+{
+// QSettings: Qt keeps one copy of each settings file for all the QSettings
+// objects of that file, whatever their thread, in a cache of its own, and
+// guards the cache and each copy with mutexes inside Qt, which the tool
+// cannot see (a settings object made on one thread reads what another's
+// destruction frees). A lock standing for them would have to be held for
+// the whole call, longer than Qt holds its own (a sync waiting for the
+// file's lock file would hold up every other settings object): instead the
+// tool ignores what the calling thread reads and writes during the
+// project's calls into QSettings (construction, destruction, reads,
+// writes, sync). That memory is Qt's own but for the key and value handed
+// in, and the result handed back, which Qt reads and writes once.
+template <class Fn, class... Args>
+__attribute__((noinline)) auto passOnSettings(Fn fn, Args &&...args)
+    -> decltype(fn(std::forward<Args>(args)...))
+{
+  struct Ignored
+  {
+    Ignored()
+    {
+      AnnotateIgnoreReadsBegin(__FILE__, __LINE__);
+      AnnotateIgnoreWritesBegin(__FILE__, __LINE__);
+    }
+    ~Ignored()
+    {
+      AnnotateIgnoreWritesEnd(__FILE__, __LINE__);
+      AnnotateIgnoreReadsEnd(__FILE__, __LINE__);
+    }
+  } ignored;
+  return fn(std::forward<Args>(args)...);
+}
+
+// QThreadPool with a function: the job that runs the function.
+typedef void (*PoolStartFunctionFn)(QThreadPool *, std::function<void()>, int);
+typedef bool (*PoolTryStartFunctionFn)(QThreadPool *, std::function<void()>);
+typedef bool (*PoolWaitFn)(QThreadPool *, int);
+
+/// The function as the pool is to run it: what the caller made before the
+/// hand-over is seen made, and the pool is released when it has run.
+std::function<void()> toldJob(QThreadPool *pool, std::function<void()> job)
+{
+  std::shared_ptr<char> handOver = std::make_shared<char>(0);
+  __tsan_release(handOver.get());
+  return [pool, handOver, job]
+  {
+    __tsan_acquire(handOver.get());
+    job();
+    __tsan_release(pool);
+  };
+}
+} // namespace
+
+extern "C"
+{
+  // void QThreadPool::start(std::function<void()>, int),
+  // bool QThreadPool::tryStart(std::function<void()>)
+  void _ZN11QThreadPool5startESt8functionIFvvEEi(QThreadPool *self, std::function<void()> job,
+                                                 int priority)
+  {
+    static const PoolStartFunctionFn real =
+        realFunction<PoolStartFunctionFn>("_ZN11QThreadPool5startESt8functionIFvvEEi");
+    passOn(real, self, toldJob(self, std::move(job)), priority);
+  }
+  bool _ZN11QThreadPool8tryStartESt8functionIFvvEE(QThreadPool *self, std::function<void()> job)
+  {
+    static const PoolTryStartFunctionFn real =
+        realFunction<PoolTryStartFunctionFn>("_ZN11QThreadPool8tryStartESt8functionIFvvEE");
+    return passOn(real, self, toldJob(self, std::move(job)));
+  }
+
+  // bool QThreadPool::waitForDone(int)
+  bool _ZN11QThreadPool11waitForDoneEi(QThreadPool *self, int msecs)
+  {
+    static const PoolWaitFn real = realFunction<PoolWaitFn>("_ZN11QThreadPool11waitForDoneEi");
+    const bool isDone = passOn(real, self, msecs);
+    if (isDone)
+      __tsan_acquire(self);
+    return isDone;
+  }
+}
+
+// The wrapper of a QSettings member: a function under the member's linker
+// name (symbol) with the member's result and parameters (the object first),
+// which calls Qt's with the arguments given.
+#define FW_SETTINGS_CALL(symbol, Result, params, ...)                                              \
+  Result fwTsan_##symbol params __asm__(#symbol);                                                  \
+  Result fwTsan_##symbol params                                                                    \
+  {                                                                                                \
+    typedef Result(*Real) params;                                                                  \
+    static const Real real = realFunction<Real>(#symbol);                                          \
+    return passOnSettings(real, __VA_ARGS__);                                                      \
+  }
+
+// A named namespace: the wrappers must stand for Qt's members, outside this file.
+namespace fw_tsan_settings
+{
+typedef QSettings::Format Format;
+typedef QSettings::Scope Scope;
+
+// The constructors the project calls, each in its complete and base object
+// form: (Format, Scope, organization, application, parent), (file name,
+// Format, parent) and (organization, application, parent).
+FW_SETTINGS_CALL(_ZN9QSettingsC1ENS_6FormatENS_5ScopeERK7QStringS4_P7QObject, void,
+                 (QSettings * s, Format f, Scope c, const QString &o, const QString &a, QObject *p),
+                 s, f, c, o, a, p)
+FW_SETTINGS_CALL(_ZN9QSettingsC2ENS_6FormatENS_5ScopeERK7QStringS4_P7QObject, void,
+                 (QSettings * s, Format f, Scope c, const QString &o, const QString &a, QObject *p),
+                 s, f, c, o, a, p)
+FW_SETTINGS_CALL(_ZN9QSettingsC1ERK7QStringNS_6FormatEP7QObject, void,
+                 (QSettings * s, const QString &n, Format f, QObject *p), s, n, f, p)
+FW_SETTINGS_CALL(_ZN9QSettingsC2ERK7QStringNS_6FormatEP7QObject, void,
+                 (QSettings * s, const QString &n, Format f, QObject *p), s, n, f, p)
+FW_SETTINGS_CALL(_ZN9QSettingsC1ERK7QStringS2_P7QObject, void,
+                 (QSettings * s, const QString &o, const QString &a, QObject *p), s, o, a, p)
+FW_SETTINGS_CALL(_ZN9QSettingsC2ERK7QStringS2_P7QObject, void,
+                 (QSettings * s, const QString &o, const QString &a, QObject *p), s, o, a, p)
+// The destructor, complete and base object form (the deleting form calls
+// the complete one inside Qt).
+FW_SETTINGS_CALL(_ZN9QSettingsD1Ev, void, (QSettings * s), s)
+FW_SETTINGS_CALL(_ZN9QSettingsD2Ev, void, (QSettings * s), s)
+// sync, clear, and event: the delayed write of a settings object whose
+// class is the project's (its table of virtual functions is ours).
+FW_SETTINGS_CALL(_ZN9QSettings4syncEv, void, (QSettings * s), s)
+FW_SETTINGS_CALL(_ZN9QSettings5clearEv, void, (QSettings * s), s)
+FW_SETTINGS_CALL(_ZN9QSettings5eventEP6QEvent, bool, (QSettings * s, QEvent *e), s, e)
+// Writes and reads.
+FW_SETTINGS_CALL(_ZN9QSettings8setValueERK7QStringRK8QVariant, void,
+                 (QSettings * s, const QString &k, const QVariant &v), s, k, v)
+FW_SETTINGS_CALL(_ZN9QSettings6removeERK7QString, void, (QSettings * s, const QString &k), s, k)
+FW_SETTINGS_CALL(_ZNK9QSettings5valueERK7QStringRK8QVariant, QVariant,
+                 (const QSettings *s, const QString &k, const QVariant &d), s, k, d)
+FW_SETTINGS_CALL(_ZNK9QSettings8containsERK7QString, bool, (const QSettings *s, const QString &k),
+                 s, k)
+FW_SETTINGS_CALL(_ZNK9QSettings10isWritableEv, bool, (const QSettings *s), s)
+FW_SETTINGS_CALL(_ZNK9QSettings7allKeysEv, QStringList, (const QSettings *s), s)
+FW_SETTINGS_CALL(_ZNK9QSettings9childKeysEv, QStringList, (const QSettings *s), s)
+FW_SETTINGS_CALL(_ZNK9QSettings11childGroupsEv, QStringList, (const QSettings *s), s)
+} // namespace fw_tsan_settings
 
 // Threads that run only Qt's code and are started outside QThread::start
 // as the project calls it:
