@@ -30,6 +30,12 @@ function(fw_suite_tests program label timeout dir)
       add_test("${suite}" "${program}" "--gtest_filter=${suite}.*")
       set_tests_properties("${suite}" PROPERTIES
         LABELS "${label}" TIMEOUT "${timeout}" WORKING_DIRECTORY "${dir}")
+      # A suite named ...Timing judges how soon something happens: it runs
+      # alone, so that the load of other tests neither fails it nor makes
+      # its bound wide enough for its fault to pass.
+      if(suite MATCHES "Timing$")
+        set_tests_properties("${suite}" PROPERTIES RUN_SERIAL TRUE)
+      endif()
     endif()
   endforeach()
 endfunction()

@@ -112,6 +112,13 @@ protected:
   void SetUp() override { kxqtest::resetEnv(); }
   void TearDown() override { kxqtest::resetEnv(); }
 };
+
+/// The network thread's cases that measure in passes of a timed loop: their
+/// suite runs alone (see the "Timing" suites in cmake/FwSuiteTests.cmake),
+/// so that no other test's load makes the test thread late to look.
+class NetworkThreadTiming : public NetworkThreadTest
+{
+};
 } // namespace
 
 TEST_F(NetworkThreadTest, CurrentRobotGetsAnExtraTurnAfterEightOthers)
@@ -479,7 +486,7 @@ TEST_F(NetworkThreadTest, PacketIsHandledWithoutWaitingForAPass)
   EXPECT_GE(early, pings / 2) << ::testing::PrintToString(othersInBetween);
 }
 
-TEST_F(NetworkThreadTest, AConnectionAskedToCloseClosesBetweenPasses)
+TEST_F(NetworkThreadTiming, AConnectionAskedToCloseClosesBetweenPasses)
 {
   // Passes of a large fleet come a second or more apart: a connection asked
   // to close tells its robot and closes without waiting for two of them.
@@ -507,9 +514,9 @@ TEST_F(NetworkThreadTest, AConnectionAskedToCloseClosesBetweenPasses)
   const long passes = own->passCount();
   own->closeSoon(&client);
   ASSERT_TRUE(fwtest::waitFor([&] { return own->openClientBaseCount() == 0; }));
-  // On a loaded machine this thread may see the close only after the next
-  // pass; waiting for the passes would take two.
-  EXPECT_LE(own->passCount(), passes + 1);
+  // Closed before the next pass ends, a second or more away: waiting for
+  // the passes would take two.
+  EXPECT_EQ(passes, own->passCount());
   EXPECT_TRUE(fwtest::waitFor(
       [&]
       {

@@ -177,6 +177,13 @@ protected:
   FWEMainWindow *main = nullptr;
   FWEMapScanner *scanner = nullptr;
 };
+
+/// The cases that judge how long the GUI thread stalls: their suite runs
+/// alone (see the "Timing" suites in cmake/FwSuiteTests.cmake), so the
+/// stall is the window's own, not the processor another test took.
+class ScanWindowTiming : public ScanWindowTest
+{
+};
 int ScanWindowTest::ourRun = 0;
 
 TEST_F(ScanWindowTest, OpenTimerStartsOrWaitsByKindBusyBatchAndAutoStart)
@@ -390,7 +397,7 @@ TEST_F(ScanWindowTest, ScanGrowsInTheViewThenPreviewsAndSavesEveryFormat)
   QDir().rmdir(w->inMapFileName());
 }
 
-TEST_F(ScanWindowTest, ThousandsOfScansRedrawnInFullKeepTheGuiTicking)
+TEST_F(ScanWindowTiming, ThousandsOfScansRedrawnInFullKeepTheGuiTicking)
 {
   // Raw scans are read at once and drawn as full redraws of the whole log:
   // thousands of scans reach the GUI thread in one event.
@@ -438,16 +445,19 @@ TEST_F(ScanWindowTest, ThousandsOfScansRedrawnInFullKeepTheGuiTicking)
       stall.longestGapMs(), stall.stallCount(), int(kxqtest::StallMonitor::STALL_MSEC),
       scanner->maxRedrawMs());
   stall.printStalls();
-  // Only the GUI thread's own work counts: a loaded machine adds waits for
-  // the processor, and lock waits that yield to the kernel again and again
-  // (the sanitizer build's, under load) add system time; the slice's wall
-  // time is printed, not judged. Drawn in one go, a full redraw of this log holds
-  // the sanitizer build's GUI thread for most of a second; in slices a turn
-  // draws for 15 ms and the scan that ends it, and the window's other work
-  // (its boxes, its painting) stays well under the bound.
+  // Each stall as the user meets it, the wall time between two ticks: with
+  // the machine to itself the suite's only other work is the window's own
+  // threads, and a GUI thread waiting on their lock (asleep or spinning)
+  // stalls as surely as one that draws. Drawn in one go, a full redraw of
+  // this log holds the sanitizer build's GUI thread for most of a second;
+  // in slices a turn draws for 15 ms and the scan that ends it, and the
+  // window's other work (its boxes, its painting) stays well under the
+  // bound.
   const double bound = 5.0 * kxqtest::StallMonitor::STALL_MSEC;
+  EXPECT_LT(scanner->maxRedrawMs(), bound);
   for (const kxqtest::StallMonitor::Stall &s : stall.stalls())
-    EXPECT_LT(s.userMs, bound) << "a " << s.gapMs << " ms stall ending at " << s.endMs << " ms";
+    EXPECT_LT(s.gapMs, bound) << "a stall ending at " << s.endMs << " ms (GUI busy " << s.cpuMs
+                              << " ms, " << s.userMs << " ms of it in user mode)";
 }
 
 TEST_F(ScanWindowTest, ScanBoxesNameTheFileLiterally)
