@@ -1,0 +1,103 @@
+#!/usr/bin/env python3
+"""Runs scripts/tsan_report.py on small made-up ctest logs."""
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+REPORT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "tsan_report.py")
+ROOT = "/src/project"
+
+
+def race(pid, test_frame):
+    """A data race between a worker and the main thread, as the tool prints it."""
+    return f"""==================
+WARNING: ThreadSanitizer: data race (pid={pid})
+  Write of size 8 at 0x7b2000001718 by thread T3:
+    #0 free <null> (kxq_tests+0x16e624) (BuildId: eb5f)
+    #1 <null> <null> (libQt5Core.so.5+0x230177) (BuildId: c776)
+    #2 Writer::run() {ROOT}/KxQ/src/KxQCore/Writer.cpp:198:7 (kxq_tests+0x114cd47) (BuildId: eb5f)
+    #3 std::function<void ()>::operator()() const /usr/include/c++/12/bits/std_function.h:591:9 (kxq_tests+0x1)
+
+  Previous read of size 8 at 0x7b2000001718 by main thread (mutexes: write M0):
+    #0 memcpy <null> (kxq_tests+0x179a5e) (BuildId: eb5f)
+    #1 Store::open() {ROOT}/build/tsan/../../KxQ/src/KxQCore/Store.cpp:67:14 (kxq_tests+0x118352c)
+    #2 Prefs::read() {ROOT}/KxQ/src/KxQCore/Prefs.cpp:215:21 (kxq_tests+0x1147ebc)
+    #3 {test_frame} {ROOT}/KxQ/tests/test_prefs.cpp:40:3 (kxq_tests+0x1)
+    #4 main {ROOT}/build/tsan/../../testing/qt/src/fw_qt_test_main.cpp:34:14 (kxq_tests+0x13c1bd1)
+
+  Thread T3 'Thread (pooled)' (tid=9874, running) created by main thread at:
+    #0 pthread_create <null> (kxq_tests+0x16f7ed) (BuildId: eb5f)
+    #1 pthread_create {ROOT}/build/tsan/../../testing/qt/src/fw_tsan_qt.cpp:588:10 (kxq_tests+0x1f)
+    #2 Writer::start() {ROOT}/KxQ/src/KxQCore/Writer.cpp:120:5 (kxq_tests+0x11afaec)
+
+SUMMARY: ThreadSanitizer: data race (kxq_tests+0x16e624) in __interceptor_free
+==================
+"""
+
+
+def log(*blocks):
+    lines = ["Test project /src/project/build/tsan"]
+    for number, (suite, status, output) in enumerate(blocks, 1):
+        lines.append(f"      Start {number}: {suite}")
+        mark = "   Passed" if status == "Passed" else "***" + status
+        lines.append(f"{number}/{len(blocks)} Test #{number}: {suite} ..........{mark}    0.51 sec")
+        lines.extend(output.splitlines())
+    lines.append("67% tests passed, 1 tests failed out of 3")
+    return "\n".join(lines) + "\n"
+
+
+def run(text):
+    with tempfile.NamedTemporaryFile("w", suffix=".log", delete=False) as stream:
+        stream.write(text)
+        path = stream.name
+    try:
+        done = subprocess.run([sys.executable, REPORT, path, ROOT, "2"], capture_output=True,
+                              text=True)
+    finally:
+        os.unlink(path)
+    return done.returncode, done.stdout
+
+
+class TsanReportTest(unittest.TestCase):
+    def test_a_run_without_failures_passes(self):
+        code, out = run(log(("EnvTest", "Passed", "[ RUN      ] EnvTest.A\n")))
+        self.assertEqual(0, code)
+        self.assertIn("every suite passed", out)
+
+    def test_one_report_of_two_suites_is_told_once_with_its_project_frames(self):
+        code, out = run(log(
+            ("PrefsTest", "Failed", "[ RUN      ] PrefsTest.Saves\n" + race(1, "PrefsTest_Saves")),
+            ("EnvTest", "Passed", ""),
+            ("RobotTest", "Failed", "[ RUN      ] RobotTest.Drops\n" + race(2, "RobotTest_Drops")),
+        ))
+        self.assertEqual(1, code)
+        self.assertIn("2 suite(s) failed", out)
+        self.assertNotIn("EnvTest", out)
+        self.assertEqual(1, out.count("report 1:"), out)
+        self.assertNotIn("report 2:", out)
+        self.assertIn("in 2 test(s): PrefsTest.Saves, RobotTest.Drops", out)
+        # Two frames a stack, the project's own, relative to the root; the
+        # build folder's path is resolved and the shim and main are left out.
+        self.assertIn("Writer::run()  KxQ/src/KxQCore/Writer.cpp:198", out)
+        self.assertIn("Store::open()  KxQ/src/KxQCore/Store.cpp:67", out)
+        self.assertIn("Prefs::read()  KxQ/src/KxQCore/Prefs.cpp:215", out)
+        self.assertNotIn("test_prefs.cpp", out)
+        self.assertNotIn("std_function", out)
+        self.assertNotIn("fw_tsan_qt", out)
+        self.assertIn("Writer::start()  KxQ/src/KxQCore/Writer.cpp:120", out)
+
+    def test_a_failure_without_a_report_names_its_failed_checks(self):
+        output = ("[ RUN      ] RobotTest.Drops\n"
+                  "/src/project/KxQ/tests/test_robot.cpp:410: Failure\n"
+                  "Expected: (count) >= (1), actual: 0 vs 1\n")
+        code, out = run(log(("RobotTest", "Failed", output), ("Slow", "Timeout", "")))
+        self.assertEqual(1, code)
+        self.assertIn("RobotTest                                Failed, 0 report(s)", out)
+        self.assertIn("/src/project/KxQ/tests/test_robot.cpp:410", out)
+        self.assertIn("Slow                                     Timeout, 0 report(s)", out)
+
+
+if __name__ == "__main__":
+    unittest.main()
