@@ -21,9 +21,9 @@
 //   once they report the thread ended; the events of the queued calls of
 //   its finished signal are made while the tool ignores the thread's writes;
 // - a function handed to a QThreadPool (start and tryStart with a
-//   std::function) is released as it is handed over and acquired just
-//   before it runs; the pool is released when it has run, and waitForDone
-//   acquires the pool once it reports every job done;
+//   std::function) goes in a runnable made here, released once made and
+//   acquired as the pool thread runs it; the pool is released when it has
+//   run, and waitForDone acquires the pool once it reports every job done;
 // - QSettings objects of one file share Qt's cached copy of the file, which
 //   Qt reads and writes under locks of its own: the tool ignores what a
 //   thread reads and writes during the project's calls into QSettings;
@@ -34,6 +34,8 @@
 // By default a QMutex is told as happens-before edges only; with
 // FW_TSAN_QT_LOCK_ORDER=1 it is told as a mutex, so that the tool also
 // checks the order in which QMutexes and other locks are taken.
+// - the global thread pool is waited for, its threads ended and deleted,
+//   as the application goes, while the tool ignores that thread's accesses.
 // What is left of Qt's own hand-overs is named in testing/tsan.supp.
 //
 // Each wrapper is defined under the linker name of the Qt member it stands
@@ -65,7 +67,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
-#include <memory>
+#include <utility>
 
 namespace
 {
@@ -136,6 +138,24 @@ extern "C" void AnnotateIgnoreWritesBegin(const char *file, int line);
 extern "C" void AnnotateIgnoreWritesEnd(const char *file, int line);
 extern "C" void AnnotateIgnoreReadsBegin(const char *file, int line);
 extern "C" void AnnotateIgnoreReadsEnd(const char *file, int line);
+
+/// While alive, the tool ignores what the calling thread reads and writes.
+class IgnoredHere
+{
+public:
+  IgnoredHere()
+  {
+    AnnotateIgnoreReadsBegin(__FILE__, __LINE__);
+    AnnotateIgnoreWritesBegin(__FILE__, __LINE__);
+  }
+  ~IgnoredHere()
+  {
+    AnnotateIgnoreWritesEnd(__FILE__, __LINE__);
+    AnnotateIgnoreReadsEnd(__FILE__, __LINE__);
+  }
+  IgnoredHere(const IgnoredHere &) = delete;
+  IgnoredHere &operator=(const IgnoredHere &) = delete;
+};
 
 /// Set on a thread of Qt's own (see isQtOwnThread) for its whole run.
 thread_local bool tlsIsQtOwnThread = false;
@@ -512,40 +532,37 @@ template <class Fn, class... Args>
 __attribute__((noinline)) auto passOnSettings(Fn fn, Args &&...args)
     -> decltype(fn(std::forward<Args>(args)...))
 {
-  struct Ignored
-  {
-    Ignored()
-    {
-      AnnotateIgnoreReadsBegin(__FILE__, __LINE__);
-      AnnotateIgnoreWritesBegin(__FILE__, __LINE__);
-    }
-    ~Ignored()
-    {
-      AnnotateIgnoreWritesEnd(__FILE__, __LINE__);
-      AnnotateIgnoreReadsEnd(__FILE__, __LINE__);
-    }
-  } ignored;
+  const IgnoredHere ignored;
   return fn(std::forward<Args>(args)...);
 }
 
-// QThreadPool with a function: the job that runs the function.
-typedef void (*PoolStartFunctionFn)(QThreadPool *, std::function<void()>, int);
-typedef bool (*PoolTryStartFunctionFn)(QThreadPool *, std::function<void()>);
+// QThreadPool with a function. Qt would wrap the function in a runnable of
+// its own, made inside Qt after any release here; the wrapper makes the
+// runnable itself and releases it once made, and the pool thread acquires
+// it as it runs it.
+typedef void (*PoolStartRunnableFn)(QThreadPool *, QRunnable *, int);
+typedef bool (*PoolTryStartRunnableFn)(QThreadPool *, QRunnable *);
 typedef bool (*PoolWaitFn)(QThreadPool *, int);
 
-/// The function as the pool is to run it: what the caller made before the
-/// hand-over is seen made, and the pool is released when it has run.
-std::function<void()> toldJob(QThreadPool *pool, std::function<void()> job)
+class ToldRunnable : public QRunnable
 {
-  std::shared_ptr<char> handOver = std::make_shared<char>(0);
-  __tsan_release(handOver.get());
-  return [pool, handOver, job]
+public:
+  ToldRunnable(QThreadPool *pool, std::function<void()> job) : myPool(pool), myJob(std::move(job))
   {
-    __tsan_acquire(handOver.get());
-    job();
-    __tsan_release(pool);
-  };
-}
+    __tsan_release(this);
+  }
+  void run() override
+  {
+    __tsan_acquire(this);
+    myJob();
+    // Seen done by waitForDone.
+    __tsan_release(myPool);
+  }
+
+private:
+  QThreadPool *myPool;
+  std::function<void()> myJob;
+};
 } // namespace
 
 extern "C"
@@ -555,15 +572,40 @@ extern "C"
   void _ZN11QThreadPool5startESt8functionIFvvEEi(QThreadPool *self, std::function<void()> job,
                                                  int priority)
   {
-    static const PoolStartFunctionFn real =
-        realFunction<PoolStartFunctionFn>("_ZN11QThreadPool5startESt8functionIFvvEEi");
-    passOn(real, self, toldJob(self, std::move(job)), priority);
+    static const PoolStartRunnableFn real =
+        realFunction<PoolStartRunnableFn>("_ZN11QThreadPool5startEP9QRunnablei");
+    passOn(real, self, static_cast<QRunnable *>(new ToldRunnable(self, std::move(job))), priority);
   }
   bool _ZN11QThreadPool8tryStartESt8functionIFvvEE(QThreadPool *self, std::function<void()> job)
   {
-    static const PoolTryStartFunctionFn real =
-        realFunction<PoolTryStartFunctionFn>("_ZN11QThreadPool8tryStartESt8functionIFvvEE");
-    return passOn(real, self, toldJob(self, std::move(job)));
+    static const PoolTryStartRunnableFn real =
+        realFunction<PoolTryStartRunnableFn>("_ZN11QThreadPool8tryStartEP9QRunnable");
+    ToldRunnable *runnable = new ToldRunnable(self, std::move(job));
+    // Not taken when no thread is free.
+    const bool isStarted = passOn(real, self, static_cast<QRunnable *>(runnable));
+    if (!isStarted)
+      delete runnable;
+    return isStarted;
+  }
+
+  // QCoreApplication::~QCoreApplication(), the base object form (the
+  // application's own destructors reach it from Qt's other libraries).
+  // Qt waits there for the global thread pool's threads, then deletes them
+  // and the wait conditions they waited on, all inside Qt: the tool cannot
+  // see that the threads had ended. The pool is waited for here first, the
+  // tool ignoring what this thread touches meanwhile; the jobs' own ends
+  // are told by ToldRunnable.
+  void _ZN16QCoreApplicationD2Ev(QCoreApplication *self)
+  {
+    typedef void (*AppDtorFn)(QCoreApplication *);
+    static const AppDtorFn real = realFunction<AppDtorFn>("_ZN16QCoreApplicationD2Ev");
+    // None when nothing used it (the application is closing down now).
+    if (QThreadPool *pool = QThreadPool::globalInstance())
+    {
+      const IgnoredHere ignored;
+      pool->waitForDone();
+    }
+    passOn(real, self);
   }
 
   // bool QThreadPool::waitForDone(int)
