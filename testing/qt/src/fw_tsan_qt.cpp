@@ -591,10 +591,12 @@ extern "C"
   // QCoreApplication::~QCoreApplication(), the base object form (the
   // application's own destructors reach it from Qt's other libraries).
   // Qt waits there for the global thread pool's threads, then deletes them
-  // and the wait conditions they waited on, all inside Qt: the tool cannot
-  // see that the threads had ended. The pool is waited for here first, the
-  // tool ignoring what this thread touches meanwhile; the jobs' own ends
-  // are told by ToldRunnable.
+  // and the pool with the wait conditions its threads waited on and woke,
+  // all inside Qt: the tool cannot see that the threads had ended. The pool
+  // is waited for and deleted here first (Qt's own pointer to it follows
+  // it, and the application closing down makes no new one), the tool
+  // ignoring what this thread touches meanwhile; the jobs' own ends are
+  // told by ToldRunnable.
   void _ZN16QCoreApplicationD2Ev(QCoreApplication *self)
   {
     typedef void (*AppDtorFn)(QCoreApplication *);
@@ -604,6 +606,7 @@ extern "C"
     {
       const IgnoredHere ignored;
       pool->waitForDone();
+      delete pool;
     }
     passOn(real, self);
   }
