@@ -157,6 +157,9 @@ TEST(KxQMessageBox, ButtonsComeInNumberedOrderAndEndTheBox)
   box.setEscapeButton(1);
   QTimer::singleShot(0, [&box] { QTest::keyClick(&box, Qt::Key_Escape); });
   EXPECT_EQ(1, box.exec());
+  // So does the window's close (a quit's), not the first button.
+  QTimer::singleShot(0, [&box] { box.close(); });
+  EXPECT_EQ(1, box.exec());
 }
 
 TEST(KxQMessageBox, BareLettersClickAndTheCopyKeyCopiesTheMessage)

@@ -8,6 +8,7 @@
 
 class QDialog;
 class QObject;
+class QWidget;
 
 /// Runs a box or dialog with exec() for a handler and tells whether the
 /// objects the handler uses outlived it. Inside the box's own event loop
@@ -43,6 +44,21 @@ public:
   /// The one-owner forms.
   static bool exec(QDialog &box, const QObject *owner, int *result = nullptr);
   static bool exec(QDialog *dialog, const QObject *owner, int *result = nullptr);
+
+  /// Marks a question whose answer decides whether unsaved work is kept:
+  /// a quit leaves it up and waits for the user.
+  static void keepThroughQuit(QWidget *box);
+  static bool isKeptThroughQuit(const QWidget *box);
+
+  /// One step of ending what runs over the windows for a quit: an open
+  /// popup menu is closed, and the topmost modal dialog is closed once, as
+  /// its window's close button answers it (a kept question, or one that
+  /// refuses the close, stays up for its answer). While a nested loop runs
+  /// without a modal, the dialogs shown are closed once: one of them is
+  /// what it waits for. True once nothing modal is up and no nested event
+  /// loop runs: the windows can close now, from the top-level loop. Called
+  /// again on later turns until then.
+  static bool endModalsForQuit();
 
 private:
   bool run(QDialog *dialog, bool isOnStack, int *result) const;

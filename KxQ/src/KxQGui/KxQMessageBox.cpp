@@ -345,6 +345,14 @@ void KxQMessageBox::closeEvent(QCloseEvent *event)
     qDebug("KxQMessageBox::closeEvent() auto close is off, but no escape button specified");
   }
   emit aboutToClose();
+  // The window's close answers as the escape button does; a plain reject
+  // would read as the first button.
+  if (myIsAutoClose && isButtonIndex(myEscapeButton) && isVisible())
+  {
+    done(myEscapeButton);
+    event->accept();
+    return;
+  }
   QDialog::closeEvent(event);
 }
 

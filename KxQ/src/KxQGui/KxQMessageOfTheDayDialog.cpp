@@ -7,6 +7,7 @@
 #include "KxQGui/KxQApplication.h"
 #include "KxQGui/KxQLabel.h"
 #include "KxQGui/KxQMessageMgr.h"
+#include "KxQGui/KxQModalGuard.h"
 #include "KxQGui/KxQPushButton.h"
 #include "KxQGui/KxQPushButtonBar.h"
 #include "KxQRobot/KxQRobotCommander.h"
@@ -277,6 +278,9 @@ int KxQMessageOfTheDayDialog::askQuestion(const QString &text, bool isWithCancel
       isWithCancel ? box.addButton(tr("Cancel"), QMessageBox::RejectRole) : nullptr;
   box.setDefaultButton(yes);
   box.setEscapeButton(isWithCancel ? static_cast<QAbstractButton *>(cancel) : no);
+  // With Cancel, the edited message is at stake: a quit waits for the answer.
+  if (isWithCancel)
+    KxQModalGuard::keepThroughQuit(&box);
   box.exec();
   if (box.clickedButton() == yes)
     return ANSWER_YES;

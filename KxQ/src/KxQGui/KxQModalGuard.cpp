@@ -1,13 +1,18 @@
 #include "KxQGui/KxQModalGuard.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDialog>
 #include <QEvent>
+#include <QThread>
+#include <QWidget>
 
 #include <memory>
 
 namespace
 {
+const char *const KEPT_THROUGH_QUIT = "kxqKeptThroughQuit";
+const char *const CLOSED_FOR_QUIT = "kxqClosedForQuit";
+
 /// While a box of the caller's stack runs: a widget above it that is about
 /// to be deleted (its deferred deletion, which is how windows go) would
 /// delete the box with it. The box is closed and taken off it first.
@@ -88,4 +93,49 @@ bool KxQModalGuard::run(QDialog *dialog, bool isOnStack, int *result) const
   if (result != nullptr)
     *result = value;
   return isAlive();
+}
+
+void KxQModalGuard::keepThroughQuit(QWidget *box)
+{
+  if (box != nullptr)
+    box->setProperty(KEPT_THROUGH_QUIT, true);
+}
+
+bool KxQModalGuard::isKeptThroughQuit(const QWidget *box)
+{
+  return box != nullptr && box->property(KEPT_THROUGH_QUIT).toBool();
+}
+
+bool KxQModalGuard::endModalsForQuit()
+{
+  if (QWidget *popup = QApplication::activePopupWidget())
+  {
+    popup->close();
+    return false;
+  }
+  if (QWidget *modal = QApplication::activeModalWidget())
+  {
+    if (!isKeptThroughQuit(modal) && !modal->property(CLOSED_FOR_QUIT).toBool())
+    {
+      modal->setProperty(CLOSED_FOR_QUIT, true);
+      modal->close();
+    }
+    return false;
+  }
+  if (QThread::currentThread()->loopLevel() <= 1)
+    return true;
+  // A nested loop without a modal: a dialog shown as a window and waited
+  // for, which its close ends; a box's loop just told to end returns once
+  // this turn is over, and a timed wait ends by itself.
+  for (QWidget *window : QApplication::topLevelWidgets())
+  {
+    auto *dialog = qobject_cast<QDialog *>(window);
+    if (dialog != nullptr && dialog->isVisible() && !isKeptThroughQuit(dialog) &&
+        !dialog->property(CLOSED_FOR_QUIT).toBool())
+    {
+      dialog->setProperty(CLOSED_FOR_QUIT, true);
+      dialog->close();
+    }
+  }
+  return false;
 }

@@ -193,6 +193,9 @@ protected:
   void setExplicitRobotName(const QString &name);
   /// Marks the window as closing before the close event that follows.
   void setClosing(bool isClosing) { myIsClosing = isClosing; }
+  /// A save that was to end in the window's close failed: the window stays,
+  /// and a close that waited for it (a quit) is cancelled.
+  void abandonCloseRequest();
 
   QPointer<QWidget> mySearchOptionsWidget;
   QPointer<QWidget> mySearchResultsWidget;

@@ -65,7 +65,9 @@ public:
   };
   enum
   {
-    SHUTDOWN_TIMEOUT_MS = 10000
+    SHUTDOWN_TIMEOUT_MS = 10000,
+    /// How often a deferred close looks whether what runs modally ended.
+    DEFERRED_CLOSE_POLL_MS = 20
   };
 
   /// Kinds of robot notice; the values key the notice table.
@@ -126,6 +128,8 @@ public:
   /// A logout, a shutdown or Ctrl+C: the main window closes as its close
   /// button closes it; before there is one, the event loop ends.
   static void quitRequested();
+  /// Whether a close waits for what runs modally over the windows to end.
+  bool isCloseDeferred() const;
   QMainWindow *mainWindow() override { return this; }
 
   FWEEditWindow *activeEditWindow() override;
@@ -306,6 +310,7 @@ protected slots:
   void handleTimerShowEvent();
   void handleEnvShutdownComplete();
   void handleShutdownTimeout();
+  void continueDeferredClose();
   virtual void handleEditWindowDestroyed(const QString &filePathName);
   void handleWindowPopupAboutToShow();
   void handleWindowPopupTriggered(QAction *action);
@@ -373,6 +378,8 @@ private:
   bool myIsShutdownStarted;
   bool myIsEnvShutdownFinished;
   QTimer *myShutdownTimer;
+  /// Ends what runs modally, then closes from the top-level loop.
+  QTimer *myDeferredCloseTimer = nullptr;
   int myShutdownTimeoutMs;
   QUndoGroup *myUndoGroup;
   QList<QPointer<QWidget>> myWindowsToShow;

@@ -8,6 +8,7 @@
 #include "KxQCore/KxQGlobal.h"
 #include "KxQCore/KxQPlainText.h"
 #include "KxQGui/KxQApplication.h"
+#include "KxQGui/KxQModalGuard.h"
 #include "KxQGui/KxQCheckBox.h"
 #include "KxQGui/KxQConfigSectionDialog.h"
 #include "KxQGui/KxQConfigUserPrefs.h"
@@ -266,6 +267,7 @@ void FWEConfigDialog::reject()
   QPushButton *cancel = box.addButton(tr("Cancel"), QMessageBox::RejectRole);
   box.setDefaultButton(yes);
   box.setEscapeButton(cancel);
+  KxQModalGuard::keepThroughQuit(&box);
   box.exec();
   if (box.clickedButton() == yes)
   {

@@ -403,6 +403,14 @@ bool FWEEditWindow::isCloseRequested()
   return myIsCloseRequested;
 }
 
+void FWEEditWindow::abandonCloseRequest()
+{
+  if (!myIsCloseRequested)
+    return;
+  myIsCloseRequested = false;
+  emit cancellingClose(this);
+}
+
 bool FWEEditWindow::isClosing()
 {
   return myIsClosing;
@@ -604,8 +612,15 @@ bool FWEEditWindow::isCloseable()
   // that is gone does not make the changes worthless: a modified window asks
   // as any other does, so they can still be saved locally.
   findRemoteRobotId(true);
-  if (!isModified() || isSaveInProgress())
-    return !isSaveInProgress();
+  if (isSaveInProgress())
+  {
+    // The save goes on; the window closes once it is done (a quit then
+    // goes on with the next window).
+    myIsCloseRequested = true;
+    return false;
+  }
+  if (!isModified())
+    return true;
   bool answer = true;
   if (canSave())
   {
@@ -620,6 +635,7 @@ bool FWEEditWindow::isCloseable()
         ->setObjectName(QStringLiteral("FWEEditWindowSaveQueryMsgBox_NoButton"));
     box.setDefaultButton(QMessageBox::Yes);
     box.setEscapeButton(QMessageBox::Cancel);
+    KxQModalGuard::keepThroughQuit(&box);
     int result = QMessageBox::Cancel;
     // A window that went while its question was up is not closed again.
     if (!KxQModalGuard::exec(box, this, &result))

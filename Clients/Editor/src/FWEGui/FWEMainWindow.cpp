@@ -50,6 +50,7 @@
 #include "KxQGui/KxQEscStopRobotFilter.h"
 #include "KxQGui/KxQHasToolButtons.h"
 #include "KxQGui/KxQMessageMgr.h"
+#include "KxQGui/KxQModalGuard.h"
 #include "KxQGui/KxQDownloadStatusDialog.h"
 #include "KxQGui/KxQMotorsStatusDialog.h"
 #include "KxQGui/KxQAction.h"
@@ -1344,9 +1345,46 @@ bool FWEMainWindow::closeActiveEditWindow()
   return false;
 }
 
+bool FWEMainWindow::isCloseDeferred() const
+{
+  return myDeferredCloseTimer != nullptr && myDeferredCloseTimer->isActive();
+}
+
+void FWEMainWindow::continueDeferredClose()
+{
+  if (!KxQModalGuard::endModalsForQuit())
+    return;
+  myDeferredCloseTimer->stop();
+  qDebug("FWEMainWindow::continueDeferredClose() nothing modal is left, closing");
+  close();
+}
+
 void FWEMainWindow::closeEvent(QCloseEvent *event)
 {
   qDebug("FWEMainWindow::closeEvent()");
+  // A close asked for from inside a box's or a dialog's own loop (a quit
+  // signal, the close of a window under it) would delete windows that the
+  // box's caller still works in. What runs modally ends first, answered as
+  // its close button answers it, or stays up for its answer where unsaved
+  // work depends on it; the windows then close from the top-level loop.
+  if (!KxQModalGuard::endModalsForQuit())
+  {
+    event->ignore();
+    if (myDeferredCloseTimer == nullptr)
+    {
+      myDeferredCloseTimer = new QTimer(this);
+      myDeferredCloseTimer->setObjectName(QStringLiteral("deferredCloseTimer"));
+      connect(myDeferredCloseTimer, &QTimer::timeout, this, &FWEMainWindow::continueDeferredClose);
+    }
+    if (!myDeferredCloseTimer->isActive())
+    {
+      qDebug("FWEMainWindow::closeEvent() deferred until nothing modal is up");
+      myDeferredCloseTimer->start(DEFERRED_CLOSE_POLL_MS);
+    }
+    return;
+  }
+  if (myDeferredCloseTimer != nullptr)
+    myDeferredCloseTimer->stop();
   myIsClosing = true;
   if (closeActiveEditWindow())
   {

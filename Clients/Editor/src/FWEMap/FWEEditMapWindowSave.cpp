@@ -288,6 +288,7 @@ void FWEEditMapWindow::completeSave(bool isSuccess, const QString &errorMsg, boo
   }
   else
   {
+    abandonCloseRequest();
     if (!errorMsg.isEmpty())
       qWarning("FWEEditMapWindow::handleMapDataSaveComplete() %s", saveText(errorMsg).constData());
     const bool isShown =

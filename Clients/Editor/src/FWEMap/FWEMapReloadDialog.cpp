@@ -4,6 +4,7 @@
 #include "FWEMap/FWEEditMapWindow.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
+#include "KxQGui/KxQModalGuard.h"
 #include "KxQRobot/KxQRobotToolkit.h"
 
 #include <QPushButton>
@@ -55,6 +56,8 @@ FWEMapReloadDialog::FWEMapReloadDialog(FWEEditMapWindow *mapWindow, bool isModif
     myButtons[DISCARD_AND_RELOAD]->setObjectName(QStringLiteral("DiscardAndReload"));
     myButtons[SAVE_COPY_AND_RELOAD] = addButton(tr("Save Copy && Reload"), QMessageBox::YesRole);
     myButtons[SAVE_COPY_AND_RELOAD]->setObjectName(QStringLiteral("SaveCopyAndReload"));
+    // Neither answer is a close's: a quit waits for the user's.
+    KxQModalGuard::keepThroughQuit(this);
   }
   else
   {

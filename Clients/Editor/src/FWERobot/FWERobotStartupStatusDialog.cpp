@@ -5,6 +5,7 @@
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
 #include "KxQGui/KxQActionSet.h"
+#include "KxQGui/KxQModalGuard.h"
 #include "KxQGui/KxQPushButton.h"
 #include "KxQGui/KxQShowDialog.h"
 
@@ -92,6 +93,7 @@ bool FWERobotStartupStatusDialog::confirmRestartNow(int robotId)
       myUnsavedChangesBox->setModal(true);
       myUnsavedChangesBox->setEscapeButton(QMessageBox::Cancel);
       myUnsavedChangesBox->setDefaultButton(QMessageBox::Cancel);
+      KxQModalGuard::keepThroughQuit(myUnsavedChangesBox);
     }
     QPointer<QMessageBox> box = myUnsavedChangesBox;
     KxQ::showDialog(box);
