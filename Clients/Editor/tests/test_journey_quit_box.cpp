@@ -13,28 +13,39 @@
 #include "journey_robot_support.h"
 
 #include "FWECore/FWEQuitSignalNotifier.h"
+#include "FWEClient/FWEToolkitInitializer.h"
 #include "FWEGui/FWEMainWindow.h"
 #include "FWEGui/FWEToolBarRobotServer.h"
 #include "FWECore/FWEWindowKinds.h"
 #include "FWEMap/FWEActionsDraw.h"
 #include "FWEMap/FWEEditDialogMapItem.h"
 #include "FWEMap/FWEEditMapWindow.h"
+#include "FWETransfer/FWEFileTransferConfirmDialog.h"
+#include "FWETransfer/FWEFileTransferDialog.h"
+#include "FWETransfer/FWEFileTransferUserPrefs.h"
 #include "FWEWidgets/FWERobotLoginDialog.h"
 #include "KxQCore/KxQGoalData.h"
 #include "KxQGui/KxQAction.h"
 #include "KxQGui/KxQComboBox.h"
+#include "KxQGui/KxQDirBox.h"
 #include "KxQGui/KxQMessageBox.h"
 #include "KxQGui/KxQToolButton.h"
 #include "KxQMap/KxQMapData.h"
+#include "KxQRobot/KxQRobotServerInfo.h"
+#include "KxQRobot/KxQRobotToolkit.h"
+#include "KxQRobot/KxQUserInfo.h"
 #include "map/KxMapObject.h"
 #include "map/KxMapSimple.h"
 
+#include "fwtesting/RobotFileService.h"
 #include "fwtesting/RobotServer.h"
+#include "fwtesting/SimulatedRobot.h"
 
 #include "fwtesting/TestUtil.h"
 #include "fwtesting/qt/KxQTestUtil.h"
 
 #include <QFileDialog>
+#include <QTableWidget>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
@@ -338,6 +349,48 @@ struct LoginRobot
 
   fwtest::RobotServer server;
 };
+
+/// A robot with a file service over a folder that holds the file the
+/// local folder also holds: its download asks before it overwrites.
+struct TransferRobot
+{
+  TransferRobot()
+  {
+    dir.write("robot/report.txt", "from the robot");
+    dir.write("local/report.txt", "kept here");
+    server.login().protocolVersion = "4VYQ";
+    robot.offer({"update", "stop"});
+    server.start();
+  }
+  QString localFile() const { return QString::fromStdString(dir.dir()) + "/local/report.txt"; }
+
+  fwtest::TempDir dir{"journey_quit_transfer"};
+  fwtest::RobotServer server;
+  fwtest::SimulatedRobot robot{server};
+  fwtest::RobotFileService files{server, dir.dir() + "/robot"};
+};
+
+/// Selects the file's row in a listing once it is there, then clicks the
+/// listing's transfer button.
+void transferWhenListed(FWEFileTransferDialog *dialog, int box, const QString &name)
+{
+  auto *poll = new QTimer(dialog);
+  QObject::connect(poll, &QTimer::timeout,
+                   [poll, dialog, box, name]
+                   {
+                     QTableWidget *table = dialog->dirBox(box)->fileTable();
+                     for (int row = 0; row < table->rowCount(); ++row)
+                       if (table->item(row, 0) != nullptr && table->item(row, 0)->text() == name)
+                       {
+                         poll->stop();
+                         table->clearSelection();
+                         table->selectRow(row);
+                         dialog->transferButton(box)->click();
+                         return;
+                       }
+                   });
+  poll->start(10);
+}
 } // namespace journeyquitbox
 
 using namespace journeyquitbox;
@@ -505,4 +558,38 @@ TEST(JourneyQuitBoxSaveUnderWay, FileExitDuringASaveEndsOnceTheFileIsWritten)
   EXPECT_GT(shelfX, 0);
   EXPECT_LT(shelfX, 6000 - 100) << "the save wrote the moved goal";
   EXPECT_TRUE(trap.isClean()) << trap.warnings().toStdString();
+}
+
+TEST(JourneyQuitBoxTransfer, SigtermWithADownloadsOverwriteQuestionUpEndsInOrder)
+{
+  journeyapp::WarningTrap trap;
+  TransferRobot robot;
+  const std::string root = robot.dir.dir();
+  const int port = robot.server.port();
+  const Seen seen = quitUnder(
+      Ending::QUIT_SIGNAL, isA<FWEFileTransferConfirmDialog>(),
+      [root, port]
+      {
+        const int robotId = FWEToolkitInitializer::getIt()->connectToServer(
+            KxQUserInfo("operator", "secret"), KxQRobotServerInfo("127.0.0.1", port, "R"));
+        if (robotId == 0 || !kxqtest::waitFor(
+                                [robotId]
+                                {
+                                  KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(robotId);
+                                  return toolkit != nullptr && toolkit->isInit();
+                                }))
+          return;
+        auto *prefs =
+            qobject_cast<FWEFileTransferUserPrefs *>(FWEMainWindow::getIt()->userPrefsOfType(0));
+        prefs->setLocalPathName(QString::fromStdString(root) + "/local");
+        auto *dialog =
+            new FWEFileTransferDialog(QStringLiteral("Transfer"), robotId, FWEMainWindow::getIt());
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->show();
+        transferWhenListed(dialog, 0, QStringLiteral("report.txt"));
+      });
+  expectEndedUnder(seen, QString(), trap);
+  EXPECT_FALSE(seen.modal.isEmpty()) << "the overwrite question came up";
+  EXPECT_EQ(QByteArray("kept here"), journeyapp::fileBytes(robot.localFile()))
+      << "a quit answers the question as its close does: nothing is overwritten";
 }
