@@ -614,9 +614,10 @@ bool FWEEditWindow::isCloseable()
   findRemoteRobotId(true);
   if (isSaveInProgress())
   {
-    // The save goes on; the window closes once it is done (a quit then
-    // goes on with the next window).
-    myIsCloseRequested = true;
+    // The save goes on; a local file's window closes once it is written (a
+    // quit then goes on with the next window).
+    if (!isRemoteFile())
+      myIsCloseRequested = true;
     return false;
   }
   if (!isModified())
