@@ -40,8 +40,12 @@ bool readLine(FILE *stream, char *&buffer, size_t &room, size_t &length, bool &o
 namespace
 {
 
+// Why this thread's last save could not write its file (SgTakeSaveFailureReason).
+thread_local std::string sgSaveFailureReason;
+
 bool openFailed(const char *path, int err, const char *failLabel)
 {
+  sgSaveFailureReason = strerror(err);
   if (failLabel != nullptr)
   {
     errno = err;
@@ -85,7 +89,10 @@ bool saveClose(SaveFile &file)
   if (file.atomic != nullptr)
   {
     if (!file.atomic->commit())
+    {
       err = file.atomic->getErrno() != 0 ? file.atomic->getErrno() : EIO;
+      sgSaveFailureReason = file.atomic->getReason();
+    }
     file.atomic.reset();
   }
   else
@@ -94,6 +101,8 @@ bool saveClose(SaveFile &file)
       err = errno != 0 ? errno : EIO;
     if (fclose(file.stream) != 0 && err == 0)
       err = errno;
+    if (err != 0)
+      sgSaveFailureReason = strerror(err);
   }
   file.stream = nullptr;
   if (err != 0)
@@ -115,3 +124,10 @@ void saveAbort(SaveFile &file)
 }
 
 } // namespace sg
+
+std::string SgTakeSaveFailureReason()
+{
+  std::string reason;
+  reason.swap(sg::sgSaveFailureReason);
+  return reason;
+}

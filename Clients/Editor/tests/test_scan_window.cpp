@@ -54,9 +54,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <sstream>
 #include <thread>
@@ -352,7 +354,8 @@ TEST_F(ScanWindowTest, ScanGrowsInTheViewThenPreviewsAndSavesEveryFormat)
     ASSERT_TRUE(
         waitFor([&] { return !saveCompletion(before).isEmpty() && !boxText.isEmpty(); }, 60000));
     EXPECT_FALSE(saveCompletion(before).at(1).toBool());
-    EXPECT_EQ(boxText, QStringLiteral("An error occurred while saving %1").arg(target));
+    EXPECT_EQ(boxText, QStringLiteral("An error occurred while saving %1.\n\n%2")
+                           .arg(target, QString::fromLocal8Bit(std::strerror(ENOENT))));
     EXPECT_FALSE(QFileInfo::exists(target));
   }
 
@@ -393,8 +396,80 @@ TEST_F(ScanWindowTest, ScanGrowsInTheViewThenPreviewsAndSavesEveryFormat)
   EXPECT_EQ(w->saveAs(kept, QString(), QString(), filterOf(FWEFileFormats::MAP_FORMAT), false),
             int(FWEEditMapWindow::SAVE_FAILED));
   EXPECT_EQ(fileBytes(kept), QByteArray("old contents\n"));
-  EXPECT_EQ(boxText, QStringLiteral("An error occurred while saving %1").arg(kept));
+  EXPECT_EQ(boxText, QStringLiteral("An error occurred while saving %1.\n\n%2")
+                         .arg(kept, QString::fromLocal8Bit(std::strerror(EISDIR))));
   QDir().rmdir(w->inMapFileName());
+}
+
+// Save As "Map" on a full disk, both ways a scan window writes a map: a
+// copy of the extra step's map, and in the raw mode (no extra step) the
+// controller's own save. The box gives the system's reason; the file
+// chosen keeps its old contents and no scratch file is left beside it.
+TEST_F(ScanWindowTest, AMapSavedOnAFullDiskNamesTheCauseAndKeepsTheOldFile)
+{
+  struct ModeBack
+  {
+    FWEMapScannerUserPrefs *prefs;
+    int mode;
+    ~ModeBack() { prefs->setScanMode(mode); }
+  } modeBack{prefs(), prefs()->getScanMode()};
+  prefs()->setAutoStart(true);
+  const struct
+  {
+    const char *name;
+    int mode;
+  } cases[] = {
+      {"the extra step's map copied", FWEMapScanner::SCAN_MODE_NORMAL},
+      {"the controller's save in the raw mode", FWEMapScanner::SCAN_MODE_RAW},
+  };
+  const QString full = QString::fromLocal8Bit(std::strerror(EFBIG));
+  for (const auto &c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    prefs()->setScanMode(c.mode);
+    const bool isRaw = c.mode == FWEMapScanner::SCAN_MODE_RAW;
+    QSignalSpy done(scanner, &FWEMapScanner::requestComplete);
+    const QString log = writeLog(QStringLiteral("full%1.2d").arg(c.mode), 40);
+    QPointer<FWEEditScanWindow> w = open(log, 0);
+    ASSERT_NE(w, nullptr);
+    QSignalSpy processed(w.data(), &FWEEditScanWindow::postProcessingComplete);
+    auto isMapMade = [&]
+    {
+      for (const QList<QVariant> &args : done)
+        if (args.at(0).toInt() == FWEMapScanner::MAKE_MAP_REQUEST)
+          return true;
+      return false;
+    };
+    ASSERT_TRUE(waitFor(
+        [&] {
+          return (isRaw ? isMapMade() : processed.count() > 0) && !scanner->isRequestInProgress();
+        },
+        180000));
+    EXPECT_EQ(w->postProcessingStatus() == int(FWEEditScanWindow::POST_PROCESSING_SUCCEEDED),
+              !isRaw);
+    flushEvents();
+
+    const QString target = QString::fromStdString(
+        dir.write(std::string("kept") + (isRaw ? "_raw" : "") + ".map", "old contents\n"));
+    kxqtest::BoxAnswerer told(QStringLiteral("OK"));
+    {
+      fwtest::FileSizeLimit limit(1024);
+      w->saveAs(target, QString(), QString(), filterOf(FWEFileFormats::MAP_FORMAT), false);
+      ASSERT_TRUE(waitFor([&] { return !told.texts.isEmpty(); }, 60000));
+    }
+    EXPECT_EQ(
+        QStringLiteral("An error occurred while saving %1.\n\n%2").arg(target, full).toStdString(),
+        told.texts.join(QStringLiteral(" | ")).toStdString());
+    EXPECT_EQ(fileBytes(target), QByteArray("old contents\n"));
+    EXPECT_TRUE(
+        QDir(QString::fromStdString(dir.dir()))
+            .entryList(QStringList() << QStringLiteral(".kept*"), QDir::Hidden | QDir::Files)
+            .isEmpty())
+        << "no scratch file is left beside it";
+    scanner->closeScan();
+    w->close();
+    flushEvents();
+  }
 }
 
 TEST_F(ScanWindowTiming, ThousandsOfScansRedrawnInFullKeepTheGuiTicking)

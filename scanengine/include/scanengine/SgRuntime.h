@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <functional>
+#include <string>
 
 /// Engine allocator. While the thread-safety flag is on (between
 /// SgMutexCreate and SgMutexDestroy) every call holds the allocation mutex;
@@ -54,6 +55,11 @@ FILE *Sgfopen(const char *name, const char *mode);
 /// or output (modes "w...", "a..."); closing it leaves the standard stream
 /// open.
 FILE *SgOpenStream(const char *name, const char *mode);
+
+/// Why the last save on this thread could not write its file, in the
+/// system's words ("No space left on device"); empty when no save failed so
+/// since the last call. Taking the reason forgets it.
+std::string SgTakeSaveFailureReason();
 
 /// Angle in radians brought near [-pi, pi]: NormAngle(pi) is -pi,
 /// NormAngle(-pi) is pi.

@@ -303,6 +303,9 @@ protected:
   void showItem(KxQMapItem *item, bool isShown);
   void startMapReload(const QString &mapFileName);
   void endMapReload();
+  /// Ends the save in progress as failed, with the system's reason when
+  /// one is known.
+  void reportSaveFailure(const QString &reason);
 
 private slots:
   void handleRedrawTimeout();

@@ -92,6 +92,10 @@ public:
   static void setSaveWorldFailureCallback(KxFunctor1<int> *f);
   static void setSaveC2dSuccessCallback(KxFunctor2<const char *, int> *f);
   static void setSaveC2dFailureCallback(KxFunctor1<int> *f);
+  /// In a save's failure callback (on the worker thread): why the file
+  /// could not be written, in the system's words; empty when the save
+  /// failed for another reason.
+  static std::string getSaveFailureReason();
   static void setRedrawCallback(KxFunctor1<ScanforgeRedrawObject *> *f);
   /// Called between two pieces of the engine's work, on the worker thread.
   static void setPausePointCallback(KxFunctor *f);
@@ -108,7 +112,7 @@ private:
   void makeReflectorLines();
   bool runSave(int format, const std::string &fileName, double divisor);
   void openFailed();
-  void saveFailed(int format);
+  void saveFailed(int format, const std::string &reason);
 };
 
 #endif // SCANFORGEWRAPPER_H

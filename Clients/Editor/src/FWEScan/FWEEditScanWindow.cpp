@@ -79,12 +79,14 @@ bool scanWindowHasData(QFile *file)
 
 /// Copies a file whole into target through a temporary file beside it; the
 /// old target stays when anything fails.
-bool scanWindowCopyFile(const QString &source, const QString &target, QString *error)
+bool scanWindowCopyFile(const QString &source, const QString &target, QString *error,
+                        QString *reason)
 {
   KxAtomicFile out(QFile::encodeName(target).toStdString());
   if (out.copyFrom(QFile::encodeName(source).toStdString()))
     return true;
   *error = QString::fromStdString(out.getErrorText());
+  *reason = QString::fromLocal8Bit(out.getReason().c_str());
   return false;
 }
 } // namespace
@@ -1675,19 +1677,19 @@ int FWEEditScanWindow::saveAs(const QString &filePathName, const QString &robotN
         source = myOutMapFile;
       else if (scanWindowHasData(myInMapFile))
         source = myInMapFile;
-      QString error;
+      QString error, reason;
       if (source == nullptr)
       {
         qDebug("FWEEditScanWindow::saveAs() no map to copy to %s",
                scanWindowText(filePathName).constData());
         return SAVE_DONE;
       }
-      if (!scanWindowCopyFile(source->fileName(), filePathName, &error))
+      if (!scanWindowCopyFile(source->fileName(), filePathName, &error, &reason))
       {
         qDebug("FWEEditScanWindow::saveAs() cannot copy %s to %s: %s",
                scanWindowText(source->fileName()).constData(),
                scanWindowText(filePathName).constData(), scanWindowText(error).constData());
-        showSaveError(tr("An error occurred while saving %1").arg(filePathName));
+        showSaveError(tr("An error occurred while saving %1.\n\n%2").arg(filePathName, reason));
         return SAVE_FAILED;
       }
       myPendingMapFilePathName = filePathName;

@@ -1035,6 +1035,12 @@ void FWEMapScanner::reportSaveComplete(const char *extraInfo)
 
 void FWEMapScanner::processSaveFailure(int)
 {
+  // The worker knows the reason in its own failure callback only.
+  reportSaveFailure(QString::fromLocal8Bit(ScanforgeWrapper::getSaveFailureReason().c_str()));
+}
+
+void FWEMapScanner::reportSaveFailure(const QString &reason)
+{
   setRequestInProgress(SAVE_REQUEST, false);
   QString name;
   {
@@ -1042,9 +1048,10 @@ void FWEMapScanner::processSaveFailure(int)
     name = mySaveFileName;
     mySaveFileName = QString();
   }
-  QCoreApplication::postEvent(
-      this, new FWEMapScanRequestEvent(SAVE_REQUEST, false,
-                                       tr("An error occurred while saving %1").arg(name)));
+  const QString text = reason.isEmpty()
+                           ? tr("An error occurred while saving %1").arg(name)
+                           : tr("An error occurred while saving %1.\n\n%2").arg(name, reason);
+  QCoreApplication::postEvent(this, new FWEMapScanRequestEvent(SAVE_REQUEST, false, text));
 }
 
 // ---------------------------------------------------------------- saved map reload
@@ -1128,7 +1135,7 @@ void FWEMapScanner::handleMapReadComplete(bool isSuccess, const QString &)
   data->save();
 }
 
-void FWEMapScanner::handleMapSaveComplete(bool isSuccess, const QString &)
+void FWEMapScanner::handleMapSaveComplete(bool isSuccess, const QString &errorMsg)
 {
   if (mySaveRobotId == 0)
     return;
@@ -1136,7 +1143,7 @@ void FWEMapScanner::handleMapSaveComplete(bool isSuccess, const QString &)
   if (isSuccess)
     reportSaveComplete(nullptr);
   else
-    processSaveFailure(2);
+    reportSaveFailure(errorMsg);
 }
 
 void FWEMapScanner::endMapReload()

@@ -44,6 +44,9 @@ KxFunctor *ourRegisteredCB = nullptr;
 KxFunctor *ourCleanedCB = nullptr;
 KxFunctor2<const char *, int> *ourSaveSuccessCB[4] = {nullptr, nullptr, nullptr, nullptr};
 KxFunctor1<int> *ourSaveFailureCB[4] = {nullptr, nullptr, nullptr, nullptr};
+// Why the save being reported as failed could not write its file: set on
+// the worker thread for the failure callback's run only.
+thread_local std::string ourSaveFailureReason;
 KxFunctor1<ScanforgeRedrawObject *> *ourRedrawCB = nullptr;
 KxFunctor *ourPausePointCB = nullptr;
 
@@ -434,12 +437,19 @@ void ScanforgeWrapper::openFailed()
   call(ourOpenFailureCB);
 }
 
-void ScanforgeWrapper::saveFailed(int slot)
+void ScanforgeWrapper::saveFailed(int slot, const std::string &reason)
 {
   std::lock_guard<KxMutex> guard(getThreadMutex());
   ourBusy = false;
+  ourSaveFailureReason = reason;
   if (ourSaveFailureCB[slot] != nullptr)
     ourSaveFailureCB[slot]->invoke();
+  ourSaveFailureReason.clear();
+}
+
+std::string ScanforgeWrapper::getSaveFailureReason()
+{
+  return ourSaveFailureReason;
 }
 
 void *ScanforgeWrapper::runThread(void *)
@@ -539,10 +549,12 @@ void *ScanforgeWrapper::runThread(void *)
       ourBusy = true;
       double divisor = ourDxfDivisor;
       lock.unlock();
+      // A reason left from an earlier save is not this one's.
+      SgTakeSaveFailureReason();
       bool ok = runSave(slot, file, divisor);
       if (!ok)
       {
-        saveFailed(slot);
+        saveFailed(slot, SgTakeSaveFailureReason());
         lock.lock();
         continue;
       }
