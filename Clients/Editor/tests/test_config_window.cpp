@@ -431,6 +431,68 @@ TEST_F(FWEConfigWindowTest, ADropDuringAHeldSaveIsAFailureWithoutDetails)
   EXPECT_TRUE(window->saveFailureBox()->detailedText().isEmpty());
 }
 
+// File > Save, and the robot goes while it holds the save: the failure
+// box comes before the robot's windows close. The boxes are answered as a
+// user meets them, the one on top first: a modal box, else the robot's
+// disconnect box; a box that blocks nothing is left until the rest is
+// done.
+TEST_F(FWEConfigWindowTest, ARobotLostDuringASaveIsToldBeforeItsWindowsClose)
+{
+  QPointer<FWEEditConfigWindow> window = open();
+  ASSERT_FALSE(window.isNull());
+  ASSERT_TRUE(edit(window, "Robot Operation", "Motion", "Accel", 110));
+  config.setHoldSave(true);
+  QStringList order;
+  CfgwinBoxSeen failure;
+  QTimer user;
+  QObject::connect(
+      &user, &QTimer::timeout,
+      [&]
+      {
+        if (config.isSaveHeld() && !server.loggedInConnections().empty())
+          for (int connection : server.loggedInConnections())
+            server.dropConnection(connection);
+        if (window.isNull() && !order.contains(QStringLiteral("window closed")))
+          order << QStringLiteral("window closed");
+        QMessageBox *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        for (QMessageBox *shown : cfgwinVisibleBoxes())
+          if (box == nullptr && (shown->objectName() == "FWEActionsRobotServerDisconnectMsgBox" ||
+                                 (window.isNull() && shown->isModal() == false)))
+            box = shown;
+        if (box == nullptr)
+          return;
+        order << box->objectName();
+        if (box->objectName() == "FWEEditConfigWindowSaveFailureMsgBox")
+        {
+          failure.text = box->text();
+          failure.informative = box->informativeText();
+          failure.detail = box->detailedText();
+        }
+        for (QAbstractButton *button : box->buttons())
+        {
+          const QString text = button->text().remove(QLatin1Char('&'));
+          if (text == QLatin1String("OK") || text == QLatin1String("No"))
+          {
+            button->click();
+            return;
+          }
+        }
+      });
+  user.start(5);
+  QTimer::singleShot(0, fileActions()->saveAction(), &QAction::trigger);
+  ASSERT_TRUE(waitFor([&] { return order.contains(QStringLiteral("window closed")); }, 30000))
+      << order.join(QStringLiteral(", ")).toStdString();
+  flushEvents();
+  user.stop();
+  EXPECT_EQ("FWEEditConfigWindowSaveFailureMsgBox, FWEActionsRobotServerDisconnectMsgBox, "
+            "FWEActionsRobotServerSaveCopyMsgBox, window closed",
+            order.join(QStringLiteral(", ")).toStdString());
+  EXPECT_EQ(QStringLiteral("An error occurred while attempting to save the configuration."),
+            failure.text);
+  EXPECT_EQ(QStringLiteral("Please try again, or save to a local file."), failure.informative);
+  EXPECT_TRUE(failure.detail.isEmpty()) << failure.detail.toStdString();
+}
+
 TEST_F(FWEConfigWindowTest, ClosingDuringAHeldSaveWaitsThenAsks)
 {
   FWEEditConfigWindow *window = open();

@@ -48,6 +48,14 @@ QWidget *cfgwMainWidget()
 {
   return FWEMainWindowServices::existingWindow();
 }
+
+/// The robot of the configuration is gone: no configuration, no toolkit, or
+/// a toolkit no longer connected.
+bool cfgwIsRobotLost(const KxQConfigData *data)
+{
+  KxQRobotToolkit *toolkit = data != nullptr ? KxQRobotToolkit::getIt(data->robotId()) : nullptr;
+  return toolkit == nullptr || !toolkit->isConnected();
+}
 } // namespace
 
 QString FWEEditConfigWindow::configWindowTitle(const QString &fullServerName)
@@ -483,6 +491,10 @@ void FWEEditConfigWindow::handleSaveFailure(const QString &paramName, const QStr
     detail = tr("Parameter: %1\nAdditional Information: \"%2\"\n").arg(paramName, extraInfo);
   else if (!extraInfo.isEmpty())
     detail = tr("Additional Information: \"%1\"\n").arg(extraInfo);
+  // The robot's windows close once it is gone and no modal box is up: the
+  // box of a robot lost during the save is modal (and does not block), so
+  // that it is read before they go, not left over after them.
+  const bool isRobotLost = cfgwIsRobotLost(myConfigDataPtr.data());
   if (!mySaveFailureBox.isNull())
   {
     const QString old = mySaveFailureBox->detailedText();
@@ -491,6 +503,13 @@ void FWEEditConfigWindow::handleSaveFailure(const QString &paramName, const QStr
     {
       mySaveFailureBox->setDetailedText(old.isEmpty() ? detail
                                                       : QStringLiteral("%1\n%2").arg(old, detail));
+      mySaveFailureBox->show();
+    }
+    if (isRobotLost && !mySaveFailureBox->isModal())
+    {
+      // A window's modality changes while it is hidden.
+      mySaveFailureBox->hide();
+      mySaveFailureBox->setModal(true);
       mySaveFailureBox->show();
     }
     return;
@@ -503,7 +522,7 @@ void FWEEditConfigWindow::handleSaveFailure(const QString &paramName, const QStr
     box->setDetailedText(detail);
   box->setDefaultButton(QMessageBox::Ok);
   box->setAttribute(Qt::WA_DeleteOnClose);
-  box->setModal(false);
+  box->setModal(isRobotLost);
   mySaveFailureBox = box;
   box->show();
 }
