@@ -14,6 +14,11 @@
 // toolkit reports every robot's toolkit settled (allSubRobotsInitialized),
 // the longest GUI-thread stall meanwhile, and the threads the client added;
 // then the time until the fleet is closed again (close_ms).
+//
+// And the application's quit with a fleet server and 50, then 1,000 robots
+// connected: the time from the environment's shutdown until it reports
+// every toolkit gone (quit_ms), every robot connection closed by then, and
+// the longest GUI-thread stall meanwhile.
 #include <benchmark/benchmark.h>
 
 #include "BenchSupport.h"
@@ -944,9 +949,101 @@ void BM_FleetServerRefused(benchmark::State &state)
   fleet.reset();
   kxqtest::resetEnv();
 }
+
+/// A fleet server with its robots connected and settled, then the
+/// environment's shutdown as the application's quit asks for it.
+void BM_FleetServerQuit(benchmark::State &state)
+{
+  fwbench::application("fw_bench_fleet");
+  KxLog::init(KxLog::None, KxLog::Terse, "", false, false, false, nullptr);
+  qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
+  const int robots = int(state.range(0));
+  fwbench::FixtureProcess robotsProcess;
+  if (!robotsProcess.start("fw_fleet_fixture",
+                           {std::to_string(robots), "1000", "",
+                            "update,identSetConnectionID,listCommands,getMapCategoryList", "",
+                            "4VYQ"}))
+  {
+    state.SkipWithError("the fleet fixture did not start");
+    return;
+  }
+  const std::vector<int> ports = fwbench::readPorts(robotsProcess);
+  if (int(ports.size()) != robots)
+  {
+    state.SkipWithError("the fleet fixture gave no ports");
+    return;
+  }
+  std::unique_ptr<fwtest::SimulatedFleet> fleet = listingFleet(
+      robots, [&](int i) { return uint16_t(ports[size_t(i)]); }, 250);
+  if (!fleet->startCentral())
+  {
+    state.SkipWithError("the fleet server did not start");
+    return;
+  }
+  kxqtest::StallMonitor monitor;
+  for (auto _ : state)
+  {
+    kxqtest::resetEnv();
+    bool isAllInitialized = false;
+    QElapsedTimer clock;
+    clock.start();
+    KxQRobotToolkit *central = KxQClientToolkitManager::getIt()->connectToRobot(
+        KxQUserInfo("operator", "secret"),
+        KxQRobotServerInfo("127.0.0.1", fleet->central().port(), "Fleet"));
+    if (central == nullptr)
+    {
+      state.SkipWithError("no toolkit for the fleet server");
+      return;
+    }
+    QObject::connect(central, &KxQRobotToolkit::allSubRobotsInitialized,
+                     [&](int) { isAllInitialized = true; });
+    while (!isAllInitialized && clock.elapsed() < 120000)
+      waitForEvents();
+    if (!isAllInitialized)
+    {
+      state.SkipWithError("the robots did not all settle within 120 s");
+      return;
+    }
+    const int toolkits = KxQEnv::getIt()->robotCount(false);
+
+    bool isComplete = false;
+    QObject::connect(KxQEnv::getIt(), &KxQEnv::shutdownComplete, [&] { isComplete = true; });
+    monitor.start();
+    clock.restart();
+    KxQEnv::getIt()->shutdown();
+    while (!isComplete && clock.elapsed() < 120000)
+      waitForEvents();
+    const double quitMs = double(clock.elapsed());
+    monitor.stop();
+    const int stillOpen = int(fleet->central().loggedInConnections().size());
+    state.counters["toolkits"] = toolkits;
+    state.counters["quit_ms"] = quitMs;
+    state.counters["completed"] = isComplete ? 1 : 0;
+    state.counters["open_after"] = stillOpen;
+    state.counters["longest_stall_ms"] = monitor.longestGapMs();
+    state.counters["stalls_over_50ms"] = monitor.stallCount();
+    countStallCpu(state, monitor, "");
+    std::fprintf(stderr,
+                 "\nquit with a fleet server and %d robots (%d toolkits): %s after %.0f ms, "
+                 "%d connections to the fleet server left open\n",
+                 robots, toolkits, isComplete ? "complete" : "NOT complete", quitMs, stillOpen);
+    monitor.print("  GUI thread while quitting");
+    monitor.printStalls();
+  }
+  kxqtest::flushEvents();
+  fleet.reset();
+  robotsProcess.stop();
+  kxqtest::resetEnv();
+}
 } // namespace
 
 BENCHMARK(BM_FleetServer)
+    ->Arg(50)
+    ->Arg(1000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_FleetServerQuit)
     ->Arg(50)
     ->Arg(1000)
     ->Iterations(1)

@@ -2,6 +2,7 @@
 // toolkit base class.
 
 #include "fwtesting/TestUtil.h"
+#include "fwtesting/qt/KxQRobotLink.h"
 #include "fwtesting/qt/KxQTestUtil.h"
 
 #include "KxQClient/KxQClientRobotToolkit.h"
@@ -358,6 +359,87 @@ TEST_F(KxQEnvTest, ShutdownActsOnceAndDeletesAllToolkits)
   ASSERT_TRUE(waitFor([&] { return a.isNull() && b.isNull() && completeSpy.count() == 1; }));
   flushEvents();
   EXPECT_EQ(1, completeSpy.count());
+}
+
+namespace
+{
+/// A toolkit whose connection closes when the test says.
+class ClosingToolkit : public FakeToolkit
+{
+public:
+  using FakeToolkit::FakeToolkit;
+  bool isConnectionClosed() override { return myIsClosed; }
+  bool myIsClosed = false;
+};
+} // namespace
+
+TEST_F(KxQEnvTest, ShutdownFinishesEachToolkitAsItsConnectionClosesAndCompletesWithTheLast)
+{
+  KxQEnv *env = KxQEnv::getIt();
+  KxQClientBaseManager::getIt();
+  auto add = [env](const QString &name)
+  {
+    auto *toolkit = new ClosingToolkit(env->nextRobotId(), name);
+    KxQRobotToolkit::setIt(toolkit);
+    return toolkit;
+  };
+  QPointer<ClosingToolkit> open = add("open");
+  QPointer<ClosingToolkit> connecting = add("connecting");
+  QPointer<ClosingToolkit> leaving = add("leaving");
+  connecting->myIsClosed = true;
+  connecting->myIsThreadFinished = false;
+  // Already on its way out when the application quits.
+  leaving->startNonBlockingShutdown();
+  QSignalSpy completeSpy(env, SIGNAL(shutdownComplete()));
+
+  const QList<int> waiting{open->robotId(), leaving->robotId()};
+
+  env->shutdown();
+  // Each waits for its own end; the network thread still serves them.
+  flushEvents();
+  ASSERT_EQ(waiting, env->robotIds(false));
+  ASSERT_FALSE(open.isNull() || connecting.isNull() || leaving.isNull());
+  EXPECT_TRUE(open->isShuttingDown());
+  EXPECT_TRUE(KxQClientBaseManager::isServingByAll());
+
+  open->myIsClosed = true;
+  leaving->myIsClosed = true;
+  ASSERT_TRUE(waitFor([&] { return open.isNull() && leaving.isNull(); }, 5000));
+  flushEvents();
+  EXPECT_TRUE(env->robotIds(false).isEmpty());
+  EXPECT_FALSE(connecting.isNull()) << "deleted while its connect thread runs";
+  EXPECT_EQ(0, completeSpy.count());
+  EXPECT_TRUE(KxQClientBaseManager::isServingByAll());
+
+  connecting->myIsThreadFinished = true;
+  ASSERT_TRUE(waitFor([&] { return completeSpy.count() == 1; }, 5000));
+  EXPECT_TRUE(connecting.isNull());
+  EXPECT_FALSE(KxQClientBaseManager::isServingByAll());
+  flushEvents();
+  EXPECT_EQ(1, completeSpy.count());
+}
+
+TEST_F(KxQEnvTest, ShutdownTellsTheRobotAndCompletesOnceTheConnectionHasClosed)
+{
+  // A robot that keeps its end of the connection open after the client's
+  // end frame, as some do; its toolkit was asked to shut down just before
+  // (the robot's last window closed).
+  kxqtest::ToolkitLink link({"update"});
+  link.server.setKeepOpenAfterEnd(true);
+  KxQClientRobotToolkit *toolkit = link.connect();
+  ASSERT_NE(nullptr, toolkit);
+  const int connection = link.connection();
+  fwtest::LogCapture log;
+  KxQEnv *env = KxQEnv::getIt();
+  QSignalSpy completeSpy(env, SIGNAL(shutdownComplete()));
+  toolkit->shutdown();
+
+  env->shutdown();
+  ASSERT_TRUE(waitFor([&] { return completeSpy.count() == 1; }, 5000));
+  EXPECT_TRUE(link.toolkit.isNull());
+  EXPECT_EQ(1u, link.server.received(connection, 1).size()) << "the end frame";
+  EXPECT_TRUE(link.server.waitFor([&] { return !link.server.isOpen(connection); }, 5000));
+  EXPECT_FALSE(log.contains("failed to kill client base connection"));
 }
 
 TEST_F(KxQEnvTest, ToolkitRelaysConnectionAndInitialisation)

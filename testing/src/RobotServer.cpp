@@ -105,6 +105,12 @@ void RobotServer::setPushOverUdp(bool udp)
   myPushOverUdp = udp;
 }
 
+void RobotServer::setKeepOpenAfterEnd(bool keepOpen)
+{
+  std::lock_guard<std::recursive_mutex> lock(myMutex);
+  myKeepOpenAfterEnd = keepOpen;
+}
+
 bool RobotServer::start()
 {
   if (myRunning)
@@ -339,7 +345,8 @@ void RobotServer::handleFrame(Connection &conn, const Frame &frame, bool udp)
   switch (frame.command)
   {
   case CMD_SHUTDOWN:
-    closeConnection(conn);
+    if (!myKeepOpenAfterEnd)
+      closeConnection(conn);
     return;
   case CMD_UDP_CONFIRMED:
     conn.udpConfirmed = true;

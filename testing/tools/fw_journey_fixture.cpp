@@ -1,8 +1,8 @@
 // A simulated robot with its services, or a fleet server with robots behind
 // it, in a process of its own, for the application's end-to-end tests.
 //
-//   fw_journey_fixture robot <root> <user> <password> [queue] [commands]
-//   fw_journey_fixture fleet <robots> <map file>
+//   fw_journey_fixture robot <root> <user> <password> [queue] [commands] [keepopen]
+//   fw_journey_fixture fleet <robots> <map file> [keepopen]
 //
 // robot: one robot server speaking the client's protocol and checking the
 // login; the robot moves round a square on every periodic update; files
@@ -14,6 +14,8 @@
 // fleet: a fleet server and <robots> robots ("R01"...) behind it, each
 // moving round a square of its own on the same map; the fleet server has
 // the fleet's queue manager.
+// keepopen: a client's end frame leaves its connection open until the
+// client closes it, as some robots do.
 //
 // Prints "PORT <port>" once listening, then answers one command per line,
 // each answer ending with a line "END":
@@ -31,6 +33,8 @@
 //                         varying its reports so that the value stays
 //   LOGINS                "LOGINS <count>" of connections logged in (fleet:
 //                         at the fleet server)
+//   ENDS                  "ENDS <count>" of end frames clients sent (fleet: to
+//                         the fleet server and its robots)
 //   REMOVE <robot>        the fleet server tells that a robot left (fleet)
 //   STOP                  stops everything; the program ends
 #include "fwtesting/MapDownloadService.h"
@@ -79,6 +83,16 @@ void end()
 {
   std::fprintf(answers, "END\n");
   std::fflush(answers);
+}
+
+/// The end frames (command 1) clients sent to a server over TCP.
+int endFrames(fwtest::RobotServer &server)
+{
+  int count = 0;
+  for (const fwtest::RobotServer::Received &r : server.received())
+    if (r.command == 1 && !r.udp)
+      ++count;
+  return count;
 }
 
 void listCommands(fwtest::SimulatedRobot &robot)
@@ -200,9 +214,10 @@ const std::vector<std::string> USER_COMMANDS = {
     "localizeToPose"};
 
 int runRobot(const std::string &root, const std::string &user, const std::string &password,
-             bool hasQueue, bool hasUserCommands)
+             bool hasQueue, bool hasUserCommands, bool isKeepingOpen)
 {
   fwtest::RobotServer server;
+  server.setKeepOpenAfterEnd(isKeepingOpen);
   server.login().protocolVersion = "4VYQ";
   server.login().user = user;
   server.login().password = password;
@@ -274,6 +289,8 @@ int runRobot(const std::string &root, const std::string &user, const std::string
     }
     else if (command == "LOGINS")
       say("LOGINS " + std::to_string(server.loggedInConnections().size()));
+    else if (command == "ENDS")
+      say("ENDS " + std::to_string(endFrames(server)));
     else if (command == "SHUTDOWN")
     {
       int secs = 0;
@@ -294,9 +311,10 @@ int runRobot(const std::string &root, const std::string &user, const std::string
   return 0;
 }
 
-int runFleet(int count, const std::string &mapFile)
+int runFleet(int count, const std::string &mapFile, bool isKeepingOpen)
 {
   fwtest::SimulatedFleet fleet({"identGetConnectionID"});
+  fleet.central().setKeepOpenAfterEnd(isKeepingOpen);
   fwtest::RobotQueueService queue(fleet.central(), fwtest::RobotQueueService::Mode::Central);
   std::vector<std::string> names;
   std::vector<fwtest::SimulatedFleet::Entry> entries;
@@ -309,6 +327,7 @@ int runFleet(int count, const std::string &mapFile)
         fleet.startRobot(name, reportsAnd({"identSetConnectionID", "stop", "gotoGoal"}));
     if (entry.port == 0)
       return 1;
+    fleet.server(name).setKeepOpenAfterEnd(isKeepingOpen);
     fwtest::SimulatedRobot &robot = fleet.robot(name);
     // Five to a row, two metres apart.
     robot.setPath(square(1000 + (i % 5) * 2000, 1000 + (i / 5) * 2000));
@@ -345,6 +364,13 @@ int runFleet(int count, const std::string &mapFile)
     }
     else if (command == "LOGINS")
       say("LOGINS " + std::to_string(fleet.central().loggedInConnections().size()));
+    else if (command == "ENDS")
+    {
+      int count = endFrames(fleet.central());
+      for (const std::string &name : names)
+        count += endFrames(fleet.server(name));
+      say("ENDS " + std::to_string(count));
+    }
     else if (command == "REMOVE")
     {
       std::string name;
@@ -372,23 +398,26 @@ int main(int argc, char **argv)
   if (out < 0 || dup2(2, 1) < 0 || (answers = fdopen(out, "w")) == nullptr)
     return 1;
   const std::string mode = argc > 1 ? argv[1] : "";
-  if (mode == "robot" && argc >= 5 && argc <= 7)
+  if (mode == "robot" && argc >= 5 && argc <= 8)
   {
     bool hasQueue = false;
     bool hasUserCommands = false;
+    bool isKeepingOpen = false;
     for (int i = 5; i < argc; ++i)
     {
       const std::string word = argv[i];
       hasQueue = hasQueue || word == "queue";
       hasUserCommands = hasUserCommands || word == "commands";
+      isKeepingOpen = isKeepingOpen || word == "keepopen";
     }
-    return runRobot(argv[2], argv[3], argv[4], hasQueue, hasUserCommands);
+    return runRobot(argv[2], argv[3], argv[4], hasQueue, hasUserCommands, isKeepingOpen);
   }
-  if (mode == "fleet" && argc == 4 && std::atoi(argv[2]) > 0)
-    return runFleet(std::atoi(argv[2]), argv[3]);
+  if (mode == "fleet" && (argc == 4 || (argc == 5 && std::string(argv[4]) == "keepopen")) &&
+      std::atoi(argv[2]) > 0)
+    return runFleet(std::atoi(argv[2]), argv[3], argc == 5);
   std::fprintf(stderr,
-               "usage: %s robot <root> <user> <password> [queue] [commands]\n"
-               "       %s fleet <robots> <map file>\n",
+               "usage: %s robot <root> <user> <password> [queue] [commands] [keepopen]\n"
+               "       %s fleet <robots> <map file> [keepopen]\n",
                argv[0], argv[0]);
   return 2;
 }

@@ -137,6 +137,7 @@ public:
   bool shutdownForRestart() override;
   void startNonBlockingShutdown() override;
   void finishNonBlockingShutdown() override;
+  bool isConnectionClosed() override;
   void deleteProducers() override;
 
   // Data

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QObject>
 #include <QPixmap>
+#include <QPointer>
 #include <QSettings>
 #include <QString>
 
@@ -211,6 +212,13 @@ private:
   /// Announces and schedules the deletion of map data that deleteMapData
   /// took out of use.
   void finishDeleteMapData(const QString &mapName);
+  /// Schedules the deletion of toolkits of the delete list whose connect
+  /// thread has ended, at most maxCount (-1: all); under myMutex.
+  QList<QPointer<KxQRobotToolkit>> destroyReadyToolkitsLocked(int maxCount);
+  /// One turn of the shutdown: registered toolkits are told to shut down
+  /// and finished once their connection has closed, the finished ones
+  /// deleted a batch at a time; the last one gone completes the shutdown.
+  void continueShutdown();
 
   /// Taken before a toolkit's lock, never after: the environment asks its
   /// toolkits under it, a toolkit never enters the environment under its own.

@@ -149,6 +149,9 @@ public:
   virtual void startNonBlockingShutdown();
   virtual void finishNonBlockingShutdown();
   virtual bool isConnectThreadFinished();
+  /// Whether the robot connection is closed (or there is none): once a
+  /// shutdown has told the robot, the connection closes by itself.
+  virtual bool isConnectionClosed();
   virtual KxQMainStatus *getMainStatus() = 0;
   virtual KxQRobotCommander *getRobotCommander() = 0;
   virtual bool isDataAvailable(const QString &dataTypeName) = 0;

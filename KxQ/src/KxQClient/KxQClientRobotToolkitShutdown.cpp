@@ -282,6 +282,18 @@ void KxQClientRobotToolkit::finishNonBlockingShutdown()
   emit shutdownComplete(myRobotId);
 }
 
+bool KxQClientRobotToolkit::isConnectionClosed()
+{
+  KxClientBase *client = clientBase();
+  if (client == nullptr)
+    return true;
+  // From the socket's opening until it closes.
+  const int state = client->getState();
+  return state != KxClientBase::STATE_OPENED_SOCKET &&
+         state != KxClientBase::STATE_EXCHANGED_INTROS &&
+         state != KxClientBase::STATE_WAITING_LIST && state != KxClientBase::STATE_CONNECTED;
+}
+
 void KxQClientRobotToolkit::startShutdownClient()
 {
   KxClientBase *client = nullptr;

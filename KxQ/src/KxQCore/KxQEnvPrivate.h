@@ -108,6 +108,15 @@ public:
   KxQEnvDetail::MapDataTable myDeletingMapData;
   QTimer *myToolkitTimer = nullptr;
   QTimer *myMemoryTimer = nullptr;
+  /// The turns of the shutdown, made by the shutdown.
+  QTimer *myShutdownTimer = nullptr;
+  /// Toolkits the shutdown has scheduled for deletion that are not gone yet,
+  /// since when, and how many it schedules at once.
+  QList<QPointer<KxQRobotToolkit>> myDestroyingToolkits;
+  QElapsedTimer myDestroyingSince;
+  int myDestroyBatch = 16;
+  bool myIsShutdownTurnRunning = false;
+  bool myIsShutdownComplete = false;
   QTimer *myLogTimer = nullptr;
   OxnLogHelper *myLogHelper = nullptr;
   KxQLocationUserPrefs *myLocationUserPrefs = nullptr;

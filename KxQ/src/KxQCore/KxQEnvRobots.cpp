@@ -4,6 +4,8 @@
 
 #include <malloc.h>
 
+#include <algorithm>
+
 // ---------------------------------------------------------------------------
 // Robots
 // ---------------------------------------------------------------------------
@@ -504,34 +506,44 @@ void KxQEnv::handleToolkitTimeout()
 void KxQEnv::deleteToolkits()
 {
   std::lock_guard<std::recursive_mutex> locker(myMutex);
+  if (!destroyReadyToolkitsLocked(-1).isEmpty())
+    myImpl->myMemoryTimer->start(5000);
+  if (!myImpl->myDeleteList.isEmpty())
+    myImpl->myToolkitTimer->start(1000);
+}
+
+QList<QPointer<KxQRobotToolkit>> KxQEnv::destroyReadyToolkitsLocked(int maxCount)
+{
   QList<KxQRobotToolkit *> ready;
   for (const QPointer<KxQRobotToolkit> &entry : myImpl->myDeleteList)
   {
     KxQRobotToolkit *toolkit = entry.data();
     if (toolkit != nullptr && toolkit->isConnectThreadFinished())
     {
-      if (!ready.contains(toolkit))
+      if (!ready.contains(toolkit) && (maxCount < 0 || ready.size() < maxCount))
         ready.append(toolkit);
     }
-    else
+    // The shutdown looks every few milliseconds: it does not say so each time.
+    else if (!myIsShuttingDown)
       KxLog::log(KxLog::Normal, "KxQEnv:deleteToolkits() still waiting to delete toolkit for %i",
                  toolkit != nullptr ? toolkit->robotId() : 0);
   }
+  // Entries whose toolkit went by other means are dropped too.
+  for (int i = myImpl->myDeleteList.size() - 1; i >= 0; --i)
+  {
+    KxQRobotToolkit *toolkit = myImpl->myDeleteList.at(i).data();
+    if (ready.contains(toolkit) || (toolkit == nullptr && myIsShuttingDown))
+      myImpl->myDeleteList.removeAt(i);
+  }
+  QList<QPointer<KxQRobotToolkit>> destroyed;
   for (KxQRobotToolkit *toolkit : ready)
   {
-    for (int i = myImpl->myDeleteList.size() - 1; i >= 0; --i)
-    {
-      if (myImpl->myDeleteList.at(i).data() == toolkit)
-        myImpl->myDeleteList.removeAt(i);
-    }
     KxLog::log(KxLog::Normal, "KxQEnv::deleteToolkits() calling delete later on %i",
                toolkit->robotId());
+    destroyed.append(toolkit);
     toolkit->destroyLater();
   }
-  if (!ready.isEmpty())
-    myImpl->myMemoryTimer->start(5000);
-  if (!myImpl->myDeleteList.isEmpty())
-    myImpl->myToolkitTimer->start(1000);
+  return destroyed;
 }
 
 void KxQEnv::setCurrentRobotId(int robotId, bool force)
@@ -623,59 +635,127 @@ void KxQEnv::handleSetCurrentRobotTimeout()
   setCurrentRobotId(id, false);
 }
 
+namespace
+{
+/// What one turn of the shutdown does at most, so that a fleet's
+/// toolkits do not hold the GUI thread.
+const int SHUTDOWN_TURN_MSEC = 20;
+/// How often the shutdown looks for connections that have closed.
+const int SHUTDOWN_POLL_MSEC = 10;
+/// A batch of deletions should take about this long in the loop's turn.
+const int DESTROY_BATCH_MSEC = 20;
+const int DESTROY_BATCH_MAX = 256;
+} // namespace
+
 void KxQEnv::shutdown()
 {
-  QList<QPointer<KxQRobotToolkit>> toolkits;
   {
     std::lock_guard<std::recursive_mutex> locker(myMutex);
     if (myIsShuttingDown)
       return;
     myIsShuttingDown = true;
-    for (const auto &entry : myImpl->myIdToToolkitMap)
+    if (myImpl->myShutdownTimer == nullptr)
     {
-      KxQRobotToolkit *toolkit = entry.second.data();
-      if (toolkit != nullptr && !toolkit->isShuttingDown())
-        toolkits.append(entry.second);
+      myImpl->myShutdownTimer = new QTimer(this);
+      myImpl->myShutdownTimer->setObjectName(QStringLiteral("EnvShutdownTimer"));
+      myImpl->myShutdownTimer->setSingleShot(true);
+      connect(myImpl->myShutdownTimer, &QTimer::timeout, this, [this] { continueShutdown(); });
     }
   }
-  for (const QPointer<KxQRobotToolkit> &toolkit : toolkits)
-  {
-    if (!toolkit.isNull())
-      toolkit->startNonBlockingShutdown();
-  }
-  if (!toolkits.isEmpty())
-  {
-    // Let the toolkits' connections wind down for a second: the toolkits
-    // finish their own shutdown in the events of that second.
-    QElapsedTimer elapsed;
-    elapsed.start();
-    do
-    {
-      QThread::msleep(100);
-      QCoreApplication::processEvents();
-    } while (elapsed.elapsed() < 1000);
-  }
-  for (const QPointer<KxQRobotToolkit> &toolkit : toolkits)
-  {
-    if (!toolkit.isNull())
-      toolkit->finishNonBlockingShutdown();
-  }
-  QThread::msleep(50);
-  deleteToolkits();
+  myImpl->myToolkitTimer->stop();
+  KxLog::log(KxLog::Normal, "KxQEnv::shutdown() shutting down %i toolkits", robotCount(false));
+  continueShutdown();
+}
 
-  bool done = false;
+void KxQEnv::continueShutdown()
+{
+  // A slot of a toolkit's signal may run the event loop.
+  if (myImpl->myIsShutdownTurnRunning || myImpl->myIsShutdownComplete)
+    return;
+  myImpl->myIsShutdownTurnRunning = true;
+  QElapsedTimer turn;
+  turn.start();
+  bool isTurnFull = false;
+
+  // Each toolkit still registered is told to shut down (its robot hears
+  // of it from the network thread), and finished once its connection has
+  // closed; finished, it leaves the registry for the delete list.
+  // A central server's robots go before it: its shutdown would shut down
+  // every one of them at once, a fleet's in one turn.
+  QList<QPointer<KxQRobotToolkit>> registered;
+  QList<QPointer<KxQRobotToolkit>> centrals;
   {
     std::lock_guard<std::recursive_mutex> locker(myMutex);
-    done = myImpl->myDeleteList.isEmpty() && myImpl->myIdToToolkitMap.empty();
+    for (const auto &entry : myImpl->myIdToToolkitMap)
+      if (!entry.second.isNull())
+        (entry.second->isCentralServer() ? centrals : registered).append(entry.second);
   }
+  registered.append(centrals);
+  for (const QPointer<KxQRobotToolkit> &toolkit : registered)
+  {
+    if (turn.elapsed() >= SHUTDOWN_TURN_MSEC)
+    {
+      isTurnFull = true;
+      break;
+    }
+    if (toolkit.isNull())
+      continue;
+    if (!toolkit->isShuttingDown())
+      toolkit->startNonBlockingShutdown();
+    if (toolkit.isNull() || !toolkit->isConnectionClosed())
+      continue;
+    const int id = toolkit->robotId();
+    toolkit->finishNonBlockingShutdown();
+    // One that had finished before, without leaving the registry.
+    if (!toolkit.isNull() && getRobotToolkit(id) == toolkit.data())
+      toolkitShutdown(id, true);
+  }
+
+  // The finished toolkits are deleted a batch at a time, each batch once
+  // the last has gone, in a later turn of the loop: the batch grows or
+  // shrinks with the time the last one took.
+  bool isDone = false;
+  {
+    std::lock_guard<std::recursive_mutex> locker(myMutex);
+    QList<QPointer<KxQRobotToolkit>> &destroying = myImpl->myDestroyingToolkits;
+    destroying.removeAll(QPointer<KxQRobotToolkit>());
+    if (destroying.isEmpty())
+    {
+      if (myImpl->myDestroyingSince.isValid())
+      {
+        const qint64 took = myImpl->myDestroyingSince.elapsed();
+        if (took > 2 * DESTROY_BATCH_MSEC)
+          myImpl->myDestroyBatch = std::max(1, myImpl->myDestroyBatch / 2);
+        else if (took < DESTROY_BATCH_MSEC / 2)
+          myImpl->myDestroyBatch = std::min(DESTROY_BATCH_MAX, myImpl->myDestroyBatch * 2);
+        myImpl->myDestroyingSince.invalidate();
+      }
+      destroying = destroyReadyToolkitsLocked(myImpl->myDestroyBatch);
+      if (!destroying.isEmpty())
+        myImpl->myDestroyingSince.start();
+    }
+    bool isAnyRegistered = false;
+    for (const auto &entry : myImpl->myIdToToolkitMap)
+      isAnyRegistered = isAnyRegistered || !entry.second.isNull();
+    isDone = !isAnyRegistered && myImpl->myDeleteList.isEmpty() && destroying.isEmpty();
+    isTurnFull = isTurnFull || !destroying.isEmpty();
+  }
+  if (!isDone)
+  {
+    myImpl->myShutdownTimer->start(isTurnFull ? 0 : SHUTDOWN_POLL_MSEC);
+    myImpl->myIsShutdownTurnRunning = false;
+    return;
+  }
+  myImpl->myIsShutdownComplete = true;
+  myImpl->myIsShutdownTurnRunning = false;
+  KxLog::log(KxLog::Normal, "KxQEnv::shutdown() every toolkit is gone");
   // The network thread ends after its current pass and is joined.
   const KxQHooks &hooks = KxQHooks::get();
   if (hooks.stopNetworkThread != nullptr)
     hooks.stopNetworkThread();
   if (hooks.joinNetworkThread != nullptr)
     hooks.joinNetworkThread();
-  if (done)
-    QCoreApplication::postEvent(this, new KxQEmitSignalEvent(SIGNAL_SHUTDOWN_COMPLETE));
+  QCoreApplication::postEvent(this, new KxQEmitSignalEvent(SIGNAL_SHUTDOWN_COMPLETE));
 }
 
 void KxQEnv::freeMemory()

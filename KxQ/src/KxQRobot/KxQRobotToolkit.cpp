@@ -322,6 +322,11 @@ bool KxQRobotToolkit::isConnectThreadFinished()
   return true;
 }
 
+bool KxQRobotToolkit::isConnectionClosed()
+{
+  return true;
+}
+
 bool KxQRobotToolkit::isInitResetOnDisconnect()
 {
   return true;

@@ -91,6 +91,9 @@ public:
   void onRequest(const std::string &name, Handler handler);
   /// Periodic data goes out over UDP where the client has it.
   void setPushOverUdp(bool udp);
+  /// A client's end frame is noted but leaves its connection open until the
+  /// client closes it, as some servers do (off: the server closes at once).
+  void setKeepOpenAfterEnd(bool keepOpen);
 
   bool start();
   void stop();
@@ -197,6 +200,7 @@ private:
   int myRejectReason = 0;
   std::string myRejectText;
   bool myPushOverUdp = false;
+  bool myKeepOpenAfterEnd = false;
   std::vector<DataEntry> myEntries;
   std::map<std::string, Handler> myHandlers;
   uint16_t myNextCommand = 300;
