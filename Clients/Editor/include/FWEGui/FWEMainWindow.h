@@ -350,6 +350,10 @@ protected:
   bool focusNextPrevChild(bool next) override;
 
 private:
+  /// Closes from the top-level loop once what runs modally has ended.
+  void deferClose();
+  /// Closes now, or once the loop it is asked from has ended.
+  void closeFromTopLevel();
   QString generateNewName(const QString &format);
   FWEEditWindow *createEditWindowOfKind(const QString &fileName,
                                         FWEEditWindow::EditWindowAddAction addAction,

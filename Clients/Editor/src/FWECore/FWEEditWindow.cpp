@@ -644,6 +644,20 @@ bool FWEEditWindow::isCloseable()
     switch (result)
     {
     case QMessageBox::Yes:
+      if (isRemoteFile() && remoteTargetType() != FWEFileFormats::CONFIG_TARGET)
+      {
+        // A robot's file is written and sent to the robot as File > Save
+        // sends it; the window closes once the robot has it.
+        QPointer<FWEEditWindow> self(this);
+        FWEMainWindowServices *services = FWEMainWindowServices::existingIt();
+        const bool isSent = services != nullptr && services->saveEditWindow(this);
+        if (self.isNull())
+          return false;
+        answer = isSent && !isModified();
+        if (!answer)
+          emit cancellingClose(this);
+        break;
+      }
       myIsCloseRequested = true;
       save();
       answer = false;

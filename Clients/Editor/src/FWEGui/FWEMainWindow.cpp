@@ -139,7 +139,7 @@ FWEMainWindow *FWEMainWindow::existingIt()
 void FWEMainWindow::quitRequested()
 {
   if (ourMainWindow != nullptr)
-    ourMainWindow->close();
+    ourMainWindow->closeFromTopLevel();
   else
     QCoreApplication::quit();
 }
@@ -1306,14 +1306,14 @@ void FWEMainWindow::handleEnvShutdownComplete()
 {
   qDebug("FWEMainWindow::handleEnvShutdownComplete()");
   myIsEnvShutdownFinished = true;
-  close();
+  closeFromTopLevel();
 }
 
 void FWEMainWindow::handleShutdownTimeout()
 {
   qDebug("FWEMainWindow::handleShutdownTimeout()");
   myIsEnvShutdownFinished = true;
-  close();
+  closeFromTopLevel();
 }
 
 void FWEMainWindow::handleEditWindowDestroyed(const QString &filePathName)
@@ -1350,6 +1350,31 @@ bool FWEMainWindow::isCloseDeferred() const
   return myDeferredCloseTimer != nullptr && myDeferredCloseTimer->isActive();
 }
 
+void FWEMainWindow::deferClose()
+{
+  if (myDeferredCloseTimer == nullptr)
+  {
+    myDeferredCloseTimer = new QTimer(this);
+    myDeferredCloseTimer->setObjectName(QStringLiteral("deferredCloseTimer"));
+    connect(myDeferredCloseTimer, &QTimer::timeout, this, &FWEMainWindow::continueDeferredClose);
+  }
+  if (!myDeferredCloseTimer->isActive())
+  {
+    qDebug("FWEMainWindow::deferClose() until nothing modal is up");
+    myDeferredCloseTimer->start(DEFERRED_CLOSE_POLL_MS);
+  }
+}
+
+void FWEMainWindow::closeFromTopLevel()
+{
+  // Inside a loop of the close itself (its save question), Qt would drop
+  // the close: it goes on once that loop has ended.
+  if (KxQModalGuard::endModalsForQuit())
+    close();
+  else
+    deferClose();
+}
+
 void FWEMainWindow::continueDeferredClose()
 {
   if (!KxQModalGuard::endModalsForQuit())
@@ -1370,17 +1395,7 @@ void FWEMainWindow::closeEvent(QCloseEvent *event)
   if (!KxQModalGuard::endModalsForQuit())
   {
     event->ignore();
-    if (myDeferredCloseTimer == nullptr)
-    {
-      myDeferredCloseTimer = new QTimer(this);
-      myDeferredCloseTimer->setObjectName(QStringLiteral("deferredCloseTimer"));
-      connect(myDeferredCloseTimer, &QTimer::timeout, this, &FWEMainWindow::continueDeferredClose);
-    }
-    if (!myDeferredCloseTimer->isActive())
-    {
-      qDebug("FWEMainWindow::closeEvent() deferred until nothing modal is up");
-      myDeferredCloseTimer->start(DEFERRED_CLOSE_POLL_MS);
-    }
+    deferClose();
     return;
   }
   if (myDeferredCloseTimer != nullptr)
@@ -1459,7 +1474,7 @@ void FWEMainWindow::customEvent(QEvent *evt)
   if (myIsClosing)
   {
     qDebug("FWEMainWindow::customEvent() calling main window close...");
-    close();
+    closeFromTopLevel();
   }
 }
 
