@@ -7,6 +7,7 @@
 // view, and pictures kept in the build folder.
 
 #include "FWECore/FWEEditWindow.h"
+#include "FWECore/FWEQuitSignalNotifier.h"
 #include "FWECore/FWEWindowKinds.h"
 #include "FWEGui/FWEMainWindow.h"
 #include "FWEMap/FWEEditMapWindow.h"
@@ -38,9 +39,11 @@
 #include <QPair>
 #include <QPointer>
 #include <QStringList>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include <cstdio>
+#include <functional>
 #include <mutex>
 
 namespace journeyapp
@@ -420,6 +423,23 @@ inline int envNumber(const char *name, int fallback)
   bool ok = false;
   const int value = qEnvironmentVariableIntValue(name, &ok);
   return ok && value > 0 ? value : fallback;
+}
+
+/// Runs the application's event loop as the program does, its quit signals
+/// taken to the main window; start runs once the loop turns. A loop still
+/// running after limitMs ends with 99.
+inline int runApplication(const std::function<void()> &start, int limitMs)
+{
+  FWEQuitSignalNotifier quitSignals;
+  QObject::connect(&quitSignals, &FWEQuitSignalNotifier::quitRequested,
+                   &FWEMainWindow::quitRequested);
+  quitSignals.listen();
+  QTimer watchdog;
+  watchdog.setSingleShot(true);
+  QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+  watchdog.start(limitMs);
+  QTimer::singleShot(0, start);
+  return QApplication::exec();
 }
 } // namespace journeyapp
 

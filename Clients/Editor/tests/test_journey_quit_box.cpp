@@ -12,7 +12,6 @@
 
 #include "journey_robot_support.h"
 
-#include "FWECore/FWEQuitSignalNotifier.h"
 #include "FWEClient/FWEToolkitInitializer.h"
 #include "FWEGui/FWEMainWindow.h"
 #include "FWEGui/FWEToolBarRobotServer.h"
@@ -141,21 +140,11 @@ void endSessionUnder(Seen *seen, Ending ending, const std::function<bool(QWidget
               });
 }
 
-/// Runs the application's event loop, as the program does, until the
-/// session ends; start runs once the loop turns. A session that does not
-/// end within the limit ends the loop with 99.
+/// Runs the application's event loop until the session ends; start runs
+/// once the loop turns.
 int runApplication(const std::function<void()> &start)
 {
-  FWEQuitSignalNotifier quitSignals;
-  QObject::connect(&quitSignals, &FWEQuitSignalNotifier::quitRequested,
-                   &FWEMainWindow::quitRequested);
-  quitSignals.listen();
-  QTimer watchdog;
-  watchdog.setSingleShot(true);
-  QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(99); });
-  watchdog.start(journeyapp::envNumber("FW_QUIT_BOX_LIMIT_MS", 180000));
-  QTimer::singleShot(0, start);
-  return QApplication::exec();
+  return journeyapp::runApplication(start, journeyapp::envNumber("FW_QUIT_BOX_LIMIT_MS", 180000));
 }
 
 /// A small hall with two named goals.

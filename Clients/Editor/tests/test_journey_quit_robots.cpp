@@ -1,0 +1,313 @@
+// Quitting with robots connected, end to end in the application's main
+// window and inside the application's own event loop: a robot of the
+// fixture program (a process of its own, which keeps a connection open
+// until the client closes it) or a fleet server with its robots, then the
+// close button, File > Exit or SIGTERM. The application ends as soon as the
+// robots' connections have closed, each robot told of the end, without
+// waiting for the main window's shutdown limit. A robot's map window with
+// an edit asks first; Yes sends the map to the robot before the window
+// closes. Each ending is a suite of its own: a process quits its
+// application once.
+#include "journey_app_support.h"
+#include "journey_robot_support.h"
+
+#include "FWEGui/FWEMainWindow.h"
+#include "KxQCore/KxQEnv.h"
+#include "KxQCore/KxQGoalData.h"
+#include "KxQRobot/KxQRobotToolkit.h"
+#include "KxQRobot/KxQSubRobotListData.h"
+#include "map/KxMapObject.h"
+#include "map/KxMapSimple.h"
+
+#include "fwtesting/RobotConfigService.h"
+#include "fwtesting/RobotFileService.h"
+#include "fwtesting/RobotServer.h"
+#include "fwtesting/SimulatedRobot.h"
+#include "fwtesting/qt/KxQModalAnswerer.h"
+
+#include <QElapsedTimer>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <utility>
+
+namespace journeyquitrobots
+{
+enum class Ending
+{
+  CLOSE_BUTTON,
+  FILE_EXIT,
+  QUIT_SIGNAL
+};
+
+const char *nameOf(Ending ending)
+{
+  switch (ending)
+  {
+  case Ending::CLOSE_BUTTON:
+    return "close button";
+  case Ending::FILE_EXIT:
+    return "File > Exit";
+  default:
+    return "SIGTERM";
+  }
+}
+
+void requestQuit(Ending ending)
+{
+  if (ending == Ending::CLOSE_BUTTON)
+    FWEMainWindow::getIt()->close();
+  else if (ending == Ending::FILE_EXIT)
+    journeyapp::pick(QStringLiteral("File"), QStringLiteral("Exit"));
+  else
+    ::raise(SIGTERM);
+}
+
+/// What a quit came to: the event loop's exit code and how long after the
+/// request the loop ended.
+struct Quit
+{
+  int exitCode = -1;
+  qint64 msec = -1;
+};
+
+/// Runs the application's event loop, as the program does, and asks it to
+/// quit once the loop turns; a quit that does not end the loop within a
+/// minute ends it with 99.
+Quit runAndQuit(Ending ending)
+{
+  QElapsedTimer clock;
+  Quit quit;
+  quit.exitCode = journeyapp::runApplication(
+      [&clock, ending]
+      {
+        clock.start();
+        requestQuit(ending);
+      },
+      60000);
+  quit.msec = clock.elapsed();
+  return quit;
+}
+
+/// The end frames the fixture's servers received and the connections still
+/// logged in, as it reports them.
+std::pair<int, int> endsAndLogins(journey::Fixture &fixture)
+{
+  int ends = -1;
+  int logins = -1;
+  for (const std::string &line : fixture.ask("ENDS"))
+    if (line.compare(0, 5, "ENDS ") == 0)
+      ends = std::atoi(line.c_str() + 5);
+  for (const std::string &line : fixture.ask("LOGINS"))
+    if (line.compare(0, 7, "LOGINS ") == 0)
+      logins = std::atoi(line.c_str() + 7);
+  return {ends, logins};
+}
+
+/// Every robot behind a fleet server has its toolkit up.
+bool isFleetUp(int centralId, int count)
+{
+  KxQRobotToolkit *central = KxQRobotToolkit::getIt(centralId);
+  if (central == nullptr || !central->isInit() || central->getSubRobotListData() == nullptr ||
+      central->getSubRobotListData()->rowCount() != count)
+    return false;
+  int up = 0;
+  for (int id : KxQEnv::getIt()->robotIds(true))
+  {
+    KxQRobotToolkit *robot = KxQRobotToolkit::getIt(id);
+    if (robot != nullptr && robot->isSubRobot() && robot->centralServerId() == centralId)
+      ++up;
+  }
+  return up == count;
+}
+
+const int FLEET_ROBOTS = 10;
+
+/// The fixture program's robot (or fleet server) connected through the
+/// connect tool bar with its configuration (or fleet) window, then the
+/// quit: the loop ends on the environment's word that the robots are shut
+/// down, soon after the request, and every robot is told and sees its
+/// connection end.
+void quitWithRobots(Ending ending, bool isFleet)
+{
+  journeyapp::WarningTrap trap;
+  trap.watch(QStringLiteral("FWEMainWindow::handleEnvShutdownComplete()"));
+  trap.watch(QStringLiteral("FWEMainWindow::handleShutdownTimeout()"));
+  kxqtest::resetEnv(QStringLiteral("JourneyQuitRobots"));
+  FWEMainWindow *main = journey::showMainWindow();
+  fwtest::TempDir root("fwe_journey_quit_robots");
+  const std::string map = root.write("plant.map", journey::plantMap());
+  journey::Fixture fixture;
+  int robotId = 0;
+  if (isFleet)
+  {
+    ASSERT_NE(0, fixture.start({"fleet", std::to_string(FLEET_ROBOTS), map, "keepopen"}));
+    journey::chooseWindows(true, false, false);
+    robotId =
+        journey::connectAs(fixture.server(), QStringLiteral("operator"), QStringLiteral("secret"));
+    ASSERT_NE(0, robotId);
+    ASSERT_TRUE(kxqtest::waitFor([&] { return isFleetUp(robotId, FLEET_ROBOTS); }, 120000));
+  }
+  else
+  {
+    // A robot without a password, with its configuration window.
+    ASSERT_NE(0, fixture.start({"robot", root.dir(), "", "", "keepopen"}));
+    journey::chooseWindows(false, true, false);
+    robotId = journey::connectAs(fixture.server(), QString(), QString());
+    ASSERT_NE(0, robotId);
+  }
+  // The robot's windows shown, as the user sees them before quitting.
+  ASSERT_TRUE(kxqtest::waitFor(
+      []
+      {
+        const QList<FWEEditWindow *> windows = journey::openEditWindows();
+        for (FWEEditWindow *window : windows)
+          if (!window->isVisible())
+            return false;
+        return !windows.isEmpty();
+      },
+      60000));
+  ASSERT_EQ(1, endsAndLogins(fixture).second);
+
+  const Quit quit = runAndQuit(ending);
+  std::printf("quit (%s) with %s: the loop ended %lld ms after the request\n", nameOf(ending),
+              isFleet ? "a fleet" : "a robot", static_cast<long long>(quit.msec));
+  std::fflush(stdout);
+  EXPECT_EQ(0, quit.exitCode);
+  EXPECT_FALSE(main->isVisible());
+  EXPECT_TRUE(trap.logged(QStringLiteral("FWEMainWindow::handleEnvShutdownComplete()")));
+  EXPECT_FALSE(trap.logged(QStringLiteral("FWEMainWindow::handleShutdownTimeout()")));
+  EXPECT_LT(quit.msec, 2000);
+  const std::pair<int, int> seen = endsAndLogins(fixture);
+  EXPECT_EQ(isFleet ? FLEET_ROBOTS + 1 : 1, seen.first) << "every robot is told";
+  EXPECT_EQ(0, seen.second);
+  fixture.stop();
+  EXPECT_TRUE(trap.isClean()) << trap.warnings().toStdString();
+}
+
+/// A robot of the robot-server fixture in this process: its map in its file
+/// service, named by its configuration; it logs in without a user.
+struct MapRobot
+{
+  MapRobot()
+  {
+    dir.write("current.map", journey::plantMap());
+    server.login().protocolVersion = "4VYQ";
+    server.login().user = "";
+    server.login().password = "";
+    robot.offer({"update", "stop", "getLocState", "idleProcessingPending", "queryMotors",
+                 "pathPlannerStatus", "reloadConfig"});
+    server.start();
+  }
+  QString text() const { return QStringLiteral("127.0.0.1:%1").arg(server.port()); }
+  static std::vector<fwtest::ConfigSection> config()
+  {
+    fwtest::ConfigSection files;
+    files.name = "Files";
+    files.category = "Files";
+    files.params.push_back(fwtest::ConfigParam::Text("Map", "current.map"));
+    return {files};
+  }
+  /// Where the robot's stored map has the goal; -1 when it cannot be read.
+  double storedGoalX(const char *name) const
+  {
+    KxMapSimple stored;
+    if (!stored.readFile((dir.dir() + "/current.map").c_str()))
+      return -1;
+    KxMapObject *goal = stored.findMapObject(name, "Goal");
+    return goal != nullptr ? goal->getPose().getX() : -1;
+  }
+
+  fwtest::TempDir dir{"fwe_journey_quit_robot_map"};
+  fwtest::RobotServer server;
+  fwtest::SimulatedRobot robot{server};
+  fwtest::RobotFileService files{server, dir.dir()};
+  fwtest::RobotConfigService settings{server, config(), config(),
+                                      fwtest::RobotConfigService::allNames()};
+};
+} // namespace journeyquitrobots
+
+using namespace journeyquitrobots;
+
+TEST(JourneyQuitRobotsClose, CloseButtonWithARobotEndsAsItsConnectionCloses)
+{
+  quitWithRobots(Ending::CLOSE_BUTTON, false);
+}
+
+TEST(JourneyQuitRobotsExit, FileExitWithARobotEndsAsItsConnectionCloses)
+{
+  quitWithRobots(Ending::FILE_EXIT, false);
+}
+
+TEST(JourneyQuitRobotsSignal, SigtermWithARobotEndsAsItsConnectionCloses)
+{
+  quitWithRobots(Ending::QUIT_SIGNAL, false);
+}
+
+TEST(JourneyQuitRobotsFleetClose, CloseButtonWithAFleetEndsAsTheConnectionsClose)
+{
+  quitWithRobots(Ending::CLOSE_BUTTON, true);
+}
+
+TEST(JourneyQuitRobotsFleetExit, FileExitWithAFleetEndsAsTheConnectionsClose)
+{
+  quitWithRobots(Ending::FILE_EXIT, true);
+}
+
+TEST(JourneyQuitRobotsFleetSignal, SigtermWithAFleetEndsAsTheConnectionsClose)
+{
+  quitWithRobots(Ending::QUIT_SIGNAL, true);
+}
+
+TEST(JourneyQuitRobotsSaveYes, CloseButtonWithAnEditedRobotMapAnsweredYesSendsItAndEnds)
+{
+  journeyapp::WarningTrap trap;
+  trap.watch(QStringLiteral("FWEMainWindow::handleEnvShutdownComplete()"));
+  trap.watch(QStringLiteral("FWEMainWindow::handleShutdownTimeout()"));
+  kxqtest::resetEnv(QStringLiteral("JourneyQuitRobots"));
+  FWEMainWindow *main = journey::showMainWindow();
+  MapRobot robot;
+  journey::chooseWindows(false, false, true);
+  const int robotId = journey::connectAs(robot.text(), QString(), QString());
+  ASSERT_NE(0, robotId);
+  FWEEditMapWindow *map = journey::robotMapWindow(robotId);
+  ASSERT_TRUE(kxqtest::waitFor([&] { return journeyapp::isMapShown(map); }, 60000));
+  ASSERT_TRUE(map->isRemoteFile());
+
+  // The Shelf goal dragged 60 pixels left.
+  KxQGoalData *goal = map->mapData()->findGoal(QStringLiteral("Shelf"));
+  ASSERT_NE(nullptr, goal);
+  KxQMapViewWidget *view = map->mapViewWidget();
+  const QPoint at = journeyapp::pixelOf(view, goal->x(), goal->y());
+  journeyapp::mouse(view, QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
+  journeyapp::drag(view, at, at - QPoint(60, 0));
+  const double movedX = goal->x();
+  ASSERT_LT(movedX, 6000 - 100);
+  ASSERT_TRUE(map->isModified());
+  const QString question = QStringLiteral("Save changes to %1?").arg(map->editWindowName());
+
+  kxqtest::ModalAnswerer answer({QStringLiteral("Yes")});
+  const Quit quit = runAndQuit(Ending::CLOSE_BUTTON);
+  std::printf("quit (close button) with an edited robot map, Yes: the loop ended %lld ms after "
+              "the request\n",
+              static_cast<long long>(quit.msec));
+  std::fflush(stdout);
+  EXPECT_EQ(0, quit.exitCode) << "99: the quit was lost";
+  EXPECT_EQ(QStringList{question}, answer.texts);
+  EXPECT_FALSE(main->isVisible());
+  EXPECT_TRUE(journeyapp::openEditWindows().isEmpty());
+  EXPECT_TRUE(trap.logged(QStringLiteral("FWEMainWindow::handleEnvShutdownComplete()")));
+  EXPECT_FALSE(trap.logged(QStringLiteral("FWEMainWindow::handleShutdownTimeout()")));
+  // The robot has the map with the moved goal.
+  const std::vector<fwtest::RobotFileService::PutRecord> puts = robot.files.puts();
+  ASSERT_EQ(1u, puts.size());
+  EXPECT_TRUE(puts[0].ended && !puts[0].aborted);
+  EXPECT_NEAR(movedX, robot.storedGoalX("Shelf"), 1.0);
+  // Its current map changed: it is told to reload its configuration.
+  EXPECT_TRUE(kxqtest::waitFor(
+      [&] { return robot.robot.commandBodies("reloadConfig").size() == 1; }, 5000));
+  EXPECT_TRUE(kxqtest::waitFor([&] { return robot.server.loggedInConnections().empty(); }, 5000));
+  EXPECT_TRUE(trap.isClean()) << trap.warnings().toStdString();
+}
