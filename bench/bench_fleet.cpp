@@ -761,30 +761,26 @@ listingFleet(int robots, const std::function<uint16_t(int)> &portOf, int packetS
   return fleet;
 }
 
-void BM_FleetServer(benchmark::State &state)
+/// A fleet server whose robots run in a fixture process of their own (their
+/// threads and sockets are not the client's). Each is asked for its state,
+/// commands and map categories after the login, as a robot of a fleet
+/// would be. Null, with the benchmark skipped, when it does not start.
+std::unique_ptr<fwtest::SimulatedFleet> startFixtureFleet(benchmark::State &state, int robots,
+                                                          fwbench::FixtureProcess &robotsProcess)
 {
-  fwbench::application("fw_bench_fleet");
-  KxLog::init(KxLog::None, KxLog::Terse, "", false, false, false, nullptr);
-  qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
-  kxqtest::resetEnv();
-  const int robots = int(state.range(0));
-  // The robots run in a fixture process of their own (their threads and
-  // sockets are not the client's). Each is asked for its state, commands
-  // and map categories after the login, as a robot of a fleet would be.
-  fwbench::FixtureProcess robotsProcess;
   if (!robotsProcess.start("fw_fleet_fixture",
                            {std::to_string(robots), "1000", "",
                             "update,identSetConnectionID,listCommands,getMapCategoryList", "",
                             "4VYQ"}))
   {
     state.SkipWithError("the fleet fixture did not start");
-    return;
+    return nullptr;
   }
   const std::vector<int> ports = fwbench::readPorts(robotsProcess);
   if (int(ports.size()) != robots)
   {
     state.SkipWithError("the fleet fixture gave no ports");
-    return;
+    return nullptr;
   }
   // A packet holds at most 32,000 bytes, some 900 robots: a fleet server
   // sends a longer list in several packets.
@@ -793,8 +789,22 @@ void BM_FleetServer(benchmark::State &state)
   if (!fleet->startCentral())
   {
     state.SkipWithError("the fleet server did not start");
-    return;
+    return nullptr;
   }
+  return fleet;
+}
+
+void BM_FleetServer(benchmark::State &state)
+{
+  fwbench::application("fw_bench_fleet");
+  KxLog::init(KxLog::None, KxLog::Terse, "", false, false, false, nullptr);
+  qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
+  kxqtest::resetEnv();
+  const int robots = int(state.range(0));
+  fwbench::FixtureProcess robotsProcess;
+  std::unique_ptr<fwtest::SimulatedFleet> fleet = startFixtureFleet(state, robots, robotsProcess);
+  if (!fleet)
+    return;
 
   kxqtest::StallMonitor monitor;
   for (auto _ : state)
@@ -959,27 +969,9 @@ void BM_FleetServerQuit(benchmark::State &state)
   qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
   const int robots = int(state.range(0));
   fwbench::FixtureProcess robotsProcess;
-  if (!robotsProcess.start("fw_fleet_fixture",
-                           {std::to_string(robots), "1000", "",
-                            "update,identSetConnectionID,listCommands,getMapCategoryList", "",
-                            "4VYQ"}))
-  {
-    state.SkipWithError("the fleet fixture did not start");
+  std::unique_ptr<fwtest::SimulatedFleet> fleet = startFixtureFleet(state, robots, robotsProcess);
+  if (!fleet)
     return;
-  }
-  const std::vector<int> ports = fwbench::readPorts(robotsProcess);
-  if (int(ports.size()) != robots)
-  {
-    state.SkipWithError("the fleet fixture gave no ports");
-    return;
-  }
-  std::unique_ptr<fwtest::SimulatedFleet> fleet = listingFleet(
-      robots, [&](int i) { return uint16_t(ports[size_t(i)]); }, 250);
-  if (!fleet->startCentral())
-  {
-    state.SkipWithError("the fleet server did not start");
-    return;
-  }
   kxqtest::StallMonitor monitor;
   for (auto _ : state)
   {
