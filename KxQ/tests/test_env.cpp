@@ -355,7 +355,8 @@ TEST_F(KxQEnvTest, ShutdownActsOnceAndDeletesAllToolkits)
   env->shutdown();
   EXPECT_TRUE(env->isShuttingDown());
   EXPECT_EQ(1, aboutSpy.count());
-  EXPECT_TRUE(env->robotIds(false).isEmpty());
+  // A turn of the shutdown does a bounded share of its work.
+  EXPECT_TRUE(waitFor([&] { return env->robotIds(false).isEmpty(); }));
   ASSERT_TRUE(waitFor([&] { return a.isNull() && b.isNull() && completeSpy.count() == 1; }));
   flushEvents();
   EXPECT_EQ(1, completeSpy.count());
@@ -377,6 +378,8 @@ TEST_F(KxQEnvTest, ShutdownFinishesEachToolkitAsItsConnectionClosesAndCompletesW
 {
   KxQEnv *env = KxQEnv::getIt();
   KxQClientBaseManager::getIt();
+  // The network thread marks itself started once it runs.
+  ASSERT_TRUE(waitFor([] { return KxQClientBaseManager::isServingByAll(); }, 5000));
   auto add = [env](const QString &name)
   {
     auto *toolkit = new ClosingToolkit(env->nextRobotId(), name);
@@ -419,7 +422,11 @@ TEST_F(KxQEnvTest, ShutdownFinishesEachToolkitAsItsConnectionClosesAndCompletesW
   EXPECT_EQ(1, completeSpy.count());
 }
 
-TEST_F(KxQEnvTest, ShutdownTellsTheRobotAndCompletesOnceTheConnectionHasClosed)
+// The toolkit's own finish comes a second after its shutdown: a loaded
+// machine may let it come first, so the suite runs alone.
+using KxQEnvShutdownTiming = KxQEnvTest;
+
+TEST_F(KxQEnvShutdownTiming, ShutdownTellsTheRobotAndCompletesOnceTheConnectionHasClosed)
 {
   // A robot that keeps its end of the connection open after the client's
   // end frame, as some do; its toolkit was asked to shut down just before
