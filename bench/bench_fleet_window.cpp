@@ -6,16 +6,30 @@
 // and the longest GUI-thread stall (lateness of a 10 ms timer) over each of
 // these and over 60 s of 200 queue updates a second (FW_FLEET_SECONDS
 // overrides the length) with the table sorted and filtered.
+//
+// And a fleet server with 1,000 robots (in a fixture process, a server
+// each) whose fleet window shows a tile per robot: the longest GUI-thread
+// stall and the time from the connect tool bar's Disconnect until the
+// window, the toolkits and their connections are gone; then, connected
+// again, from File > Exit until the main window has closed (quit_ms), and
+// until the environment's shutdown begins (quit_windows_ms).
 
 #include "BenchSupport.h"
 
 #include "FWEClient/FWEToolkitInitializer.h"
 #include "FWECore/FWEFileFormats.h"
+#include "FWECore/FWEWindowKinds.h"
 #include "FWEFleet/FWEEditFleetWindow.h"
+#include "FWEFleet/FWEPaneFleet.h"
+#include "FWEFleet/FWEPaneFleetRobotGrid.h"
 #include "FWEGui/FWEMainWindow.h"
 #include "FWEFleet/FWEPaneJobs.h"
+#include "FWEGui/FWEToolBarRobotServer.h"
+#include "KxQClient/KxQClientBaseManager.h"
 #include "KxQCore/KxQDataProducer.h"
 #include "KxQCore/KxQEnv.h"
+#include "KxQGui/KxQComboBox.h"
+#include "KxQGui/KxQToolButton.h"
 #include "KxQGui/KxQPseudoTabWidget.h"
 #include "KxQRobot/KxQQueueData.h"
 #include "KxQRobot/KxQRobotServerInfo.h"
@@ -23,7 +37,9 @@
 #include "KxQRobot/KxQSubRobotListData.h"
 #include "KxQRobot/KxQUserInfo.h"
 #include "KxQTree/KxQJobTreeProxyModel.h"
+#include "platform/KxDescriptorLimit.h"
 
+#include "fwtesting/SimulatedFleet.h"
 #include "fwtesting/TestUtil.h"
 #include "fwtesting/qt/KxQStallMonitor.h"
 #include "fwtesting/qt/KxQTestUtil.h"
@@ -31,7 +47,10 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QHeaderView>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QTreeView>
 #include <benchmark/benchmark.h>
 
@@ -365,6 +384,230 @@ void BM_FleetWindow(benchmark::State &state)
   }
 }
 BENCHMARK(BM_FleetWindow)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+/// The robots of a fleet, each in a fixture process's server of its own,
+/// and the fleet server that lists them.
+struct Fleet
+{
+  fwbench::FixtureProcess robots;
+  std::unique_ptr<fwtest::SimulatedFleet> server;
+};
+
+bool startFleet(Fleet *fleet, int count)
+{
+  if (!fleet->robots.start("fw_fleet_fixture",
+                           {std::to_string(count), "1000", "",
+                            "update,identSetConnectionID,listCommands,getMapCategoryList", "",
+                            "4VYQ"}))
+    return false;
+  const std::vector<int> ports = fwbench::readPorts(fleet->robots);
+  if (int(ports.size()) != count)
+    return false;
+  fleet->server.reset(new fwtest::SimulatedFleet({"identGetConnectionID", "update"}));
+  for (int i = 0; i < count; ++i)
+  {
+    fwtest::SimulatedFleet::Entry entry;
+    entry.port = uint16_t(ports[size_t(i)]);
+    entry.robotName = "F" + std::to_string(i + 1);
+    fleet->server->list(entry);
+  }
+  // A packet holds some 900 robots: the list comes in several.
+  fleet->server->setListPacketSize(250);
+  return fleet->server->startCentral();
+}
+
+FWEToolBarRobotServer *connectToolBar()
+{
+  return qobject_cast<FWEToolBarRobotServer *>(FWEMainWindow::getIt()->toolBar(0));
+}
+
+FWEPaneFleetRobotGrid *robotGrid(FWEEditFleetWindow *window)
+{
+  FWEPaneFleet *pane = window != nullptr ? window->fleetPane() : nullptr;
+  return pane != nullptr ? pane->robotGrid() : nullptr;
+}
+
+/// Connects the fleet server, waits for every robot, makes the fleet the
+/// connect tool bar's current robot and opens its fleet window on a tile per
+/// robot. The window, or null.
+FWEEditFleetWindow *connectAndShowFleet(Fleet *fleet, int count, int *centralId)
+{
+  FWEMainWindow *mainWindow = FWEMainWindow::getIt();
+  KxQEnv *env = KxQEnv::getIt();
+  // The fixture's robots take a user and password, which the tool bar's
+  // own connect does not send: the fleet is connected as a script would,
+  // and the tool bar follows it through its server box.
+  *centralId = FWEToolkitInitializer::getIt()->connectToServer(
+      KxQUserInfo("operator", "secret"),
+      KxQRobotServerInfo("127.0.0.1", fleet->server->central().port(), "Fleet"));
+  if (*centralId == 0 || !pumpUntil([&] { return env->robotCount(true) >= count + 1; }, 180000))
+    return nullptr;
+  const QString name = env->robotName(*centralId);
+  FWEToolBarRobotServer *bar = connectToolBar();
+  bar->serverComboBox()->setEditText(name);
+  if (bar->currentRobotId() != *centralId)
+    return nullptr;
+  auto *window = qobject_cast<FWEEditFleetWindow *>(
+      mainWindow->addRemoteEditSpecialWindow(name, FWEFileFormats::FLEET_FORMAT));
+  if (window == nullptr)
+    return nullptr;
+  QPointer<FWEEditFleetWindow> guard(window);
+  pumpUntil(
+      [&]
+      {
+        FWEPaneFleetRobotGrid *grid = robotGrid(guard.data());
+        return grid != nullptr && grid->tileCount() == count;
+      },
+      120000);
+  settle(mainWindow);
+  FWEPaneFleetRobotGrid *grid = robotGrid(guard.data());
+  return grid != nullptr && grid->tileCount() == count ? guard.data() : nullptr;
+}
+
+/// File > Exit of the main window's menu bar, or null.
+QAction *exitAction()
+{
+  for (QAction *menuAction : FWEMainWindow::getIt()->menuBar()->actions())
+  {
+    QMenu *menu = menuAction->menu();
+    if (menu == nullptr || menu->objectName() != QLatin1String("fileMenu"))
+      continue;
+    emit menu->aboutToShow();
+    for (QAction *action : menu->actions())
+      if (action->text() == QLatin1String("E&xit"))
+        return action;
+  }
+  return nullptr;
+}
+
+/// Waits for events until done() or the time limit, as the application's
+/// own loop does (the stall monitor's timer wakes it): a loop of the timed
+/// processEvents keeps the GUI thread busy, which under load made it wait
+/// for a processor when its events came.
+bool waitUntil(const std::function<bool()> &done, int limitMs)
+{
+  QElapsedTimer clock;
+  clock.start();
+  while (!done())
+  {
+    if (clock.elapsed() > limitMs)
+      return false;
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  }
+  return true;
+}
+
+void BM_FleetDisconnect(benchmark::State &state)
+{
+  const int count = int(state.range(0));
+  FWEWindowKinds::registerAll();
+  FWEMainWindow *mainWindow = FWEMainWindow::getIt();
+  mainWindow->resize(1400, 1000);
+  mainWindow->show();
+  for (auto _ : state)
+  {
+    Fleet fleet;
+    if (!startFleet(&fleet, count))
+    {
+      state.SkipWithError("the fleet did not start");
+      return;
+    }
+    int centralId = 0;
+    QPointer<FWEEditFleetWindow> window = connectAndShowFleet(&fleet, count, &centralId);
+    if (window.isNull())
+    {
+      state.SkipWithError("the fleet window did not show every robot");
+      return;
+    }
+    std::fprintf(stderr, "\n%d robots: fleet window with %d tiles\n", count,
+                 robotGrid(window.data())->tileCount());
+
+    // Disconnect: the windows, the toolkits and their connections go.
+    FWEToolBarRobotServer *bar = connectToolBar();
+    KxQEnv *env = KxQEnv::getIt();
+    kxqtest::StallMonitor monitor;
+    QElapsedTimer clock;
+    monitor.start();
+    clock.start();
+    bar->connectButton()->click();
+    double windowGoneMs = -1;
+    double currentNoneMs = -1;
+    const bool isGone = waitUntil(
+        [&]
+        {
+          if (windowGoneMs < 0 && window.isNull())
+            windowGoneMs = double(clock.nsecsElapsed()) / 1e6;
+          if (currentNoneMs < 0 && bar->currentRobotId() == 0)
+            currentNoneMs = double(clock.nsecsElapsed()) / 1e6;
+          return window.isNull() && bar->currentRobotId() == 0 && env->robotCount(false) == 0 &&
+                 KxQClientBaseManager::getIt()->clientBaseCount() == 0;
+        },
+        120000);
+    const double disconnectMs = double(clock.nsecsElapsed()) / 1e6;
+    monitor.stop();
+    if (!isGone)
+    {
+      state.SkipWithError("the fleet did not go within 120 s");
+      return;
+    }
+    state.counters["longest_stall_ms"] = monitor.longestGapMs();
+    state.counters["stalls_over_50ms"] = monitor.stallCount();
+    state.counters["disconnect_ms"] = disconnectMs;
+    state.counters["window_closed_ms"] = windowGoneMs;
+    std::fprintf(stderr,
+                 "  disconnect: window closed after %.0f ms, no current robot after %.0f ms, "
+                 "every toolkit and connection gone after %.0f ms\n",
+                 windowGoneMs, currentNoneMs, disconnectMs);
+    monitor.print("  GUI thread while disconnecting");
+    monitor.printStalls();
+
+    // Connected again, File > Exit: the windows close, then the
+    // environment shuts the toolkits down.
+    window = connectAndShowFleet(&fleet, count, &centralId);
+    QAction *exit = exitAction();
+    if (window.isNull() || exit == nullptr)
+    {
+      state.SkipWithError(exit == nullptr ? "no File > Exit" : "the fleet did not come back");
+      return;
+    }
+    double shutdownMs = -1;
+    monitor.start();
+    clock.restart();
+    exit->trigger();
+    const bool isClosed = waitUntil(
+        [&]
+        {
+          if (shutdownMs < 0 && mainWindow->findChild<QTimer *>(QStringLiteral("shutdownTimer")))
+            shutdownMs = double(clock.nsecsElapsed()) / 1e6;
+          return !mainWindow->isVisible();
+        },
+        60000);
+    const double quitMs = double(clock.nsecsElapsed()) / 1e6;
+    monitor.stop();
+    double windowsStallMs = 0;
+    for (const kxqtest::StallMonitor::Stall &stall : monitor.stalls())
+      if (shutdownMs < 0 || stall.endMs <= shutdownMs)
+        windowsStallMs = std::max(windowsStallMs, stall.gapMs);
+    state.counters["quit_ms"] = quitMs;
+    state.counters["quit_windows_ms"] = shutdownMs;
+    state.counters["quit_longest_stall_ms"] = monitor.longestGapMs();
+    state.counters["quit_windows_longest_stall_ms"] = windowsStallMs;
+    state.counters["quit_closed"] = isClosed ? 1 : 0;
+    std::fprintf(stderr,
+                 "  exit: shutdown of the environment began after %.0f ms, the main window "
+                 "%s after %.0f ms\n",
+                 shutdownMs, isClosed ? "closed" : "NOT closed", quitMs);
+    monitor.print("  GUI thread while quitting");
+    monitor.printStalls();
+    fleet.server.reset();
+    fleet.robots.stop();
+  }
+}
+BENCHMARK(BM_FleetDisconnect)
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
 } // namespace
 
 int main(int argc, char **argv)
@@ -372,6 +615,9 @@ int main(int argc, char **argv)
   return fwbench::runWidgetBenchmarks(argc, argv,
                                       []
                                       {
+                                        // A thousand robots hold sockets of their own.
+                                        KxDescriptorLimit::raiseToHard();
+                                        KxDescriptorLimit::reserveTable(4096);
                                         ourBenchDir = new fwtest::TempDir("bench_fleet_window");
                                         const std::string home = ourBenchDir->path().string();
                                         setenv("HOME", home.c_str(), 1);

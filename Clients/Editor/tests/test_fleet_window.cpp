@@ -13,6 +13,7 @@
 #include "FWEFleet/FWEDashboards.h"
 #include "FWEFleet/FWEJobColumnDelegates.h"
 #include "FWEGui/FWEMainWindow.h"
+#include "FWEGui/FWEToolBarRobotServer.h"
 #include "FWEFleet/FWEPaneFleetRobotGrid.h"
 #include "FWEFleet/FWEPaneJobs.h"
 #include "FWEFleet/FWEPaneJobsAddDialog.h"
@@ -23,7 +24,9 @@
 #include "KxQArgModel/KxQSortFilterProxyModel.h"
 #include "KxQArgView/KxQArgTreeView.h"
 #include "KxQCore/KxQEnv.h"
+#include "KxQCore/KxQPlainText.h"
 #include "KxQGui/KxQAction.h"
+#include "KxQGui/KxQComboBox.h"
 #include "KxQGui/KxQEscStopRobotFilter.h"
 #include "KxQGui/KxQPseudoTabWidget.h"
 #include "KxQGui/KxQRobotBox.h"
@@ -46,6 +49,7 @@
 #include "fwtesting/RobotDataStoreService.h"
 #include "fwtesting/RobotQueueService.h"
 #include "fwtesting/SimulatedFleet.h"
+#include "fwtesting/SimulatedRobot.h"
 #include "fwe_open_windows.h"
 
 #include <QAbstractButton>
@@ -58,6 +62,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegExp>
 #include <QSpinBox>
@@ -931,6 +936,121 @@ public:
   KxQSubRobotListData list;
 };
 } // namespace fwe_fleet_window_test
+
+TEST_F(FWEFleetWindowTest, TheConnectToolBarsDisconnectClosesTheFleetsWindowsOnly)
+{
+  ASSERT_TRUE(connectFleet({}));
+  FWEMainWindow *main = FWEMainWindow::getIt();
+  auto *bar = qobject_cast<FWEToolBarRobotServer *>(main->toolBar(0));
+  ASSERT_NE(nullptr, bar);
+  // A robot outside the fleet, and R3 once more on its own: a window of
+  // another robot of a fleet robot's name is closed with the fleet's.
+  fwtest::RobotServer otherServer;
+  fwtest::SimulatedRobot otherRobot(otherServer);
+  otherServer.login().protocolVersion = "4VYQ";
+  otherRobot.offer({"update"});
+  ASSERT_TRUE(otherServer.start());
+  struct Toolkits
+  {
+    // Before the other robot's server goes: a lost server is reconnected.
+    ~Toolkits() { kxqtest::clearToolkits(); }
+  } toolkits;
+  FWEToolkitInitializer *initializer = FWEToolkitInitializer::getIt();
+  const int otherId =
+      initializer->connectToServer(KxQUserInfo("operator", "secret"),
+                                   KxQRobotServerInfo("127.0.0.1", otherServer.port(), "Other"));
+  const int aloneId = initializer->connectToServer(
+      KxQUserInfo("operator", "secret"),
+      KxQRobotServerInfo("127.0.0.1", fleet->server("R3").port(), "R3"));
+  ASSERT_NE(0, otherId);
+  ASSERT_NE(0, aloneId);
+
+  QPointer<FWEEditWindow> fleetWindow = openWindow();
+  QPointer<FWEEditWindow> r2Map = main->addNewRemoteEditWindow(QStringLiteral("R2"));
+  QPointer<FWEEditWindow> aloneMap = main->addNewRemoteEditWindow(QStringLiteral("R3"));
+  QPointer<FWEEditWindow> otherMap = main->addNewRemoteEditWindow(QStringLiteral("Other"));
+  ASSERT_FALSE(fleetWindow.isNull() || r2Map.isNull() || aloneMap.isNull() || otherMap.isNull());
+  const int r2 = KxQEnv::getIt()->subRobotId("R2", centralId);
+  ASSERT_TRUE(waitFor(
+      [&]
+      {
+        return bar->hasTargetWindow(centralId, FWEFileFormats::UNKNOWN_TARGET) &&
+               bar->hasTargetWindow(r2, FWEFileFormats::MAP_TARGET) &&
+               bar->hasTargetWindow(aloneId, FWEFileFormats::MAP_TARGET) &&
+               bar->hasTargetWindow(otherId, FWEFileFormats::MAP_TARGET);
+      }));
+  // The user works in the fleet window: the fleet is the current robot.
+  main->activateEditWindow(fleetWindow);
+  ASSERT_TRUE(waitFor([&] { return bar->currentRobotId() == centralId; }));
+  EXPECT_EQ(QStringLiteral("Central"), bar->serverComboBox()->currentText());
+
+  bar->connectButton()->click();
+  ASSERT_TRUE(waitFor([&] { return fleetWindow.isNull() && r2Map.isNull() && aloneMap.isNull(); }));
+  ASSERT_TRUE(waitFor(
+      [&]
+      {
+        KxQRobotToolkit *central = KxQRobotToolkit::getIt(centralId);
+        return central == nullptr || central->isShuttingDown();
+      }));
+  EXPECT_FALSE(otherMap.isNull() || otherMap->isClosing());
+  EXPECT_TRUE(KxQRobotToolkit::getIt(otherId) != nullptr &&
+              KxQRobotToolkit::getIt(otherId)->isConnected());
+  // The window left is the active one, and its robot the current one.
+  ASSERT_TRUE(waitFor([&] { return bar->currentRobotId() == otherId; }));
+  EXPECT_EQ(QStringLiteral("Other"), bar->serverComboBox()->currentText());
+  EXPECT_EQ(QStringLiteral("Dis&connect"), bar->connectButton()->text());
+  EXPECT_EQ(KxQ::plainToolTip(QStringLiteral("Close Other's windows and disconnect")),
+            bar->connectButton()->toolTip());
+  // The fleet's name names no robot any more.
+  bar->serverComboBox()->setEditText(QStringLiteral("Central"));
+  EXPECT_EQ(0, bar->currentRobotId());
+  EXPECT_EQ(QStringLiteral("&Connect"), bar->connectButton()->text());
+  bar->serverComboBox()->setEditText(QString());
+}
+
+TEST_F(FWEFleetWindowTest, AFleetWindowsTilesGoBeforeTheWindowAndAreNotRemadeMeanwhile)
+{
+  // A central server listing many robots it does not connect.
+  const int hubId = KxQEnv::getIt()->nextRobotId();
+  KxQRobotToolkit::setIt(new ListingToolkit(hubId, 400));
+  FWEMainWindow *main = FWEMainWindow::getIt();
+  QPointer<FWEEditWindow> window =
+      main->addRemoteEditSpecialWindow(QStringLiteral("Hub"), FWEFileFormats::FLEET_FORMAT);
+  auto *fleetWindow = qobject_cast<FWEEditFleetWindow *>(window.data());
+  ASSERT_NE(nullptr, fleetWindow);
+  QPointer<FWEPaneFleetRobotGrid> grid = fleetWindow->fleetPane()->robotGrid();
+  ASSERT_TRUE(waitFor([&] { return grid->tileCount() == 400; }));
+
+  // Released tiles are not made again by a change, until they are kept.
+  const int rebuilds = grid->rebuildCount();
+  while (!grid->releaseTiles())
+    flushEvents();
+  grid->proxyModel()->setRegExpFilter(1, QRegExp("R1"));
+  flushEvents();
+  EXPECT_EQ(rebuilds, grid->rebuildCount());
+  EXPECT_EQ(nullptr, grid->tileAt(0));
+  EXPECT_FALSE(grid->gridContainer()->isVisibleTo(grid));
+  grid->resetFiltering();
+  grid->keepTiles();
+  ASSERT_TRUE(waitFor([&] { return grid->tileCount() == 400; }));
+  EXPECT_TRUE(grid->gridContainer()->isVisibleTo(grid));
+  EXPECT_EQ(QStringLiteral("R1"), grid->tileAt(0)->robotName());
+
+  // Closed as a user closes it: the tiles go (a slice at a time) while the
+  // window stays, then the window.
+  int tilesAtClose = -1;
+  QObject::connect(window.data(), &FWEEditWindow::aboutToClose, grid.data(),
+                   [&]
+                   {
+                     tilesAtClose = 0;
+                     for (int row = 0; row < grid->proxyModel()->rowCount(); ++row)
+                       tilesAtClose += grid->tileAt(row) != nullptr ? 1 : 0;
+                   });
+  main->subWindowOf(window)->close();
+  ASSERT_TRUE(waitFor([&] { return window.isNull(); }));
+  EXPECT_EQ(0, tilesAtClose);
+  EXPECT_TRUE(fwetest::openEditWindows().isEmpty());
+}
 
 TEST(FWEDashboardsTest, ARobotsDashboardSqueezedToItsLeastWidthShowsEveryCountWhole)
 {

@@ -86,6 +86,9 @@ public slots:
 
 protected:
   bool event(QEvent *event) override;
+  /// A large fleet's tiles go a slice at a time first, the event loop
+  /// turning between; the window then closes itself.
+  bool isCloseable() override;
   virtual void createSplitter();
   virtual void updatePanes();
   virtual void connectPanes();
@@ -101,6 +104,7 @@ private:
   FWEEditFleetWindowUserPrefs *myUserPrefs;
   FWEActionsRobotMapTools *myRobotMapTools;
   QPointer<FWERobotLostStatusDialog> myRobotLostDialog;
+  bool myIsCloseDeferred = false;
 };
 
 /// Ctrl+Shift+L and Ctrl+Shift+D in the fleet map: the robots' labels and

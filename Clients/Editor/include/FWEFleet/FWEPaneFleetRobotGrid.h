@@ -123,6 +123,11 @@ public:
   FWEPaneFleetRobotWidget *tileAt(int row) const;
   virtual void buildGridPopupMenu(const QPoint &pos);
   virtual void resetFiltering();
+  /// Deletes tiles for one slice of time, the grid hidden and making no
+  /// more meanwhile; true once none is left.
+  bool releaseTiles();
+  /// Shows the grid again and remakes its tiles after releaseTiles.
+  void keepTiles();
 
 signals:
   void selectedRobotChanged(const QString &robotName);
@@ -169,6 +174,7 @@ private:
   int myRebuildCount;
   bool myIsRebuildPending;
   bool myIsProxyChanging;
+  bool myIsReleasing = false;
   QString mySelectedRobotName;
   KxQSortFilterProxyModel *myProxyModel;
   QMap<int, FWEFilterEditorBase *> myFilterEditors;

@@ -6,6 +6,7 @@
 #include "KxQGui/KxQOptionalMessageBox.h"
 #include "KxQGui/KxQToolBar.h"
 
+#include <QHash>
 #include <QIcon>
 #include <QList>
 #include <QMap>
@@ -13,6 +14,7 @@
 #include <QPointer>
 #include <QSet>
 #include <QString>
+#include <QVector>
 
 class FWEActionsFile;
 class FWEActionsRobotServer;
@@ -163,9 +165,19 @@ protected:
   void connectConfigChecker(const QString &robotName);
 
 private:
+  /// Per target, the ids of the robots with a live window of it by robot
+  /// name, in ascending order.
+  using WindowOwners = QVector<QHash<QString, QList<int>>>;
+
   /// Opens the robot's window of a kind that is no file, when its button
   /// is on (or, not on connecting, enabled).
   void checkShowSpecialWindow(int robotId, bool isOnConnect, int target, const QString &format);
+  WindowOwners windowOwners();
+  /// checkCloseWindow with the windows' owners looked up once for many
+  /// requests.
+  bool requestTargetClose(int robotId, int target, const WindowOwners &owners);
+  /// Whether a robot's connection change can change the current robot.
+  bool isCurrentRobotCandidate(int robotId);
 
   QPointer<FWEActionsRobotServer> myServerActions;
   QPointer<FWEActionsFile> myFileActions;

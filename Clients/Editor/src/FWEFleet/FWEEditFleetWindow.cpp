@@ -3,6 +3,7 @@
 #include "FWECore/FWEFileFormats.h"
 #include "FWEFleet/FWEEditFleetWindowUserPrefs.h"
 #include "FWEFleet/FWEPaneFleet.h"
+#include "FWEFleet/FWEPaneFleetRobotGrid.h"
 #include "FWEMap/FWEActionsRobotMapTools.h"
 #include "FWEGui/FWEMainWindow.h"
 #include "FWEFleet/FWEPaneJobs.h"
@@ -22,6 +23,7 @@
 #include <QDebug>
 #include <QLayout>
 #include <QSplitter>
+#include <QTimer>
 
 namespace
 {
@@ -67,6 +69,34 @@ FWEEditFleetWindow::~FWEEditFleetWindow()
     userPrefs()->saveState();
   }
   delete myRobotLostDialog.data();
+}
+
+bool FWEEditFleetWindow::isCloseable()
+{
+  FWEPaneFleet *fleet = fleetPane();
+  FWEPaneFleetRobotGrid *grid = fleet != nullptr ? fleet->robotGrid() : nullptr;
+  if (!FWEEditWindow::isCloseable())
+  {
+    if (grid != nullptr)
+      grid->keepTiles();
+    return false;
+  }
+  // A thousand tiles deleted with the window held the GUI thread.
+  if (grid == nullptr || grid->releaseTiles())
+    return true;
+  if (!myIsCloseDeferred)
+  {
+    myIsCloseDeferred = true;
+    // A timer, not a posted call: posted calls one after another keep the
+    // loop's timers waiting.
+    QTimer::singleShot(1, this,
+                       [this]
+                       {
+                         myIsCloseDeferred = false;
+                         close();
+                       });
+  }
+  return false;
 }
 
 QString FWEEditFleetWindow::fileFormat()

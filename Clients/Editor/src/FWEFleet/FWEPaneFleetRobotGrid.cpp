@@ -29,6 +29,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 namespace
@@ -36,6 +38,18 @@ namespace
 const char *const UNIT = "FWEGui/FWEPaneFleetRobotGrid";
 /// Tiles are made for at most this long in one turn of the event loop.
 const int MAKE_SLICE_MSEC = 20;
+/// Tiles are deleted for at most this long in one turn.
+const int RELEASE_SLICE_MSEC = 10;
+
+/// Deleted widgets leave many small blocks on the allocator's fast lists,
+/// which it merges all at once at its next large request: a thousand
+/// tiles' worth held the GUI thread for 60 ms. A large request after each
+/// slice merges one slice's worth.
+void mergeFreedBlocks()
+{
+  void *volatile block = std::malloc(4096);
+  std::free(block);
+}
 } // namespace
 
 namespace fwe_robot_grid
@@ -607,7 +621,7 @@ void FWEPaneFleetRobotGrid::setRobotListData(int robotId, KxQSubRobotListData *r
   connect(myProxyModel, &KxQSortFilterProxyModel::filterChanged, this,
           &FWEPaneFleetRobotGrid::onFilterChanged);
   // A later binding with a list shows the grid again.
-  myGridContainer->setVisible(robotList != nullptr);
+  myGridContainer->setVisible(robotList != nullptr && !myIsReleasing);
   updateFilterLabel();
   rebuildTiles();
 }
@@ -633,8 +647,52 @@ FWEPaneFleetRobotWidget *FWEPaneFleetRobotGrid::tileAt(int row) const
       myListView->indexWidget(myProxyModel->index(row, 0)));
 }
 
+bool FWEPaneFleetRobotGrid::releaseTiles()
+{
+  QElapsedTimer slice;
+  slice.start();
+  if (!myIsReleasing)
+  {
+    myIsReleasing = true;
+    myGridContainer->hide();
+  }
+  const int rows = myProxyModel != nullptr ? myProxyModel->rowCount() : 0;
+  for (int row = 0; row < rows; ++row)
+  {
+    const QModelIndex index = myProxyModel->index(row, 0);
+    QWidget *tile = myListView->indexWidget(index);
+    if (tile == nullptr)
+      continue;
+    if (slice.elapsed() >= RELEASE_SLICE_MSEC)
+    {
+      mergeFreedBlocks();
+      return false;
+    }
+    // Out of the view's record first (it keeps a deleted index widget), and
+    // deleted now, not with the rest later.
+    myListView->setIndexWidget(index, nullptr);
+    delete tile;
+    myTileCount = std::max(0, myTileCount - 1);
+  }
+  mergeFreedBlocks();
+  myTileCount = 0;
+  return true;
+}
+
+void FWEPaneFleetRobotGrid::keepTiles()
+{
+  if (!myIsReleasing)
+    return;
+  myIsReleasing = false;
+  myGridContainer->setVisible(!myRobotListDataPtr.isNull());
+  scheduleRebuild();
+}
+
 void FWEPaneFleetRobotGrid::rebuildTiles()
 {
+  // Tiles going with their window are not made again.
+  if (myIsReleasing)
+    return;
   if (myRobotListDataPtr.isNull())
   {
     myGridContainer->hide();

@@ -457,6 +457,18 @@ void FWEToolBarRobotServer::refreshCurrentRobot()
   updateCurrentRobot(text == myPlaceholder ? QString() : text);
 }
 
+bool FWEToolBarRobotServer::isCurrentRobotCandidate(int robotId)
+{
+  if (robotId == myCurrentRobotId || myServerComboBox == nullptr)
+    return true;
+  KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(robotId);
+  // A robot already gone is looked at again.
+  if (toolkit == nullptr)
+    return true;
+  const QString text = myServerComboBox->currentText();
+  return text != myPlaceholder && !text.isEmpty() && toolkit->robotName() == text;
+}
+
 void FWEToolBarRobotServer::setCurrentRobot(int robotId, const QString &serverText)
 {
   myCurrentRobotId = robotId;
@@ -528,6 +540,9 @@ void FWEToolBarRobotServer::handleConnectClicked()
           qDebug() << "FWEToolbarRobotServer::handleConnectClicked()" << window->editWindowName()
                    << "save-in-progress";
       }
+      // The windows' owners are looked up once: a fleet's thousand robots
+      // each asked under every kind walked every robot each time.
+      const WindowOwners owners = windowOwners();
       if (toolkit != nullptr && toolkit->isCentralServer())
       {
         KxQSubRobotListData *list = toolkit->getSubRobotListData();
@@ -538,11 +553,11 @@ void FWEToolBarRobotServer::handleConnectClicked()
           if (subId == KxQ::NULL_ROBOT_ID)
             continue;
           for (int target = 0; target < FWEFileFormats::TARGET_COUNT; ++target)
-            checkCloseWindow(subId, target);
+            requestTargetClose(subId, target, owners);
         }
       }
       for (int target = 0; target < FWEFileFormats::TARGET_COUNT; ++target)
-        checkCloseWindow(robotId, target);
+        requestTargetClose(robotId, target, owners);
       closeOtherWindows(robotId);
     }
     else if (!name.isEmpty())
@@ -1323,12 +1338,35 @@ void requestClose(FWEMainWindow *mainWindow, FWEEditWindow *window)
 }
 } // namespace
 
+FWEToolBarRobotServer::WindowOwners FWEToolBarRobotServer::windowOwners()
+{
+  WindowOwners owners(FWEFileFormats::TARGET_COUNT);
+  KxQEnv *env = KxQEnv::getIt();
+  for (int target = 0; target < FWEFileFormats::TARGET_COUNT; ++target)
+    for (auto it = myTargetWindows[target].cbegin(); it != myTargetWindows[target].cend(); ++it)
+    {
+      if (it.value().isNull())
+        continue;
+      const QString name = env->robotName(it.key());
+      if (!name.isEmpty())
+        owners[target][name].append(it.key());
+    }
+  return owners;
+}
+
 bool FWEToolBarRobotServer::checkCloseWindow(int robotId, int target)
 {
   if (robotId == KxQ::NULL_ROBOT_ID)
     return false;
   if (!KXQ_ASSERT_TEXT((target >= 0) && (target < FWEFileFormats::TARGET_COUNT),
                        "(target >= 0) && (target < FWEFileFormats::TARGET_COUNT)", UNIT))
+    return false;
+  return requestTargetClose(robotId, target, windowOwners());
+}
+
+bool FWEToolBarRobotServer::requestTargetClose(int robotId, int target, const WindowOwners &owners)
+{
+  if (robotId == KxQ::NULL_ROBOT_ID)
     return false;
   FWEEditWindow *window = targetWindow(robotId, target);
   if (window != nullptr)
@@ -1341,17 +1379,18 @@ bool FWEToolBarRobotServer::checkCloseWindow(int robotId, int target)
   }
   qDebug() << "FWEToolBarRobotServer::checkCloseWindow()"
            << "did not find robot id entry for robotId = " << robotId;
-  KxQEnv *env = KxQEnv::getIt();
-  const QString name = env->robotName(robotId);
+  const QString name = KxQEnv::getIt()->robotName(robotId);
   if (name.isEmpty())
   {
     qDebug() << "FWEToolBarRobotServer::checkCloseWindow()"
              << "could not find robotName for robotId = " << robotId;
     return false;
   }
-  for (int otherId : env->robotIds(false))
+  // Only the robots of that name that have a window of the kind can
+  // answer; the first of them, in id order, gets the request.
+  for (int otherId : owners.value(target).value(name))
   {
-    if (otherId == robotId || env->robotName(otherId) != name)
+    if (otherId == robotId)
       continue;
     qDebug() << "FWEToolBarRobotServer::checkCloseWindow()"
              << "found otherRobotId = " << otherId << "for robotName =" << name;
@@ -1485,7 +1524,12 @@ void FWEToolBarRobotServer::handleRobotConnectionChanged(int id, bool isConnecte
   qDebug("FWEToolBarRobotServer::handleRobotConnectionChanged() robot %i isConnected %i", id,
          int(isConnected));
   if (!isConnected)
-    refreshCurrentRobot();
+  {
+    // Only a robot the server box can name changes the current robot: a
+    // fleet's thousand robots going each walked every robot.
+    if (isCurrentRobotCandidate(id))
+      refreshCurrentRobot();
+  }
   else if (sender() != nullptr)
   {
     KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(id);
