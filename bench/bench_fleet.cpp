@@ -794,6 +794,25 @@ std::unique_ptr<fwtest::SimulatedFleet> startFixtureFleet(benchmark::State &stat
   return fleet;
 }
 
+/// The client's toolkit of the fleet server, connected; settled turns true
+/// once every robot's toolkit has settled. Null, with the benchmark
+/// skipped, when there is none.
+KxQRobotToolkit *connectCentral(benchmark::State &state, fwtest::SimulatedFleet &fleet,
+                                bool *settled)
+{
+  KxQRobotToolkit *central = KxQClientToolkitManager::getIt()->connectToRobot(
+      KxQUserInfo("operator", "secret"),
+      KxQRobotServerInfo("127.0.0.1", fleet.central().port(), "Fleet"));
+  if (central == nullptr)
+  {
+    state.SkipWithError("no toolkit for the fleet server");
+    return nullptr;
+  }
+  QObject::connect(central, &KxQRobotToolkit::allSubRobotsInitialized,
+                   [settled](int) { *settled = true; });
+  return central;
+}
+
 void BM_FleetServer(benchmark::State &state)
 {
   fwbench::application("fw_bench_fleet");
@@ -818,16 +837,9 @@ void BM_FleetServer(benchmark::State &state)
     QElapsedTimer clock;
     monitor.start();
     clock.start();
-    KxQRobotToolkit *central = KxQClientToolkitManager::getIt()->connectToRobot(
-        KxQUserInfo("operator", "secret"),
-        KxQRobotServerInfo("127.0.0.1", fleet->central().port(), "Fleet"));
+    KxQRobotToolkit *central = connectCentral(state, *fleet, &isAllInitialized);
     if (central == nullptr)
-    {
-      state.SkipWithError("no toolkit for the fleet server");
       return;
-    }
-    QObject::connect(central, &KxQRobotToolkit::allSubRobotsInitialized,
-                     [&](int) { isAllInitialized = true; });
     int mostThreads = 0;
     while (!isAllInitialized && clock.elapsed() < 120000)
     {
@@ -979,16 +991,9 @@ void BM_FleetServerQuit(benchmark::State &state)
     bool isAllInitialized = false;
     QElapsedTimer clock;
     clock.start();
-    KxQRobotToolkit *central = KxQClientToolkitManager::getIt()->connectToRobot(
-        KxQUserInfo("operator", "secret"),
-        KxQRobotServerInfo("127.0.0.1", fleet->central().port(), "Fleet"));
+    KxQRobotToolkit *central = connectCentral(state, *fleet, &isAllInitialized);
     if (central == nullptr)
-    {
-      state.SkipWithError("no toolkit for the fleet server");
       return;
-    }
-    QObject::connect(central, &KxQRobotToolkit::allSubRobotsInitialized,
-                     [&](int) { isAllInitialized = true; });
     while (!isAllInitialized && clock.elapsed() < 120000)
       waitForEvents();
     if (!isAllInitialized)

@@ -471,6 +471,19 @@ TEST(JourneyQuitBoxLogin, SigtermWithTheLoginDialogUpEndsInOrder)
   EXPECT_TRUE(kxqtest::waitFor([&] { return robot.server.loggedInConnections().empty(); }, 5000));
 }
 
+/// The session ended (99: it did not), every window went, and the plant
+/// map's file holds the moved goal.
+void expectEndedWithTheEditSaved(int exitCode, FWEMainWindow *main, const QString &plant,
+                                 journeyapp::WarningTrap &trap)
+{
+  EXPECT_EQ(0, exitCode) << "99: the session did not end";
+  expectAllClosed(main);
+  const double shelfX = storedShelfX(plant);
+  EXPECT_GT(shelfX, 0);
+  EXPECT_LT(shelfX, 6000 - 100) << "the moved goal was not saved";
+  EXPECT_TRUE(trap.isClean()) << trap.warnings().toStdString();
+}
+
 TEST(JourneyQuitBoxSaveQuestion, SigtermLeavesTheSaveQuestionUpAndQuitsAfterItsAnswer)
 {
   // File > Close of an edited map asks; a quit signal while it is up waits
@@ -511,14 +524,9 @@ TEST(JourneyQuitBoxSaveQuestion, SigtermLeavesTheSaveQuestionUpAndQuitsAfterItsA
         if (openPlant(plant, &window) != nullptr && editPlant(window))
           journeyapp::pick(QStringLiteral("File"), QStringLiteral("Close"));
       });
-  EXPECT_EQ(0, exitCode) << "99: the session did not end";
   EXPECT_EQ(QStringLiteral("Save changes to plant.map?"), asked);
   EXPECT_TRUE(isUpAfterTheQuit) << "the question went without an answer";
-  expectAllClosed(main);
-  const double shelfX = storedShelfX(plant);
-  EXPECT_GT(shelfX, 0);
-  EXPECT_LT(shelfX, 6000 - 100) << "the answer Yes saved the moved goal";
-  EXPECT_TRUE(trap.isClean()) << trap.warnings().toStdString();
+  expectEndedWithTheEditSaved(exitCode, main, plant, trap);
 }
 
 TEST(JourneyQuitBoxSaveUnderWay, FileExitDuringASaveEndsOnceTheFileIsWritten)
@@ -541,12 +549,7 @@ TEST(JourneyQuitBoxSaveUnderWay, FileExitDuringASaveEndsOnceTheFileIsWritten)
         journeyapp::pick(QStringLiteral("File"), QStringLiteral("Exit"));
       });
   EXPECT_TRUE(wasSaving);
-  EXPECT_EQ(0, exitCode) << "99: the quit was lost";
-  expectAllClosed(main);
-  const double shelfX = storedShelfX(plant);
-  EXPECT_GT(shelfX, 0);
-  EXPECT_LT(shelfX, 6000 - 100) << "the save wrote the moved goal";
-  EXPECT_TRUE(trap.isClean()) << trap.warnings().toStdString();
+  expectEndedWithTheEditSaved(exitCode, main, plant, trap);
 }
 
 TEST(JourneyQuitBoxTransfer, SigtermWithADownloadsOverwriteQuestionUpEndsInOrder)
