@@ -17,6 +17,7 @@ BASE_FILES = {
     "KxQ/include/KxQRobot/KxQRobotToolkit.h": "",
     "KxQ/include/KxQClient/KxQDataProducer.h": "",
     "scanengine/include/scanengine/Scan.h": "",
+    "KxVideoEx/include/KxVideoEx/KxCameraPosition.h": "",
     "testing/include/fwtesting/RobotServer.h": "",
     "testing/qt/include/fwtesting/qt/KxQTestUtil.h": "",
     "Clients/Editor/include/FWECore/FWEFileFormats.h": "",
@@ -81,6 +82,45 @@ class CheckLayersTest(unittest.TestCase):
                 if fails:
                     self.assertIn(path, out)
 
+    def test_uses_across_libraries_follow_each_row(self):
+        cases = [
+            # (file, text, library the include belongs to when it fails)
+            ("KxQ/tests/test_a.cpp", '#include "../src/KxQCore/KxQEnvPrivate.h"\n', None),
+            ("Clients/Editor/src/FWEMap/A.cpp",
+             '#include "FWECore/../../src/FWEGui/X.h"\n', None),
+            ("KxVideoEx/src/A.cpp", '#include "scanengine/Scan.h"\n', "scanengine"),
+            ("KxQ/src/KxQMap/A.cpp", '#include "KxVideoEx/KxCameraPosition.h"\n', "KxVideoEx"),
+            ("KxQ/include/KxQGui/A.h", '#include "fwtesting/RobotServer.h"\n', "testing"),
+            ("Clients/Editor/src/FWEGui/A.cpp", '#include "fwtesting/qt/KxQTestUtil.h"\n',
+             "testing/qt"),
+            ("core/tests/test_a.cpp", '#include "fwtesting/qt/KxQTestUtil.h"\n', "testing/qt"),
+            ("KxVideoEx/tests/test_a.cpp", '#include "KxQCore/KxQEnv.h"\n', "KxQ"),
+            # Allowed: what each row names, and a test's own helpers.
+            ("KxVideoEx/src/A.cpp", '#include "base/KxLog.h"\n', False),
+            ("Clients/Editor/src/FWEScan/A.cpp",
+             '#include "scanengine/Scan.h"\n#include "KxVideoEx/KxCameraPosition.h"\n'
+             '#include "KxQCore/KxQEnv.h"\n#include "base/KxLog.h"\n', False),
+            ("KxQ/tests/test_a.cpp",
+             '#include "fwtesting/qt/KxQTestUtil.h"\n#include "KxQClient/KxQDataProducer.h"\n'
+             '#include "Support.h"\n', False),
+            ("Clients/Editor/tests/test_a.cpp", '#include "FWEGui/FWEMainWindow.h"\n'
+             '#include "fwtesting/qt/KxQTestUtil.h"\n', False),
+            ("bench/bench_a.cpp", '#include "FWEGui/FWEMainWindow.h"\n', False),
+        ]
+        for path, text, owner in cases:
+            with self.subTest(path=path, text=text):
+                code, out = run({path: text})
+                if owner is False:
+                    self.assertEqual(code, 0, out)
+                    continue
+                self.assertNotEqual(code, 0, out)
+                self.assertIn(path + ":", out)
+                if owner is None:
+                    self.assertIn("names no library", out)
+                else:
+                    self.assertIn("belongs to %s;" % owner, out)
+                    self.assertIn("may use only", out)
+
     def test_exceptions_pass_and_stale_ones_fail(self):
         upward = {"KxQ/src/KxQRobot/A.cpp": '#include "KxQClient/KxQDataProducer.h"\n'}
         entry = "KxQ/src/KxQRobot/A.cpp KxQClient/KxQDataProducer.h  # until it moves\n"
@@ -88,6 +128,11 @@ class CheckLayersTest(unittest.TestCase):
         code, out = run({}, entry)
         self.assertNotEqual(code, 0)
         self.assertIn("no longer occurs", out)
+        # Only upward uses inside a library have exceptions.
+        across = {"KxVideoEx/src/A.cpp": '#include "scanengine/Scan.h"\n'}
+        code, out = run(across, "KxVideoEx/src/A.cpp scanengine/Scan.h\n")
+        self.assertNotEqual(code, 0)
+        self.assertIn("belongs to scanengine", out)
 
 
 if __name__ == "__main__":
