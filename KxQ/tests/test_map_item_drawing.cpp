@@ -27,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <QFontMetrics>
+#include <QPainterPath>
 
 #include <cmath>
 #include <memory>
@@ -67,6 +68,18 @@ std::set<QRgb> colorsAround(ImageMapView &view, double x, double y, int half = 6
     for (int dx = -half; dx <= half; ++dx)
       colors.insert(view.myImage.pixel(c.x() + dx, c.y() + dy));
   return colors;
+}
+
+/// The pixels the image with has noticeably darker than the image without:
+/// a text's ink with its anti-aliased edges.
+QRect inkAdded(const QImage &with, const QImage &without)
+{
+  QRect ink;
+  for (int y = 0; y < with.height(); ++y)
+    for (int x = 0; x < with.width(); ++x)
+      if (qGray(with.pixel(x, y)) < qGray(without.pixel(x, y)) - 64)
+        ink = ink.united(QRect(x, y, 1, 1));
+  return ink;
 }
 
 bool nearColour(QRgb pixel, const QColor &expected, int tolerance = 3)
@@ -127,60 +140,66 @@ TEST(KxQMapPose, LabelHitTestsUseTheScreenRectangleInARotatedView)
 }
 
 // Labels are measured once per font and text; every pose gets the
-// rectangle the font's metrics give, whichever pose measured it first.
+// rectangle of the text's outlines as the font lays them out, whichever pose
+// measured it first.
 TEST(KxQMapPose, LabelRectanglesFollowTheFontsMetrics)
 {
   KxQMap scene;
   KxQMapItemUserPrefs prefs(QString(), Qt::blue, Qt::red, 400, false);
   QFont big = prefs.font();
   big.setPointSize(big.pointSize() * 3);
-  const auto expectRect = [](KxQMapPose *pose, const QFont &font, bool isScalable)
+  const auto expectRect = [](KxQMapPose *pose, const QFont &font)
   {
-    const QFontMetrics metrics(font);
-    const QRect bounds = metrics.boundingRect(pose->label());
-    const int width = isScalable ? bounds.width() : int(bounds.width() * 1.1);
+    QPainterPath outline;
+    outline.addText(0, 0, font, pose->label());
+    // A fixed-size label is a tenth wider, its text's box rounded outward to
+    // whole pixels.
+    const double width = outline.boundingRect().width() * 1.1;
     const KxQDoubleRect label = pose->labelRect();
-    EXPECT_EQ(width, label.maxX - label.minX);
-    EXPECT_EQ(bounds.height() + 2 * metrics.leading(), label.maxY - label.minY);
+    EXPECT_NEAR(width, label.maxX - label.minX, 3);
+    const QFontMetrics metrics(font);
+    EXPECT_EQ(metrics.boundingRect(pose->label()).height() + 2 * metrics.leading(),
+              label.maxY - label.minY);
   };
   struct Case
   {
     const char *text;
     bool isBig;
   };
-  const Case cases[] = {{"Goal7", false},
-                        {"Goal7", false},
-                        {"Wide label", false},
-                        {"Goal7", true},
-                        {"Wide label", true}};
+  const Case cases[] = {{"Goal7", false}, {"Goal7", false}, {"Wide label", false},
+                        {"Tower", false}, {"Goal7", true},  {"Wide label", true}};
   for (const Case &c : cases)
   {
     SCOPED_TRACE(testing::Message() << c.text << (c.isBig ? " big" : ""));
     prefs.setFont(c.isBig ? big : QFont(), false);
     auto *pose = place(scene, new KxQMapPose(newPose(&scene, 0, 0, c.text), &prefs, nullptr, 10));
     flushEvents();
-    expectRect(pose, prefs.font(), false);
+    expectRect(pose, prefs.font());
     // A clone measures the same text alike.
     std::unique_ptr<KxQMapCoordItem> copy(pose->clone(nullptr));
     auto *copyPose = dynamic_cast<KxQMapPose *>(copy.get());
     ASSERT_NE(nullptr, copyPose);
     flushEvents();
-    expectRect(copyPose, prefs.font(), false);
+    expectRect(copyPose, prefs.font());
   }
 }
 
-// The label's ink fills its rectangle, whatever the first glyph's bearing:
-// none reaches past the right edge, where a cache or clip would cut it.
+// The label's ink fills its rectangle, whatever the first glyph's bearing,
+// the font's kerning or its rounding of advances: none reaches past the right
+// edge, where a cache or clip would cut it, nor stops short of it.
 TEST(KxQMapPose, LabelInkFillsTheLabelRectangle)
 {
-  for (const char *text : {"127.0.0.1:36389", "Shelf"})
+  // "Tower" and "AVA" kern tighter than their glyphs' advances, "rrrrrrrrrr"
+  // wider in some serif faces.
+  for (const char *text : {"127.0.0.1:36389", "Shelf", "Tower", "AVA", "rrrrrrrrrr"})
     for (int hint : {0x01, 0})
       for (double zoom : {0.15, 0.3})
       {
         SCOPED_TRACE(testing::Message() << text << " hint " << hint << " zoom " << zoom);
         KxQMap scene;
         KxQMapItemUserPrefs prefs(QString(), Qt::blue, Qt::red, 400, false);
-        ImageMapView view(&scene, 1200, 300, zoom);
+        // Tall enough for the anti-aliased text, drawn above its rectangle.
+        ImageMapView view(&scene, 1200, 800, zoom);
         view.setRenderHint(hint);
         auto *pose = place(scene, new KxQMapPose(newPose(&scene, 0, 0, text), &prefs, nullptr, 10));
         flushEvents();
@@ -191,11 +210,16 @@ TEST(KxQMapPose, LabelInkFillsTheLabelRectangle)
         ASSERT_TRUE(pose->isLabelDrawn());
         pose->setNameShown(false);
         const QImage without = view.render();
-        const QRect ink = kxqtest::darkInkAdded(with, without);
+        const QRect ink = inkAdded(with, without);
         ASSERT_FALSE(ink.isNull());
+        ASSERT_GT(ink.top(), 0); // the whole text in the image
         const KxQDoubleRect screen = view.mapRectToScreen(label);
         EXPECT_NEAR(screen.minX, ink.left(), 2);
-        EXPECT_NEAR(screen.maxX, ink.right(), 2);
+        EXPECT_NEAR(screen.maxX, ink.right() + 1, 2);
+        // As wide as the text's outlines in the font drawn: no glyph cut.
+        QPainterPath outline;
+        outline.addText(0, 0, pose->labelFont(), text);
+        EXPECT_NEAR(outline.boundingRect().width() * zoom, ink.width(), 2);
       }
 }
 

@@ -31,6 +31,7 @@
 #include "KxQRobot/KxQRobotData.h"
 
 #include <QPainter>
+#include <QPainterPath>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -55,6 +56,18 @@ QRect inkBounds(const QImage &image, const QColor &only = QColor())
         r = r.united(QRect(x, y, 1, 1));
     }
   return r;
+}
+
+/// The pixels the image with has noticeably darker than the image without:
+/// a text's ink with its anti-aliased edges, not the label's pale fill.
+QRect inkAdded(const QImage &with, const QImage &without)
+{
+  QRect ink;
+  for (int y = 0; y < with.height(); ++y)
+    for (int x = 0; x < with.width(); ++x)
+      if (qGray(with.pixel(x, y)) < qGray(without.pixel(x, y)) - 64)
+        ink = ink.united(QRect(x, y, 1, 1));
+  return ink;
 }
 
 int countColor(const QImage &image, const QColor &color)
@@ -188,27 +201,41 @@ TEST_F(RobotOnMap, PoseUpdatesAtOneZoomRenderTheLabelOnce)
 }
 
 // The label's pixmap holds the whole text: its ink runs from the label box's
-// left edge to its right one, the last glyph not cut.
+// left edge to its right one, the last glyph not cut, whatever the font's
+// kerning ("Tower" kerns tighter than its glyphs' advances).
 TEST_F(RobotOnMap, TheLabelIsDrawnWhole)
 {
-  auto *toolkit = new kxqtest::FakeToolkit(1, "127.0.0.1:36389");
-  KxQRobotToolkit::setIt(toolkit);
-  KxQRobotData *data = makeRobotData(1, &owner);
-  KxQMapRobot robot(data, &prefs, nullptr, 50);
-  for (double zoom : {0.1, 0.17, 0.3})
+  for (const char *name : {"127.0.0.1:36389", "Tower", "rrrrrrrrrr"})
   {
-    SCOPED_TRACE(testing::Message() << "zoom " << zoom);
-    ImageMapView view(nullptr, 1400, 400, zoom);
-    view.setZoomAndCenter(QPointF(-1700, 0), zoom);
-    robot.setNameShown(true);
-    const QImage with = paintItem(&robot, view);
-    const KxQDoubleRect box = robot.labelScreenRect();
-    robot.setNameShown(false);
-    const QImage without = paintItem(&robot, view);
-    const QRect ink = kxqtest::darkInkAdded(with, without);
-    ASSERT_FALSE(ink.isNull());
-    EXPECT_NEAR(box.minX, ink.left(), 2);
-    EXPECT_NEAR(box.maxX, ink.right(), 2);
+    auto *toolkit = new kxqtest::FakeToolkit(1, name);
+    KxQRobotToolkit::setIt(toolkit);
+    {
+      KxQMapRobot robot(makeRobotData(1, &owner), &prefs, nullptr, 50);
+      ASSERT_EQ(QString(name), robot.label());
+      QPainterPath text;
+      text.addText(0, 0, robot.labelFont(), name);
+      const QRectF outline = text.boundingRect();
+      for (double zoom : {0.1, 0.17, 0.3})
+      {
+        SCOPED_TRACE(testing::Message() << name << " zoom " << zoom);
+        // The label, up left of the robot, whole in the image.
+        ImageMapView view(nullptr, 1400, 800, zoom);
+        view.setZoomAndCenter(QPointF(-1700, 500), zoom);
+        robot.setNameShown(true);
+        const QImage with = paintItem(&robot, view);
+        const KxQDoubleRect box = robot.labelScreenRect();
+        robot.setNameShown(false);
+        const QImage without = paintItem(&robot, view);
+        const QRect ink = inkAdded(with, without);
+        ASSERT_FALSE(ink.isNull());
+        ASSERT_GT(ink.top(), 0);
+        EXPECT_NEAR(box.minX, ink.left(), 2);
+        EXPECT_NEAR(box.maxX, ink.right() + 1, 2);
+        // As wide as the text's outlines in the font drawn: no glyph cut.
+        EXPECT_NEAR(outline.width() * zoom, ink.width(), 2);
+      }
+    }
+    kxqtest::clearToolkits();
   }
 }
 

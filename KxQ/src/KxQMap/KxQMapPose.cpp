@@ -9,8 +9,10 @@
 
 #include <QDebug>
 #include <QFontMetrics>
+#include <QGlyphRun>
 #include <QHash>
 #include <QPainter>
+#include <QRawFont>
 #include <QTextLayout>
 #include <QThreadPool>
 
@@ -66,6 +68,43 @@ LabelMeasures &measuresOf(const QFont &font)
   return made;
 }
 
+/// The label's box as the painter lays the text out: each glyph's box at
+/// its shaped position, kerning and fractional advances included, widened
+/// to whole pixels. The metrics' own box advances every glyph by its
+/// rounded advance alone, so it misses a kerned text's ink on either side.
+/// The height is the metrics' one.
+QRect labelBounds(const QFont &font, const QString &text)
+{
+  QRect bounds = QFontMetrics(font).boundingRect(text);
+  QTextLayout layout(text, font);
+  layout.beginLayout();
+  layout.createLine();
+  layout.endLayout();
+  double left = std::numeric_limits<double>::infinity();
+  double right = -left;
+  const QList<QGlyphRun> runs = layout.glyphRuns();
+  for (const QGlyphRun &run : runs)
+  {
+    const QRawFont raw = run.rawFont();
+    const QVector<quint32> glyphs = run.glyphIndexes();
+    const QVector<QPointF> positions = run.positions();
+    for (int i = 0; i < glyphs.size() && i < positions.size(); ++i)
+    {
+      const QRectF box = raw.boundingRect(glyphs.at(i));
+      if (box.width() <= 0)
+        continue; // a space: no ink
+      left = std::min(left, positions.at(i).x() + box.left());
+      right = std::max(right, positions.at(i).x() + box.right());
+    }
+  }
+  if (left < right)
+  {
+    bounds.moveLeft(int(std::floor(left)));
+    bounds.setWidth(int(std::ceil(right)) - bounds.left());
+  }
+  return bounds;
+}
+
 /// The text is shaped outside the lock: a worker measuring ahead and the
 /// GUI thread making items do not wait for each other.
 void measureLabel(const QFont &font, const QString &text, QRect *bounds, int *leading)
@@ -81,7 +120,7 @@ void measureLabel(const QFont &font, const QString &text, QRect *bounds, int *le
       return;
     }
   }
-  *bounds = QFontMetrics(font).boundingRect(text);
+  *bounds = labelBounds(font, text);
   const std::lock_guard<std::mutex> lock(ourLabelMutex);
   LabelMeasures &m = measuresOf(font);
   if (m.bounds.size() >= LABEL_MEASURES_MAX)
@@ -415,7 +454,7 @@ void KxQMapPose::drawLabel(KxQMapView *view, const KxQDoubleRect &, QPainter *pa
     painter->save();
     painter->setWorldTransform(POSE_Y_FLIP, true);
     textLayout()->draw(painter, QPointF(myLabelRect.minX - labelBearing(),
-                                        -myLabelRect.maxY - myLabelFont.pointSize() - 2));
+                                        -myLabelRect.minY - myLabelFont.pointSize() - 2));
     painter->restore();
   }
   else
