@@ -73,14 +73,20 @@ int main(int argc, char **argv)
   // table is sized for them while this is the only thread.
   KxDescriptorLimit::reserveTable(4096);
   {
-    // Before the application object: what only prints needs no display.
+    // Before the application object: what only prints, and an unknown
+    // option, need no display.
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
       arguments << QString::fromLocal8Bit(argv[i]);
     const FWEditorMain::CommandLine line = FWEditorMain::parseCommandLine(arguments);
+    const QString name = FWEditorMain::applicationName(argc > 0 ? arguments.first() : QString());
+    if (!line.unknownOptions.isEmpty())
+    {
+      std::fputs(FWEditorMain::unknownOptionsText(line, name).toLocal8Bit().constData(), stderr);
+      return 2;
+    }
     if (line.isHelp || line.isVersion)
     {
-      const QString name = FWEditorMain::applicationName(argc > 0 ? arguments.first() : QString());
       const QString text =
           line.isHelp ? FWEditorMain::usageText(name) : FWEditorMain::versionText(name);
       std::fputs(text.toLocal8Bit().constData(), stdout);

@@ -6,8 +6,9 @@ that its log lines went to the log, none to the terminal.
 Then: SIGTERM and SIGINT quit in the same order; a box about the file given
 on the command line comes over the main window; a map file given on the
 command line opens in a window that shows it, and Alt+F (pressed through
-XTEST) opens the File menu under the menu bar; --help, -h and --version print
-without a display.
+XTEST) opens the File menu under the menu bar; -help, -h, --help, -v,
+-version and --version print without a display, and an unknown option prints
+the usage and ends with exit code 2 without one.
 
 Usage: app_xvfb_check.py <executable> <output folder>
 """
@@ -166,6 +167,8 @@ class App:
     <out_dir>/<name>-core.log and what it prints in <out_dir>/<name>.out."""
 
     def __init__(self, exe, out_dir, home, name, args=(), display=True, log=True):
+        """The error output goes with the rest, unless display is False: then
+        it goes to <out_dir>/<name>.err."""
         config = os.path.join(home, ".config")
         os.makedirs(os.path.join(config, "Quorvane"))
         # The core log goes to a file of its own and takes Qt's messages too.
@@ -185,17 +188,22 @@ class App:
             env.pop("DISPLAY", None)
             env.pop("QT_QPA_PLATFORM", None)
         self.out_path = os.path.join(out_dir, name + ".out")
-        with open(self.out_path, "w") as out:
+        self.err_path = os.path.join(out_dir, name + ".err")
+        with open(self.out_path, "w") as out, open(self.err_path, "w") as err:
             self.proc = subprocess.Popen([exe] + list(args), env=env, stdout=out,
-                                         stderr=subprocess.STDOUT, cwd=home)
+                                         stderr=subprocess.STDOUT if display else err, cwd=home)
 
     def fail(self, message):
         if self.proc.poll() is None:
             self.proc.kill()
-        fail(message, self.out_path, self.core_log)
+        fail(message, self.out_path, self.err_path, self.core_log)
 
     def printed(self):
         with open(self.out_path, errors="replace") as f:
+            return f.read()
+
+    def printed_errors(self):
+        with open(self.err_path, errors="replace") as f:
             return f.read()
 
     def logged(self):
@@ -293,7 +301,7 @@ def check_sigterm(exe, out_dir, home):
     """SIGTERM (a logout, a shutdown) quits as the close does. The command
     line's errors are one line each on the terminal and in the log."""
     missing = os.path.join(home, "gone.map")
-    app = App(exe, out_dir, home, "Floorwright-sigterm", [missing, "-bogus"])
+    app = App(exe, out_dir, home, "Floorwright-sigterm", [missing, "stray"])
     d = display.Display()
     app.main_window(d)
     app.proc.send_signal(signal.SIGTERM)
@@ -301,7 +309,7 @@ def check_sigterm(exe, out_dir, home):
     if "FWEQuitSignalNotifier received SIGTERM, quitting" not in app.logged():
         app.fail("the log does not tell of the SIGTERM")
     printed = app.printed().splitlines()
-    for line in ("Floorwright: unrecognized command line option -bogus",
+    for line in ("Floorwright: unrecognized command line option stray",
                  "Floorwright: the file %s does not exist" % missing):
         if printed.count(line) != 1:
             app.fail("%r is printed %d times, not once" % (line, printed.count(line)))
@@ -416,20 +424,33 @@ def check_map_file(exe, out_dir, home):
 
 
 def check_help(exe, out_dir, home):
-    """Each option that only prints ends at once with its text, with neither a
-    display nor a platform named."""
+    """Each option that only prints ends at once with its text, and an
+    unknown option with the usage on the error output and exit code 2, all
+    with neither a display nor a platform named, and no window."""
     usage = "Usage: Floorwright [FILE]"
-    for option, text in (("--help", usage), ("-h", usage), ("--version", "Floorwright 4.7.7\n")):
-        app = App(exe, out_dir, os.path.join(home, option.lstrip("-")), "Floorwright" + option,
-                  [option], display=False)
+    version = "Floorwright 4.7.7\n"
+    cases = [([option], 0, usage) for option in ("--help", "-h", "-help")]
+    cases += [([option], 0, version) for option in ("--version", "-v", "-version")]
+    # An unknown option is no file name, wherever it stands, and wins over
+    # an option that only prints.
+    cases += [(args, 2, "Floorwright: unrecognized command line option %s\n%s" % (bad, usage))
+              for args, bad in ((["--bogus"], "--bogus"), (["plant.map", "-x", "--help"], "-x"))]
+    for number, (args, expected_code, text) in enumerate(cases):
+        name = "Floorwright-args%d" % number
+        app = App(exe, out_dir, os.path.join(home, str(number)), name, args, display=False)
         try:
             code = app.proc.wait(timeout=START_DEADLINE_S)
         except subprocess.TimeoutExpired:
-            app.fail("%s did not end" % option)
-        printed = app.printed()
-        if code != 0 or not printed.startswith(text):
-            app.fail("%s gives exit code %d and prints %r" % (option, code, printed[:200]))
-        print("PASS: %s prints %r" % (option, text))
+            app.fail("%s did not end" % " ".join(args))
+        # What only prints goes to the output, an error to the error output.
+        out, err = app.printed(), app.printed_errors()
+        shown, elsewhere = (out, err) if expected_code == 0 else (err, out)
+        if code != expected_code or not shown.startswith(text) or elsewhere:
+            app.fail("%s gives exit code %d, output %r, error output %r"
+                     % (" ".join(args), code, out[:300], err[:300]))
+        if "does not exist" in shown or app.logged():
+            app.fail("%s went on past the command line: %r" % (" ".join(args), shown[:300]))
+        print("PASS: %s ends with %d and prints %r" % (" ".join(args), code, text[:60]))
 
 
 if __name__ == "__main__":

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -217,23 +218,49 @@ TEST(FWEditorMainTest, CommandLine)
     bool isHelp;
     bool isVersion;
     QStringList unrecognized;
+    QStringList unknownOptions;
   } cases[] = {
-      {{"app", "plant.map", "-language", "de"}, "plant.map", "de", false, false, {}},
-      {{"app", "-language"}, nullptr, nullptr, false, false, {}},
+      {{"app", "plant.map", "-language", "de"}, "plant.map", "de", false, false, {}, {}},
+      {{"app", "-language"}, nullptr, nullptr, false, false, {}, {}},
       // Only the first argument can be the file.
-      {{"app", "-debugDumpData", "plant.map", "-bogus"},
+      {{"app", "-debugDumpData", "plant.map", "extra"},
        nullptr,
        nullptr,
        false,
        false,
-       {"plant.map", "-bogus"}},
-      {{"app", "-language", "-language", "ja", "-automatedMode"}, nullptr, "ja", false, false, {}},
-      {{"app", "--help"}, nullptr, nullptr, true, false, {}},
-      {{"app", "-h"}, nullptr, nullptr, true, false, {}},
-      {{"app", "--version"}, nullptr, nullptr, false, true, {}},
-      {{"app", "plant.map", "-x", "--help"}, "plant.map", nullptr, true, false, {"-x"}},
+       {"plant.map", "extra"},
+       {}},
+      {{"app", "-language", "-language", "ja", "-automatedMode"},
+       nullptr,
+       "ja",
+       false,
+       false,
+       {},
+       {}},
+      {{"app", "--help"}, nullptr, nullptr, true, false, {}, {}},
+      {{"app", "-h"}, nullptr, nullptr, true, false, {}, {}},
+      {{"app", "-help"}, nullptr, nullptr, true, false, {}, {}},
+      {{"app", "--version"}, nullptr, nullptr, false, true, {}, {}},
+      {{"app", "-v"}, nullptr, nullptr, false, true, {}, {}},
+      {{"app", "-version"}, nullptr, nullptr, false, true, {}, {}},
+      // Comparisons are case-sensitive.
+      {{"app", "-H", "--Version"}, nullptr, nullptr, false, false, {}, {"-H", "--Version"}},
+      // An unknown option is never the file, wherever it stands.
+      {{"app", "--bogus"}, nullptr, nullptr, false, false, {}, {"--bogus"}},
+      {{"app", "-"}, nullptr, nullptr, false, false, {}, {"-"}},
+      {{"app", "plant.map", "-x", "--help"}, "plant.map", nullptr, true, false, {}, {"-x"}},
+      {{"app", "./-plant.map"}, "./-plant.map", nullptr, false, false, {}, {}},
       // What follows "-language" is the language, whatever it is.
-      {{"app", "-language", "--help"}, nullptr, "--help", false, false, {}},
+      {{"app", "-language", "--help"}, nullptr, "--help", false, false, {}, {}},
+      // The toolkit's own options are passed over, with their values.
+      {{"app", "-style", "fusion", "-platform", "xcb", "--reverse", "-stylesheet=a.qss"},
+       nullptr,
+       nullptr,
+       false,
+       false,
+       {},
+       {}},
+      {{"app", "-display", ":1", "plant.map"}, nullptr, nullptr, false, false, {"plant.map"}, {}},
   };
   for (const Case &c : cases)
   {
@@ -252,11 +279,21 @@ TEST(FWEditorMainTest, CommandLine)
     EXPECT_EQ(c.isHelp, line.isHelp);
     EXPECT_EQ(c.isVersion, line.isVersion);
     EXPECT_EQ(c.unrecognized, line.unrecognized);
+    EXPECT_EQ(c.unknownOptions, line.unknownOptions);
   }
   auto line = FWEditorMain::parseCommandLine({"app", "-debugDumpData", "-automatedMode"});
   EXPECT_TRUE(line.isDebugDumpData);
   EXPECT_TRUE(line.isAutomatedMode);
-  EXPECT_TRUE(FWEditorMain::usageText("Floorwright").startsWith("Usage: Floorwright [FILE]"));
+  const QString usage = FWEditorMain::usageText("Floorwright");
+  EXPECT_TRUE(usage.startsWith("Usage: Floorwright [FILE]"));
+  // The usage names every spelling that only prints.
+  for (const char *option : {"-help", "-h", "--help", "-version", "-v", "--version"})
+    EXPECT_TRUE(usage.contains(QRegularExpression(QString("[ ,]%1[ ,]").arg(option)))) << option;
+  line = FWEditorMain::parseCommandLine({"app", "--bogus", "-q"});
+  EXPECT_EQ("Floorwright: unrecognized command line option --bogus\n"
+            "Floorwright: unrecognized command line option -q\n" +
+                usage,
+            FWEditorMain::unknownOptionsText(line, "Floorwright"));
 }
 
 TEST(FWEditorMainTest, EachCommandLineErrorIsOneLineOnTheTerminalAndInTheLog)
@@ -271,10 +308,10 @@ TEST(FWEditorMainTest, EachCommandLineErrorIsOneLineOnTheTerminalAndInTheLog)
     QStringList lines; // on the terminal, and each once in the log
     QString opened;
   } cases[] = {
-      {{"app", existing, "-bogus"}, {"app: unrecognized command line option -bogus"}, existing},
+      {{"app", existing, "extra"}, {"app: unrecognized command line option extra"}, existing},
       {{"app", missing}, {QString("app: the file %1 does not exist").arg(missing)}, QString()},
-      {{"app", "-language", "de", "-x", "-y"},
-       {"app: unrecognized command line option -x", "app: unrecognized command line option -y"},
+      {{"app", "-language", "de", "x", "y"},
+       {"app: unrecognized command line option x", "app: unrecognized command line option y"},
        QString()},
       {{"app", "-language", "de"}, {}, QString()},
   };

@@ -25,11 +25,15 @@ struct CommandLine
   bool isAutomatedMode = false;
   bool isDebugDumpData = false;
   bool isOverrideKxLog = false;
-  /// "--help" or "-h": print the usage and end.
+  /// "-help", "-h" or "--help": print the usage and end.
   bool isHelp = false;
-  /// "--version": print the name and version and end.
+  /// "-version", "-v" or "--version": print the name and version and end.
   bool isVersion = false;
+  /// Arguments after the first that are no option: each is reported.
   QStringList unrecognized;
+  /// Arguments that look like an option and are none: the start ends with
+  /// the usage before anything needs a display.
+  QStringList unknownOptions;
 };
 
 /// Reads the arguments after the program name. Prints and logs nothing, so
@@ -43,6 +47,9 @@ void reportCommandLine(const CommandLine &line, const QString &appName, FILE *te
 QString fileToOpen(const CommandLine &line, const QString &appName, FILE *terminal);
 /// What "--help" prints.
 QString usageText(const QString &appName);
+/// What an unknown option prints (on the error output): a line naming
+/// each, then the usage.
+QString unknownOptionsText(const CommandLine &line, const QString &appName);
 /// What "--version" prints.
 QString versionText(const QString &appName);
 

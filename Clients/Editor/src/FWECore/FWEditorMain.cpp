@@ -41,8 +41,40 @@ QString applicationName(const QString &argv0)
   return name.isEmpty() ? QString::fromLatin1(DEFAULT_APP_NAME) : name;
 }
 
+namespace
+{
+// The toolkit's own options, which the application object takes off the
+// command line, and how many arguments each takes up.
+int toolkitOptionLength(const QString &arg)
+{
+  static const QStringList WITH_VALUE =
+      QStringLiteral("platform platformpluginpath platformtheme plugin session qwindowgeometry "
+                     "geometry qwindowtitle title qwindowicon icon display name style stylesheet")
+          .split(QLatin1Char(' '));
+  static const QStringList FLAGS = {QStringLiteral("reverse"), QStringLiteral("widgetcount"),
+                                    QStringLiteral("testability")};
+  static const QStringList JOINED = {QStringLiteral("style="), QStringLiteral("stylesheet="),
+                                     QStringLiteral("qmljsdebugger=")};
+  if (!arg.startsWith(QLatin1Char('-')))
+    return 0;
+  const QString word = arg.mid(arg.startsWith(QLatin1String("--")) ? 2 : 1);
+  if (WITH_VALUE.contains(word))
+    return 2;
+  if (FLAGS.contains(word))
+    return 1;
+  for (const QString &prefix : JOINED)
+    if (word.startsWith(prefix))
+      return 1;
+  return 0;
+}
+} // namespace
+
 CommandLine parseCommandLine(const QStringList &arguments)
 {
+  static const QStringList HELP = {QStringLiteral("-help"), QStringLiteral("-h"),
+                                   QStringLiteral("--help")};
+  static const QStringList VERSION_OPTIONS = {QStringLiteral("-version"), QStringLiteral("-v"),
+                                              QStringLiteral("--version")};
   CommandLine line;
   bool isLanguagePending = false;
   for (int i = 1; i < arguments.size(); ++i)
@@ -55,9 +87,9 @@ CommandLine parseCommandLine(const QStringList &arguments)
     }
     else if (arg == QStringLiteral("-language"))
       isLanguagePending = true;
-    else if (arg == QStringLiteral("--help") || arg == QStringLiteral("-h"))
+    else if (HELP.contains(arg))
       line.isHelp = true;
-    else if (arg == QStringLiteral("--version"))
+    else if (VERSION_OPTIONS.contains(arg))
       line.isVersion = true;
     else if (arg == QStringLiteral("-automatedMode"))
       line.isAutomatedMode = true;
@@ -65,6 +97,10 @@ CommandLine parseCommandLine(const QStringList &arguments)
       line.isDebugDumpData = true;
     else if (arg == QStringLiteral("-overrideKxLog"))
       line.isOverrideKxLog = true;
+    else if (const int length = toolkitOptionLength(arg))
+      i += length - 1;
+    else if (arg.startsWith(QLatin1Char('-')))
+      line.unknownOptions.append(arg);
     else if (i == 1)
       line.fileArgument = arg;
     else
@@ -117,16 +153,28 @@ QString usageText(const QString &appName)
   return QStringLiteral(
              "Usage: %1 [FILE] [OPTION]...\n"
              "Plans, configures and supervises a fleet of mobile robots. FILE, when it is the\n"
-             "first argument, is opened at the start (a map, a scan, ...).\n"
+             "first argument, is opened at the start (a map, a scan, ...); a name that begins\n"
+             "with '-' is given as ./-name.\n"
              "\n"
-             "  -language CODE  language of the user interface: en, de, es, fr, it, ja, ko,\n"
-             "                  zh_CN or zh_TW (else the system's language, else en)\n"
-             "  -debugDumpData  crash reports hold more of the process's data\n"
-             "  -automatedMode  notes in the log that the run is automated\n"
-             "  -overrideKxLog  accepted, no effect\n"
-             "  -h, --help      prints this text and ends\n"
-             "  --version       prints the name and version and ends\n")
+             "  -language CODE           language of the user interface: en, de, es, fr, it,\n"
+             "                           ja, ko, zh_CN or zh_TW (else the system's language,\n"
+             "                           else en)\n"
+             "  -debugDumpData           crash reports hold more of the process's data\n"
+             "  -automatedMode           notes in the log that the run is automated\n"
+             "  -overrideKxLog           accepted, no effect\n"
+             "  -help, -h, --help        prints this text and ends\n"
+             "  -version, -v, --version  prints the name and version and ends\n"
+             "\n"
+             "The toolkit's own options (-platform, -display, -style, ...) are passed to it.\n")
       .arg(appName);
+}
+
+QString unknownOptionsText(const CommandLine &line, const QString &appName)
+{
+  QString text;
+  for (const QString &arg : line.unknownOptions)
+    text += QStringLiteral("%1: unrecognized command line option %2\n").arg(appName, arg);
+  return text + usageText(appName);
 }
 
 QString versionText(const QString &appName)
