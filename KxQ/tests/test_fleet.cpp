@@ -717,7 +717,8 @@ TEST(SubRobotListProducer, AListBeyondTheBoundIsRefusedWhole)
     if (count > bound)
     {
       EXPECT_EQ(0, list.robotServerInfoCount());
-      EXPECT_TRUE(log.contains(QString("list of %1 robots refused").arg(count).toStdString()));
+      EXPECT_TRUE(
+          log.contains(QString("list of more than %1 robots refused").arg(bound).toStdString()));
       EXPECT_FALSE(list.refusal().isEmpty());
     }
     else
@@ -799,6 +800,12 @@ TEST(SubRobotListProducer, AListSplitAcrossPacketsCountsAsOne)
     EXPECT_FALSE(log.contains("KxQSubRobotListData::log()"));
     if (c.isRefused)
     {
+      // No packet tells the whole list's count, so the text says only what
+      // is known, whichever packet went past the bound.
+      EXPECT_EQ(QString("The fleet server lists more than the %1 robots this client serves: "
+                        "its list was refused and no robot of it is shown.")
+                    .arg(bound),
+                list.refusal());
       EXPECT_EQ(taken, leaving.count());
       // Nor does a robot join a refused list.
       fwtest::BodyWriter added;

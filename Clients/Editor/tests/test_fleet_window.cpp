@@ -278,9 +278,8 @@ protected:
     QLabel *message = fleetPane->listRefusedLabel();
     ASSERT_NE(nullptr, message);
     EXPECT_TRUE(message->isVisibleTo(window));
-    EXPECT_TRUE(message->text().contains(QString::number(bound + 1)))
+    EXPECT_TRUE(message->text().contains(QString("lists more than the %1 robots").arg(bound)))
         << message->text().toStdString();
-    EXPECT_TRUE(message->text().contains(QString::number(bound)));
     EXPECT_EQ("0", fleetPane->robotsDashboard()->countLabel("totalRobots")->text());
     EXPECT_EQ(0, fleetPane->robotGrid()->tileCount());
   }

@@ -1,7 +1,8 @@
 // A user's journey with a fleet, in the real main window, the fleet server
 // and its 20 robots a program of their own: connect to the fleet server,
 // the fleet window lists the robots live, pick one and follow it on the
-// map, disconnect and connect again.
+// map, disconnect and connect again. And a fleet server whose list is too
+// long for the client, sent in several packets: the fleet window says so.
 #include "journey_robot_support.h"
 
 #include "FWEFleet/FWEEditFleetWindow.h"
@@ -9,6 +10,7 @@
 #include "FWEFleet/FWEPaneFleetRobotGrid.h"
 #include "FWEMap/FWEEditMapWindow.h"
 #include "KxQArgModel/KxQSortFilterProxyModel.h"
+#include "KxQClient/KxQClientSubRobotListProducer.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQGui/KxQAction.h"
 #include "KxQGui/KxQActionsMap.h"
@@ -19,12 +21,20 @@
 #include "KxQRobot/KxQRobotData.h"
 #include "KxQRobot/KxQRobotToolkit.h"
 #include "KxQRobot/KxQSubRobotListData.h"
+#include "fwtesting/RobotQueueService.h"
+#include "fwtesting/SimulatedFleet.h"
 #include "fwtesting/qt/KxQStallSteps.h"
 
+#include <QLabel>
 #include <QListView>
 #include <QTest>
 
 #include <cstdio>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 using kxqtest::flushEvents;
 using kxqtest::waitFor;
@@ -67,6 +77,20 @@ QPoint robotPosition(int robotId)
   double th = 0;
   KxQRobotToolkit::getIt(robotId)->getRobotData()->getPosition(&x, &y, &th);
   return QPoint(x, y);
+}
+
+/// A loopback port that nothing listens on: connections to it are refused.
+uint16_t closedPort()
+{
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in sin{};
+  sin.sin_family = AF_INET;
+  sin.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof(sin);
+  ::bind(fd, reinterpret_cast<sockaddr *>(&sin), sizeof(sin));
+  ::getsockname(fd, reinterpret_cast<sockaddr *>(&sin), &length);
+  ::close(fd);
+  return ntohs(sin.sin_port);
 }
 
 /// The map point at the middle of a view.
@@ -182,6 +206,56 @@ TEST(JourneyFleet, ListFollowAndReconnectAFleetOfTwenty)
   stalls.stop();
   stalls.print("journey 5 (fleet)");
   fixture.stop();
+  flushEvents();
+  quiet.check();
+}
+
+TEST(JourneyFleet, AListTooLongInSeveralPacketsIsRefusedWithATrueCount)
+{
+  journey::showMainWindow();
+  journey::QuietGuard quiet;
+  const int bound = KxQClientSubRobotListProducer::maxSubRobots();
+  // 5,000 robots in packets of 900, each packet with its own count: the
+  // refusal comes with a packet whose count and the robots taken before it
+  // are not the list's length.
+  const int listed = 5000;
+  ASSERT_GT(listed, bound + 900);
+  fwtest::SimulatedFleet fleet({"identGetConnectionID"});
+  fwtest::RobotQueueService queue(fleet.central(), fwtest::RobotQueueService::Mode::Central);
+  // Robots the list takes before the refusal are not reached.
+  const uint16_t port = closedPort();
+  for (int i = 1; i <= listed; ++i)
+  {
+    fwtest::SimulatedFleet::Entry entry;
+    entry.port = port;
+    entry.robotName = QStringLiteral("F%1").arg(i, 4, 10, QLatin1Char('0')).toStdString();
+    fleet.list(entry);
+  }
+  fleet.setListPacketSize(900);
+  ASSERT_TRUE(fleet.startCentral());
+
+  journey::chooseWindows(true, false, false);
+  const QString server = QStringLiteral("127.0.0.1:%1").arg(fleet.central().port());
+  const int centralId =
+      journey::connectAs(server, QStringLiteral("operator"), QStringLiteral("secret"));
+  ASSERT_NE(0, centralId);
+  FWEEditFleetWindow *window = nullptr;
+  ASSERT_TRUE(waitFor([&] { return (window = fleetWindowOf(centralId)) != nullptr; }, 30000));
+  QLabel *refused = window->fleetPane()->listRefusedLabel();
+  ASSERT_NE(nullptr, refused);
+  ASSERT_TRUE(waitFor([&] { return refused->isVisible() && !refused->text().isEmpty(); }, 60000));
+  EXPECT_EQ(QStringLiteral("The fleet server lists more than the %1 robots this client serves: "
+                           "its list was refused and no robot of it is shown.")
+                .arg(bound)
+                .toStdString(),
+            refused->text().toStdString());
+  FWEPaneFleetRobotGrid *grid = window->fleetPane()->robotGrid();
+  ASSERT_TRUE(waitFor([&] { return grid->tileCount() == 0; }, 30000)) << grid->tileCount();
+  flushEvents();
+  journey::keepShot(QStringLiteral("journey_fleet_refused"));
+
+  ASSERT_TRUE(journey::disconnectRobot(server, centralId));
+  fleet.central().stop();
   flushEvents();
   quiet.check();
 }

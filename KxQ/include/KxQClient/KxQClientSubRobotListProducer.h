@@ -64,8 +64,9 @@ private:
   /// Whether a packet may be handled (lock held).
   bool isReady(KxNetPacket *packet);
   const char *prefix();
-  /// Drops every robot the list brought and tells the user (lock held).
-  void refuseList(int announced, int bound);
+  /// Drops every robot the list brought and tells the user that it holds
+  /// more than the bound (lock held).
+  void refuseList(int bound);
 
   QByteArray myCentralHost;
   KxClientBase *myClient;

@@ -186,7 +186,7 @@ void KxQClientSubRobotListProducer::handleRobotListPacket(KxNetPacket *packet)
     robots.push_back(info);
   }
   if (isOver)
-    refuseList(myListed.size() + count, bound);
+    refuseList(bound);
   else
   {
     for (const KxQRobotServerInfo &info : robots)
@@ -252,12 +252,14 @@ void KxQClientSubRobotListProducer::handleRobotRemovedPacket(KxNetPacket *packet
              prefix());
 }
 
-void KxQClientSubRobotListProducer::refuseList(int announced, int bound)
+void KxQClientSubRobotListProducer::refuseList(int bound)
 {
+  // A packet's count is its own robots, and no packet tells the list's
+  // end: all that is known is that the list holds more than the bound.
   KxLog::log(KxLog::Normal,
-             "%sKxQClientSubRobotListProducer::handleRobotListPacket() list of %i robots "
-             "refused: at most %i are served",
-             prefix(), announced, bound);
+             "%sKxQClientSubRobotListProducer::handleRobotListPacket() list of more than %i "
+             "robots refused: at most %i are served",
+             prefix(), bound, bound);
   if (myIsRefused)
     return;
   myIsRefused = true;
@@ -265,8 +267,7 @@ void KxQClientSubRobotListProducer::refuseList(int announced, int bound)
   // every row with the refusal, some of them still on their way to it.
   myListed.clear();
   mySubRobotListData->setRefusal(
-      tr("The fleet server lists %1 robots, more than the %2 this client serves: its list was "
+      tr("The fleet server lists more than the %1 robots this client serves: its list was "
          "refused and no robot of it is shown.")
-          .arg(announced)
           .arg(bound));
 }
