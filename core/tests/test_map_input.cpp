@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <fcntl.h>
 
+#include <algorithm>
 #include <future>
 #include <new>
 
@@ -334,9 +335,11 @@ TEST(KxMapSimpleInputTest, HeaderLinesLongerThanTheFormatHoldsAreRefused)
   }
 
   // A map with a longer line is not saved: it could not be read back, and
-  // the file it was to replace stays.
+  // the file it was to replace stays. The reason names the line and the
+  // object on it.
   {
     TempDir dir;
+    int goalLine = 0;
     for (int lineLength : {most, most + 1})
     {
       SCOPED_TRACE(lineLength);
@@ -353,8 +356,18 @@ TEST(KxMapSimpleInputTest, HeaderLinesLongerThanTheFormatHoldsAreRefused)
       const bool saved = map.writeFile(path.c_str());
       EXPECT_EQ(lineLength == most, saved);
       if (saved)
+      {
+        const std::string text = fwtest::readAll(path);
+        goalLine = 1 + static_cast<int>(
+                           std::count(text.begin(), text.begin() + text.find("Cairn:"), '\n'));
+        EXPECT_EQ("", map.getWriteLineError());
         continue;
-      EXPECT_TRUE(log.contains("A line is longer than the 9999 characters a map line holds."));
+      }
+      const std::string error = "Line " + std::to_string(goalLine) +
+                                ", the Goal, is 10000 characters long, longer than the 9999 "
+                                "characters a map line holds.";
+      EXPECT_EQ(error, map.getWriteLineError());
+      EXPECT_TRUE(log.contains(error));
       EXPECT_TRUE(fwtest::readAll(path) == "2D-Map\nDATA\n");
     }
   }
@@ -374,4 +387,58 @@ TEST(KxMapSimpleInputTest, HeaderLinesLongerThanTheFormatHoldsAreRefused)
   EXPECT_EQ(map.getMapObjects()->size(), 1u);
   EXPECT_TRUE(log.contains("KxMapSimple::parseLine() line 2 refused: longer than the 9999 "
                            "characters a map line holds"));
+}
+
+// A line read within the bound that grows when written (a heading "0" is
+// saved as "0.000000", a name gains its quotes) could never be saved: the
+// read refuses it, naming the line, the object, its written length and the
+// bound. One that shrinks when written loads.
+TEST(KxMapSimpleInputTest, ObjectLinesTooLongToBeWrittenBackAreRefusedOnReading)
+{
+  const size_t most = KxMapSimple::MAX_LINE_LENGTH;
+  auto padded = [&](const std::string &start, const std::string &end)
+  { return start + std::string(most - start.size() - end.size(), 'n') + end; };
+  const std::string named = "Dock 1 and then a name longer than forty bytes";
+  struct Case
+  {
+    const char *name;
+    std::string line;
+    std::string refusal; // "" when the map loads
+  };
+  const std::vector<Case> cases = {
+      {"heading 0", padded("Cairn: GoalWithHeading 100 200 0 \"", "\" ICON \"" + named + "\""),
+       "Line 3: the GoalWithHeading \"Dock 1 and then a name longer than forty...\" would be saved "
+       "as a line of 10006 characters"},
+      {"name without quotes", padded("Cairn: Goal 100 200 0.000000 \"", "\" ICON Dock"),
+       "Line 3: the Goal \"Dock\" would be saved as a line of 10001 characters"},
+      {"inactive object", padded("_Cairn: Dock 1 2 0 \"", "\" ICON \"\""),
+       "Line 3: the Dock would be saved as a line of 10006 characters"},
+      {"child object", padded("ChildCairn: Dock 1 2 0 \"", "\" ICON \"\""),
+       "Line 3: the Dock would be saved as a line of 10006 characters"},
+      {"heading of many decimals", padded("Cairn: Goal 100 200 0.0000000000 \"", "\" ICON \"\""),
+       ""},
+  };
+  for (const Case &c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(most, c.line.size());
+    TempDir dir;
+    const std::string path =
+        dir.write("grows.map", "2D-Map\nMinPos: 0 0\n" + c.line + "\nDATA\n1 2\n");
+    KxMapSimple map;
+    char error[500] = "";
+    const bool read = map.readFile(path.c_str(), error, sizeof(error));
+    if (c.refusal.empty())
+    {
+      EXPECT_TRUE(read) << error;
+      EXPECT_STREQ("", error);
+      TempDir out;
+      EXPECT_TRUE(map.writeFile(out.file("back.map").c_str()));
+      continue;
+    }
+    EXPECT_FALSE(read);
+    EXPECT_EQ("Map invalid: '" + path + "' not a valid map (" + c.refusal +
+                  ", longer than the 9999 characters a map line holds)",
+              std::string(error));
+  }
 }

@@ -30,6 +30,17 @@ int openDescriptorCount()
   return count;
 }
 
+long long bytesReadByProcess()
+{
+  std::ifstream in("/proc/self/io");
+  std::string key;
+  long long value = 0;
+  while (in >> key >> value)
+    if (key == "rchar:")
+      return value;
+  return -1;
+}
+
 void writeAll(const fs::path &p, const std::string &data)
 {
   if (p.has_parent_path())

@@ -565,16 +565,7 @@ TEST_F(TeskConsoleDialogTest, AFailedSaveKeepsTheOldFileAndTellsTheUser)
 // file's tail is never read (the process's count of bytes read says so).
 TEST_F(TeskConsoleDialogTest, ScriptsAndFavouritesAreReadNoFurtherThanTheirLimits)
 {
-  auto bytesRead = []
-  {
-    QFile io(QStringLiteral("/proc/self/io"));
-    if (!io.open(QIODevice::ReadOnly))
-      return qint64(-1);
-    for (const QByteArray &line : io.readAll().split('\n'))
-      if (line.startsWith("rchar:"))
-        return line.mid(6).trimmed().toLongLong();
-    return qint64(-1);
-  };
+  auto bytesRead = [] { return fwtest::bytesReadByProcess(); };
   ASSERT_GE(bytesRead(), 0) << "the system counts no bytes read";
   openConsole();
   const qint64 tail = 64 << 20;

@@ -156,9 +156,12 @@ bool KxQKestrixMapProducer::writeFile(const QString &fileName, KxQMapData *mapDa
   char text[KxMD5Calculator::DISPLAY_LENGTH];
   KxMD5Calculator::toDisplay(digest, sizeof(digest), text, sizeof(text));
   qDebug("%sKxQKestrixMapProducer::writeFile() md5 digest = \"%s\"", myLogPrefix.c_str(), text);
-  // The user is told why, where the system gave a reason (a full disk).
+  // The user is told why, where the system gave a reason (a full disk),
+  // or which line of the map is too long to be written.
   if (!ok && !myKestrixMap->getWriteReason().empty())
     *errorText = QString::fromLocal8Bit(myKestrixMap->getWriteReason().c_str());
+  else if (!ok && !myKestrixMap->getWriteLineError().empty())
+    *errorText += QLatin1Char(' ') + QString::fromUtf8(myKestrixMap->getWriteLineError().c_str());
   if (!ok || hasTypeFilter())
     return ok;
   if (!checksumName.isEmpty() && !writeChecksumFile(checksumName, text, sizeof(text)))

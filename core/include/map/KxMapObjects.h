@@ -4,6 +4,7 @@
 #include "base/KxTime.h"
 #include "map/KxMapObjectsInterface.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -42,6 +43,17 @@ public:
   virtual KxTime getTimeChanged() { return myTimeChanged; }
 
   bool handleMapObject(KxArgumentBuilder *args);
+  /// The length of an object's line as written, line end not counted.
+  size_t getLineLength(const KxMapObject &object) const;
+  /// The objects in the order they are written, not sorted first.
+  const std::list<KxMapObject *> &getObjectsAsWritten() const { return myMapObjects; }
+  /// How many objects there are, and the one read last (null when none);
+  /// neither sorts the list.
+  size_t getCount() const { return myMapObjects.size(); }
+  const KxMapObject *getLast() const
+  {
+    return myMapObjects.empty() ? nullptr : myMapObjects.back();
+  }
   const char *getKeyword() const { return myKeyword.c_str(); }
   bool isSorted() const { return myIsSorted; }
   /// Counts every change of the changed time.

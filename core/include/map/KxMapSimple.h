@@ -93,6 +93,10 @@ public:
   /// device"); empty after a write that succeeded or failed for no such
   /// reason. Read it under the map's lock, as the write ran.
   const std::string &getWriteReason() const { return myWriteReason; }
+  /// Why the last write was refused for a line of the map itself (one
+  /// longer than MAX_LINE_LENGTH): which line, its length, the limit; empty
+  /// otherwise.
+  const std::string &getWriteLineError() const { return myWriteLineError; }
   KxUtil::FileStatus getReadFileStat() override { return myReadFileStat; }
   bool getMapId(KxMapId *mapId, bool isInternalCall = false) override;
   bool calculateChecksum(unsigned char *digestBuffer, size_t digestBufferLength) override;
@@ -230,6 +234,7 @@ protected:
   bool isDataIntroLine(const char *line, size_t length);
   /// Writes the map text to realName in one step; false (logged) on failure.
   bool saveFile(const char *fileName, const std::string &realName);
+  std::string describeLongLine(int lineNumber, size_t length, const std::string &start) const;
   /// Closes the file a save replaced on a thread of its own (freeing its
   /// blocks can take tens of ms), after the one before has finished.
   void closeReplacedLater(int fd);
@@ -345,6 +350,7 @@ protected:
   // by the destructor.
   std::thread myReplacedCloser;
   std::string myWriteReason;
+  std::string myWriteLineError;
   std::unique_ptr<ReadForm> myReadForm;
 };
 

@@ -18,11 +18,30 @@ void KxMapBlockWriter::invoke(const char *text)
   for (;;)
   {
     const char *newline = static_cast<const char *>(memchr(at, '\n', end - at));
-    myLineLength += static_cast<size_t>((newline != nullptr ? newline : end) - at);
+    const char *stop = newline != nullptr ? newline : end;
+    if (myLineLimit != 0 && myLineLength < START_KEPT && myLongLineLength == 0)
+      myLineStart.append(at, std::min(static_cast<size_t>(stop - at), START_KEPT - myLineLength));
+    myLineLength += static_cast<size_t>(stop - at);
     myLongestLine = std::max(myLongestLine, myLineLength);
+    if (myLineLimit != 0 && myLineLength > myLineLimit)
+    {
+      // The first long line is kept, also as it goes on over calls.
+      if (myLongLineLength == 0)
+      {
+        myLongLineStart = myLineStart;
+        myLongLineNumber = myLineNumber;
+        myIsInLongLine = true;
+      }
+      if (myIsInLongLine)
+        myLongLineLength = myLineLength;
+    }
     if (newline == nullptr)
       break;
     myLineLength = 0;
+    myLineStart.clear();
+    myIsInLongLine = false;
+    if (myLineNumber != 0)
+      ++myLineNumber;
     at = newline + 1;
   }
   append(text, length);

@@ -7,6 +7,7 @@
 #include "KxMapBlockPipe.h"
 
 #include <cstddef>
+#include <string>
 
 /// A line sink that gathers map text into 64 KiB blocks and hands every
 /// full block at once to its outputs (writing, hashing), each of which runs
@@ -39,11 +40,22 @@ public:
     return myBlock + myUsed;
   }
   /// Keeps the bytes written from room() up to end.
-  void advance(char *end) { myUsed = static_cast<size_t>(end - myBlock); }
+  void advance(char *end)
+  {
+    myUsed = static_cast<size_t>(end - myBlock);
+    myLineNumber = 0;
+  }
   /// Hands what is gathered to the output and waits until all is out.
   void flush();
   /// The longest line given through invoke(), line end not counted.
   size_t getLongestLine() const { return myLongestLine; }
+  /// Lines given through invoke() longer than limit are noted: the first
+  /// one's length (0 when none), its beginning and its number (from 1; 0
+  /// once lines were formatted in place, which are not counted).
+  void setLineLimit(size_t limit) { myLineLimit = limit; }
+  int getLongLineNumber() const { return myLongLineNumber; }
+  size_t getLongLineLength() const { return myLongLineLength; }
+  const std::string &getLongLineStart() const { return myLongLineStart; }
 
 private:
   void handBlock(bool isLast);
@@ -54,6 +66,14 @@ private:
   size_t myUsed = 0;
   size_t myLineLength = 0; // of the line invoke() is in
   size_t myLongestLine = 0;
+  size_t myLineLimit = 0;
+  int myLineNumber = 1; // of the line invoke() is in; 0 when not known
+  int myLongLineNumber = 0;
+  size_t myLongLineLength = 0;
+  std::string myLongLineStart;
+  bool myIsInLongLine = false;
+  static const size_t START_KEPT = 200;
+  std::string myLineStart; // of the line invoke() is in, up to START_KEPT bytes
 };
 
 #endif

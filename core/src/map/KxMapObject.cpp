@@ -174,6 +174,8 @@ int KxMapObject::getIdFromFileName() const
 void KxMapObject::setDescription(const char *description)
 {
   myDescription = description ? description : "";
+  // The line text is made again with the new description.
+  myText.clear();
 }
 
 const char *KxMapObject::toString() const

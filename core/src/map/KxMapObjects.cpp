@@ -9,6 +9,7 @@
 #include "KxMapText.h"
 
 #include <algorithm>
+#include <cstring>
 #include <strings.h>
 #include <vector>
 
@@ -158,6 +159,11 @@ bool KxMapObjects::handleMapObject(KxArgumentBuilder *args)
   // Appended in file order: the list is no longer known to be sorted.
   myIsSorted = false;
   return true;
+}
+
+size_t KxMapObjects::getLineLength(const KxMapObject &object) const
+{
+  return myKeyword.size() + 1 + strlen(object.toString());
 }
 
 void KxMapObjects::adoptMapObjects(std::list<KxMapObject *> *mapObjects,

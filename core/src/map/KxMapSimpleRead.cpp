@@ -7,10 +7,12 @@
 #include "base/KxMD5Calculator.h"
 #include "config/KxArgumentBuilder.h"
 #include "config/KxFileParser.h"
+#include "map/KxMapObject.h"
 #include "map/KxMapObjects.h"
 #include "map/KxMapScan.h"
 #include "map/KxMapSupplement.h"
 #include "KxMapBlockReader.h"
+#include "KxMapText.h"
 
 #include <algorithm>
 #include <cctype>
@@ -511,6 +513,35 @@ void KxMapSimple::readHeader(ReadState &read)
     isTooLong = stop - begin > MAX_LINE_LENGTH;
     return !isTooLong;
   };
+  // An object whose line, as written back, is longer than a map line
+  // holds (a heading "0" is saved as "0.000000") also stops the read: the
+  // map would open and then never save.
+  KxMapObjects *const objectLists[] = {myMapObjects.get(), myInactiveObjects.get(),
+                                       myChildObjects.get()};
+  size_t objectCounts[3] = {};
+  for (size_t i = 0; i < 3; ++i)
+    objectCounts[i] = objectLists[i]->getCount();
+  const KxMapObject *longObject = nullptr;
+  size_t longObjectLength = 0;
+  auto isWrittenTooLong = [&]()
+  {
+    for (size_t i = 0; i < 3; ++i)
+    {
+      const size_t count = objectLists[i]->getCount();
+      if (count == objectCounts[i])
+        continue;
+      objectCounts[i] = count;
+      const KxMapObject *object = objectLists[i]->getLast();
+      const size_t length = object != nullptr ? objectLists[i]->getLineLength(*object) : 0;
+      if (length > static_cast<size_t>(MAX_LINE_LENGTH))
+      {
+        longObject = object;
+        longObjectLength = length;
+        return true;
+      }
+    }
+    return false;
+  };
   bool more = nextLine();
   if (!more)
     invokeFirstLineCallbacks("");
@@ -547,7 +578,24 @@ void KxMapSimple::readHeader(ReadState &read)
       parsed = false;
       break;
     }
+    if (isWrittenTooLong())
+      break;
     more = nextLine();
+  }
+  if (longObject != nullptr)
+  {
+    const int lineNumber = myLoadingParser->getLineNumber();
+    const std::string what = KxMapText::objectName(longObject->getType(), longObject->getName());
+    writeError(read.errorBuffer, read.errorBufferLength,
+               "Map invalid: '%s' not a valid map (Line %d: %s would be saved as a line of %zu "
+               "characters, longer than the %d characters a map line holds)",
+               read.fileName, lineNumber, what.c_str(), longObjectLength,
+               static_cast<int>(MAX_LINE_LENGTH));
+    KxLog::log(KxLog::Terse,
+               "Could not load map file '%s': line %d is %zu characters long once written",
+               read.fileName, lineNumber, longObjectLength);
+    myLoadingDataTag.clear();
+    return;
   }
   // Before the category line the file is no map (see reportNotAMap).
   if (isTooLong && myLoadingGotMapCategory)

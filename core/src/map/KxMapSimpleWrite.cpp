@@ -6,6 +6,7 @@
 #include "base/KxLog.h"
 #include "base/KxMD5Calculator.h"
 #include "config/KxArgumentBuilder.h"
+#include "map/KxMapObject.h"
 #include "map/KxMapObjects.h"
 #include "map/KxMapScan.h"
 #include "map/KxMapSupplement.h"
@@ -138,6 +139,7 @@ bool KxMapSimple::writeFile(const char *fileName, bool isInternalCall, unsigned 
   if (!isInternalCall)
     guard.lock();
   myWriteReason.clear();
+  myWriteLineError.clear();
   updateMapCategory(nullptr);
   myPreWriteCBList.invoke();
   std::string realName;
@@ -205,6 +207,7 @@ bool KxMapSimple::saveFile(const char *fileName, const std::string &realName)
                       { calculator->appendBytes(data, length); });
   }
   KxMapBlockWriter blocks(std::move(outputs));
+  blocks.setLineLimit(static_cast<size_t>(MAX_LINE_LENGTH));
   KxTime started;
   writeToFunctor(&blocks, "\n");
   blocks.flush();
@@ -214,10 +217,9 @@ bool KxMapSimple::saveFile(const char *fileName, const std::string &realName)
   // A longer line could not be read back: the old file stays.
   if (blocks.getLongestLine() > static_cast<size_t>(MAX_LINE_LENGTH))
   {
-    KxLog::log(KxLog::Terse,
-               "Error saving map file %s.  A line is longer than the %d characters a map line "
-               "holds.",
-               fileName, static_cast<int>(MAX_LINE_LENGTH));
+    myWriteLineError = describeLongLine(blocks.getLongLineNumber(), blocks.getLongLineLength(),
+                                        blocks.getLongLineStart());
+    KxLog::log(KxLog::Terse, "Error saving map file %s.  %s", fileName, myWriteLineError.c_str());
     return false;
   }
   // The file replaced is let go after the save is done.
@@ -231,6 +233,30 @@ bool KxMapSimple::saveFile(const char *fileName, const std::string &realName)
   }
   closeReplacedLater(file.takeReplaced());
   return true;
+}
+
+std::string KxMapSimple::describeLongLine(int lineNumber, size_t length,
+                                          const std::string &start) const
+{
+  // An object's line is told by the object: its type and name.
+  const KxMapObject *object = nullptr;
+  for (KxMapObjects *list : {myMapObjects.get(), myInactiveObjects.get(), myChildObjects.get()})
+    for (const KxMapObject *each : list->getObjectsAsWritten())
+      if (object == nullptr && each != nullptr && list->getLineLength(*each) == length)
+      {
+        const std::string line = std::string(list->getKeyword()) + " " + each->toString();
+        if (line.compare(0, start.size(), start) == 0)
+          object = each;
+      }
+  std::string what;
+  if (object != nullptr)
+    what = KxMapText::objectName(object->getType(), object->getName());
+  else
+    what = "\"" + KxMapText::shortName(start.c_str()) + "\"";
+  std::string text = lineNumber > 0 ? "Line " + std::to_string(lineNumber) + ", " : "A line, ";
+  text += what + ", is " + std::to_string(length) + " characters long, longer than the " +
+          std::to_string(MAX_LINE_LENGTH) + " characters a map line holds.";
+  return text;
 }
 
 void KxMapSimple::closeReplacedLater(int fd)

@@ -55,6 +55,30 @@ inline void writeLine(KxFunctor1<const char *> *functor, const char *format, ...
   functor->invoke(big.c_str());
 }
 
+/// A name as a message shows it: its first 40 bytes, cut where a
+/// character begins, then "..." when there was more.
+inline std::string shortName(const char *name)
+{
+  const size_t most = 40;
+  std::string text = name != nullptr ? name : "";
+  if (text.size() <= most)
+    return text;
+  size_t cut = most;
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+    --cut;
+  return text.substr(0, cut) + "...";
+}
+
+/// An object as a message names it: "the Goal \"Dock 1\"", or "the Goal"
+/// when it has no name.
+inline std::string objectName(const char *type, const char *name)
+{
+  std::string text = std::string("the ") + (type != nullptr ? type : "");
+  if (name != nullptr && name[0] != '\0')
+    text += " \"" + shortName(name) + "\"";
+  return text;
+}
+
 /// Room that appendInt32 may write from the start of a number on.
 const size_t INT32_ROOM = 11;
 

@@ -46,6 +46,10 @@ void writeAll(const std::filesystem::path &p, const std::string &data);
 /// The descriptors the process holds open now.
 int openDescriptorCount();
 
+/// The bytes the process has read so far (the system's count), -1 when the
+/// system does not count them.
+long long bytesReadByProcess();
+
 /// size bytes that the seed always makes the same.
 std::string randomBytes(size_t size, unsigned seed);
 

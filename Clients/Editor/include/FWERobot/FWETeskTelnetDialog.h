@@ -108,6 +108,10 @@ private:
   void sendLineEdit();
   /// Tells the user a save failed, with the system's reason.
   void showSaveError(const QString &path, const QString &reason);
+  /// Tells the user a line file was refused (a line too long), when there
+  /// is a reason.
+  void showReadError(const QString &path, const QString &reason);
+  void showFileError(const QString &objectName, const QString &text);
   void addFavorite(const QString &text);
   void addRows(int type, const QByteArray &bytes, const QDateTime &time);
   void scrollToEnd();

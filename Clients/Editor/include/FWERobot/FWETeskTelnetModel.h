@@ -73,8 +73,14 @@ public:
   void handleDisconnected() override;
   void handleSocketError(QAbstractSocket::SocketError error) override;
 
-  /// Appends the file's first maxLines lines (all with -1) to lines.
-  static bool readLines(QStringList &lines, const QString &path, int maxLines = -1);
+  /// The longest line a line file may hold, line end not counted.
+  static const int MAX_LINE_LENGTH = 9999;
+
+  /// Appends the file's first maxLines lines (all with -1) to lines. A
+  /// line longer than MAX_LINE_LENGTH fails the read, with nothing
+  /// appended and the line named in reason; reading stops there.
+  static bool readLines(QStringList &lines, const QString &path, int maxLines = -1,
+                        QString *reason = nullptr);
   /// Writes the lines in one step, as saveLog does.
   static bool writeLines(const QStringList &lines, const QString &path, QString *reason = nullptr);
 

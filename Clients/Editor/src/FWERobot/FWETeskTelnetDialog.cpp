@@ -454,8 +454,12 @@ void FWETeskTelnetDialog::addFavorite(const QString &text)
 void FWETeskTelnetDialog::loadFavoritesFile(const QString &path)
 {
   QStringList lines;
-  if (!FWETeskTelnetModel::readLines(lines, path, MAX_LOADED_FAVORITES))
+  QString reason;
+  if (!FWETeskTelnetModel::readLines(lines, path, MAX_LOADED_FAVORITES, &reason))
+  {
+    showReadError(path, reason);
     return;
+  }
   for (const QString &line : lines)
     addFavorite(line);
 }
@@ -485,13 +489,28 @@ bool FWETeskTelnetDialog::saveLogFile(const QString &path)
 
 void FWETeskTelnetDialog::showSaveError(const QString &path, const QString &reason)
 {
+  showFileError(QStringLiteral("FWETeskTelnetDialogSaveErrorBox"),
+                tr("An error occurred while attempting to save %1.%2")
+                    .arg(KxQ::pathFileName(path), QStringLiteral("\n\n") + reason));
+}
+
+void FWETeskTelnetDialog::showReadError(const QString &path, const QString &reason)
+{
+  // A file that could not be opened goes unreported, as it always did.
+  if (reason.isEmpty())
+    return;
+  showFileError(QStringLiteral("FWETeskTelnetDialogReadErrorBox"),
+                tr("An error occurred while attempting to read %1.%2")
+                    .arg(KxQ::pathFileName(path), QStringLiteral("\n\n") + reason));
+}
+
+void FWETeskTelnetDialog::showFileError(const QString &objectName, const QString &text)
+{
   // Not waited for: the console may go (its robot disconnected) while the
   // box is up, and the box with it.
-  auto *box = new QMessageBox(QMessageBox::Warning, KxQEnv::getIt()->appName(),
-                              tr("An error occurred while attempting to save %1.%2")
-                                  .arg(KxQ::pathFileName(path), QStringLiteral("\n\n") + reason),
+  auto *box = new QMessageBox(QMessageBox::Warning, KxQEnv::getIt()->appName(), text,
                               QMessageBox::NoButton, this);
-  box->setObjectName(QStringLiteral("FWETeskTelnetDialogSaveErrorBox"));
+  box->setObjectName(objectName);
   box->setTextFormat(Qt::PlainText);
   box->addButton(tr("OK"), QMessageBox::AcceptRole);
   box->setAttribute(Qt::WA_DeleteOnClose);
@@ -501,9 +520,14 @@ void FWETeskTelnetDialog::showSaveError(const QString &path, const QString &reas
 void FWETeskTelnetDialog::executeScriptFile(const QString &path)
 {
   QStringList lines;
+  QString reason;
   // One line past the limit tells a script that is too long.
-  if (!FWETeskTelnetModel::readLines(lines, path, MAX_SCRIPT_LINES + 1) ||
-      lines.size() > MAX_SCRIPT_LINES)
+  if (!FWETeskTelnetModel::readLines(lines, path, MAX_SCRIPT_LINES + 1, &reason))
+  {
+    showReadError(path, reason);
+    return;
+  }
+  if (lines.size() > MAX_SCRIPT_LINES)
     return;
   if (myModel != nullptr)
     myModel->executeScript(lines);

@@ -4,9 +4,11 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QTextCodec>
 #include <QTextStream>
 
+#include <memory>
 #include <mutex>
 
 FWETeskTelnetModel::FWETeskTelnetModel(const QString &host, QObject *receiver, int port)
@@ -170,21 +172,47 @@ void FWETeskTelnetModel::setMaxEntries(int maxEntries)
     delete myEntries.takeFirst();
 }
 
-bool FWETeskTelnetModel::readLines(QStringList &lines, const QString &path, int maxLines)
+bool FWETeskTelnetModel::readLines(QStringList &lines, const QString &path, int maxLines,
+                                   QString *reason)
 {
+  // Only a regular file: a pipe or a device could hold the read up or
+  // never end.
+  if (!QFileInfo(path).isFile())
+    return false;
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly))
     return false;
-  QTextStream in(&file);
-  in.setCodec(QTextCodec::codecForLocale());
-  QString line;
+  std::unique_ptr<QTextDecoder> decoder(QTextCodec::codecForLocale()->makeDecoder());
+  // Room for a line of MAX_LINE_LENGTH characters of up to four bytes each
+  // and its line end: no more of a longer line is read.
+  const qint64 room = qint64(MAX_LINE_LENGTH) * 4 + 3;
+  QStringList read;
   // Reading stops at the limit: the rest of a long file is never read.
-  for (int count = 0; (maxLines < 0 || count < maxLines) && in.readLineInto(&line); ++count)
+  for (int number = 1; (maxLines < 0 || read.size() < maxLines) && !file.atEnd(); ++number)
   {
+    const QByteArray bytes = file.readLine(room);
+    if (bytes.isEmpty())
+      break;
+    QString line = decoder->toUnicode(bytes);
+    if (line.endsWith(QLatin1Char('\n')))
+      line.chop(1);
     if (line.endsWith(QLatin1Char('\r')))
       line.chop(1);
-    lines.append(line);
+    if (line.size() > MAX_LINE_LENGTH)
+    {
+      qWarning("FWETeskTelnetModel::readLines() %s: line %d is longer than %d characters",
+               QFile::encodeName(path).constData(), number, MAX_LINE_LENGTH);
+      if (reason != nullptr)
+        *reason =
+            QCoreApplication::translate("FWETeskTelnetModel",
+                                        "Line %1 is longer than the %2 characters a line may hold.")
+                .arg(number)
+                .arg(MAX_LINE_LENGTH);
+      return false;
+    }
+    read.append(line);
   }
+  lines += read;
   return true;
 }
 
