@@ -48,6 +48,7 @@
 #include <QTest>
 #include <QTextDocument>
 #include <QTimeEdit>
+#include <QToolTip>
 #include <QWhatsThis>
 #include <gtest/gtest.h>
 
@@ -306,7 +307,9 @@ TEST(ParamDelegates, CellTextIsEscapedAndHitsMarked)
   model.setItem(0, 8, desc);
   KxQArgBaseDelegate delegate;
   QStyleOptionViewItem option;
-  option.rect = QRect(0, 0, 300, 32);
+  // Wide enough for the whole text in the default font: a narrower cell
+  // would cut it.
+  option.rect = QRect(0, 0, 600, 32);
   int lines = 0;
   const QString html = delegate.richText(model.index(0, 8), option, &lines);
   EXPECT_TRUE(html.contains("&lt;img src=x.png&gt;"));
@@ -381,6 +384,60 @@ TEST(ParamDelegates, ColourSwatchOnlyInWideCells)
     const bool isSwatch = image.pixelColor(width - 8, 1) == QColor(Qt::red);
     EXPECT_EQ(isSwatch, width > 55) << width;
   }
+}
+
+// A bound wider than its column's other numbers: sized to its contents the
+// column shows it whole and decimally aligned; a column just wide enough for
+// the text keeps it whole by dropping the alignment; a narrower one cuts it
+// with an ellipsis and shows the whole number as the cell's tool tip.
+TEST(ParamDelegates, NumbersFitTheirColumnOrAreCutVisiblyWithTheWholeAsTip)
+{
+  QStandardItemModel model(1, 10);
+  QStandardItem *max = new QStandardItem(QStringLiteral("2000"));
+  KxQArgModel::NumericAlignmentType record;
+  record.column = 7;
+  max->setData(QVariant::fromValue(record), KxQArgModel::NUMERIC_ALIGNMENT_ROLE);
+  model.setItem(0, 7, max);
+  model.setHorizontalHeaderItem(7, new QStandardItem(QStringLiteral("Max")));
+  KxQArgTreeView view;
+  view.setModel(&model);
+  view.resize(800, 200);
+  view.show();
+  kxqtest::flushEvents();
+  const QModelIndex cell = model.index(0, 7);
+  auto *delegate = qobject_cast<KxQArgBaseDelegate *>(view.itemDelegateForColumn(7));
+  ASSERT_NE(nullptr, delegate);
+  auto optionOf = [&]
+  {
+    QStyleOptionViewItem option;
+    option.initFrom(view.viewport());
+    option.font = view.font();
+    option.fontMetrics = view.fontMetrics();
+    option.rect = view.visualRect(cell);
+    return option;
+  };
+  QFont font = view.font();
+  font.setPointSize(8);
+  const int textWidth = QFontMetrics(font).horizontalAdvance(QStringLiteral("2000"));
+  const int margins = 2 * KxQArgBaseDelegate::TEXT_MARGIN;
+
+  view.resizeColumnsToContents();
+  // Room for the six digits the alignment reserves.
+  EXPECT_GE(view.columnWidth(7),
+            QFontMetrics(font).horizontalAdvance(QStringLiteral("999999")) + margins);
+  EXPECT_EQ(QStringLiteral("2000"), delegate->shownText(optionOf(), cell));
+  view.setColumnWidth(7, textWidth + margins + 1);
+  EXPECT_EQ(QStringLiteral("2000"), delegate->shownText(optionOf(), cell));
+
+  view.header()->setMinimumSectionSize(1);
+  view.setColumnWidth(7, textWidth / 2 + margins);
+  const QString shown = delegate->shownText(optionOf(), cell);
+  EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+  const QPoint at = view.visualRect(cell).center();
+  QHelpEvent tip(QEvent::ToolTip, at, view.viewport()->mapToGlobal(at));
+  QApplication::sendEvent(view.viewport(), &tip);
+  EXPECT_EQ(QStringLiteral("2000"), QToolTip::text());
+  QToolTip::hideText();
 }
 
 // --- tree view listeners -----------------------------------------------------------

@@ -14,6 +14,9 @@ class KxQArgBaseDelegate : public QStyledItemDelegate
   Q_OBJECT
 
 public:
+  /// The margin of the painted text on either side of a cell.
+  static const int TEXT_MARGIN = 4;
+
   explicit KxQArgBaseDelegate(QObject *parent = nullptr);
 
   void paint(QPainter *painter, const QStyleOptionViewItem &option,
@@ -39,6 +42,15 @@ public:
   virtual QString cellText(const QModelIndex &index) const;
   /// Markup appended to the escaped cell text.
   virtual QString cellMarkup(const QModelIndex &index) const;
+  /// The text as a cell of the option's rectangle shows it: whole, or cut
+  /// with an ellipsis when the cell is too narrow.
+  QString shownText(const QStyleOptionViewItem &option, const QModelIndex &index) const;
+  /// The delegate that paints the cell's text: this one, or for a proxy the
+  /// delegate of the row's kind.
+  virtual const KxQArgBaseDelegate *textDelegate(const QModelIndex &index) const;
+  /// A cut cell's tool tip is its whole text.
+  bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
+                 const QModelIndex &index) override;
 
 protected slots:
   void onValueChanged(int value);
@@ -47,6 +59,13 @@ protected slots:
 
 private:
   void commitSender();
+  /// How far the decimal alignment moves the text to the right.
+  int alignmentShift(const QStyleOptionViewItem &option, const QModelIndex &index,
+                     const QVariant &alignment) const;
+  void alignCell(QStyleOptionViewItem *option, const QModelIndex &index) const;
+  int decorationWidth(const QStyleOptionViewItem &option, const QModelIndex &index) const;
+  /// The cell text, elided to the option's rectangle when on one line.
+  QString fittedText(const QModelIndex &index, const QStyleOptionViewItem &option) const;
 };
 
 #endif // KXQARGBASEDELEGATE_H

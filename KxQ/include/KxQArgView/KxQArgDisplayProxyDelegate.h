@@ -17,6 +17,7 @@ public:
   void paint(QPainter *painter, const QStyleOptionViewItem &option,
              const QModelIndex &index) const override;
   QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+  const KxQArgBaseDelegate *textDelegate(const QModelIndex &index) const override;
   QStyledItemDelegate *delegateForIndex(const QModelIndex &index) const;
 
 private:

@@ -42,8 +42,7 @@ public:
   QModelIndex mapToArgModel(const QModelIndex &viewIndex);
   void setSortState(int column, int order, const QList<int> &sortableColumns);
   void resizeColumnsToContents();
-  /// The same for a range of columns (columns 4 to 7 go together); leaves
-  /// the updates as it found them.
+  /// The same for a range of columns; leaves the updates as it found them.
   void resizeColumnsToContents(int firstColumn, int lastColumn);
   /// Sizing spread over several calls: begin expands every row once, the
   /// ranges sized until end measure without expanding again, end collapses.

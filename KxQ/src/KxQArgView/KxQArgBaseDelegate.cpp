@@ -6,8 +6,10 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QHelpEvent>
 #include <QPainter>
 #include <QTextDocument>
+#include <QToolTip>
 
 KxQArgBaseDelegate::KxQArgBaseDelegate(QObject *parent) : QStyledItemDelegate(parent) {}
 
@@ -17,9 +19,7 @@ void KxQArgBaseDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
   QStyleOptionViewItem styled = styleOption(option, index);
   styled.state &= ~QStyle::State_HasFocus;
   drawBackground(painter, styled, index);
-  const QVariant alignment = index.data(KxQArgModel::NUMERIC_ALIGNMENT_ROLE);
-  if (alignment.isValid())
-    alignNumber(&styled, index, alignment);
+  alignCell(&styled, index);
   if (index.data(Qt::DisplayRole).toString().isEmpty())
     QStyledItemDelegate::paint(painter, styled, index);
   else
@@ -49,23 +49,109 @@ void KxQArgBaseDelegate::drawBackground(QPainter *painter, const QStyleOptionVie
   painter->restore();
 }
 
+int KxQArgBaseDelegate::alignmentShift(const QStyleOptionViewItem &option, const QModelIndex &index,
+                                       const QVariant &alignment) const
+{
+  if (!alignment.canConvert<KxQArgModel::NumericAlignmentType>())
+    return 0;
+  KxQArgModel::NumericAlignmentType record = alignment.value<KxQArgModel::NumericAlignmentType>();
+  const QFontMetrics metrics = option.fontMetrics;
+  if (record.font != option.font || record.width < 1)
+    record.width = metrics.horizontalAdvance(QString::number(record.maxValue));
+  const QString text = index.data(Qt::DisplayRole).toString();
+  const int dot = text.indexOf(QLatin1Char('.'));
+  const QString integerPart = dot < 0 ? text : text.left(dot);
+  return qMax(0, record.width - metrics.horizontalAdvance(integerPart));
+}
+
 void KxQArgBaseDelegate::alignNumber(QStyleOptionViewItem *option, const QModelIndex &index,
                                      const QVariant &alignment) const
 {
-  if (!alignment.canConvert<KxQArgModel::NumericAlignmentType>())
-    return;
-  KxQArgModel::NumericAlignmentType record = alignment.value<KxQArgModel::NumericAlignmentType>();
-  const QFontMetrics metrics = option->fontMetrics;
-  if (record.font != option->font || record.width < 1)
-    record.width = metrics.horizontalAdvance(QString::number(record.maxValue));
   const QString text = index.data(Qt::DisplayRole).toString();
-  if (metrics.horizontalAdvance(text) >= option->rect.width())
+  const int textWidth = option->fontMetrics.horizontalAdvance(text);
+  if (textWidth >= option->rect.width())
     return;
-  const int dot = text.indexOf(QLatin1Char('.'));
-  const QString integerPart = dot < 0 ? text : text.left(dot);
-  const int left = option->rect.left() + record.width - metrics.horizontalAdvance(integerPart);
-  if (left >= option->rect.left())
-    option->rect.setLeft(left);
+  // Moved only as far as the whole text still fits: a number pushed past
+  // the cell's edge would be shown cut.
+  const int shift = alignmentShift(*option, index, alignment);
+  if (shift > 0 && shift + textWidth + 2 * TEXT_MARGIN <= option->rect.width())
+    option->rect.setLeft(option->rect.left() + shift);
+}
+
+void KxQArgBaseDelegate::alignCell(QStyleOptionViewItem *option, const QModelIndex &index) const
+{
+  const QVariant alignment = index.data(KxQArgModel::NUMERIC_ALIGNMENT_ROLE);
+  if (alignment.isValid())
+    alignNumber(option, index, alignment);
+}
+
+int KxQArgBaseDelegate::decorationWidth(const QStyleOptionViewItem &option,
+                                        const QModelIndex &index) const
+{
+  QStyleOptionViewItem completed(option);
+  initStyleOption(&completed, index);
+  return (completed.features & QStyleOptionViewItem::HasDecoration) != 0
+             ? completed.decorationSize.width()
+             : 0;
+}
+
+QString KxQArgBaseDelegate::fittedText(const QModelIndex &index,
+                                       const QStyleOptionViewItem &option) const
+{
+  const QString text = cellText(index);
+  int lines = 1;
+  textLayoutSize(text, option.font, option, &lines, nullptr);
+  if (text.isEmpty() || (isWordWrap() && lines > 1))
+    return text;
+  QFont font = option.font;
+  const QString markup = cellMarkup(index);
+  int room = option.rect.width() - decorationWidth(option, index) - 2 * TEXT_MARGIN;
+  if (!markup.isEmpty())
+  {
+    QFont bold(font);
+    bold.setBold(true);
+    room -= QFontMetrics(bold).horizontalAdvance(QStringLiteral(" [?, for more]"));
+  }
+  const QFontMetrics metrics(font);
+  if (metrics.horizontalAdvance(text) <= room)
+    return text;
+  return metrics.elidedText(text, Qt::ElideRight, qMax(0, room));
+}
+
+QString KxQArgBaseDelegate::shownText(const QStyleOptionViewItem &option,
+                                      const QModelIndex &index) const
+{
+  const KxQArgBaseDelegate *painter = textDelegate(index);
+  if (painter != nullptr && painter != this)
+    return painter->shownText(option, index);
+  if (index.data(Qt::DisplayRole).toString().isEmpty())
+    return QString();
+  QStyleOptionViewItem styled = styleOption(option, index);
+  alignCell(&styled, index);
+  return fittedText(index, styled);
+}
+
+const KxQArgBaseDelegate *KxQArgBaseDelegate::textDelegate(const QModelIndex &) const
+{
+  return this;
+}
+
+bool KxQArgBaseDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view,
+                                   const QStyleOptionViewItem &option, const QModelIndex &index)
+{
+  if (event != nullptr && event->type() == QEvent::ToolTip && index.isValid())
+  {
+    const KxQArgBaseDelegate *painter = textDelegate(index);
+    const QString whole = painter != nullptr ? painter->cellText(index) : QString();
+    // A cell too narrow for its text shows the whole of it here.
+    if (!whole.isEmpty() && shownText(option, index) != whole)
+    {
+      QToolTip::showText(event->globalPos(), whole, view != nullptr ? view->viewport() : nullptr,
+                         option.rect);
+      return true;
+    }
+  }
+  return QStyledItemDelegate::helpEvent(event, view, option, index);
 }
 
 QStyleOptionViewItem KxQArgBaseDelegate::styleOption(const QStyleOptionViewItem &option,
@@ -134,12 +220,13 @@ QString KxQArgBaseDelegate::richText(const QModelIndex &index, const QStyleOptio
   const QString boldOn = option.font.weight() > 57 ? "<b>" : "";
   const QString boldOff = boldOn.isEmpty() ? "" : "</b>";
 
-  const QString text = cellText(index);
+  const QString text = fittedText(index, option);
   const QString markup = cellMarkup(index);
   int lines = 1;
   int width = 0;
-  textLayoutSize(markup.isEmpty() ? text : text + QStringLiteral(" [?, for more]"), option.font,
-                 option, &lines, &width);
+  textLayoutSize(markup.isEmpty() ? cellText(index)
+                                  : cellText(index) + QStringLiteral(" [?, for more]"),
+                 option.font, option, &lines, &width);
   if (lineCount != nullptr)
     *lineCount = lines;
   const int h = option.fontMetrics.height();
@@ -233,6 +320,7 @@ void KxQArgBaseDelegate::paintRichText(QPainter *painter, const QStyleOptionView
   int lineCount = 1;
   const QString html = richText(index, styled, &lineCount);
   QTextDocument document;
+  document.setDocumentMargin(TEXT_MARGIN);
   QTextOption textOption = document.defaultTextOption();
   textOption.setWrapMode(isWordWrap() && lineCount > 1 ? QTextOption::WordWrap
                                                        : QTextOption::NoWrap);
@@ -296,13 +384,32 @@ QSize KxQArgBaseDelegate::sizeHint(const QStyleOptionViewItem &option,
 {
   QSize size = QStyledItemDelegate::sizeHint(option, index);
   size.setHeight(qMax(size.height(), 32));
+  const QString text = index.data(Qt::DisplayRole).toString();
   if (index.column() == KxQArgModel::VALUE_COLUMN)
   {
-    const QString text = index.data(Qt::DisplayRole).toString();
     const int p = text.indexOf(QLatin1Char('.'));
     if (p > 0)
       size.setWidth(size.width() + 2 * (text.length() - p));
   }
+  if (text.isEmpty())
+    return size;
+  // Room for the text as it is painted: in the cell font, shifted to its
+  // decimal alignment, inside the text margins.
+  const QStyleOptionViewItem styled = styleOption(option, index);
+  const QString shown = cellText(index);
+  int needed = styled.fontMetrics.horizontalAdvance(shown) + 2 * TEXT_MARGIN + 1 +
+               decorationWidth(styled, index);
+  const QString markup = cellMarkup(index);
+  if (!markup.isEmpty())
+  {
+    QFont bold(styled.font);
+    bold.setBold(true);
+    needed += QFontMetrics(bold).horizontalAdvance(QStringLiteral(" [?, for more]"));
+  }
+  const QVariant alignment = index.data(KxQArgModel::NUMERIC_ALIGNMENT_ROLE);
+  if (alignment.isValid())
+    needed += alignmentShift(styled, index, alignment);
+  size.setWidth(qMax(size.width(), needed));
   return size;
 }
 

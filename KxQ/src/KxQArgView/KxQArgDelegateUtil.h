@@ -115,6 +115,11 @@ QStyledItemDelegate *cached(QMap<int, QStyledItemDelegate *> *cache, int kind, M
 // The editing operations of a column proxy: to the delegate of the row's
 // kind, else to the defaults.
 #define FORWARDING_PROXY(Class)                                                                    \
+  const KxQArgBaseDelegate *Class::textDelegate(const QModelIndex &index) const                    \
+  {                                                                                                \
+    const auto *delegate = qobject_cast<const KxQArgBaseDelegate *>(delegateForIndex(index));      \
+    return delegate != nullptr ? delegate : this;                                                  \
+  }                                                                                                \
   void Class::paint(QPainter *painter, const QStyleOptionViewItem &option,                         \
                     const QModelIndex &index) const                                                \
   {                                                                                                \

@@ -58,3 +58,9 @@ QSize KxQArgDisplayProxyDelegate::sizeHint(const QStyleOptionViewItem &option,
     return delegate->sizeHint(option, index);
   return KxQArgBaseDelegate::sizeHint(option, index);
 }
+
+const KxQArgBaseDelegate *KxQArgDisplayProxyDelegate::textDelegate(const QModelIndex &index) const
+{
+  const auto *delegate = qobject_cast<const KxQArgBaseDelegate *>(delegateForIndex(index));
+  return delegate != nullptr ? delegate : this;
+}

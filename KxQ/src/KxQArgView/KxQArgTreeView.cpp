@@ -368,25 +368,10 @@ void KxQArgTreeView::resizeColumnsToContents(int firstColumn, int lastColumn)
   setUpdatesEnabled(false);
   if (!myIsSizingExpanded)
     expandAll();
-  // Columns 5 to 7 take their widths from column 4's, measured once: a
-  // measure walks every expanded row.
-  int valueWidth = -1;
+  // Every column fits its header and its own values: a default, minimum or
+  // maximum wider than the value would be shown cut.
   for (int column = qMax(0, firstColumn); column <= qMin(9, lastColumn); ++column)
-  {
-    if (column >= 5 && column <= 7)
-    {
-      if (valueWidth < 0)
-      {
-        const int headerHint = header()->isHidden() ? 0 : header()->sectionSizeHint(4);
-        valueWidth = qMax(headerHint, sizeHintForColumn(4));
-      }
-      setColumnWidth(column, static_cast<int>(valueWidth * (column == 5 ? 0.8 : 0.6)));
-    }
-    else
-    {
-      resizeColumnToContents(column);
-    }
-  }
+    resizeColumnToContents(column);
   if (!myIsSizingExpanded)
     collapseAll();
   setUpdatesEnabled(wasEnabled);

@@ -295,12 +295,13 @@ void KxQConfigBox2::attachView()
     return;
   }
   // Sizing measures every row, column by column: a large configuration's
-  // box expands its rows once and sizes a column a loop turn (columns 4
-  // to 7 together), unseen until it is done.
+  // box expands its rows once and sizes a column a loop turn, unseen until
+  // it is done.
   myTreeView->setUpdatesEnabled(false);
   myTreeView->beginColumnSizing();
   myTreeView->resizeColumnsToContents(0, 0);
-  static const int ranges[][2] = {{1, 1}, {2, 2}, {3, 3}, {4, 7}, {8, 8}, {9, 9}};
+  static const int ranges[][2] = {{1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5},
+                                  {6, 6}, {7, 7}, {8, 8}, {9, 9}};
   for (const auto &range : ranges)
   {
     const int first = range[0];
