@@ -282,7 +282,7 @@ TEST_F(SectionDialogTest, MessagesInsteadOfAList)
     EXPECT_TRUE(dialog->sectionBoxes().isEmpty());
     EXPECT_TRUE(dialog->message().contains(c.message)) << dialog->message().toStdString();
     ASSERT_NE(dialog->okButton(), nullptr);
-    EXPECT_EQ(dialog->okButton()->text(), c.accept);
+    EXPECT_EQ(dialog->okButton()->text().remove(QLatin1Char('&')), c.accept);
     const int buttons = dialog->findChildren<QPushButton *>().size();
     EXPECT_EQ(buttons, c.isMissingFile ? 1 : 2);
     dialog->okButton()->click();

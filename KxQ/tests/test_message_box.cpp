@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QMessageBox>
 #include <QPointer>
 #include <QSettings>
 #include <QSignalSpy>
@@ -185,6 +186,57 @@ TEST(KxQMessageBox, BareLettersClickAndTheCopyKeyCopiesTheMessage)
   box.setText("Robot message");
   QTest::keyClick(&box, Qt::Key_C, Qt::ControlModifier);
   EXPECT_EQ(QString("Robot message"), QApplication::clipboard()->text());
+}
+
+// A question's Yes and No, in the standard box and in the client's own,
+// answer to Alt+Y and Alt+N as a user presses them; Escape still gives the
+// escape button, which is not the default.
+TEST(KxQMessageBox, YesAndNoAnswerToTheirKeyLetters)
+{
+  EXPECT_EQ(QString("Yes"), KxQMessageBox::yesText().remove('&'));
+  EXPECT_EQ(QString("No"), KxQMessageBox::noText().remove('&'));
+  const struct
+  {
+    const char *name;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    bool isYes;
+  } table[] = {
+      {"Alt+Y", Qt::Key_Y, Qt::AltModifier, true},
+      {"Alt+N", Qt::Key_N, Qt::AltModifier, false},
+      {"Escape", Qt::Key_Escape, Qt::NoModifier, false},
+  };
+  for (const auto &row : table)
+  {
+    SCOPED_TRACE(row.name);
+    QMessageBox standard(QMessageBox::Question, "Caption", "Question?", QMessageBox::NoButton);
+    const auto [yes, no] = KxQMessageBox::addYesNoButtons(standard);
+    EXPECT_EQ(QString("Yes"), yes->text().remove('&'));
+    EXPECT_EQ(QString("No"), no->text().remove('&'));
+    standard.setDefaultButton(yes);
+    standard.setEscapeButton(no);
+    standard.show();
+    QApplication::setActiveWindow(&standard);
+    QTest::keyClick(&standard, row.key, row.modifiers);
+    ASSERT_TRUE(kxqtest::waitFor([&] { return standard.clickedButton() != nullptr; }));
+    EXPECT_EQ(row.isYes ? yes : no, standard.clickedButton());
+    EXPECT_EQ(row.isYes ? QMessageBox::YesRole : QMessageBox::NoRole,
+              standard.buttonRole(standard.clickedButton()));
+
+    KxQMessageBox own;
+    own.setButtonText(0, KxQMessageBox::yesText());
+    own.setButtonText(1, KxQMessageBox::noText());
+    own.setDefaultButton(0);
+    own.setEscapeButton(1);
+    QSignalSpy clicked(&own, SIGNAL(buttonClicked(int)));
+    own.show();
+    QApplication::setActiveWindow(&own);
+    QTest::keyClick(&own, row.key, row.modifiers);
+    ASSERT_TRUE(kxqtest::waitFor([&] { return !own.isVisible(); }));
+    ASSERT_EQ(1, clicked.count());
+    EXPECT_EQ(row.isYes ? 0 : 1, clicked.at(0).at(0).toInt());
+    EXPECT_EQ(row.isYes ? 0 : 1, own.result());
+  }
 }
 
 TEST(KxQMessageBox, ManualModeLocksUntilTheOwnerClosesIt)

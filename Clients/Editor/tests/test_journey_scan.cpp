@@ -30,12 +30,15 @@
 #include "fwtesting/qt/KxQStallMonitor.h"
 #include "fwtesting/qt/KxQTestUtil.h"
 
+#include "fwtesting/scan/ScanLogGen.h"
 #include "fwtesting/scan/ScanLogPath.h"
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QSignalSpy>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -198,6 +201,75 @@ TEST(JourneyScan, TheOfficeLogIsProcessedPausedSteppedSavedAndOpenedAsAMap)
   EXPECT_TRUE(trap.isClean()) << trap.warnings().toStdString();
   if (!trap.known().isEmpty())
     std::printf("journey 6, known warnings:\n%s\n", qPrintable(trap.known()));
+  scanner->closeScan();
+  for (FWEEditWindow *open : journeyapp::openEditWindows())
+  {
+    open->undoStack()->setClean();
+    open->close();
+  }
+  waitFor([] { return journeyapp::openEditWindows().isEmpty(); });
+  flushEvents();
+}
+
+TEST(JourneyScanClose, AltYAnswersTheQuestionOnAScanNotSavedAsAMap)
+{
+  journeyapp::WarningTrap trap;
+  trap.allow(QStringLiteral("already has a producer"),
+             QStringLiteral("the extra processing reads the scan's map into map data that has "
+                            "its producer"));
+  trap.allow(QStringLiteral("\"protoItem != NULL\" in KxQMap/KxQMap"),
+             QStringLiteral("a scan window's map asks for the items of a type it has no "
+                            "prototype of"));
+  kxqtest::resetEnv(QStringLiteral("JourneyScanClose"));
+  journeyapp::startApplication();
+  FWEMainWindow *main = FWEMainWindow::getIt();
+  main->resize(1000, 750);
+  main->show();
+  journeyapp::quietScanner();
+  FWEMapScanner *scanner = FWEMapScanner::getIt();
+  scanner->userPrefs()->setBatchMode(false);
+  flushEvents();
+
+  // A scan processed to its map, which is not saved.
+  fwtest::TempDir dir("journey_scan_close");
+  const QString log =
+      QString::fromStdString(dir.write("corridor.2d", scantest::corridorLoop(40).text));
+  FWEEditScanWindow *window = journeyapp::openScanLog(log);
+  ASSERT_NE(nullptr, window);
+  main->activateEditWindow(window);
+  QSignalSpy processed(window, &FWEEditScanWindow::postProcessingComplete);
+  auto *tools = qobject_cast<FWEActionsMapScan *>(main->actionSet(4));
+  ASSERT_NE(nullptr, tools);
+  ASSERT_TRUE(waitFor([&] { return tools->startAction()->isEnabled(); }));
+  tools->startAction()->trigger();
+  ASSERT_TRUE(
+      waitFor([&] { return processed.count() > 0 && !scanner->isRequestInProgress(); }, 300000));
+
+  // File > Close; the question gets Alt+Y, as a user presses it.
+  QString asked;
+  bool isStillUp = false;
+  QPointer<FWEEditScanWindow> scan(window);
+  kxqtest::whenModal<QMessageBox>(
+      [&](QMessageBox *box)
+      {
+        asked = box->text();
+        // The window manager gives the new box the focus.
+        QApplication::setActiveWindow(box);
+        QTest::keyClick(box, Qt::Key_Y, Qt::AltModifier);
+        // A key letter clicks its button as a click animates it.
+        QPointer<QMessageBox> asking(box);
+        isStillUp = !waitFor([&] { return asking.isNull() || !asking->isVisible(); }, 10000);
+        if (isStillUp)
+          box->reject();
+      });
+  ASSERT_TRUE(journeyapp::pick(QStringLiteral("File"), QStringLiteral("Close")));
+  ASSERT_TRUE(waitFor([&] { return !asked.isEmpty(); }, 30000));
+  EXPECT_TRUE(asked.contains(QStringLiteral("has not been saved as a map"))) << asked.toStdString();
+  EXPECT_FALSE(isStillUp) << "Alt+Y left the box up";
+  EXPECT_TRUE(waitFor([&] { return scan.isNull(); }, 30000)) << "the scan window stayed open";
+
+  flushEvents();
+  EXPECT_TRUE(trap.isClean()) << trap.warnings().toStdString();
   scanner->closeScan();
   for (FWEEditWindow *open : journeyapp::openEditWindows())
   {

@@ -2,8 +2,9 @@
 // meets (no document, a map window, a scan window, a robot's map window
 // before and after its robot is shown, the fleet window), with each tab of a map window
 // shown and the focus on any widget that can take it, no key is answered by
-// two enabled actions, shortcuts or mnemonics at once. And Alt+S, pressed on
-// a robot's map window, stops the robot.
+// two enabled actions, shortcuts or mnemonics at once. Alt+Y and Alt+N answer
+// the question on an unusually small item. And Alt+S, pressed on a robot's
+// map window, stops the robot.
 #include "journey_app_support.h"
 #include "journey_robot_support.h"
 #include "shortcut_clashes.h"
@@ -18,6 +19,7 @@
 #include "FWEScan/FWEEditScanWindow.h"
 #include "FWEScan/FWEMapScanner.h"
 #include "FWEScan/FWEMapScannerUserPrefs.h"
+#include "FWECommand/FWEUndoStack.h"
 #include "FWEMap/FWEPaneMap.h"
 #include "KxQGui/KxQAction.h"
 #include "KxQGui/KxQActionsRobot.h"
@@ -25,6 +27,7 @@
 #include "KxQGui/KxQOptionalMessageBox.h"
 #include "KxQGui/KxQPseudoTabWidget.h"
 #include "KxQMap/KxQMap.h"
+#include "KxQMap/KxQMapData.h"
 #include "KxQMap/KxQMapViewWidget.h"
 
 #include "fwtesting/scan/ScanLogGen.h"
@@ -32,10 +35,12 @@
 #include <QApplication>
 #include <QMdiSubWindow>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTest>
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 
 using kxqtest::flushEvents;
 using kxqtest::waitFor;
@@ -85,6 +90,58 @@ bool has(const std::vector<std::string> &names, const std::string &name)
 {
   return std::find(names.begin(), names.end(), name) != names.end();
 }
+
+/// What the question on an unusually small item saw when answered with a
+/// key letter (Alt plus key) as a user presses it.
+struct SmallItemAnswer
+{
+  QString asked;
+  bool isStillUp = false; ///< the key left the box up (Escape closed it)
+  bool isMade = false;    ///< the item was made
+};
+
+/// Draws a forbidden line a pixel long on the map window and answers the
+/// question that comes up inside the release; the line, if made, is taken
+/// back.
+SmallItemAnswer answerSmallLine(FWEEditMapWindow *window, Qt::Key key)
+{
+  // Shared with the watch for the box, which outlives this call when no box comes.
+  auto seen = std::make_shared<SmallItemAnswer>();
+  const QString type = QStringLiteral("ForbiddenLine");
+  const int before = window->mapData()->objects(type, 0).size();
+  window->drawActions()->drawAction(type)->trigger();
+  KxQAction *snap = window->drawActions()->snapAction();
+  if (snap != nullptr && snap->isChecked())
+    snap->trigger();
+  kxqtest::whenModal<KxQOptionalMessageBox>(
+      [seen, key](KxQOptionalMessageBox *box)
+      {
+        seen->asked = box->text();
+        // The window manager gives the new box the focus.
+        QApplication::setActiveWindow(box);
+        QTest::keyClick(box, key, Qt::AltModifier);
+        // A key letter clicks its button as a click animates it.
+        QPointer<KxQOptionalMessageBox> asking(box);
+        seen->isStillUp = !waitFor([&] { return asking.isNull() || !asking->isVisible(); }, 10000);
+        if (seen->isStillUp)
+          QTest::keyClick(box, Qt::Key_Escape);
+      });
+  KxQMapViewWidget *view = window->mapViewWidget();
+  const QPoint at = journeyapp::pixelOf(view, 4000, 3000);
+  journeyapp::mouse(view, QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
+  journeyapp::drag(view, at, at + QPoint(1, 0));
+  waitFor([&] { return !seen->asked.isEmpty() && QApplication::activeModalWidget() == nullptr; },
+          30000);
+  seen->isMade = window->mapData()->objects(type, 0).size() == before + 1;
+  if (seen->isMade)
+  {
+    window->undoStack()->undo();
+    window->undoStack()->setClean();
+  }
+  window->drawActions()->selectAction()->trigger();
+  flushEvents();
+  return *seen;
+}
 } // namespace journey_shortcuts
 
 using namespace journey_shortcuts;
@@ -130,6 +187,20 @@ TEST(JourneyShortcuts, NoKeyReachesTwoThingsInAnyStateAndAltSStopsTheRobot)
   QTest::keyClick(localMap->mapViewWidget(), Qt::Key_S, Qt::AltModifier | Qt::ShiftModifier);
   EXPECT_TRUE(select->isChecked());
   EXPECT_FALSE(localMap->drawActions()->eraserAction()->isChecked());
+
+  // The question on an unusually small item: Alt+N keeps it from being
+  // made, Alt+Y makes it.
+  trap.stage(QStringLiteral("the small-item question"));
+  KxQOptionalMessageBox::setShowMessage(QStringLiteral("/verySmallObjectMsg"), true);
+  for (const bool isYes : {false, true})
+  {
+    SCOPED_TRACE(isYes ? "Alt+Y" : "Alt+N");
+    const SmallItemAnswer seen = answerSmallLine(localMap, isYes ? Qt::Key_Y : Qt::Key_N);
+    EXPECT_TRUE(seen.asked.contains(QStringLiteral("You have just created an unusually small")))
+        << seen.asked.toStdString();
+    EXPECT_FALSE(seen.isStillUp) << "the key left the box up";
+    EXPECT_EQ(isYes, seen.isMade);
+  }
 
   // A scan log in its window.
   trap.stage(QStringLiteral("a scan window"));

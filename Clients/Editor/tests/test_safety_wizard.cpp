@@ -26,6 +26,7 @@
 #include "fwtesting/qt/KxQTestUtil.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
@@ -473,8 +474,10 @@ TEST(FWESafetyWizardTest, ALaserRunDrivesTheWheelsOnlyWhileDriveIsHeld)
   EXPECT_TRUE(waitFor([&] { return zones->maximumSpeedLabel()->text().endsWith("750"); }))
       << zones->maximumSpeedLabel()->text().toStdString();
   shoot(wizard, "safety_laser_zones");
-  rig.click(QWizard::CustomButton2);
-  ASSERT_EQ(FWESafetyWizard::LASER_SETUP_ESTOP_PAGE, wizard->currentId());
+  // Yes by its key letter, as a user presses it: no other button answers it.
+  QApplication::setActiveWindow(wizard);
+  QTest::keyClick(wizard, Qt::Key_Y, Qt::AltModifier);
+  ASSERT_TRUE(rig.waitPage(FWESafetyWizard::LASER_SETUP_ESTOP_PAGE));
   rig.click(QWizard::NextButton);
   ASSERT_EQ(FWESafetyWizard::LASER_CONFIRM_ESTOP_PAGE, wizard->currentId());
   auto *confirm = qobject_cast<FWESafetyWizardSafetyLaserConfirmEStopPage *>(wizard->currentPage());

@@ -4,6 +4,8 @@
 #include <QDialog>
 #include <QPixmap>
 
+class QMessageBox;
+class QPushButton;
 class QTimer;
 class KxQCheckBox;
 class KxQLabel;
@@ -36,6 +38,20 @@ public:
   static void flashMainWindow();
   /// Ends that request, under the same condition.
   static void stopFlashMainWindow();
+
+  /// The texts of a question's Yes and No answers, with the key letters the
+  /// standard buttons carry (Alt+Y, Alt+N).
+  static QString yesText();
+  static QString noText();
+
+  struct YesNoButtons
+  {
+    QPushButton *yes;
+    QPushButton *no;
+  };
+  /// Gives a question the standard Yes and No buttons; default and escape
+  /// buttons are the caller's to set.
+  static YesNoButtons addYesNoButtons(QMessageBox &box);
 
   virtual bool isAutoClose();
   virtual void setAutoClose(bool isAutoClose);

@@ -6,6 +6,7 @@
 #include "KxQCore/KxQLocationUserPrefs.h"
 #include "KxQGui/KxQAction.h"
 #include "KxQGui/KxQApplication.h"
+#include "KxQGui/KxQMessageBox.h"
 #include "KxQGui/KxQOptionalMessageBox.h"
 #include "KxQGui/KxQToolRobotThrottle.h"
 #include "KxQMap/KxQMapData.h"
@@ -545,7 +546,8 @@ void KxQActionsRobot::handleStopAllRobots()
   {
     const int answer = KxQOptionalMessageBox::question(
         QString(), KxQApplication::getMainWidget(), KxQEnv::getIt()->appName(),
-        tr("Stop <b>all</b> robots?"), tr("Yes"), tr("No"), QString(), 1, 1);
+        tr("Stop <b>all</b> robots?"), KxQMessageBox::yesText(), KxQMessageBox::noText(), QString(),
+        1, 1);
     if (answer != 0)
       return;
   }

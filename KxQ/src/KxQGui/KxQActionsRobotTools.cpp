@@ -5,6 +5,7 @@
 #include "KxQGui/KxQAction.h"
 #include "KxQGui/KxQApplication.h"
 #include "KxQGui/KxQInputTextDialog.h"
+#include "KxQGui/KxQMessageBox.h"
 #include "KxQGui/KxQMessageMgr.h"
 #include "KxQGui/KxQMessageOfTheDayDialog.h"
 #include "KxQGui/KxQOptionalMessageBox.h"
@@ -428,10 +429,11 @@ int KxQActionsRobotTools::confirm(const QString &messageKey, bool *showFlag, con
   const QString caption = tr("%1 - %2").arg(KxQEnv::getIt()->appName(), title);
   if (showFlag != nullptr)
     return KxQOptionalMessageBox::warningWithFlag(showFlag, dialogParent(), caption, message,
-                                                  tr("&Yes"), tr("&No"), QString(), 1, 1,
-                                                  Qt::RichText);
-  return KxQOptionalMessageBox::warning(messageKey, dialogParent(), caption, message, tr("&Yes"),
-                                        tr("&No"), QString(), 1, 1, Qt::RichText);
+                                                  KxQMessageBox::yesText(), KxQMessageBox::noText(),
+                                                  QString(), 1, 1, Qt::RichText);
+  return KxQOptionalMessageBox::warning(messageKey, dialogParent(), caption, message,
+                                        KxQMessageBox::yesText(), KxQMessageBox::noText(),
+                                        QString(), 1, 1, Qt::RichText);
 }
 
 int KxQActionsRobotTools::sendAfterConfirm(int commandId, int value, bool hasValue)
@@ -497,8 +499,7 @@ bool KxQActionsRobotTools::askYesNo(const QString &title, const QString &message
   QMessageBox box(QMessageBox::Warning, title, message, QMessageBox::NoButton,
                   KxQApplication::getMainWidget());
   box.setTextFormat(Qt::RichText);
-  QPushButton *yes = box.addButton(tr("&Yes"), QMessageBox::YesRole);
-  QPushButton *no = box.addButton(tr("&No"), QMessageBox::NoRole);
+  const auto [yes, no] = KxQMessageBox::addYesNoButtons(box);
   box.setDefaultButton(no);
   box.setEscapeButton(no);
   box.exec();

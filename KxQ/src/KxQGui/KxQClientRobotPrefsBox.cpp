@@ -7,6 +7,7 @@
 #include "KxQGui/KxQClientRobotAdvancedPrefsBox.h"
 #include "KxQGui/KxQLabel.h"
 #include "KxQGui/KxQLoginInfoBox.h"
+#include "KxQGui/KxQMessageBox.h"
 #include "KxQGui/KxQPushButton.h"
 #include "KxQGui/KxQSpinBox.h"
 #include "KxQGui/KxQUserPrefsSingleDialog.h"
@@ -203,8 +204,7 @@ bool KxQClientRobotPrefsBox::confirmClearHistory()
   QMessageBox box(QMessageBox::Question, tr("%1 - Clear History").arg(KxQEnv::getIt()->appName()),
                   tr("All robot server history will be deleted.\n\nContinue to clear history?"),
                   QMessageBox::NoButton, this);
-  QPushButton *yes = box.addButton(tr("Yes"), QMessageBox::YesRole);
-  QPushButton *no = box.addButton(tr("No"), QMessageBox::NoRole);
+  const auto [yes, no] = KxQMessageBox::addYesNoButtons(box);
   box.setDefaultButton(no);
   box.setEscapeButton(no);
   box.exec();

@@ -5,6 +5,7 @@
 #include "KxQGui/KxQCheckBox.h"
 #include "KxQGui/KxQConfigUserPrefs.h"
 #include "KxQGui/KxQLabel.h"
+#include "KxQGui/KxQMessageBox.h"
 #include "KxQGui/KxQSeparator.h"
 #include "KxQRobot/KxQConfigData.h"
 
@@ -210,10 +211,10 @@ KxQConfigSectionDialog::KxQConfigSectionDialog(
   QHBoxLayout *answerRow = new QHBoxLayout();
   answerRow->setSpacing(0);
   answerRow->setContentsMargins(0, 0, 0, 0);
-  myOkButton = new QPushButton(tr("Yes"), this);
+  myOkButton = new QPushButton(KxQMessageBox::yesText(), this);
   myOkButton->setDefault(false);
   myOkButton->setAutoDefault(false);
-  QPushButton *no = new QPushButton(tr("No"), this);
+  QPushButton *no = new QPushButton(KxQMessageBox::noText(), this);
   no->setDefault(true);
   no->setAutoDefault(true);
   connect(myOkButton, SIGNAL(clicked()), this, SLOT(handleOk()));

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -115,6 +116,22 @@ void KxQMessageBox::stopFlashMainWindow()
   // An alert of one millisecond replaces the lasting one and ends at once.
   if (QApplication::activeWindow() == nullptr && main != nullptr)
     QApplication::alert(main, 1);
+}
+
+// The standard buttons' own catalogue: the same words in every language.
+QString KxQMessageBox::yesText()
+{
+  return QCoreApplication::translate("QPlatformTheme", "&Yes");
+}
+
+QString KxQMessageBox::noText()
+{
+  return QCoreApplication::translate("QPlatformTheme", "&No");
+}
+
+KxQMessageBox::YesNoButtons KxQMessageBox::addYesNoButtons(QMessageBox &box)
+{
+  return {box.addButton(QMessageBox::Yes), box.addButton(QMessageBox::No)};
 }
 
 bool KxQMessageBox::isAutoClose()

@@ -6,6 +6,7 @@
 #include "KxQCore/KxQPlainText.h"
 #include "KxQGui/KxQApplication.h"
 #include "KxQGui/KxQLabel.h"
+#include "KxQGui/KxQMessageBox.h"
 #include "KxQGui/KxQMessageMgr.h"
 #include "KxQGui/KxQModalGuard.h"
 #include "KxQGui/KxQPushButton.h"
@@ -272,8 +273,7 @@ int KxQMessageOfTheDayDialog::askQuestion(const QString &text, bool isWithCancel
   QMessageBox box(QMessageBox::Question, KxQEnv::getIt()->appName(), text, QMessageBox::NoButton,
                   this);
   KxQ::showAsPlainText(&box);
-  QPushButton *yes = box.addButton(tr("Yes"), QMessageBox::YesRole);
-  QPushButton *no = box.addButton(tr("No"), QMessageBox::NoRole);
+  const auto [yes, no] = KxQMessageBox::addYesNoButtons(box);
   QPushButton *cancel =
       isWithCancel ? box.addButton(tr("Cancel"), QMessageBox::RejectRole) : nullptr;
   box.setDefaultButton(yes);

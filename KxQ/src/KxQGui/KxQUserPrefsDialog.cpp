@@ -6,6 +6,7 @@
 #include "KxQGui/KxQClientRobotPrefsBox.h"
 #include "KxQGui/KxQJoystickPrefsBox.h"
 #include "KxQGui/KxQLocationPrefsBox.h"
+#include "KxQGui/KxQMessageBox.h"
 #include "KxQGui/KxQOptionalMessageBox.h"
 #include "KxQGui/KxQPushButton.h"
 #include "KxQGui/KxQPushButtonBar.h"
@@ -176,8 +177,7 @@ void KxQUserPrefsDialog::resetToDefault()
 {
   QMessageBox box(QMessageBox::Question, resetCaption(), resetMessage(), QMessageBox::NoButton,
                   this);
-  QPushButton *yes = box.addButton(tr("Yes"), QMessageBox::YesRole);
-  QPushButton *no = box.addButton(tr("No"), QMessageBox::NoRole);
+  const auto [yes, no] = KxQMessageBox::addYesNoButtons(box);
   box.setDefaultButton(no);
   box.setEscapeButton(no);
   box.exec();

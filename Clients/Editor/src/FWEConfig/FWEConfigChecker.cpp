@@ -7,6 +7,7 @@
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
 #include "KxQCore/KxQPlainText.h"
+#include "KxQGui/KxQMessageBox.h"
 #include "KxQGui/KxQOptionalMessageBox.h"
 #include "KxQMap/KxQMapData.h"
 #include "KxQRobot/KxQFileTransferJob.h"
@@ -305,8 +306,7 @@ bool FWEConfigChecker::checkChangeConfig(const QString &fileName, const QString 
                   QMessageBox::NoButton, FWEMainWindowServices::existingWindow());
   box.setObjectName(QStringLiteral("FWEConfigCheckerChangeMsgBox"));
   KxQ::showAsPlainText(&box);
-  QPushButton *yes = box.addButton(tr("Yes"), QMessageBox::YesRole);
-  QPushButton *no = box.addButton(tr("No"), QMessageBox::NoRole);
+  const auto [yes, no] = KxQMessageBox::addYesNoButtons(box);
   box.setDefaultButton(no);
   box.setEscapeButton(no);
   box.exec();

@@ -13,6 +13,7 @@
 #include "KxQGui/KxQConfigSectionDialog.h"
 #include "KxQGui/KxQConfigUserPrefs.h"
 #include "KxQGui/KxQDirDialog.h"
+#include "KxQGui/KxQMessageBox.h"
 #include "KxQGui/KxQOptionalMessageBox.h"
 #include "KxQGui/KxQPushButton.h"
 #include "KxQGui/KxQPushButtonBar.h"
@@ -262,8 +263,7 @@ void FWEConfigDialog::reject()
                   tr("The configuration has been modified.\n\nDo you want to save the changes?"),
                   QMessageBox::NoButton, this);
   box.setObjectName(QStringLiteral("FWEConfigDialogCancelMsgBox"));
-  QPushButton *yes = box.addButton(tr("Yes"), QMessageBox::YesRole);
-  QPushButton *no = box.addButton(tr("No"), QMessageBox::NoRole);
+  const auto [yes, no] = KxQMessageBox::addYesNoButtons(box);
   QPushButton *cancel = box.addButton(tr("Cancel"), QMessageBox::RejectRole);
   box.setDefaultButton(yes);
   box.setEscapeButton(cancel);

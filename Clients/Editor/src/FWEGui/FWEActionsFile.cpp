@@ -22,6 +22,7 @@
 #include "KxQCore/KxQGlobal.h"
 #include "KxQGui/KxQAction.h"
 #include "KxQGui/KxQApplication.h"
+#include "KxQGui/KxQMessageBox.h"
 #include "KxQMap/KxQMapViewWidget.h"
 
 #include <QCoreApplication>
@@ -58,8 +59,7 @@ bool askYesNoFile(QWidget *parent, const QString &title, const QString &text,
   box.setObjectName(QLatin1String(objectName));
   // The questions name files.
   KxQ::showAsPlainText(&box);
-  QPushButton *yes = box.addButton(FWEActionsFile::tr("Yes"), QMessageBox::YesRole);
-  QPushButton *no = box.addButton(FWEActionsFile::tr("No"), QMessageBox::NoRole);
+  const auto [yes, no] = KxQMessageBox::addYesNoButtons(box);
   box.setDefaultButton(no);
   box.setEscapeButton(no);
   box.exec();

@@ -21,6 +21,7 @@
 #include "KxQGui/KxQActionPlusString.h"
 #include "KxQGui/KxQApplication.h"
 #include "KxQGui/KxQDirDialog.h"
+#include "KxQGui/KxQMessageBox.h"
 #include "KxQRobot/KxQDirData.h"
 #include "KxQRobot/KxQFileTransferJob.h"
 #include "KxQRobot/KxQFileTransferMgr.h"
@@ -89,8 +90,7 @@ bool serverYesNo(QMessageBox::Icon icon, QWidget *parent, const QString &text, b
   box.setObjectName(QLatin1String(objectName));
   // The questions name robots and their files.
   KxQ::showAsPlainText(&box);
-  QPushButton *yes = box.addButton(FWEActionsRobotServer::tr("Yes"), QMessageBox::YesRole);
-  QPushButton *no = box.addButton(FWEActionsRobotServer::tr("No"), QMessageBox::NoRole);
+  const auto [yes, no] = KxQMessageBox::addYesNoButtons(box);
   box.setDefaultButton(isYesDefault ? yes : no);
   box.setEscapeButton(isYesDefault ? yes : no);
   box.exec();

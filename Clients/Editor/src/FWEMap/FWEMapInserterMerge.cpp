@@ -17,6 +17,7 @@
 #include "KxQCore/KxQGlobal.h"
 #include "KxQCore/KxQPlainText.h"
 #include "KxQCore/KxQRectData.h"
+#include "KxQGui/KxQMessageBox.h"
 #include "KxQGui/KxQOptionalMessageBox.h"
 #include "KxQMap/KxQMap.h"
 #include "KxQMap/KxQMapCoordItem.h"
@@ -666,8 +667,8 @@ void FWEMapInserter::mergeInsert()
           if (open->isDataLineType(remObject->type()))
             continue;
           restoreCursor();
-          const bool isKept = !window->confirmDeleteReferencedItems(remObject, nullptr, nullptr,
-                                                                    tr("Yes"), tr("No"));
+          const bool isKept = !window->confirmDeleteReferencedItems(
+              remObject, nullptr, nullptr, KxQMessageBox::yesText(), KxQMessageBox::noText());
           setWaitCursor();
           if (isKept)
             removeObjects.removeAt(i);

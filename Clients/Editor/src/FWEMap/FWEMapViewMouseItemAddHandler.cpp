@@ -10,6 +10,7 @@
 #include "KxQCore/KxQGlobal.h"
 #include "KxQCore/KxQGoalData.h"
 #include "KxQCore/KxQLineData.h"
+#include "KxQGui/KxQMessageBox.h"
 #include "KxQGui/KxQOptionalMessageBox.h"
 #include "KxQGui/KxQModalGuard.h"
 #include "KxQMap/KxQMap.h"
@@ -337,7 +338,7 @@ bool FWEMapViewMouseItemAddHandler::completeMark(KxQMapItem *)
                "could have unexpected effects on\nthe robot's behavior.\n\nContinue to create the "
                "%2?\n")
                 .arg(display, display),
-            tr("Yes"), tr("No"), QString(), 1, 1, Qt::PlainText);
+            KxQMessageBox::yesText(), KxQMessageBox::noText(), QString(), 1, 1, Qt::PlainText);
         // The map window, and its view with it, may go while the box is up.
         if (!guard.isAlive())
         {

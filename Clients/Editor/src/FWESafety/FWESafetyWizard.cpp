@@ -15,6 +15,7 @@
 #include "FWESafety/FWESafetyWizardSafetyLaserSetupPage.h"
 #include "FWESafety/FWESafetyWizardUserPrefs.h"
 #include "KxQCore/KxQEnv.h"
+#include "KxQGui/KxQMessageBox.h"
 #include "KxQRobot/KxQRobotCommander.h"
 #include "KxQRobot/KxQRobotCommands.h"
 #include "KxQRobot/KxQRobotToolkit.h"
@@ -117,9 +118,9 @@ FWESafetyWizard::FWESafetyWizard(int robotId, QWidget *parent, Qt::WindowFlags f
 
   myNextTestButton = new QPushButton(tr("Next Test"), this);
   connect(myNextTestButton, &QPushButton::clicked, this, &QWizard::restart);
-  myYesButton = new QPushButton(tr("Yes"), this);
+  myYesButton = new QPushButton(KxQMessageBox::yesText(), this);
   connect(myYesButton, &QPushButton::clicked, this, &FWESafetyWizard::yesClicked);
-  myNoButton = new QPushButton(tr("No"), this);
+  myNoButton = new QPushButton(KxQMessageBox::noText(), this);
   connect(myNoButton, &QPushButton::clicked, this, &FWESafetyWizard::noClicked);
   setButton(QWizard::CustomButton1, myNextTestButton);
   setButton(QWizard::CustomButton2, myYesButton);

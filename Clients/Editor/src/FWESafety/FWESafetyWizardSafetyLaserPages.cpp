@@ -4,6 +4,7 @@
 #include "FWESafety/FWESafetyWizardSafetyLaserSetupPage.h"
 #include "FWESafety/FWESafetyWizardSpeedZonesWidget.h"
 #include "KxQCore/KxQEnv.h"
+#include "KxQGui/KxQMessageBox.h"
 #include "KxQGui/KxQOptionalMessageBox.h"
 #include "KxQGui/KxQSeparator.h"
 #include "KxQRobot/KxQRobotCommander.h"
@@ -617,7 +618,7 @@ void FWESafetyWizardSafetyLaserConfirmZonesPage::handleYesClicked()
         tr("<p>The robot should normally trigger a continuous series of speed zones. This did not "
            "appear to happen during the test.</p><p>Are you sure that all expected zones were "
            "triggered?</p>"),
-        tr("Yes"), tr("No"));
+        KxQMessageBox::yesText(), KxQMessageBox::noText());
     if (answer == 1)
       return;
   }

@@ -1308,10 +1308,10 @@ void FWEEditScanWindow::handleConfigChanged()
                   QMessageBox::NoButton, this);
   box.setObjectName(QStringLiteral("FWEEditScanWindowConfigChangedBox"));
   box.setTextFormat(Qt::RichText);
-  QPushButton *yes = box.addButton(tr("Yes"), QMessageBox::YesRole);
-  QPushButton *no = box.addButton(tr("No"), QMessageBox::NoRole);
-  box.setDefaultButton(no);
-  box.setEscapeButton(no);
+  box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+  QAbstractButton *yes = box.button(QMessageBox::Yes);
+  box.setDefaultButton(QMessageBox::No);
+  box.setEscapeButton(QMessageBox::No);
   if (KxQModalGuard::exec(box, this) && box.clickedButton() == yes)
     restartExtraProcessing();
 }
@@ -1519,10 +1519,11 @@ bool FWEEditScanWindow::verifyClose(const QString &question, bool isClosing)
                     this);
     box.setObjectName(QStringLiteral("FWEEditScanWindowVerifyCloseBox"));
     KxQ::showAsPlainText(&box);
-    QPushButton *yes = box.addButton(tr("Yes"), QMessageBox::YesRole);
-    QPushButton *no = box.addButton(tr("No"), QMessageBox::NoRole);
-    box.setDefaultButton(no);
-    box.setEscapeButton(no);
+    // The standard buttons carry their key letters (Alt+Y, Alt+N).
+    box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+    QAbstractButton *yes = box.button(QMessageBox::Yes);
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
     if (!KxQModalGuard::exec(box, this))
       return false;
     myIsInLoop = false;

@@ -1088,10 +1088,11 @@ bool FWEEditZ2dWindow::verifyClose(const QString &question, bool isClosing)
                     parentWidget());
     box.setObjectName(QStringLiteral("FWEEditZ2dWindowVerifyCloseBox"));
     KxQ::showAsPlainText(&box);
-    QPushButton *yes = box.addButton(tr("Yes"), QMessageBox::YesRole);
-    QPushButton *no = box.addButton(tr("No"), QMessageBox::NoRole);
-    box.setDefaultButton(no);
-    box.setEscapeButton(no);
+    // The standard buttons carry their key letters (Alt+Y, Alt+N).
+    box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+    QAbstractButton *yes = box.button(QMessageBox::Yes);
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
     if (!KxQModalGuard::exec(box, this) || box.clickedButton() != yes)
       return false;
     restoreAppCursor();

@@ -5,6 +5,7 @@
 #include "FWEScan/FWEMapScanProcessingPrefsBox.h"
 #include "FWEScan/FWEMapScanner.h"
 #include "KxQCore/KxQEnv.h"
+#include "KxQGui/KxQMessageBox.h"
 #include "KxQGui/KxQPushButton.h"
 #include "KxQGui/KxQModalGuard.h"
 
@@ -68,8 +69,7 @@ void FWEMapScanSinglePrefsDialog::accept()
                        "the\ncurrent scan, it is necessary to restart\nthe scanning "
                        "process.\n\nRestart the scan?"),
                     QMessageBox::NoButton, scanWindow.data());
-    QPushButton *yes = box.addButton(tr("Yes"), QMessageBox::YesRole);
-    QPushButton *no = box.addButton(tr("No"), QMessageBox::NoRole);
+    const auto [yes, no] = KxQMessageBox::addYesNoButtons(box);
     box.setDefaultButton(no);
     box.setEscapeButton(no);
     if (!KxQModalGuard::exec(box, this))

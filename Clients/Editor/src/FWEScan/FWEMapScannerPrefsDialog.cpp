@@ -10,6 +10,7 @@
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
 #include "KxQGui/KxQActionSet.h"
+#include "KxQGui/KxQMessageBox.h"
 #include "KxQGui/KxQUserPrefsBox.h"
 #include "KxQGui/KxQModalGuard.h"
 
@@ -29,8 +30,7 @@ bool askScanRestartQuestion(QWidget *parent, const QString &text)
 {
   QMessageBox box(QMessageBox::Question, KxQEnv::getIt()->appName(), text, QMessageBox::NoButton,
                   parent);
-  QPushButton *yes = box.addButton(QObject::tr("Yes"), QMessageBox::YesRole);
-  QPushButton *no = box.addButton(QObject::tr("No"), QMessageBox::NoRole);
+  const auto [yes, no] = KxQMessageBox::addYesNoButtons(box);
   box.setDefaultButton(no);
   box.setEscapeButton(no);
   return KxQModalGuard::exec(box, parent) && box.clickedButton() == yes;
