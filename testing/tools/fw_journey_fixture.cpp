@@ -169,6 +169,9 @@ std::vector<fwtest::ConfigSection> robotConfig(bool withGoals)
   motion.category = "Robot Operation";
   motion.params.push_back(fwtest::ConfigParam::Int("MaxSpeed", 500, 0, 5000));
   motion.params.push_back(fwtest::ConfigParam::Int("Accel", 300, 0, 5000));
+  // Bounds of different widths, as the configuration table shows them.
+  motion.params.push_back(fwtest::ConfigParam::Int("MaxVel", 750, 0, 2000));
+  motion.params.push_back(fwtest::ConfigParam::Int("MaxRotVel", 100, 0, 360));
   fwtest::ConfigSection files;
   files.name = "Files";
   files.category = "Files";

@@ -6,7 +6,9 @@
 // them, answers to the application's own file dialog, mouse input on a map
 // view, and pictures kept in the build folder.
 
+#include "FWECommand/FWEUndoStack.h"
 #include "FWECore/FWEEditWindow.h"
+#include "FWECore/FWEMainWindowUserPrefs.h"
 #include "FWECore/FWEQuitSignalNotifier.h"
 #include "FWECore/FWEWindowKinds.h"
 #include "FWEGui/FWEMainWindow.h"
@@ -391,6 +393,32 @@ inline void startApplication()
   }();
   (void)isIconPathSet;
   FWEWindowKinds::registerAll();
+}
+
+/// A fresh environment named appName, the main window shown at 1280x900
+/// with every window kind registered.
+inline FWEMainWindow *showMain(const QString &appName)
+{
+  kxqtest::resetEnv(appName);
+  startApplication();
+  FWEMainWindow *main = FWEMainWindow::getIt();
+  main->userPrefs()->readState();
+  main->resize(1280, 900);
+  main->show();
+  kxqtest::flushEvents();
+  return main;
+}
+
+/// Every edit window closed, its edits dropped.
+inline void closeAll()
+{
+  for (FWEEditWindow *open : openEditWindows())
+  {
+    open->undoStack()->setClean();
+    open->close();
+  }
+  kxqtest::waitFor([] { return openEditWindows().isEmpty(); });
+  kxqtest::flushEvents();
 }
 
 /// The folder of the journeys' pictures in the build folder.

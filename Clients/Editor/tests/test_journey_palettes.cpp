@@ -1,9 +1,13 @@
 // The floating palettes on a real X server (ctest runs this under xvfb-run
 // with the xcb platform; elsewhere it is skipped): the pan and drive
-// palettes of a map window and of the fleet window and the scan processing
-// palette each open beside the window they belong to, inside the screen and clear of the
-// menu bar; the map's Draw palette lies inside its window. A picture of the
-// screen stays in the build folder (xvfb/palettes_*.png).
+// palettes of a map window and of the fleet window, the scan processing
+// palette and the Insert Map Tools (the main window maximised) each open
+// beside the window they belong to, inside the screen and clear of the menu
+// bar and the tool bars; the map's Draw palette lies inside its window. The
+// Route Builder's tabs show whole or elided (never scrolled) in the default
+// window, and whole maximised beside the map's whole tool bar. Pictures of
+// the screen stay in the build folder (xvfb/palettes_*.png,
+// xvfb/route_builder_tabs*.png).
 #include "journey_app_support.h"
 #include "journey_robot_support.h"
 
@@ -19,6 +23,9 @@
 #include "FWEScan/FWEMapScanner.h"
 #include "FWEScan/FWEMapScannerUserPrefs.h"
 #include "FWEMap/FWEPaneMap.h"
+#include "FWEGui/FWEActionsMapInsert.h"
+#include "FWETasks/FWEPaneTasks.h"
+#include "FWEWidgets/FWETabWidget.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQGui/KxQAction.h"
 #include "KxQGui/KxQActionsRobot.h"
@@ -34,7 +41,9 @@
 #include <QGuiApplication>
 #include <QMenuBar>
 #include <QScreen>
+#include <QTabBar>
 #include <QTest>
+#include <QToolBar>
 
 #include <cstdio>
 
@@ -49,19 +58,27 @@ QRect globalRect(const QWidget *w)
 }
 
 /// What is wrong with where a palette opened, or empty: it lies inside the
-/// screen, clear of the main window's menu bar, and touches its window or
-/// lies within 40 pixels of it.
+/// screen, clear of the main window's menu bar and docked tool bars, and
+/// touches its window or lies within 40 pixels of it. Where it lies is its
+/// native window's place: a window made before it was placed opens at the
+/// screen's corner, wherever its widget's geometry says it is.
 QString placementFault(const QWidget *palette, const QWidget *window)
 {
-  const QRect frame = palette->frameGeometry();
+  const QRect frame = palette->frameGeometry().translated(palette->mapToGlobal(QPoint(0, 0)) -
+                                                          palette->geometry().topLeft());
   const QRect screen = palette->screen()->availableGeometry();
-  const QRect bar = globalRect(FWEMainWindow::getIt()->menuBar());
+  FWEMainWindow *main = FWEMainWindow::getIt();
+  const QRect bar = globalRect(main->menuBar());
   const QRect owner = globalRect(window);
   QStringList faults;
   if (!screen.contains(frame))
     faults << QStringLiteral("outside the screen");
   if (frame.intersects(bar))
     faults << QStringLiteral("over the menu bar");
+  for (const QToolBar *tools :
+       main->findChildren<QToolBar *>(QString(), Qt::FindDirectChildrenOnly))
+    if (tools->isVisible() && !tools->isFloating() && frame.intersects(globalRect(tools)))
+      faults << QStringLiteral("over the tool bar %1").arg(tools->windowTitle());
   if (!owner.adjusted(-40, -40, 40, 40).intersects(frame))
     faults << QStringLiteral("away from its window");
   if (faults.isEmpty())
@@ -87,6 +104,93 @@ void keepScreen(const QString &name)
   QDir().mkpath(folder);
   QGuiApplication::primaryScreen()->grabWindow(0).save(folder + QLatin1Char('/') + name +
                                                        QStringLiteral(".png"));
+}
+
+/// The main window maximised as a window manager does it; without one (a
+/// bare X server) it is given the screen's free area itself.
+void maximise(FWEMainWindow *main)
+{
+  main->showMaximized();
+  const QRect area = main->screen()->availableGeometry();
+  if (!waitFor([&] { return main->frameGeometry().size() == area.size(); }, 3000))
+    main->setGeometry(area);
+  waitFor([&] { return main->geometry().width() >= area.width() - 20; });
+  flushEvents();
+}
+
+/// The tabs of a tab widget that do not show whole: a tab narrower than
+/// its text, or one cut by the tab bar's end, its scroll buttons or the tab
+/// widget's edge. With isElideAllowed, a tab narrower than its text passes
+/// when it is elided visibly (room for a letter and the ellipsis) and tells
+/// its whole text in its tool tip. Tabs are never scrolled: the first one
+/// starts at the bar's left and no scroll button shows.
+QStringList cutTabs(const QTabWidget *tabs, bool isElideAllowed)
+{
+  QStringList cut;
+  const QTabBar *bar = tabs->tabBar();
+  const QRect open = tabs->visibleRegion().boundingRect();
+  QRect shown = bar->rect().intersected(open.translated(bar->mapFrom(tabs, QPoint(0, 0))));
+  for (const QWidget *button : bar->findChildren<QWidget *>())
+    if (button->isVisible())
+    {
+      cut << QStringLiteral("%1 shows a scroll button").arg(tabs->objectName());
+      // What lies under it does not show.
+      const QRect under = button->geometry();
+      if (under.left() <= shown.left() + 1)
+        shown.setLeft(qMax(shown.left(), under.right() + 1));
+      else
+        shown.setRight(qMin(shown.right(), under.left() - 1));
+    }
+  if (tabs->count() > 0 && bar->tabRect(0).left() != 0)
+    cut << QStringLiteral("%1 scrolled: its first tab starts at %2")
+               .arg(tabs->objectName())
+               .arg(bar->tabRect(0).left());
+  const QFontMetrics metrics = bar->fontMetrics();
+  for (int i = 0; i < tabs->count(); ++i)
+  {
+    const QRect tab = bar->tabRect(i);
+    const QString text = bar->tabText(i);
+    const int textWidth = metrics.horizontalAdvance(text);
+    const bool isWhole = tab.width() >= textWidth;
+    const bool isElided = isElideAllowed && !isWhole && bar->elideMode() != Qt::ElideNone &&
+                          bar->tabToolTip(i) == text &&
+                          tab.width() >= metrics.horizontalAdvance(text.left(1) + QChar(0x2026));
+    if (!bar->isVisible() || !shown.contains(tab) || !(isWhole || isElided))
+      cut << QStringLiteral("%1 \"%2\" at %3..%4 (shown %5..%6, text %7, tool tip \"%8\")")
+                 .arg(tabs->objectName(), text)
+                 .arg(tab.left())
+                 .arg(tab.right())
+                 .arg(shown.left())
+                 .arg(shown.right())
+                 .arg(textWidth)
+                 .arg(bar->tabToolTip(i));
+  }
+  return cut;
+}
+
+/// What the map pane's tool bar hides behind its extension button, or
+/// empty when every button shows.
+QString foldedToolBar(FWEEditMapWindow *map)
+{
+  auto *pane = qobject_cast<FWEPaneMap *>(map->pane(FWEEditMapWindow::MAP_PANE));
+  QToolBar *bar = pane != nullptr ? pane->toolBar() : nullptr;
+  if (bar == nullptr || !bar->isVisible())
+    return QStringLiteral("no map tool bar");
+  QStringList hidden;
+  for (QAction *action : bar->actions())
+  {
+    QWidget *button = bar->widgetForAction(action);
+    if (!action->isSeparator() && action->isVisible() && button != nullptr && !button->isVisible())
+      hidden << (action->text().isEmpty() ? button->objectName() : action->text());
+  }
+  const QWidget *extension = bar->findChild<QWidget *>(QStringLiteral("qt_toolbar_ext_button"));
+  if ((extension == nullptr || !extension->isVisible()) && hidden.isEmpty())
+    return QString();
+  return QStringLiteral("map pane %1 px, tool bar %2 of %3 px, hidden: %4")
+      .arg(pane->width())
+      .arg(bar->width())
+      .arg(bar->sizeHint().width())
+      .arg(hidden.join(QStringLiteral(", ")));
 }
 } // namespace journey_palettes
 
@@ -222,4 +326,142 @@ TEST(JourneyPalettes, FloatingPalettesOpenBesideTheirWindowInsideTheScreen)
   flushEvents();
   EXPECT_TRUE(trap.isClean()) << trap.warnings().toStdString();
   std::printf("%s\n", qPrintable(trap.known()));
+}
+
+TEST(JourneyPalettes, InsertMapToolsOpenBesideTheMapWithTheMainWindowMaximised)
+{
+  if (QGuiApplication::platformName() != QLatin1String("xcb"))
+    GTEST_SKIP() << "runs on an X server (ctest: FloorwrightXvfbPalettes)";
+  journeyapp::startApplication();
+  FWEMainWindow *main = journey::showMainWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+  maximise(main);
+  journeyapp::WarningTrap trap;
+  trap.allow(QStringLiteral("(BadMatch), sequence:"),
+             QStringLiteral("a dialog answered at once asks the X server for the focus after "
+                            "it has gone"));
+  fwtest::TempDir root("fwe_journey_insert_palette");
+  root.write("plant.map", journey::plantMap());
+  root.write("annex.map", journey::plantMap());
+  const QString local = QString::fromStdString(root.file("plant.map"));
+  FWEEditMapWindow *map = journeyapp::openMap(local);
+  ASSERT_NE(nullptr, map);
+  main->activateEditWindow(map);
+  flushEvents();
+
+  // File > Insert Map... with another map: the insert starts and its tools open.
+  journeyapp::answerFileDialog(QString::fromStdString(root.file("annex.map")));
+  ASSERT_TRUE(journeyapp::pick(QStringLiteral("File"), QStringLiteral("Insert Map...")));
+  QDockWidget *tools = main->insertToolBar();
+  ASSERT_NE(nullptr, tools);
+  ASSERT_TRUE(waitFor([&] { return tools->isVisible(); }, 60000));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(tools));
+  flushEvents();
+  keepScreen(QStringLiteral("insert_map_palette_maximised"));
+  const QString fault = placementFault(tools, map);
+  EXPECT_TRUE(fault.isEmpty()) << fault.toStdString();
+
+  auto *insert = qobject_cast<FWEActionsMapInsert *>(main->actionSet(3));
+  ASSERT_NE(nullptr, insert);
+  insert->cancelAction()->trigger();
+  ASSERT_TRUE(waitFor([&] { return !tools->isVisible(); }));
+  map->close();
+  ASSERT_TRUE(waitFor([] { return journey::openEditWindows().isEmpty(); }));
+  main->showNormal();
+  flushEvents();
+  EXPECT_TRUE(trap.isClean()) << trap.warnings().toStdString();
+}
+
+TEST(JourneyPalettes, RouteBuilderTabsShowTheirWholeTexts)
+{
+  if (QGuiApplication::platformName() != QLatin1String("xcb"))
+    GTEST_SKIP() << "runs on an X server (ctest: FloorwrightXvfbPalettes)";
+  journeyapp::startApplication();
+  FWEMainWindow *main = journey::showMainWindow();
+  // The main window's size the first time the program runs.
+  main->showNormal();
+  main->setGeometry(
+      QRect(main->screen()->availableGeometry().topLeft() + QPoint(40, 40), QSize(1000, 600)));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+  journeyapp::WarningTrap trap;
+  trap.allow(QStringLiteral("(BadMatch), sequence:"),
+             QStringLiteral("a dialog answered at once asks the X server for the focus after "
+                            "it has gone"));
+  fwtest::TempDir root("fwe_journey_route_tabs");
+  root.write("plant.map", journey::plantMap());
+
+  // A map of the user's own and a robot's map (its tool bar holds the
+  // robot's buttons too).
+  FWEEditMapWindow *local = journeyapp::openMap(QString::fromStdString(root.file("plant.map")));
+  ASSERT_NE(nullptr, local);
+  journey::Fixture fixture;
+  ASSERT_NE(0, fixture.start({"robot", root.dir(), "operator", "secret"}));
+  journey::chooseWindows(false, false, true);
+  // The robot's boxes (its word that it is about to shut down) would cover
+  // the panes.
+  journey::Poll answer(
+      []
+      {
+        for (QWidget *widget : QApplication::topLevelWidgets())
+          if (widget->isVisible() && widget->inherits("KxQRobotDockingStatusDialog"))
+            widget->hide();
+          else if (auto *box = qobject_cast<KxQMessageBox *>(widget))
+            if (box->isVisible())
+              box->done(0);
+      });
+  const int robotId =
+      journey::connectAs(fixture.server(), QStringLiteral("operator"), QStringLiteral("secret"));
+  ASSERT_NE(0, robotId);
+  FWEEditMapWindow *robotMap = nullptr;
+  ASSERT_TRUE(waitFor(
+      [&]
+      {
+        robotMap = qobject_cast<FWEEditMapWindow *>(
+            main->findRemoteEditWindow(robotId, FWEFileFormats::MAP_TARGET));
+        return robotMap != nullptr && robotMap->mapData() != nullptr &&
+               robotMap->mapData()->readState() == KxQMapData::READ_SUCCEEDED &&
+               robotMap->pane(FWEEditMapWindow::ROUTE_PANE) != nullptr;
+      },
+      60000));
+
+  // What a map window's Route Builder cuts of its tabs, once it is shown.
+  auto cutOf = [&](FWEEditMapWindow *map, bool isElideAllowed)
+  {
+    main->activateEditWindow(map);
+    QWidget *pane = map->pane(FWEEditMapWindow::ROUTE_PANE);
+    map->tabBox()->setCurrentIndex(map->tabBox()->indexOf(pane));
+    if (!waitFor([&] { return pane->isVisible(); }))
+      return std::string("the Route Builder does not show");
+    flushEvents();
+    const QList<FWETabWidget *> lists = pane->findChildren<FWETabWidget *>();
+    QStringList cut;
+    if (lists.size() != 2)
+      cut << QStringLiteral("%1 tab widgets").arg(lists.size());
+    for (const FWETabWidget *tabs : lists)
+      cut << cutTabs(tabs, isElideAllowed);
+    return cut.join(QLatin1Char('\n')).toStdString();
+  };
+  // The map's own tool bar fits beside elided tabs: it keeps all its
+  // buttons. (The robot's map needs more than the window has.)
+  EXPECT_EQ("", cutOf(local, true)) << "in the default window";
+  EXPECT_EQ("", foldedToolBar(local).toStdString()) << "in the default window";
+  EXPECT_EQ("", cutOf(robotMap, true)) << "the robot's map in the default window";
+  keepScreen(QStringLiteral("route_builder_tabs"));
+
+  // Maximised, the Route Builder takes the width of its tabs and leaves the
+  // map its whole tool bar (Show Robot among its buttons).
+  maximise(main);
+  EXPECT_EQ("", cutOf(local, false)) << "maximised";
+  EXPECT_EQ("", foldedToolBar(local).toStdString()) << "maximised";
+  EXPECT_EQ("", cutOf(robotMap, false)) << "the robot's map maximised";
+  EXPECT_EQ("", foldedToolBar(robotMap).toStdString()) << "the robot's map maximised";
+  EXPECT_NE(nullptr, journey::showRobotButton(robotMap));
+  keepScreen(QStringLiteral("route_builder_tabs_maximised"));
+
+  local->close();
+  ASSERT_TRUE(journey::disconnectRobot(fixture.server(), robotId));
+  fixture.stop();
+  main->showNormal();
+  flushEvents();
+  EXPECT_TRUE(trap.isClean()) << trap.warnings().toStdString();
 }

@@ -11,6 +11,7 @@
 #include "FWEConfig/FWEEditConfigWindow.h"
 #include "FWECore/FWEFileFormats.h"
 #include "FWEGui/FWEActionsFile.h"
+#include "FWEMap/FWEActionsDraw.h"
 #include "FWEMap/FWEButtonShowRobot.h"
 #include "FWETasks/FWEPaneTasks.h"
 #include "FWETasks/FWETaskTreeView.h"
@@ -28,6 +29,7 @@
 #include "FWEMap/FWEEditMapWindow.h"
 #include "FWEMap/FWEPaneMap.h"
 #include "KxQArgModel/KxQArgModel.h"
+#include "KxQArgView/KxQArgBaseDelegate.h"
 #include "KxQArgView/KxQArgTreeView.h"
 #include "KxQArgView/KxQConfigBox2.h"
 #include "KxQArgView/KxQConfigTabBox.h"
@@ -48,10 +50,13 @@
 #include "KxQCore/KxQGoalData.h"
 #include "KxQRobot/KxQRobotData.h"
 #include "KxQRobot/KxQRobotToolkit.h"
+#include "KxQTaskModel/KxQTaskListData.h"
 #include "fwtesting/qt/KxQStallSteps.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QTest>
@@ -106,6 +111,26 @@ std::string plantWithGoalTask()
                     "\"Priority=Important\" \"Desc=Goal\" \"Value=\" \"Label=goal\"\n";
   fwtest::appendMapPoints(&out, "", {{0, 0}, {8000, 0}, {8000, 6000}, {0, 6000}});
   return out;
+}
+
+/// The robot's configuration window once its categories are shown; null
+/// when it does not come.
+FWEEditConfigWindow *configWindowOf(int robotId)
+{
+  FWEEditConfigWindow *config = nullptr;
+  waitFor(
+      [&]
+      {
+        config = qobject_cast<FWEEditConfigWindow *>(
+            mainWin()->findRemoteEditWindow(robotId, FWEFileFormats::CONFIG_TARGET));
+        return config != nullptr && config->tabBox() != nullptr &&
+               config->tabBox()->boxOf(QStringLiteral("Robot Operation")) != nullptr;
+      },
+      30000);
+  return config != nullptr && config->tabBox() != nullptr &&
+                 config->tabBox()->boxOf(QStringLiteral("Robot Operation")) != nullptr
+             ? config
+             : nullptr;
 }
 
 /// The parameters the robot holds, "section/name=value".
@@ -516,6 +541,201 @@ TEST(JourneyRobot, GoalsTheConfigurationNamesMarkItsWindowWhenRenamedOrDeleted)
   EXPECT_TRUE(hasGoal("Top Shelf"));
   ASSERT_TRUE(journeyapp::pick(QStringLiteral("Edit"), QStringLiteral("Undo")));
   EXPECT_TRUE(waitFor([&] { return !isConfigMarked(); }));
+
+  ASSERT_TRUE(journey::disconnectRobot(serverText, robotId));
+  fixture.stop();
+  flushEvents();
+  quiet.check();
+}
+
+// A map that knows no goal task: its goals have no rows in the Route
+// Builder. Deleting a goal that the robot's configuration names asks first
+// (Cancel keeps both), and Delete takes the goal and the configuration's
+// reference away together, marking the configuration window; one Edit >
+// Undo brings both back.
+TEST(JourneyRobot, AGoalTheConfigurationNamesAsksBeforeItGoesFromAMapWithoutGoalTasks)
+{
+  FWEMainWindow *main = journey::showMainWindow();
+  journey::QuietGuard quiet;
+  fwtest::TempDir root("fwe_journey_refs_plain");
+  root.write("plant.map", journey::plantMap());
+  journey::Fixture fixture;
+  ASSERT_NE(0, fixture.start({"robot", root.dir(), "operator", "secret"}));
+  const QString serverText = fixture.server();
+  journey::chooseWindows(false, false, true);
+  const int robotId =
+      journey::connectAs(serverText, QStringLiteral("operator"), QStringLiteral("secret"));
+  ASSERT_NE(0, robotId);
+  FWEEditMapWindow *map = journey::robotMapWindow(robotId);
+  ASSERT_NE(nullptr, map);
+  ASSERT_EQ(
+      nullptr,
+      map->mapData()->taskList(KxQMapData::GOAL_LIST)->findTask(QStringLiteral("Packing"), true));
+  KxQCheckToolButton *configButton =
+      journey::connectBar()->targetButton(FWEFileFormats::CONFIG_TARGET);
+  ASSERT_TRUE(waitFor([&] { return configButton->isToolButtonEnabled(); }));
+  configButton->toolButton()->click();
+  FWEEditConfigWindow *config = configWindowOf(robotId);
+  ASSERT_NE(nullptr, config);
+  KxQConfigData *configData = config->configData();
+  auto isNamed = [&]
+  {
+    return configData->isObjectReferenced(QStringLiteral("Packing"),
+                                          KxQConfigData::REFERENCE_MAP_ITEM);
+  };
+  ASSERT_TRUE(waitFor(isNamed));
+  config->tabBox()->selectTabOfCategory(QStringLiteral("Robot Operation"));
+  KxQConfigBox2 *box = config->tabBox()->boxOf(QStringLiteral("Robot Operation"));
+  box->selectSection(QStringLiteral("Goals"));
+  flushEvents();
+  auto chargeGoal = [&]
+  {
+    QAbstractItemModel *model = box->treeView()->model();
+    const QModelIndex row = rowNamed(model, QStringLiteral("ChargeGoal"));
+    return row.sibling(row.row(), KxQArgModel::VALUE_COLUMN).data().toString();
+  };
+  ASSERT_EQ(QStringLiteral("Packing"), chargeGoal());
+  auto isConfigMarked = [&]
+  { return config->windowTitle().endsWith(QLatin1Char('*')) && !config->undoStack()->isClean(); };
+  EXPECT_FALSE(isConfigMarked());
+
+  main->activateEditWindow(map);
+  flushEvents();
+  if (map->robotIdOfMiniVigilux() != 0)
+  {
+    FWEButtonShowRobot *show = journey::showRobotButton(map);
+    ASSERT_NE(nullptr, show);
+    show->click();
+  }
+  ASSERT_TRUE(waitFor([&] { return map->robotIdOfMiniVigilux() == 0 && map->canDraw(); }));
+  KxQMapViewWidget *view = map->mapViewWidget();
+  auto hasPacking = [&] { return map->mapData()->findGoal(QStringLiteral("Packing")) != nullptr; };
+  KxQGoalData *packing = map->mapData()->findGoal(QStringLiteral("Packing"));
+  ASSERT_NE(nullptr, packing);
+  const QPoint at = journeyapp::pixelOf(view, packing->x(), packing->y());
+  journeyapp::click(view, at);
+  ASSERT_TRUE(waitFor([&] { return map->canCut(); }));
+  const QString question =
+      QStringLiteral(
+          "The goal \"Packing\" will also be deleted\nfrom the following lists:\n       %1\n\n"
+          "Continue to delete \"Packing\"?")
+          .arg(KxQClientDataTypes::getIt()->displayName(QStringLiteral("configData")));
+
+  // The Delete key, answered Cancel: nothing changes.
+  {
+    kxqtest::BoxAnswerer cancel(QStringLiteral("Cancel"));
+    QTest::keyClick(view, Qt::Key_Delete);
+    ASSERT_TRUE(waitFor([&] { return cancel.texts.size() == 1; }));
+    EXPECT_EQ(question.toStdString(), cancel.texts[0].toStdString());
+  }
+  flushEvents();
+  EXPECT_TRUE(hasPacking());
+  EXPECT_TRUE(isNamed());
+  EXPECT_EQ(QStringLiteral("Packing"), chargeGoal());
+  EXPECT_FALSE(isConfigMarked());
+
+  // The draw palette's Cut, answered Delete.
+  const int before = map->undoStack()->qUndoStack()->count();
+  QAction *cut = map->drawActions()->cutAction();
+  ASSERT_TRUE(waitFor([&] { return cut->isEnabled(); }));
+  {
+    kxqtest::BoxAnswerer yes(QStringLiteral("Delete"));
+    cut->trigger();
+    ASSERT_TRUE(waitFor([&] { return !hasPacking(); }));
+    ASSERT_EQ(1, yes.texts.size());
+    EXPECT_EQ(question.toStdString(), yes.texts[0].toStdString());
+  }
+  EXPECT_TRUE(waitFor([&] { return chargeGoal().isEmpty(); })) << chargeGoal().toStdString();
+  EXPECT_FALSE(isNamed());
+  EXPECT_TRUE(waitFor(isConfigMarked)) << config->windowTitle().toStdString();
+  EXPECT_EQ(before + 1, map->undoStack()->qUndoStack()->count());
+
+  // One Edit > Undo: the goal, the reference and the unmarked window.
+  main->activateEditWindow(map);
+  flushEvents();
+  ASSERT_TRUE(journeyapp::pick(QStringLiteral("Edit"), QStringLiteral("Undo")));
+  ASSERT_TRUE(waitFor(hasPacking));
+  EXPECT_TRUE(waitFor([&] { return chargeGoal() == QStringLiteral("Packing"); }))
+      << chargeGoal().toStdString();
+  EXPECT_TRUE(isNamed());
+  EXPECT_TRUE(waitFor([&] { return !isConfigMarked(); })) << config->windowTitle().toStdString();
+
+  ASSERT_TRUE(journey::disconnectRobot(serverText, robotId));
+  fixture.stop();
+  flushEvents();
+  quiet.check();
+}
+
+// The configuration table of a robot whose bounds are wider than its
+// values (0 to 2000, 0 to 360): every number of the Value, Default, Min and
+// Max columns is shown whole, as the cell draws it.
+TEST(JourneyRobot, TheConfigurationTableShowsEveryNumberWhole)
+{
+  FWEMainWindow *main = journey::showMainWindow();
+  journey::QuietGuard quiet;
+  fwtest::TempDir root("fwe_journey_table");
+  root.write("plant.map", journey::plantMap());
+  journey::Fixture fixture;
+  ASSERT_NE(0, fixture.start({"robot", root.dir(), "operator", "secret"}));
+  const QString serverText = fixture.server();
+  journey::chooseWindows(false, true, false);
+  const int robotId =
+      journey::connectAs(serverText, QStringLiteral("operator"), QStringLiteral("secret"));
+  ASSERT_NE(0, robotId);
+  FWEEditConfigWindow *config = configWindowOf(robotId);
+  ASSERT_NE(nullptr, config);
+  main->activateEditWindow(config);
+  config->tabBox()->selectTabOfCategory(QStringLiteral("Robot Operation"));
+  KxQConfigBox2 *box = config->tabBox()->boxOf(QStringLiteral("Robot Operation"));
+  box->selectSection(QStringLiteral("Motion"));
+  flushEvents();
+  KxQArgTreeView *view = box->treeView();
+  QAbstractItemModel *model = view->model();
+  struct Row
+  {
+    const char *name;
+    const char *texts[4]; // value, default, min, max
+  };
+  const Row rows[] = {{"MaxSpeed", {"500", "500", "0", "5000"}},
+                      {"MaxVel", {"750", "750", "0", "2000"}},
+                      {"MaxRotVel", {"100", "100", "0", "360"}}};
+  QFont cellFont = view->font();
+  cellFont.setPointSize(8);
+  const QFontMetrics metrics(cellFont);
+  for (const Row &row : rows)
+  {
+    const QModelIndex name = rowNamed(model, QString::fromLatin1(row.name));
+    ASSERT_TRUE(name.isValid()) << row.name;
+    for (int column = KxQArgModel::VALUE_COLUMN; column <= KxQArgModel::VALUE_COLUMN + 3; ++column)
+    {
+      ASSERT_FALSE(view->isColumnHidden(column)) << column;
+      const QModelIndex cell = name.sibling(name.row(), column);
+      const QString text = cell.data().toString();
+      EXPECT_EQ(row.texts[column - KxQArgModel::VALUE_COLUMN], text.toStdString())
+          << row.name << " " << column;
+      auto *delegate = qobject_cast<KxQArgBaseDelegate *>(view->itemDelegateForColumn(column));
+      ASSERT_NE(nullptr, delegate) << column;
+      QStyleOptionViewItem option;
+      option.initFrom(view->viewport());
+      option.font = view->font();
+      option.fontMetrics = view->fontMetrics();
+      option.rect = view->visualRect(cell);
+      EXPECT_EQ(text.toStdString(), delegate->shownText(option, cell).toStdString())
+          << row.name << " " << column;
+      EXPECT_LE(metrics.horizontalAdvance(text) + 2 * KxQArgBaseDelegate::TEXT_MARGIN,
+                option.rect.width())
+          << row.name << " " << column;
+    }
+  }
+  // The headers fit too.
+  for (int column = KxQArgModel::VALUE_COLUMN; column <= KxQArgModel::VALUE_COLUMN + 3; ++column)
+  {
+    const QString title = model->headerData(column, Qt::Horizontal).toString();
+    EXPECT_LT(view->header()->fontMetrics().horizontalAdvance(title), view->columnWidth(column))
+        << title.toStdString();
+  }
+  QDir().mkpath(QStringLiteral("/tmp/shots"));
+  view->grab().save(QStringLiteral("/tmp/shots/config_table.png"));
 
   ASSERT_TRUE(journey::disconnectRobot(serverText, robotId));
   fixture.stop();

@@ -42,29 +42,8 @@ QStringList hiddenEntries(const QString &folder)
       .filter(QRegularExpression(QStringLiteral("^\\.")));
 }
 
-/// The main window shown, the map kinds registered.
-FWEMainWindow *showMain(const QString &appName)
-{
-  kxqtest::resetEnv(appName);
-  journeyapp::startApplication();
-  FWEMainWindow *main = FWEMainWindow::getIt();
-  main->userPrefs()->readState();
-  main->resize(1280, 900);
-  main->show();
-  flushEvents();
-  return main;
-}
-
-void closeAll()
-{
-  for (FWEEditWindow *open : journeyapp::openEditWindows())
-  {
-    open->undoStack()->setClean();
-    open->close();
-  }
-  waitFor([] { return journeyapp::openEditWindows().isEmpty(); });
-  flushEvents();
-}
+using journeyapp::closeAll;
+using journeyapp::showMain;
 } // namespace journeysaves
 
 using namespace journeysaves;

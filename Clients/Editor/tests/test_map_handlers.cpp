@@ -213,7 +213,8 @@ class FWEMapHandlersTest : public ::testing::Test
 protected:
   static void SetUpTestSuite()
   {
-    FWEMainWindow::getIt()->resize(1100, 900);
+    // The map view beside the Route Builder holds the bands' corners.
+    FWEMainWindow::getIt()->resize(1400, 900);
     FWEMainWindow::getIt()->show();
     flushEvents();
   }

@@ -52,6 +52,9 @@ public:
   /// right corner, or just inside it where the screen ends, and always
   /// inside the screen.
   void openBeside(QWidget *window);
+  /// A main window's dock: opened beside window when it is a palette
+  /// (beside fallback when window is null), shown otherwise.
+  static void openBeside(QDockWidget *bar, QWidget *window, QWidget *fallback);
 
 public slots:
   virtual void dock();

@@ -139,7 +139,12 @@ void KxQPaletteToolBar::openBeside(QWidget *window)
   if (window != nullptr && (!myIsPlaced || isLost))
   {
     // Left alone, a new floating window opens at the screen's corner, over
-    // the main window's menu bar.
+    // the main window's menu bar. Its size is the one it shows with: a
+    // palette that once sat in a dock area still has that area's width.
+    ensurePolished();
+    if (layout() != nullptr)
+      layout()->activate();
+    QCoreApplication::sendPostedEvents(this, QEvent::LayoutRequest);
     adjustSize();
     const QRect owner(window->mapToGlobal(QPoint(0, 0)), window->size());
     QScreen *screen = window->screen();
@@ -154,6 +159,16 @@ void KxQPaletteToolBar::openBeside(QWidget *window)
     myIsPlaced = true;
   }
   show();
+}
+
+void KxQPaletteToolBar::openBeside(QDockWidget *bar, QWidget *window, QWidget *fallback)
+{
+  if (bar == nullptr)
+    return;
+  if (auto *palette = qobject_cast<KxQPaletteToolBar *>(bar))
+    palette->openBeside(window != nullptr ? window : fallback);
+  else
+    bar->show();
 }
 
 void KxQPaletteToolBar::dock() {}

@@ -278,6 +278,21 @@ protected:
   /// Deletes map items through the undo stack (one command for all).
   virtual void deleteMapItems(const QList<KxQCoordDataSubject *> &subjects,
                               const QList<KxQMapCoordItem *> &items);
+  /// Asks whether object (named name) may go when tasks outside its own
+  /// list or the robot's configuration refer to it; true when it may (at
+  /// once when nothing refers to it). isConfigRef tells whether the
+  /// configuration names it.
+  bool confirmDeleteWithReferences(KxQCoordDataSubject *object, const QString &name,
+                                   const QList<KxQTaskData *> &refTasks, bool *isConfigRef);
+  /// The rows of the map's task model that refer to object, but those in
+  /// its own top-level list.
+  QModelIndexList referencingRows(KxQCoordDataSubject *object);
+  /// Pushes the removal of the referencing rows (a list removal, or a
+  /// parameter change for a row held in parameters).
+  void removeReferencingRows(const QModelIndexList &rows);
+  /// Takes the configuration's references to name away and marks its
+  /// window edited, through the undo stack.
+  void removeConfigReferences(const QString &name);
   void createSplitter();
 
 private:

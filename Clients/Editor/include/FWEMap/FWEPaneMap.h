@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QMap>
+#include <QPointF>
 #include <QPointer>
 
 class FWEMapView;
@@ -31,7 +32,8 @@ public:
   ~FWEPaneMap() override;
 
   virtual void setMap(KxQMap *map);
-  /// Fits the view to the map once, the first time it is there.
+  /// Fits the view to the map the first time it is there; the fit follows
+  /// the view's size until the user zooms or pans.
   virtual void polishView();
   FWEMapView *mapViewWidget() const;
   QToolBar *toolBar() const;
@@ -75,6 +77,7 @@ protected:
 
 private:
   void fitView();
+  void handleViewResized();
   void addDecorators();
   void createRobotMapMgr(int robotId, bool isParent);
   void removeRobotMapMgr(int robotId);
@@ -90,6 +93,10 @@ private:
   QPointer<KxQToolBarRobotDrive> myDrivePalette;
   bool myIsFitPending;
   bool myIsFitDone = false;
+  /// The view the first fit left, while nothing but a resize has moved it.
+  bool myIsFitKept = false;
+  double myFitZoom = 0;
+  QPointF myFitCenter;
   QMap<int, QPointer<KxQRobotMapMgr>> myRobotMapMgrs;
   int myParentRobotId = 0;
   bool myIsStatusCreated = false;

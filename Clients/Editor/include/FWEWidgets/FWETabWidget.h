@@ -19,17 +19,28 @@ public:
       setObjectName(QString::fromLatin1(name));
     setWindowFlags(windowFlags() | flags);
     setTabBar(new FWETabBar(this));
-    setElideMode(Qt::ElideNone);
+    // Narrower than its tabs, it elides them: scrolled, its first tabs go
+    // out of sight.
+    setElideMode(Qt::ElideRight);
+    setUsesScrollButtons(false);
   }
 
-  /// Room for every tab: a tab widget with scroll buttons asks for a few
-  /// tabs only, and gets so little that its first tabs scroll out of sight.
-  /// Made narrower, it still scrolls them.
+  /// Room for every tab whole; its minimum (the QTabWidget's) is that of
+  /// the elided tabs.
   QSize sizeHint() const override
   {
     QSize hint = QTabWidget::sizeHint();
     hint.setWidth(qMax(hint.width(), tabBar()->sizeHint().width() + 2 * frameWidth()));
     return hint;
+  }
+
+protected:
+  /// An elided tab tells its whole text in its tool tip.
+  void tabInserted(int index) override
+  {
+    QTabWidget::tabInserted(index);
+    if (tabToolTip(index).isEmpty())
+      setTabToolTip(index, tabText(index));
   }
 
 private:

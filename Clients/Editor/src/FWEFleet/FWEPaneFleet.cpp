@@ -164,8 +164,6 @@ FWEPaneFleet::FWEPaneFleet(QWidget *fleetWindow, QWidget *parent, const char *na
                   isVisible == myDriveToolBar->isVisible())
                 myDriveAction->setChecked(isVisible);
             });
-    if (QToolButton *button = myToolBar->driveButton())
-      myDriveToolBar->move(button->mapToGlobal(QPoint(0, 0)) + QPoint(50, 50));
   }
   myDriveToolBar->hide();
   myDriveToolBar->setFloating(true);
@@ -449,16 +447,7 @@ void FWEPaneFleet::handleDriveToggled(bool isOn)
     myDriveToolBar->hide();
     return;
   }
-  if (QToolButton *button = myToolBar != nullptr ? myToolBar->driveButton() : nullptr)
-  {
-    QWidget *parent = myDriveToolBar->parentWidget();
-    QPoint at = button->mapToGlobal(QPoint(0, 0));
-    if (parent != nullptr && !myDriveToolBar->isWindow())
-      at = parent->mapFromGlobal(at);
-    myDriveToolBar->move(at + QPoint(50, 50));
-  }
-  myDriveToolBar->adjustSize();
-  myDriveToolBar->show();
+  myDriveToolBar->openBeside(fleetWindow());
   myDriveToolBar->activateWindow();
   myDriveToolBar->setFocus(Qt::OtherFocusReason);
 }

@@ -7,6 +7,7 @@
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
 #include "KxQGui/KxQAction.h"
+#include "KxQGui/KxQPaletteToolBar.h"
 
 #include "FWECore/FWEFileHistoryUserPrefs.h"
 #include "FWEWidgets/FWEGui.h"
@@ -18,6 +19,7 @@
 #include <QDockWidget>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QMdiArea>
 #include <QMessageBox>
 #include <QTextEdit>
 #include <QVBoxLayout>
@@ -333,7 +335,8 @@ void FWEActionsMapInsert::showInsertToolBar()
   QDockWidget *bar = main->insertToolBar();
   if (!KXQ_ASSERT_TEXT(bar != nullptr, "toolBar != NULL", UNIT))
     return;
-  bar->show();
+  // Beside the map the insert goes into, or the windows' area without one.
+  KxQPaletteToolBar::openBeside(bar, myEditWindowPtr.data(), main->mdiArea());
 }
 
 void FWEActionsMapInsert::hideInsertToolBar()

@@ -417,6 +417,10 @@ void FWEActionsDraw::handleCanDrawChanged(bool isEnabled)
                              (!myEditWindowPtr.isNull() && myEditWindowPtr->canSnap()));
   if (!myModeManagerPtr.isNull())
     myModeManagerPtr->setModeEnabled(Mode::ERASE_POINTS_MODE, isEnabled);
+  // Select went off when drawing did (its mode too, with a shown robot);
+  // both come back with drawing, which is all a window may say then.
+  if (isEnabled)
+    handleCanSelectChanged(myEditWindowPtr.isNull() || myEditWindowPtr->canSelect());
   if (mySelectAction != nullptr)
   {
     if (!isEnabled)

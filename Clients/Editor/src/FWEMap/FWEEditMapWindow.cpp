@@ -68,10 +68,12 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QResizeEvent>
 #include <QShowEvent>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTimer>
+#include <QToolBar>
 #include <QUndoGroup>
 #include <QVBoxLayout>
 
@@ -328,6 +330,88 @@ FWEActionsDraw *FWEEditMapWindow::drawActions() const
   return myDrawActions;
 }
 
+namespace
+{
+/// Shares the splitter's width between the map pane and the tab box: the
+/// map keeps the width its tool bar needs to show all its buttons, the tab
+/// box (the Route Builder) grows back toward the width its tabs need, and
+/// the map takes the rest.
+void balancePaneWidths(FWEEditMapWindow *window)
+{
+  QSplitter *splitter = window != nullptr ? window->splitter() : nullptr;
+  auto *paneMap = window != nullptr
+                      ? qobject_cast<FWEPaneMap *>(window->pane(FWEEditMapWindow::MAP_PANE))
+                      : nullptr;
+  QWidget *tabBox = window != nullptr ? window->tabBox() : nullptr;
+  if (splitter == nullptr || paneMap == nullptr || tabBox == nullptr)
+    return;
+  const int mapIndex = splitter->indexOf(paneMap);
+  const int tabIndex = splitter->indexOf(tabBox);
+  QList<int> sizes = splitter->sizes();
+  if (mapIndex < 0 || tabIndex < 0 || qMax(mapIndex, tabIndex) >= sizes.size() ||
+      !paneMap->isVisibleTo(splitter) || !tabBox->isVisibleTo(splitter))
+    return;
+  int mapNeed = qMax(paneMap->minimumSizeHint().width(), paneMap->minimumWidth());
+  if (QToolBar *bar = paneMap->toolBar())
+    if (bar->isVisibleTo(paneMap))
+      mapNeed = qMax(mapNeed, bar->sizeHint().width());
+  const int tabWant = tabBox->sizeHint().width();
+  const int tabMin = qMax(tabBox->minimumSizeHint().width(), tabBox->minimumWidth());
+  int &map = sizes[mapIndex];
+  int &tabs = sizes[tabIndex];
+  int move = 0;
+  if (tabs < tabWant && map > mapNeed)
+    move = qMin(tabWant - tabs, map - mapNeed);
+  else if (map < mapNeed && tabs > tabMin)
+    move = -qMin(mapNeed - map, tabs - tabMin);
+  if (move == 0)
+    return;
+  tabs += move;
+  map -= move;
+  splitter->setSizes(sizes);
+}
+
+/// Balances the panes once the splitter has laid out a new width: on its
+/// first layout only when no sizes were saved, so a drag of the handle
+/// (saved or not) stands until the window is resized.
+class PaneWidthKeeper : public QObject
+{
+public:
+  PaneWidthKeeper(FWEEditMapWindow *window, QSplitter *splitter)
+      : QObject(splitter), myWindow(window)
+  {
+  }
+
+  bool eventFilter(QObject *watched, QEvent *event) override
+  {
+    if (event->type() != QEvent::Resize || myIsPending)
+      return QObject::eventFilter(watched, event);
+    const auto *resize = static_cast<const QResizeEvent *>(event);
+    if (resize->size().width() == resize->oldSize().width())
+      return QObject::eventFilter(watched, event);
+    if (resize->oldSize().width() < 0 && !myWindow.isNull())
+    {
+      FWEEditMapWindowUserPrefs *prefs = myWindow->mapWindowPrefs();
+      if (prefs != nullptr && !prefs->paneSizes().isEmpty())
+        return QObject::eventFilter(watched, event);
+    }
+    // The splitter shares out the change first.
+    myIsPending = true;
+    QTimer::singleShot(0, this,
+                       [this]
+                       {
+                         myIsPending = false;
+                         balancePaneWidths(myWindow.data());
+                       });
+    return QObject::eventFilter(watched, event);
+  }
+
+private:
+  QPointer<FWEEditMapWindow> myWindow;
+  bool myIsPending = false;
+};
+} // namespace
+
 void FWEEditMapWindow::createSplitter()
 {
   qDebug("FWEEditMapWindow::createSplitter begin");
@@ -336,6 +420,7 @@ void FWEEditMapWindow::createSplitter()
   mySplitter->setMidLineWidth(0);
   mySplitter->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   mySplitter->setChildrenCollapsible(false);
+  mySplitter->installEventFilter(new PaneWidthKeeper(this, mySplitter));
   layout()->addWidget(mySplitter);
   myTabBox = new KxQPseudoTabWidget(mySplitter);
   myTabBox->setObjectName(QStringLiteral("FWEEditMapWindowTabBox"));
@@ -1276,6 +1361,10 @@ void FWEEditMapWindow::applyPaneLayout()
   const QList<int> sizes = prefs->paneSizes();
   if (!sizes.isEmpty() && mySplitter != nullptr)
     mySplitter->setSizes(sizes);
+  else if (mySplitter != nullptr)
+    // The Route Builder just came: it is given the width of its tabs once
+    // the splitter has taken it in.
+    QTimer::singleShot(0, mySplitter, [this] { balancePaneWidths(this); });
   const QString tab = prefs->currentTab();
   if (!tab.isEmpty() && myTabBox != nullptr)
   {
@@ -1384,7 +1473,12 @@ void FWEEditMapWindow::setVisible(bool visible)
 void FWEEditMapWindow::setInitialFocus()
 {
   if (auto *paneMap = qobject_cast<FWEPaneMap *>(pane(MAP_PANE)))
+  {
+    // The focus the window itself is given, when it is shown or its tab is
+    // chosen, goes on to the map view: the wheel zooms only with it.
+    setFocusProxy(paneMap->mapViewWidget());
     paneMap->setInitialFocus();
+  }
   FWEEditWindow::setInitialFocus();
 }
 
@@ -1458,13 +1552,16 @@ void FWEEditMapWindow::handleCut()
   KxQTaskModel *taskModel = data->taskModel();
   QList<QPersistentModelIndex> goalTasks;
   QList<QPersistentModelIndex> otherTasks;
+  QList<QPersistentModelIndex> refRows;
+  QStringList configNames;
+  const KxQModalGuard guard({this, map, data});
   for (KxQCoordDataSubject *subject : map->selectedSubjects())
   {
     if (subject == nullptr)
       continue;
     // A goal with a goal task goes through the Route Builder's task
     // actions, which remove the task with it; without them it stays. A goal
-    // without one (its map knows no goto task) is deleted as it is.
+    // without one (its map knows no goto task) is deleted here.
     KxQGoalData *goal = data->findGoal(subject->tag());
     KxQTaskListData *goals = goal != nullptr ? data->taskList(KxQMapData::GOAL_LIST) : nullptr;
     KxQTaskData *goalTask = goals != nullptr ? goals->findTask(goal->tag(), true) : nullptr;
@@ -1482,13 +1579,38 @@ void FWEEditMapWindow::handleCut()
       }
       continue;
     }
+    // Without a task row to go through, the object is asked about here as
+    // the task actions ask: when tasks or the robot's configuration name it.
+    const QModelIndexList rows = referencingRows(subject);
+    QList<KxQTaskData *> rowTasks;
+    for (const QModelIndex &row : rows)
+      rowTasks.append(taskModel->taskForIndex(row));
+    bool isConfigRef = false;
+    const bool isConfirmed =
+        confirmDeleteWithReferences(subject, subject->tag(), rowTasks, &isConfigRef);
+    // The window or its map may go while a question is up.
+    if (!guard.isAlive())
+      return;
+    if (!isConfirmed)
+      continue;
+    for (const QModelIndex &row : rows)
+      refRows.append(QPersistentModelIndex(row));
+    if (isConfigRef)
+      configNames.append(subject->tag());
     subjects.append(subject);
-    KxQMapCoordItem *item = map->findItemById(subject->objectId());
+    // The selected item of the subject itself: ids read from a file need
+    // not be unique (a map without them gives every object 0).
+    KxQMapCoordItem *item = nullptr;
+    for (KxQMapCoordItem *candidate : selected)
+      if (candidate != nullptr && candidate->subject() == subject)
+        item = candidate;
+    if (item == nullptr)
+      item = map->findItemById(subject->objectId());
     if (item != nullptr &&
         KXQ_ASSERT_TEXT(selected.contains(item), "itemList.contains(coordItem)", UNIT))
       items.append(item);
   }
-  if (goalTasks.isEmpty() && otherTasks.isEmpty())
+  if (goalTasks.isEmpty() && otherTasks.isEmpty() && refRows.isEmpty() && configNames.isEmpty())
   {
     if (!subjects.isEmpty())
       deleteMapItems(subjects, items);
@@ -1497,9 +1619,24 @@ void FWEEditMapWindow::handleCut()
   FWEUndoStack *stack = FWEUndoStack::getIt();
   if (stack == nullptr)
     stack = undoStack();
-  stack->beginMacro(tr("Delete tasks"));
-  routeBuilder->removeTaskRows(KxQMapData::GOAL_LIST, goalTasks);
-  routeBuilder->removeTaskRows(KxQMapData::SPECIAL_TASK_LIST, otherTasks);
+  // One step takes back the objects with every reference removed for them.
+  QString macroText = tr("Delete tasks");
+  if (goalTasks.isEmpty() && otherTasks.isEmpty())
+    macroText = subjects.size() == 1 ? tr("Delete %1 from map").arg(subjects.first()->tag())
+                                     : tr("Delete multiple items from map");
+  stack->beginMacro(macroText);
+  if (routeBuilder != nullptr)
+  {
+    routeBuilder->removeTaskRows(KxQMapData::GOAL_LIST, goalTasks);
+    routeBuilder->removeTaskRows(KxQMapData::SPECIAL_TASK_LIST, otherTasks);
+  }
+  QModelIndexList rows;
+  for (const QPersistentModelIndex &row : refRows)
+    if (row.isValid())
+      rows.append(row);
+  removeReferencingRows(rows);
+  for (const QString &name : configNames)
+    removeConfigReferences(name);
   if (!subjects.isEmpty())
     deleteMapItems(subjects, items);
   stack->endMacro();

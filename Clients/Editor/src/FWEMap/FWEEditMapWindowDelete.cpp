@@ -175,46 +175,94 @@ bool FWEEditMapWindow::deleteCoordItem(const QModelIndex &taskIndex)
   QList<KxQTaskData *> refTasks;
   for (const QModelIndex &index : refIndexes)
     refTasks.append(model->taskForIndex(index));
+  const QString name = coordTask->className();
+  bool isConfigRef = false;
+  if (!confirmDeleteWithReferences(object, name, refTasks, &isConfigRef))
+    return false;
+  removeReferencingRows(refIndexes);
+  if (isConfigRef)
+    removeConfigReferences(name);
+  return true;
+}
+
+bool FWEEditMapWindow::confirmDeleteWithReferences(KxQCoordDataSubject *object, const QString &name,
+                                                   const QList<KxQTaskData *> &refTasks,
+                                                   bool *isConfigRef)
+{
+  *isConfigRef = false;
+  KxQMapData *data = mapData();
+  if (!KXQ_ASSERT_TEXT(data != NULL && object != NULL, "mapData() != NULL && object != NULL", UNIT))
+    return false;
   const bool isGoal = isGoalType(data, object->type());
   QList<KxQTaskData *> counted;
   QString lines = filterReferencingTasks(
       refTasks, &counted, isGoal ? KxQMapData::GOAL_LIST : KxQMapData::SPECIAL_TASK_LIST);
 
-  const QString name = coordTask->className();
   FWEUndoProxyModel *proxy = undoProxyModel();
   auto *config = proxy != nullptr ? qobject_cast<KxQConfigData *>(proxy->sourceModel()) : nullptr;
-  const bool isConfigRef = config != nullptr && !name.isEmpty() &&
-                           config->isObjectReferenced(name, KxQConfigData::REFERENCE_MAP_ITEM);
-  if (isConfigRef)
+  *isConfigRef = config != nullptr && !name.isEmpty() &&
+                 config->isObjectReferenced(name, KxQConfigData::REFERENCE_MAP_ITEM);
+  if (*isConfigRef)
     lines += QStringLiteral("       %1\n")
                  .arg(KxQClientDataTypes::getIt()->displayName(QStringLiteral("configData")));
+  if (counted.isEmpty() && !*isConfigRef)
+    return true;
 
-  if (!counted.isEmpty() || isConfigRef)
+  QMessageBox box(QMessageBox::Question, KxQEnv::getIt()->appName(),
+                  questionText(data, object, lines), QMessageBox::NoButton, this);
+  // Object names come from map files.
+  KxQ::showAsPlainText(&box);
+  QPushButton *deleteButton = box.addButton(tr("Delete"), QMessageBox::AcceptRole);
+  QPushButton *cancelButton = box.addButton(tr("Cancel"), QMessageBox::RejectRole);
+  box.setDefaultButton(cancelButton);
+  box.setEscapeButton(cancelButton);
+  return KxQModalGuard::exec(box, this) && box.clickedButton() == deleteButton;
+}
+
+QModelIndexList FWEEditMapWindow::referencingRows(KxQCoordDataSubject *object)
+{
+  // As the task model finds them for a task row: those of its own rows.
+  // The object's own list is left out: its entry there leaves with it.
+  QModelIndexList rows;
+  KxQMapData *data = mapData();
+  KxQTaskModel *model = data != nullptr ? data->taskModel() : nullptr;
+  if (object == nullptr || model == nullptr)
+    return rows;
+  KxQTaskListData *ownList = data->taskList(
+      isGoalType(data, object->type()) ? KxQMapData::GOAL_LIST : KxQMapData::SPECIAL_TASK_LIST);
+  for (KxQTaskData *ref : object->referencingTasks())
   {
-    QMessageBox box(QMessageBox::Question, KxQEnv::getIt()->appName(),
-                    questionText(data, object, lines), QMessageBox::NoButton, this);
-    // Object names come from map files.
-    KxQ::showAsPlainText(&box);
-    QPushButton *deleteButton = box.addButton(tr("Delete"), QMessageBox::AcceptRole);
-    QPushButton *cancelButton = box.addButton(tr("Cancel"), QMessageBox::RejectRole);
-    box.setDefaultButton(cancelButton);
-    box.setEscapeButton(cancelButton);
-    if (!KxQModalGuard::exec(box, this) || box.clickedButton() != deleteButton)
-      return false;
+    if (ref == nullptr || ref->parentTaskList() == nullptr ||
+        (ownList != nullptr && ref->topLevelTaskList() == ownList))
+      continue;
+    const QModelIndex row = model->indexForTask(ref);
+    if (row.isValid())
+      rows.append(row);
   }
+  return rows;
+}
+
+void FWEEditMapWindow::removeReferencingRows(const QModelIndexList &rows)
+{
+  FWEUndoStack *stack = undoStack();
+  if (rows.isEmpty() || stack == nullptr)
+    return;
   KxQMap *scene = mapViewWidget() != nullptr ? mapViewWidget()->map() : nullptr;
-  for (FWECommand *command : FWECmdReferencedTasks::removeCommands(refIndexes, scene))
-    undoStack()->push(command);
-  if (isConfigRef && proxy != nullptr)
-  {
-    // Marked while the configuration still names the object: the walk
-    // below blanks the name, and with it the reference the mark looks for.
-    markConfigWindowEdited(name, KxQConfigData::REFERENCE_MAP_ITEM,
-                           tr("Delete %1 from map").arg(name));
-    KxQArgChangeParamRefValuesVisitor visitor(name, QString(), KxQConfigData::REFERENCE_MAP_ITEM);
-    proxy->visit(&visitor, QModelIndex());
-  }
-  return true;
+  for (FWECommand *command : FWECmdReferencedTasks::removeCommands(rows, scene))
+    stack->push(command);
+}
+
+void FWEEditMapWindow::removeConfigReferences(const QString &name)
+{
+  FWEUndoProxyModel *proxy = undoProxyModel();
+  if (proxy == nullptr || name.isEmpty())
+    return;
+  // Marked while the configuration still names the object: the walk
+  // below blanks the name, and with it the reference the mark looks for.
+  markConfigWindowEdited(name, KxQConfigData::REFERENCE_MAP_ITEM,
+                         tr("Delete %1 from map").arg(name));
+  KxQArgChangeParamRefValuesVisitor visitor(name, QString(), KxQConfigData::REFERENCE_MAP_ITEM);
+  proxy->visit(&visitor, QModelIndex());
 }
 
 bool FWEEditMapWindow::confirmDeleteReferencedItems(

@@ -75,7 +75,7 @@ FWEPaneMap::FWEPaneMap(QWidget *mapWindow, QSplitter *parent, const char *name, 
   myMapView->setLineTypeColor(0, Qt::gray);
   mySplitter->addWidget(myMapView);
   mySplitter->setStretchFactor(0, 3);
-  connect(myMapView.data(), &KxQMapViewWidget::resized, this, [this](int, int) { fitView(); });
+  connect(myMapView.data(), &KxQMapViewWidget::resized, this, &FWEPaneMap::handleViewResized);
   connect(myMapView.data(), &KxQMapViewWidget::shown, this, [this] { fitView(); });
   if (window == nullptr)
     return;
@@ -199,6 +199,27 @@ void FWEPaneMap::fitView()
   myIsFitDone = true;
   myMapView->updateScreenRect(myMapView->size());
   myMapView->moveAround(bounds, 0.95);
+  myIsFitKept = true;
+  myFitZoom = myMapView->zoom();
+  myFitCenter = myMapView->center();
+}
+
+void FWEPaneMap::handleViewResized()
+{
+  // The window settles its layout (panes, tool bars, maximising) after the
+  // first fit: until the user zooms or pans, the fit follows the view's
+  // size. A resize keeps the zoom and the centre, but for rounding.
+  if (myIsFitKept && !myMapView.isNull())
+  {
+    const QPointF center = myMapView->center();
+    const double zoom = myMapView->zoom();
+    myIsFitKept = qAbs(zoom - myFitZoom) <= 1e-9 * myFitZoom &&
+                  qAbs(center.x() - myFitCenter.x()) <= 1e-6 &&
+                  qAbs(center.y() - myFitCenter.y()) <= 1e-6;
+    if (myIsFitKept)
+      myIsFitPending = true;
+  }
+  fitView();
 }
 
 FWEMapView *FWEPaneMap::mapViewWidget() const

@@ -414,13 +414,7 @@ void FWEActionsMapScan::showScanToolBar()
   if (!KXQ_ASSERT_TEXT(bar != nullptr, "toolBar != NULL", UNIT))
     return;
   // Beside the scan window, or the windows' area without one.
-  QWidget *window = myEditWindowPtr.data();
-  if (window == nullptr)
-    window = main->mdiArea();
-  if (auto *palette = qobject_cast<KxQPaletteToolBar *>(bar))
-    palette->openBeside(window);
-  else
-    bar->show();
+  KxQPaletteToolBar::openBeside(bar, myEditWindowPtr.data(), main->mdiArea());
 }
 
 void FWEActionsMapScan::hideScanToolBar()

@@ -1,0 +1,394 @@
+// The map view as a user meets it in the real main window: the wheel zooms a
+// map as soon as it opens and after its tab is chosen, with no click into it
+// first; Select works again once Show Robot is turned off; a robot's map
+// first shows whole, also in a maximised main window. Runs offscreen and on
+// a real X server (xvfb-run, xcb: real focus and activation; with no window
+// manager the test gives the maximised window the screen itself). Pictures
+// stay in the build folder (journeys/view_*.png).
+#include "journey_app_support.h"
+#include "journey_robot_support.h"
+
+#include "FWEMap/FWEActionsDraw.h"
+#include "FWEMap/FWEButtonShowRobot.h"
+#include "FWEMap/FWEEditMapWindow.h"
+#include "FWEMap/FWEPaneMap.h"
+#include "FWEGui/FWEMainWindow.h"
+#include "KxQCore/KxQDoubleRect.h"
+#include "KxQCore/KxQGoalData.h"
+#include "KxQGui/KxQAction.h"
+#include "KxQGui/KxQActionsMap.h"
+#include "KxQGui/KxQPseudoTabWidget.h"
+#include "KxQMap/KxQMap.h"
+#include "KxQMap/KxQMapData.h"
+#include "KxQMap/KxQMapViewWidget.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QGuiApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScreen>
+#include <QTabBar>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+#include <QWheelEvent>
+
+#include <cstdio>
+
+using kxqtest::flushEvents;
+using kxqtest::waitFor;
+
+namespace journey_view
+{
+/// One notch of the wheel over a point of the view, delivered as the window
+/// system delivers it: to the widget under the pointer, whatever has the
+/// focus. The zoom afterwards.
+double wheelOver(KxQMapViewWidget *view, const QPoint &at, int notches)
+{
+  // A box that closed left no window active: the window system gives the
+  // activation back to the main window, whose own focus returns with it.
+  if (QApplication::activeWindow() == nullptr)
+    QApplication::setActiveWindow(view->window());
+  const QPoint global = view->mapToGlobal(at);
+  QWidget *target = QApplication::widgetAt(global);
+  if (target == nullptr)
+    target = view->window()->childAt(view->window()->mapFromGlobal(global));
+  if (target == nullptr)
+    return view->zoom();
+  const QPoint local = target->mapFromGlobal(global);
+  QWheelEvent event(QPointF(local), QPointF(global), QPoint(), QPoint(0, 120 * notches),
+                    Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(target, &event);
+  flushEvents();
+  return view->zoom();
+}
+
+/// Where the keyboard focus is, for a failure's message.
+std::string focusName()
+{
+  QWidget *w = QApplication::focusWidget();
+  QString out;
+  for (; w != nullptr; w = w->parentWidget())
+    out += QString::fromLatin1(w->metaObject()->className()) + QLatin1Char('/');
+  return out.toStdString() + " active " +
+         (QApplication::activeWindow() ? QApplication::activeWindow()->metaObject()->className()
+                                       : "none");
+}
+
+/// Whether a notch of the wheel over the view's middle zooms it in.
+bool isWheelZooming(KxQMapViewWidget *view)
+{
+  const double before = view->zoom();
+  const double after = wheelOver(view, view->rect().center(), 1);
+  return after > before * 1.1;
+}
+
+/// The map's extent on the screen, in the view's pixels.
+QRect pixelsOf(KxQMapViewWidget *view, const KxQDoubleRect &bounds)
+{
+  const QPoint a = journeyapp::pixelOf(view, bounds.minX, bounds.minY);
+  const QPoint b = journeyapp::pixelOf(view, bounds.maxX, bounds.maxY);
+  return QRect(a, b).normalized();
+}
+
+/// What is wrong with the view's first look at the map, or empty: the
+/// map lies inside the view and fills most of it one way.
+QString fitFault(KxQMapViewWidget *view)
+{
+  KxQMapData *data = view->mapData();
+  if (data == nullptr)
+    return QStringLiteral("no map data");
+  const QRect map = pixelsOf(view, data->boundingRect());
+  const QRect room = view->rect();
+  const double fill =
+      qMax(double(map.width()) / room.width(), double(map.height()) / room.height());
+  if (room.contains(map) && fill > 0.8)
+    return QString();
+  return QStringLiteral("map at %1,%2 %3x%4 in a view of %5x%6")
+      .arg(map.x())
+      .arg(map.y())
+      .arg(map.width())
+      .arg(map.height())
+      .arg(room.width())
+      .arg(room.height());
+}
+
+/// The button of an action in a pane of the map window (its Draw palette
+/// unless another is named).
+QToolButton *paneButton(FWEEditMapWindow *map, QAction *action,
+                        int paneId = FWEEditMapWindow::DRAW_PANE)
+{
+  QWidget *palette = map->pane(paneId);
+  if (palette == nullptr)
+    return nullptr;
+  for (QToolButton *button : palette->findChildren<QToolButton *>())
+    if (button->defaultAction() == action)
+      return button;
+  return nullptr;
+}
+
+/// Clicks the map tool bar's Show Robot button, in the tool bar's menu of
+/// the buttons it has no room for when need be.
+bool clickShowRobot(FWEEditMapWindow *map)
+{
+  auto *pane = qobject_cast<FWEPaneMap *>(map->pane(FWEEditMapWindow::MAP_PANE));
+  if (pane == nullptr || pane->mapToolBar() == nullptr)
+    return false;
+  QToolBar *bar = pane->mapToolBar();
+  auto shownButton = [bar]() -> FWEButtonShowRobot *
+  {
+    for (FWEButtonShowRobot *button : bar->findChildren<FWEButtonShowRobot *>())
+      if (button->isVisible() && button->isEnabled())
+        return button;
+    return nullptr;
+  };
+  flushEvents();
+  if (FWEButtonShowRobot *button = shownButton())
+  {
+    QTest::mouseClick(button, Qt::LeftButton);
+    flushEvents();
+    return true;
+  }
+  // The tool bar's menu runs its own loop: the click comes from inside it,
+  // then Esc closes the menu.
+  bool isClicked = false;
+  journey::Poll clicker(
+      [&]
+      {
+        FWEButtonShowRobot *button = isClicked ? nullptr : shownButton();
+        if (button == nullptr)
+          return;
+        isClicked = true;
+        QTest::mouseClick(button, Qt::LeftButton);
+        if (QWidget *menu = QApplication::activePopupWidget())
+          QTest::keyClick(menu, Qt::Key_Escape);
+      });
+  for (QToolButton *more : bar->findChildren<QToolButton *>())
+    if (more->inherits("QToolBarExtension") && more->isVisible())
+      QTest::mouseClick(more, Qt::LeftButton);
+  const bool isDone = waitFor([&] { return isClicked; });
+  flushEvents();
+  return isDone;
+}
+
+/// Closes the robot's status dialogs that came up on connecting, as a user
+/// closes them.
+void closeStatusDialogs()
+{
+  for (QWidget *widget : QApplication::topLevelWidgets())
+    if (auto *dialog = qobject_cast<QDialog *>(widget))
+      if (dialog->isVisible() && !dialog->isModal())
+        dialog->close();
+  flushEvents();
+}
+
+void allowXServerFocusNote(journeyapp::WarningTrap &trap)
+{
+  trap.allow(QStringLiteral("(BadMatch), sequence:"),
+             QStringLiteral("a dialog answered at once asks the X server for the focus after "
+                            "it has gone"));
+}
+
+/// The main window's tab of a document window.
+int tabOf(QTabBar *tabs, QWidget *window)
+{
+  QMdiArea *area = FWEMainWindow::getIt()->findChild<QMdiArea *>();
+  const QList<QMdiSubWindow *> subs = area->subWindowList(QMdiArea::CreationOrder);
+  for (int i = 0; i < tabs->count() && i < subs.size(); ++i)
+    if (subs.at(i)->widget() == window)
+      return i;
+  return -1;
+}
+
+/// The whole screen on an X server, else the main window; kept in the build
+/// folder.
+void keepView(const QString &name)
+{
+  flushEvents();
+  if (QGuiApplication::platformName() == QLatin1String("xcb"))
+  {
+    const QString path = journeyapp::artefactFolder() + QLatin1Char('/') + name + ".png";
+    QGuiApplication::primaryScreen()->grabWindow(0).save(path);
+    return;
+  }
+  journeyapp::keepShot(name);
+}
+} // namespace journey_view
+
+using namespace journey_view;
+
+// A map opened from File > Open zooms with the wheel before any click into
+// it; so does the first again when its tab is chosen after a second map.
+TEST(JourneyView, WheelZoomsAMapAsSoonAsItOpensOrItsTabIsChosen)
+{
+  FWEMainWindow *main = journey::showMainWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+  QApplication::setActiveWindow(main);
+  journeyapp::WarningTrap trap;
+  allowXServerFocusNote(trap);
+  fwtest::TempDir root("fwe_journey_view_wheel");
+  root.write("plant.map", journey::plantMap());
+  root.write("store.map", journey::plantMap());
+  const QString plantPath = QString::fromStdString(root.file("plant.map"));
+  const QString storePath = QString::fromStdString(root.file("store.map"));
+
+  trap.stage(QStringLiteral("first map"));
+  FWEEditMapWindow *plant = journeyapp::openMap(plantPath);
+  ASSERT_NE(nullptr, plant);
+  KxQMapViewWidget *plantView = plant->mapViewWidget();
+  ASSERT_TRUE(waitFor([&] { return plantView->isVisible(); }));
+  flushEvents();
+  EXPECT_TRUE(isWheelZooming(plantView)) << "focus on " << focusName();
+
+  trap.stage(QStringLiteral("second map"));
+  FWEEditMapWindow *store = journeyapp::openMap(storePath);
+  ASSERT_NE(nullptr, store);
+  KxQMapViewWidget *storeView = store->mapViewWidget();
+  ASSERT_TRUE(waitFor([&] { return storeView->isVisible() && main->activeEditWindow() == store; }));
+  flushEvents();
+  EXPECT_TRUE(isWheelZooming(storeView));
+
+  // The first map's tab, clicked as a user does.
+  trap.stage(QStringLiteral("tab chosen"));
+  QTabBar *tabs = main->findChild<QMdiArea *>()->findChild<QTabBar *>();
+  ASSERT_NE(nullptr, tabs);
+  const int plantTab = tabOf(tabs, plant);
+  ASSERT_LE(0, plantTab);
+  QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(plantTab).center());
+  ASSERT_TRUE(waitFor([&] { return plantView->isVisible() && main->activeEditWindow() == plant; }));
+  flushEvents();
+  EXPECT_TRUE(isWheelZooming(plantView));
+  keepView(QStringLiteral("view_wheel"));
+
+  store->close();
+  plant->close();
+  ASSERT_TRUE(waitFor([] { return journey::openEditWindows().isEmpty(); }));
+  flushEvents();
+  EXPECT_TRUE(trap.isClean()) << trap.warnings().toStdString();
+}
+
+// A robot's map window: the wheel zooms it as it opens; turning Show Robot
+// on and off brings Select back, checked, and a click picks a goal again.
+TEST(JourneyView, SelectWorksAgainAfterShowRobotIsTurnedOff)
+{
+  FWEMainWindow *main = journey::showMainWindow();
+  // Room for the whole map tool bar beside the Draw and Build tabs.
+  main->resize(1600, 1000);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+  QApplication::setActiveWindow(main);
+  journeyapp::WarningTrap trap;
+  allowXServerFocusNote(trap);
+  fwtest::TempDir root("fwe_journey_view_select");
+  root.write("plant.map", journey::plantMap());
+  journey::Fixture fixture;
+  ASSERT_NE(0, fixture.start({"robot", root.dir(), "operator", "secret"}));
+  const QString server = fixture.server();
+  journey::chooseWindows(false, false, true);
+  const int robotId =
+      journey::connectAs(server, QStringLiteral("operator"), QStringLiteral("secret"));
+  ASSERT_NE(0, robotId);
+  FWEEditMapWindow *map = journey::robotMapWindow(robotId);
+  ASSERT_NE(nullptr, map);
+  KxQMapViewWidget *view = map->mapViewWidget();
+  ASSERT_TRUE(waitFor([&] { return journeyapp::isMapShown(map) && view->isVisible(); }));
+  flushEvents();
+  closeStatusDialogs();
+  EXPECT_TRUE(isWheelZooming(view)) << "focus on " << focusName();
+
+  // Show Robot on, then off, with its button.
+  ASSERT_TRUE(clickShowRobot(map));
+  ASSERT_TRUE(waitFor([&] { return map->robotIdOfMiniVigilux() == robotId; }));
+  ASSERT_FALSE(map->canDraw());
+  ASSERT_TRUE(clickShowRobot(map));
+  ASSERT_TRUE(waitFor([&] { return map->robotIdOfMiniVigilux() == 0 && map->canDraw(); }));
+  flushEvents();
+
+  // The Draw tab's Select button is on and a click selects a goal.
+  QWidget *draw = map->pane(FWEEditMapWindow::DRAW_PANE);
+  ASSERT_NE(nullptr, draw);
+  map->tabBox()->setCurrentIndex(map->tabBox()->indexOf(draw));
+  flushEvents();
+  KxQAction *select = map->drawActions()->selectAction();
+  QToolButton *selectButton = paneButton(map, select);
+  ASSERT_NE(nullptr, selectButton);
+  EXPECT_TRUE(selectButton->isEnabled());
+  EXPECT_TRUE(select->isChecked());
+  // The shown robot took the view to itself: Fit in Window of the map's
+  // tool bar brings the goals back.
+  QToolButton *fit =
+      paneButton(map, map->mapActions()->fitInWindowAction(), FWEEditMapWindow::MAP_PANE);
+  ASSERT_NE(nullptr, fit);
+  QTest::mouseClick(fit, Qt::LeftButton);
+  flushEvents();
+  KxQGoalData *packing = map->mapData()->findGoal(QStringLiteral("Packing"));
+  ASSERT_NE(nullptr, packing);
+  // Clear of the label, where the goal's mark is drawn.
+  const QPoint at = journeyapp::pixelOf(view, packing->x(), packing->y());
+  ASSERT_TRUE(view->rect().contains(at));
+  QTest::mouseMove(view, at);
+  QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, at);
+  flushEvents();
+  EXPECT_EQ(1, view->map()->selectedCount());
+  keepView(QStringLiteral("view_robot_map_after_show_robot"));
+
+  ASSERT_TRUE(journey::disconnectRobot(server, robotId));
+  fixture.stop();
+  flushEvents();
+  EXPECT_TRUE(trap.isClean()) << trap.warnings().toStdString();
+}
+
+// In a maximised main window the robot's map, downloaded after its window
+// shows, is first shown whole and fitted to the view.
+TEST(JourneyView, RobotMapFirstShowsWholeInAMaximisedMainWindow)
+{
+  journeyapp::startApplication();
+  FWEMainWindow *main = FWEMainWindow::getIt();
+  main->resize(900, 700);
+  main->showMaximized();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+  const QRect screen = main->screen()->availableGeometry();
+  // With no window manager on the X server, its part is done here: the
+  // window takes the screen.
+  auto isScreenWide = [&] { return main->frameGeometry().width() >= screen.width() - 40; };
+  if (!waitFor(isScreenWide, 3000))
+    main->setGeometry(screen);
+  ASSERT_TRUE(waitFor(isScreenWide)) << main->width() << "x" << main->height();
+  QApplication::setActiveWindow(main);
+  journeyapp::WarningTrap trap;
+  allowXServerFocusNote(trap);
+  fwtest::TempDir root("fwe_journey_view_fit");
+  root.write("plant.map", journey::plantMap());
+  journey::Fixture fixture;
+  ASSERT_NE(0, fixture.start({"robot", root.dir(), "operator", "secret"}));
+  const QString server = fixture.server();
+  journey::chooseWindows(false, false, true);
+  const int robotId =
+      journey::connectAs(server, QStringLiteral("operator"), QStringLiteral("secret"));
+  ASSERT_NE(0, robotId);
+  FWEEditMapWindow *map = journey::robotMapWindow(robotId);
+  ASSERT_NE(nullptr, map);
+  KxQMapViewWidget *view = map->mapViewWidget();
+  ASSERT_TRUE(waitFor([&] { return journeyapp::isMapShown(map) && view->isVisible(); }));
+  flushEvents();
+  keepView(QStringLiteral("view_robot_map_maximised_first_show"));
+  const QString fault = fitFault(view);
+  EXPECT_TRUE(fault.isEmpty()) << fault.toStdString();
+  std::printf("journey view: view %dx%d in a main window of %dx%d\n", view->width(), view->height(),
+              main->width(), main->height());
+
+  // A zoom of the user's own stays when the window is resized.
+  closeStatusDialogs();
+  const double fitted = view->zoom();
+  const double zoomed = wheelOver(view, view->rect().center(), 2);
+  EXPECT_LT(fitted * 1.3, zoomed);
+  main->showNormal();
+  ASSERT_TRUE(waitFor([&] { return !main->isMaximized(); }));
+  flushEvents();
+  EXPECT_DOUBLE_EQ(zoomed, view->zoom());
+
+  ASSERT_TRUE(journey::disconnectRobot(server, robotId));
+  fixture.stop();
+  flushEvents();
+  EXPECT_TRUE(trap.isClean()) << trap.warnings().toStdString();
+}
