@@ -164,9 +164,21 @@ bool clickShowRobot(FWEEditMapWindow *map)
         if (QWidget *menu = QApplication::activePopupWidget())
           QTest::keyClick(menu, Qt::Key_Escape);
       });
-  for (QToolButton *more : bar->findChildren<QToolButton *>())
-    if (more->inherits("QToolBarExtension") && more->isVisible())
-      QTest::mouseClick(more, Qt::LeftButton);
+  // The button may go into the tool bar's "more" menu only once the bar
+  // has laid out again (a shown robot widens it): that menu is opened as
+  // soon as it is there.
+  journey::Poll opener(
+      [&]
+      {
+        if (isClicked || shownButton() != nullptr || QApplication::activePopupWidget() != nullptr)
+          return;
+        for (QToolButton *more : bar->findChildren<QToolButton *>())
+          if (more->inherits("QToolBarExtension") && more->isVisible())
+          {
+            QTest::mouseClick(more, Qt::LeftButton);
+            return;
+          }
+      });
   const bool isDone = waitFor([&] { return isClicked; });
   flushEvents();
   return isDone;
