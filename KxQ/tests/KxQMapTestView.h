@@ -83,14 +83,14 @@ public:
   QImage myImage;
 };
 
-/// The rectangle of dark pixels (text, lines) the image with has and the
-/// image without lacks.
-inline QRect darkInkAdded(const QImage &with, const QImage &without)
+/// The pixels the image with has noticeably darker than the image without:
+/// a text's ink with its anti-aliased edges, not a label's pale fill.
+inline QRect inkAdded(const QImage &with, const QImage &without)
 {
   QRect ink;
   for (int y = 0; y < with.height(); ++y)
     for (int x = 0; x < with.width(); ++x)
-      if (with.pixel(x, y) != without.pixel(x, y) && qGray(with.pixel(x, y)) < 128)
+      if (qGray(with.pixel(x, y)) < qGray(without.pixel(x, y)) - 64)
         ink = ink.united(QRect(x, y, 1, 1));
   return ink;
 }

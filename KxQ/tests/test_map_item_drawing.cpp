@@ -35,6 +35,7 @@
 
 using kxqtest::flushEvents;
 using kxqtest::ImageMapView;
+using kxqtest::inkAdded;
 using kxqtest::MessageCapture;
 
 namespace
@@ -68,18 +69,6 @@ std::set<QRgb> colorsAround(ImageMapView &view, double x, double y, int half = 6
     for (int dx = -half; dx <= half; ++dx)
       colors.insert(view.myImage.pixel(c.x() + dx, c.y() + dy));
   return colors;
-}
-
-/// The pixels the image with has noticeably darker than the image without:
-/// a text's ink with its anti-aliased edges.
-QRect inkAdded(const QImage &with, const QImage &without)
-{
-  QRect ink;
-  for (int y = 0; y < with.height(); ++y)
-    for (int x = 0; x < with.width(); ++x)
-      if (qGray(with.pixel(x, y)) < qGray(without.pixel(x, y)) - 64)
-        ink = ink.united(QRect(x, y, 1, 1));
-  return ink;
 }
 
 bool nearColour(QRgb pixel, const QColor &expected, int tolerance = 3)

@@ -40,6 +40,7 @@
 
 using kxqtest::flushEvents;
 using kxqtest::ImageMapView;
+using kxqtest::inkAdded;
 
 namespace
 {
@@ -56,18 +57,6 @@ QRect inkBounds(const QImage &image, const QColor &only = QColor())
         r = r.united(QRect(x, y, 1, 1));
     }
   return r;
-}
-
-/// The pixels the image with has noticeably darker than the image without:
-/// a text's ink with its anti-aliased edges, not the label's pale fill.
-QRect inkAdded(const QImage &with, const QImage &without)
-{
-  QRect ink;
-  for (int y = 0; y < with.height(); ++y)
-    for (int x = 0; x < with.width(); ++x)
-      if (qGray(with.pixel(x, y)) < qGray(without.pixel(x, y)) - 64)
-        ink = ink.united(QRect(x, y, 1, 1));
-  return ink;
 }
 
 int countColor(const QImage &image, const QColor &color)
