@@ -32,8 +32,9 @@ function(fw_suite_tests program label timeout dir)
         LABELS "${label}" TIMEOUT "${timeout}" WORKING_DIRECTORY "${dir}")
       # A suite named ...Timing judges how soon something happens: it runs
       # alone, so that the load of other tests neither fails it nor makes
-      # its bound wide enough for its fault to pass.
-      if(suite MATCHES "Timing$")
+      # its bound wide enough for its fault to pass. So do the quit
+      # journeys, which bound how soon the application ends.
+      if(suite MATCHES "Timing$" OR suite MATCHES "^JourneyQuitRobots")
         set_tests_properties("${suite}" PROPERTIES RUN_SERIAL TRUE)
       endif()
     endif()
