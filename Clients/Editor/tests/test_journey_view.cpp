@@ -184,6 +184,25 @@ bool clickShowRobot(FWEEditMapWindow *map)
   return isDone;
 }
 
+/// Starts the fixture robot on the plant map in root and connects to it
+/// with the Map window chosen, until the window shows the map.
+void connectRobotMap(fwtest::TempDir &root, journey::Fixture &fixture, int *robotId,
+                     FWEEditMapWindow **map)
+{
+  root.write("plant.map", journey::plantMap());
+  ASSERT_NE(0, fixture.start({"robot", root.dir(), "operator", "secret"}));
+  journey::chooseWindows(false, false, true);
+  *robotId =
+      journey::connectAs(fixture.server(), QStringLiteral("operator"), QStringLiteral("secret"));
+  ASSERT_NE(0, *robotId);
+  *map = journey::robotMapWindow(*robotId);
+  ASSERT_NE(nullptr, *map);
+  FWEEditMapWindow *shown = *map;
+  ASSERT_TRUE(waitFor(
+      [&] { return journeyapp::isMapShown(shown) && shown->mapViewWidget()->isVisible(); }));
+  flushEvents();
+}
+
 /// Closes the robot's status dialogs that came up on connecting, as a user
 /// closes them.
 void closeStatusDialogs()
@@ -292,19 +311,12 @@ TEST(JourneyView, SelectWorksAgainAfterShowRobotIsTurnedOff)
   journeyapp::WarningTrap trap;
   allowXServerFocusNote(trap);
   fwtest::TempDir root("fwe_journey_view_select");
-  root.write("plant.map", journey::plantMap());
   journey::Fixture fixture;
-  ASSERT_NE(0, fixture.start({"robot", root.dir(), "operator", "secret"}));
+  int robotId = 0;
+  FWEEditMapWindow *map = nullptr;
+  ASSERT_NO_FATAL_FAILURE(connectRobotMap(root, fixture, &robotId, &map));
   const QString server = fixture.server();
-  journey::chooseWindows(false, false, true);
-  const int robotId =
-      journey::connectAs(server, QStringLiteral("operator"), QStringLiteral("secret"));
-  ASSERT_NE(0, robotId);
-  FWEEditMapWindow *map = journey::robotMapWindow(robotId);
-  ASSERT_NE(nullptr, map);
   KxQMapViewWidget *view = map->mapViewWidget();
-  ASSERT_TRUE(waitFor([&] { return journeyapp::isMapShown(map) && view->isVisible(); }));
-  flushEvents();
   closeStatusDialogs();
   EXPECT_TRUE(isWheelZooming(view)) << "focus on " << focusName();
 
@@ -370,19 +382,12 @@ TEST(JourneyView, RobotMapFirstShowsWholeInAMaximisedMainWindow)
   journeyapp::WarningTrap trap;
   allowXServerFocusNote(trap);
   fwtest::TempDir root("fwe_journey_view_fit");
-  root.write("plant.map", journey::plantMap());
   journey::Fixture fixture;
-  ASSERT_NE(0, fixture.start({"robot", root.dir(), "operator", "secret"}));
+  int robotId = 0;
+  FWEEditMapWindow *map = nullptr;
+  ASSERT_NO_FATAL_FAILURE(connectRobotMap(root, fixture, &robotId, &map));
   const QString server = fixture.server();
-  journey::chooseWindows(false, false, true);
-  const int robotId =
-      journey::connectAs(server, QStringLiteral("operator"), QStringLiteral("secret"));
-  ASSERT_NE(0, robotId);
-  FWEEditMapWindow *map = journey::robotMapWindow(robotId);
-  ASSERT_NE(nullptr, map);
   KxQMapViewWidget *view = map->mapViewWidget();
-  ASSERT_TRUE(waitFor([&] { return journeyapp::isMapShown(map) && view->isVisible(); }));
-  flushEvents();
   keepView(QStringLiteral("view_robot_map_maximised_first_show"));
   const QString fault = fitFault(view);
   EXPECT_TRUE(fault.isEmpty()) << fault.toStdString();

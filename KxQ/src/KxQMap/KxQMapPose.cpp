@@ -9,10 +9,8 @@
 
 #include <QDebug>
 #include <QFontMetrics>
-#include <QGlyphRun>
 #include <QHash>
 #include <QPainter>
-#include <QRawFont>
 #include <QTextLayout>
 #include <QThreadPool>
 
@@ -68,35 +66,19 @@ LabelMeasures &measuresOf(const QFont &font)
   return made;
 }
 
-/// The label's box as the painter lays the text out: each glyph's box at
-/// its shaped position, kerning and fractional advances included, widened
-/// to whole pixels. The metrics' own box advances every glyph by its
-/// rounded advance alone, so it misses a kerned text's ink on either side.
-/// The height is the metrics' one.
+/// The label's box as the painter lays the text out: from the first
+/// glyph's ink to the last one's at the text's shaped advance, kerning and
+/// fractional advances included, widened to whole pixels. The metrics' own
+/// box advances every glyph by its rounded advance alone, so it misses a
+/// kerned text's ink on either side. The height is the metrics' one.
 QRect labelBounds(const QFont &font, const QString &text)
 {
   QRect bounds = QFontMetrics(font).boundingRect(text);
-  QTextLayout layout(text, font);
-  layout.beginLayout();
-  layout.createLine();
-  layout.endLayout();
-  double left = std::numeric_limits<double>::infinity();
-  double right = -left;
-  const QList<QGlyphRun> runs = layout.glyphRuns();
-  for (const QGlyphRun &run : runs)
-  {
-    const QRawFont raw = run.rawFont();
-    const QVector<quint32> glyphs = run.glyphIndexes();
-    const QVector<QPointF> positions = run.positions();
-    for (int i = 0; i < glyphs.size() && i < positions.size(); ++i)
-    {
-      const QRectF box = raw.boundingRect(glyphs.at(i));
-      if (box.width() <= 0)
-        continue; // a space: no ink
-      left = std::min(left, positions.at(i).x() + box.left());
-      right = std::max(right, positions.at(i).x() + box.right());
-    }
-  }
+  if (text.isEmpty())
+    return bounds;
+  const QFontMetricsF metrics(font);
+  const double left = metrics.leftBearing(text.front());
+  const double right = metrics.horizontalAdvance(text) - metrics.rightBearing(text.back());
   if (left < right)
   {
     bounds.moveLeft(int(std::floor(left)));
