@@ -2,22 +2,28 @@
 // package (once as it was opened, once after one edit), exporting the map
 // as a 4000 x 4000 PNG image, opening big maps through the main window
 // (until usable, the stalls of the first 10 s, the peak memory and the
-// close), and the frames of a big map at 1280 x 800 (full extent, zoom and
-// pan steps). The GUI thread's stalls are printed on standard error.
+// close), the frames of a big map at 1280 x 800 (full extent, zoom and pan
+// steps), the map under the hand (drag, hover and wheel fed in where the
+// window system feeds them), Save As of a big map in its window, and the
+// memory a closed window gives back. The GUI thread's stalls are printed on
+// standard error.
 
 #include "BenchSupport.h"
 
 #include "FWECommand/FWEUndoStack.h"
 #include "FWECore/FWEEditWindow.h"
+#include "FWECore/FWEFileFormats.h"
 #include "FWECore/FWEMainWindowUserPrefs.h"
 #include "FWEGui/FWEMainWindow.h"
 #include "FWECore/FWEWindowKinds.h"
 #include "FWEMap/FWEEditMapWindow.h"
 #include "FWEMap/FWEImageUserPrefs.h"
+#include "KxQCore/KxQCoordDataSubject.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGoalData.h"
 #include "KxQMap/KxQMap.h"
 #include "KxQMap/KxQMapData.h"
+#include "KxQMap/KxQMapTileCache.h"
 #include "KxQMap/KxQMapView.h"
 #include "KxQMap/KxQMapViewWidget.h"
 #include "zip/KxZipFile.h"
@@ -26,20 +32,45 @@
 #include "fwtesting/TestUtil.h"
 #include "fwtesting/qt/KxQStallMonitor.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QFile>
 #include <QPointer>
 #include <QSettings>
+#include <QTimer>
+#include <QWindow>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
+#include <vector>
+
+// The window system's input queue. Its header is not installed with the
+// public Qt headers; the declarations match the ones Qt exports, so the rows
+// feed mouse and wheel input in where the platform feeds it.
+class QWindowSystemInterface
+{
+public:
+  struct SynchronousDelivery
+  {
+  };
+  template <typename Delivery>
+  static bool handleMouseEvent(QWindow *window, const QPointF &local, const QPointF &global,
+                               Qt::MouseButtons state, Qt::MouseButton button, QEvent::Type type,
+                               Qt::KeyboardModifiers mods, Qt::MouseEventSource source);
+  static bool handleWheelEvent(QWindow *window, const QPointF &local, const QPointF &global,
+                               QPoint pixelDelta, QPoint angleDelta, Qt::KeyboardModifiers mods,
+                               Qt::ScrollPhase phase, Qt::MouseEventSource source);
+};
 
 namespace
 {
@@ -201,19 +232,26 @@ BENCHMARK(BM_ExportLargePng)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTi
 
 // ---------------------------------------------------------------- big maps
 
-/// Peak resident memory of the process in MB (VmHWM).
-double peakMb()
+/// A line of /proc/self/status ("VmRSS:", "VmHWM:") in MB.
+double statusMb(const char *key)
 {
   FILE *status = std::fopen("/proc/self/status", "r");
   if (status == nullptr)
     return 0;
+  const size_t keyLength = std::strlen(key);
   char line[256];
   double kb = 0;
   while (std::fgets(line, sizeof(line), status) != nullptr)
-    if (std::strncmp(line, "VmHWM:", 6) == 0)
-      kb = std::atof(line + 6);
+    if (std::strncmp(line, key, keyLength) == 0)
+      kb = std::atof(line + keyLength);
   std::fclose(status);
   return kb / 1024;
+}
+
+/// Peak resident memory of the process in MB.
+double peakMb()
+{
+  return statusMb("VmHWM:");
 }
 
 /// Starts the peak anew from the present resident size.
@@ -249,6 +287,23 @@ std::string mapFile(const std::string &name, const fwtest::MapRecipe &recipe)
   return path;
 }
 
+std::string canonicalMap(int points)
+{
+  return mapFile("canonical" + std::to_string(points) + ".map", canonicalRecipe(points, false));
+}
+
+/// A small map of many goals: 1,000 points and no lines.
+std::string goalsMap(int goals)
+{
+  fwtest::MapRecipe recipe;
+  recipe.twoScanTypes = false;
+  recipe.points = 1000;
+  recipe.lines = 0;
+  recipe.objects = 0;
+  recipe.goals = goals;
+  return mapFile("goals" + std::to_string(goals) + ".map", recipe);
+}
+
 /// The main window at a size that gives the map view 1280 x 800.
 void sizeMainWindow(FWEEditMapWindow *window)
 {
@@ -272,6 +327,24 @@ void pumpFor(int msec)
   timer.start();
   while (timer.elapsed() < msec)
     QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+}
+
+/// Closes the window unchanged and waits for its deletion; the milliseconds
+/// that took.
+double closeWindow(FWEEditMapWindow *window)
+{
+  QPointer<FWEEditMapWindow> guard(window);
+  window->undoStack()->setClean();
+  QElapsedTimer closing;
+  closing.start();
+  window->close();
+  waitUntil(
+      [&guard]
+      {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return guard.isNull();
+      });
+  return double(closing.nsecsElapsed()) / 1e6;
 }
 
 /// Opens the map as a user does, then keeps the GUI thread turning for 10 s
@@ -314,19 +387,7 @@ void openInWindow(benchmark::State &state, const std::string &path, const char *
                  usableMs);
     stalls.print("  open and the first 10 s");
     stalls.printStalls();
-
-    QPointer<FWEEditMapWindow> guard(window);
-    window->undoStack()->setClean();
-    QElapsedTimer closing;
-    closing.start();
-    window->close();
-    waitUntil(
-        [&guard]
-        {
-          QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-          return guard.isNull();
-        });
-    state.counters["close_ms"] = double(closing.nsecsElapsed()) / 1e6;
+    state.counters["close_ms"] = closeWindow(window);
     QCoreApplication::processEvents();
   }
 }
@@ -334,9 +395,8 @@ void openInWindow(benchmark::State &state, const std::string &path, const char *
 void BM_OpenCanonicalMapInWindow(benchmark::State &state)
 {
   const int points = int(state.range(0));
-  const std::string path =
-      mapFile("canonical" + std::to_string(points) + ".map", canonicalRecipe(points, false));
-  openInWindow(state, path, ("canonical map of " + std::to_string(points) + " points").c_str());
+  openInWindow(state, canonicalMap(points),
+               ("canonical map of " + std::to_string(points) + " points").c_str());
 }
 BENCHMARK(BM_OpenCanonicalMapInWindow)
     ->Arg(1000000)
@@ -361,33 +421,235 @@ BENCHMARK(BM_OpenWallsMapInWindow)
 
 void BM_OpenGoalsInWindow(benchmark::State &state)
 {
-  fwtest::MapRecipe recipe;
-  recipe.twoScanTypes = false;
-  recipe.points = 1000;
-  recipe.lines = 0;
-  recipe.objects = 0;
-  recipe.goals = int(state.range(0));
-  const std::string path = mapFile("goals" + std::to_string(recipe.goals) + ".map", recipe);
-  openInWindow(state, path, (std::to_string(recipe.goals) + " goals").c_str());
+  const int goals = int(state.range(0));
+  openInWindow(state, goalsMap(goals), (std::to_string(goals) + " goals").c_str());
 }
 BENCHMARK(BM_OpenGoalsInWindow)->Arg(50000)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
-/// The canonical 1M map open in a map window for the frame rows.
-FWEEditMapWindow *viewWindow()
+// ------------------------------------------------------ frames and input
+
+/// A map open in a window of its own for one row: the main window shown,
+/// the view 1280 x 800, 3 s to settle and its tiles' pictures made. Closed (and deleted) at the
+/// latest when the row ends, so that no row draws on what an earlier one left.
+class RowWindow
 {
-  static QPointer<FWEEditMapWindow> window;
-  if (window.isNull())
+public:
+  explicit RowWindow(const std::string &path)
   {
     FWEMainWindow::getIt()->show();
-    window = openWindow(
-        QString::fromStdString(mapFile("canonical1000000.map", canonicalRecipe(1000000, false))));
-    if (window.isNull())
-      return nullptr;
-    window->showMaximized();
-    sizeMainWindow(window);
+    myWindow = openWindow(QString::fromStdString(path));
+    if (myWindow.isNull() || myWindow->mapData() == nullptr)
+      return;
+    myWindow->showMaximized();
+    sizeMainWindow(myWindow);
     pumpFor(3000);
+    // The tiles' pictures made first: their arrival repaints the view.
+    QElapsedTimer waited;
+    waited.start();
+    while (KxQMapTileCache::jobsInFlight() > 0 && waited.elapsed() < 30000)
+      pumpFor(100);
+    pumpFor(500);
   }
-  return window;
+  ~RowWindow()
+  {
+    if (!myWindow.isNull())
+      closeWindow(myWindow);
+  }
+  RowWindow(const RowWindow &) = delete;
+  RowWindow &operator=(const RowWindow &) = delete;
+
+  /// Null when the window is ready, else why it is not.
+  const char *error() const
+  {
+    if (myWindow.isNull() || myWindow->mapData() == nullptr || view() == nullptr)
+      return "the map did not open";
+    if (view()->size() != QSize(1280, 800))
+      return "the map view is not 1280 x 800";
+    return nullptr;
+  }
+
+  FWEEditMapWindow *window() const { return myWindow; }
+  KxQMapViewWidget *view() const { return myWindow.isNull() ? nullptr : myWindow->mapViewWidget(); }
+
+private:
+  QPointer<FWEEditMapWindow> myWindow;
+};
+
+/// Counts, from outside, the paints of a widget and the mouse moves that
+/// reach it.
+class ViewProbe : public QObject
+{
+public:
+  explicit ViewProbe(QWidget *view) : myView(view) { view->installEventFilter(this); }
+  ~ViewProbe() override
+  {
+    if (!myView.isNull())
+      myView->removeEventFilter(this);
+  }
+
+  int paints() const { return myPaints; }
+  int moves() const { return myMoves; }
+
+  /// Turns the event loop until the widget has painted more than paints
+  /// times, at most 5 s; whether it did.
+  bool waitForPaint(int paints) const
+  {
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    deadline.start(5000);
+    while (myPaints <= paints && deadline.isActive())
+      QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    return myPaints > paints;
+  }
+
+protected:
+  bool eventFilter(QObject *, QEvent *event) override
+  {
+    if (event->type() == QEvent::Paint)
+      ++myPaints;
+    else if (event->type() == QEvent::MouseMove)
+      ++myMoves;
+    return false;
+  }
+
+private:
+  QPointer<QWidget> myView;
+  int myPaints = 0;
+  int myMoves = 0;
+};
+
+/// The mouse and the wheel over a widget, fed to its top-level window as
+/// the window system feeds them: the application routes each to the widget
+/// under the cursor (or the one holding the mouse grab) itself.
+class Pointer
+{
+public:
+  explicit Pointer(QWidget *view) : myView(view) {}
+
+  /// Moves to at (the widget's pixels); the milliseconds the application
+  /// took to handle the move.
+  double move(const QPoint &at) { return send(at, Qt::NoButton, QEvent::MouseMove); }
+  void press(const QPoint &at, Qt::MouseButton button)
+  {
+    myButtons |= button;
+    send(at, button, QEvent::MouseButtonPress);
+  }
+  void release(const QPoint &at, Qt::MouseButton button)
+  {
+    myButtons &= ~Qt::MouseButtons(button);
+    send(at, button, QEvent::MouseButtonRelease);
+  }
+  /// Queues a wheel turn of delta eighths of a degree at at; it is handled
+  /// when events are next processed.
+  void wheel(const QPoint &at, int delta)
+  {
+    if (QWindow *window = myView->window()->windowHandle())
+      QWindowSystemInterface::handleWheelEvent(window, QPointF(myView->mapTo(myView->window(), at)),
+                                               QPointF(myView->mapToGlobal(at)), QPoint(),
+                                               QPoint(0, delta), Qt::NoModifier, Qt::NoScrollPhase,
+                                               Qt::MouseEventNotSynthesized);
+  }
+
+private:
+  double send(const QPoint &at, Qt::MouseButton button, QEvent::Type type)
+  {
+    QWindow *window = myView->window()->windowHandle();
+    if (window == nullptr)
+      return 0;
+    const QPointF local(myView->mapTo(myView->window(), at));
+    const QPointF global(myView->mapToGlobal(at));
+    QElapsedTimer timer;
+    timer.start();
+    QWindowSystemInterface::handleMouseEvent<QWindowSystemInterface::SynchronousDelivery>(
+        window, local, global, myButtons, button, type, Qt::NoModifier,
+        Qt::MouseEventNotSynthesized);
+    return double(timer.nsecsElapsed()) / 1e6;
+  }
+
+  QWidget *myView;
+  Qt::MouseButtons myButtons = Qt::NoButton;
+};
+
+/// Frames drawn in answer to input.
+struct Frames
+{
+  int count = 0;
+  /// Wall time from the first input to the last frame, summed over runs.
+  double seconds = 0;
+  /// The longest time from an input to its frame.
+  double slowestMs = 0;
+  int moves = 0;
+  /// The time the moves' handling took, summed.
+  double moveMs = 0;
+
+  double fps() const { return seconds > 0 ? count / seconds : 0; }
+  double msPerMove() const { return moves > 0 ? moveMs / moves : 0; }
+};
+
+// This window pans with the middle (or right) button held; the left button
+// selects.
+const Qt::MouseButton PAN_BUTTON = Qt::MiddleButton;
+const int DRAG_MOVES = 40;
+const int DRAG_STEP_PIXELS = 16;
+
+/// One drag of the map: the pan button pressed in the middle of the view,
+/// moved round a square of DRAG_MOVES / 4 steps a side, each move's frame
+/// awaited, released. Null, or what went wrong.
+const char *dragOnce(KxQMapViewWidget *view, Frames *frames)
+{
+  ViewProbe probe(view);
+  Pointer pointer(view);
+  QPoint at(view->width() / 2, view->height() / 2);
+  pointer.move(at);
+  QCoreApplication::processEvents();
+  pointer.press(at, PAN_BUTTON);
+  QCoreApplication::processEvents();
+  const QPointF centerBefore = view->center();
+  const char *error = nullptr;
+  QElapsedTimer wall;
+  wall.start();
+  for (int i = 0; i < DRAG_MOVES && error == nullptr; ++i)
+  {
+    const int leg = (i / (DRAG_MOVES / 4)) % 4;
+    at += QPoint(leg == 0   ? DRAG_STEP_PIXELS
+                 : leg == 2 ? -DRAG_STEP_PIXELS
+                            : 0,
+                 leg == 1   ? DRAG_STEP_PIXELS
+                 : leg == 3 ? -DRAG_STEP_PIXELS
+                            : 0);
+    const int paints = probe.paints();
+    QElapsedTimer frame;
+    frame.start();
+    frames->moveMs += pointer.move(at);
+    ++frames->moves;
+    if (!probe.waitForPaint(paints))
+      error = "the view did not paint within 5 s of a move";
+    else if (i == 0 && view->center() == centerBefore)
+      error = "the drag did not pan the map";
+    else
+    {
+      ++frames->count;
+      frames->slowestMs = std::max(frames->slowestMs, double(frame.nsecsElapsed()) / 1e6);
+    }
+  }
+  frames->seconds += double(wall.nsecsElapsed()) / 1e9;
+  pointer.release(at, PAN_BUTTON);
+  // The next press is no double click.
+  pumpFor(QApplication::doubleClickInterval() + 100);
+  return error;
+}
+
+/// Drags the map count times, adding to frames; false, with the row
+/// skipped, if a drag failed.
+bool dragMap(benchmark::State &state, KxQMapViewWidget *view, int count, Frames *frames)
+{
+  for (int i = 0; i < count; ++i)
+    if (const char *error = dragOnce(view, frames))
+    {
+      state.SkipWithError(error);
+      return false;
+    }
+  return true;
 }
 
 enum ViewCase
@@ -398,16 +660,18 @@ enum ViewCase
 };
 
 /// Frames of the whole map (points, data lines and objects) at 1280 x 800,
-/// each step drawn at once; fps over wall time, and the slowest frame.
+/// each step drawn at once; fps over wall time, and the slowest frame. The
+/// steps are the view's own calls, not input.
 void BM_ViewCanonicalMap(benchmark::State &state, ViewCase which)
 {
-  FWEEditMapWindow *window = viewWindow();
-  if (window == nullptr)
+  RowWindow row(canonicalMap(1000000));
+  if (const char *error = row.error())
   {
-    state.SkipWithError("the map did not open");
+    state.SkipWithError(error);
     return;
   }
-  KxQMapViewWidget *view = window->mapViewWidget();
+  FWEEditMapWindow *window = row.window();
+  KxQMapViewWidget *view = row.view();
   const KxQDoubleRect bounds = window->mapData()->boundingRect(nullptr);
   view->moveAround(bounds, 1.0);
   view->setDirty(true);
@@ -467,6 +731,357 @@ BENCHMARK_CAPTURE(BM_ViewCanonicalMap, pan, VIEW_PAN)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MinTime(2.0);
+
+/// Dragging the canonical map at the extent it opens with: painted frames
+/// per wall second, the GUI time of each move's handling, the slowest frame.
+void BM_DragCanonicalMap(benchmark::State &state)
+{
+  RowWindow row(canonicalMap(int(state.range(0))));
+  if (const char *error = row.error())
+  {
+    state.SkipWithError(error);
+    return;
+  }
+  Frames frames;
+  for (auto _ : state)
+    if (!dragMap(state, row.view(), 1, &frames))
+      return;
+  state.counters["fps"] = frames.fps();
+  state.counters["gui_ms_per_move"] = frames.msPerMove();
+  state.counters["slowest_ms"] = frames.slowestMs;
+}
+BENCHMARK(BM_DragCanonicalMap)
+    ->Arg(1000000)
+    ->Arg(3000000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->UseRealTime();
+
+/// The places of a hover: the view's pixels of goals, of forbidden areas
+/// and of empty places (nothing within 20 px), in turn.
+std::vector<QPoint> hoverSpots(KxQMapViewWidget *view, int perKind)
+{
+  KxQMapData *data = view->mapData();
+  const QRect inside = view->rect().adjusted(40, 40, -40, -40);
+  std::vector<QPoint> objects[2];
+  const QList<KxQCoordDataSubject *> kinds[2] = {
+      data->goals(), data->objects(QStringLiteral("ForbiddenArea"), KxQMapData::ACTIVE_OBJECTS)};
+  std::vector<QPoint> all;
+  for (int kind = 0; kind < 2; ++kind)
+    for (KxQCoordDataSubject *object : kinds[kind])
+    {
+      const KxQDoubleRect box = object->boundingRect();
+      const QPoint at =
+          view->mapPointToScreen(QPointF((box.minX + box.maxX) / 2, (box.minY + box.maxY) / 2))
+              .toPoint();
+      all.push_back(at);
+      if (inside.contains(at) && int(objects[kind].size()) < perKind)
+        objects[kind].push_back(at);
+    }
+  std::vector<QPoint> empty;
+  std::mt19937 random(11);
+  for (int tries = 0; tries < 10000 && int(empty.size()) < 2 * perKind; ++tries)
+  {
+    const QPoint at(inside.left() + int(random() % unsigned(inside.width())),
+                    inside.top() + int(random() % unsigned(inside.height())));
+    if (std::none_of(all.begin(), all.end(),
+                     [at](const QPoint &object) { return (object - at).manhattanLength() < 20; }))
+      empty.push_back(at);
+  }
+  std::vector<QPoint> spots;
+  if (int(objects[0].size()) < perKind || int(objects[1].size()) < perKind ||
+      int(empty.size()) < 2 * perKind)
+    return spots;
+  for (int i = 0; i < perKind; ++i)
+    spots.insert(spots.end(), {objects[0][size_t(i)], empty[size_t(2 * i)], objects[1][size_t(i)],
+                               empty[size_t(2 * i + 1)]});
+  return spots;
+}
+
+/// The cursor's path through the spots in steps of at most 24 px, as a
+/// hand moves it: it crosses what lies between them too.
+std::vector<QPoint> hoverPath(const std::vector<QPoint> &spots)
+{
+  std::vector<QPoint> path;
+  for (size_t i = 1; i < spots.size(); ++i)
+  {
+    const QPoint from = spots[i - 1];
+    const QPoint to = spots[i];
+    const int steps = std::max(1, ((to - from).manhattanLength() + 23) / 24);
+    for (int step = 1; step <= steps; ++step)
+      path.push_back(from + (to - from) * step / steps);
+  }
+  return path;
+}
+
+/// The mouse moved over the canonical 1M map with no button held, across
+/// goals, forbidden areas and empty places: the GUI time of each move's
+/// handling and of the repaint it causes; fps if it repaints.
+void BM_HoverCanonicalMap(benchmark::State &state)
+{
+  RowWindow row(canonicalMap(int(state.range(0))));
+  if (const char *error = row.error())
+  {
+    state.SkipWithError(error);
+    return;
+  }
+  KxQMapViewWidget *view = row.view();
+  const std::vector<QPoint> spots = hoverSpots(view, 5);
+  if (spots.empty())
+  {
+    state.SkipWithError("too few goals, areas or empty places in view");
+    return;
+  }
+  const std::vector<QPoint> path = hoverPath(spots);
+  ViewProbe probe(view);
+  Pointer pointer(view);
+  // From beside the path: a move to where the cursor is already is no move.
+  pointer.move(path.front() - QPoint(12, 0));
+  pumpFor(500);
+  const int paintsBefore = probe.paints();
+  const int movesBefore = probe.moves();
+  double seconds = 0;
+  double moveMs = 0;
+  double slowestMs = 0;
+  int moves = 0;
+  for (auto _ : state)
+  {
+    QElapsedTimer wall;
+    wall.start();
+    for (const QPoint &at : path)
+    {
+      QElapsedTimer move;
+      move.start();
+      pointer.move(at);
+      QCoreApplication::processEvents();
+      const double ms = double(move.nsecsElapsed()) / 1e6;
+      moveMs += ms;
+      slowestMs = std::max(slowestMs, ms);
+      ++moves;
+    }
+    seconds += double(wall.nsecsElapsed()) / 1e9;
+  }
+  if (probe.moves() - movesBefore < moves)
+  {
+    state.SkipWithError("the moves did not reach the view");
+    return;
+  }
+  state.counters["gui_ms_per_move"] = moveMs / moves;
+  state.counters["slowest_ms"] = slowestMs;
+  state.counters["moves"] = double(path.size());
+  const int paints = probe.paints() - paintsBefore;
+  if (paints > 0)
+    state.counters["fps"] = paints / seconds;
+}
+BENCHMARK(BM_HoverCanonicalMap)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
+
+/// Wheel turns over the middle of the canonical map, 12 steps in and 12
+/// out, each step's frame awaited: fps and the slowest frame.
+void BM_WheelCanonicalMap(benchmark::State &state)
+{
+  RowWindow row(canonicalMap(int(state.range(0))));
+  if (const char *error = row.error())
+  {
+    state.SkipWithError(error);
+    return;
+  }
+  KxQMapViewWidget *view = row.view();
+  // The wheel zooms the view that has the keyboard focus.
+  QApplication::setActiveWindow(view->window());
+  view->setFocus(Qt::MouseFocusReason);
+  QCoreApplication::processEvents();
+  if (!view->hasFocus())
+  {
+    state.SkipWithError("the map view did not take the focus");
+    return;
+  }
+  ViewProbe probe(view);
+  Pointer pointer(view);
+  const QPoint at(view->width() / 2, view->height() / 2);
+  pointer.move(at);
+  pumpFor(500);
+  const double startZoom = view->zoom();
+  const QPointF startCenter = view->center();
+  Frames frames;
+  for (auto _ : state)
+  {
+    QElapsedTimer wall;
+    wall.start();
+    for (int i = 0; i < 24; ++i)
+    {
+      const int paints = probe.paints();
+      const double zoom = view->zoom();
+      QElapsedTimer frame;
+      frame.start();
+      pointer.wheel(at, i < 12 ? 120 : -120);
+      if (!probe.waitForPaint(paints))
+      {
+        state.SkipWithError("the view did not paint within 5 s of a wheel step");
+        return;
+      }
+      if (view->zoom() == zoom)
+      {
+        state.SkipWithError("the wheel did not zoom the map");
+        return;
+      }
+      ++frames.count;
+      frames.slowestMs = std::max(frames.slowestMs, double(frame.nsecsElapsed()) / 1e6);
+    }
+    frames.seconds += double(wall.nsecsElapsed()) / 1e9;
+    // Steps in and out differ (1.2 and 0.8): back to the start.
+    view->setZoomAndCenter(startCenter, startZoom);
+    pumpFor(200);
+  }
+  state.counters["fps"] = frames.fps();
+  state.counters["slowest_ms"] = frames.slowestMs;
+}
+BENCHMARK(BM_WheelCanonicalMap)
+    ->Arg(1000000)
+    ->Arg(3000000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->UseRealTime();
+
+/// Turns the event loop under a stall monitor from a save's start (start:
+/// whether it started) until it has finished and written path, at most
+/// 5 minutes. The longest stall and the time go to stallMs and ms. Null, or
+/// what went wrong.
+const char *timeSave(FWEEditMapWindow *window, const QString &path, const char *what,
+                     const std::function<bool()> &start, double *stallMs, double *ms)
+{
+  kxqtest::StallMonitor stalls;
+  stalls.start();
+  QElapsedTimer timer;
+  timer.start();
+  const bool isStarted = start();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(5);
+  while (isStarted && window->isSaveInProgress() && std::chrono::steady_clock::now() < deadline)
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
+  *ms = double(timer.nsecsElapsed()) / 1e6;
+  // The monitor sees the last gap at its next tick.
+  QCoreApplication::processEvents();
+  stalls.stop();
+  stalls.print(what);
+  stalls.printStalls();
+  *stallMs = stalls.longestGapMs();
+  if (!isStarted)
+    return "the save did not start";
+  if (window->isSaveInProgress())
+    return "the save did not finish within 5 minutes";
+  if (QFile(path).size() <= 0)
+    return "the save wrote no file";
+  return nullptr;
+}
+
+/// Save As of the canonical 3M map to a new file from its window, the main
+/// window shown: the GUI thread's longest stall and the time until the save
+/// has finished; then the window's own Save of it, marked changed without
+/// an edit, and its longest stall.
+void BM_SaveAsInWindow(benchmark::State &state)
+{
+  RowWindow row(canonicalMap(int(state.range(0))));
+  if (const char *error = row.error())
+  {
+    state.SkipWithError(error);
+    return;
+  }
+  FWEEditMapWindow *window = row.window();
+  for (auto _ : state)
+  {
+    const QString path = QString::fromStdString(ourDir->file("saved-as.map"));
+    QFile::remove(path);
+    double stallMs = 0;
+    double ms = 0;
+    const char *error = timeSave(
+        window, path, "Save As",
+        [window, &path]
+        {
+          return window->saveAs(path, QString(), QString(),
+                                FWEFileFormats::getIt()->filter(FWEFileFormats::MAP_FORMAT),
+                                false) == FWEEditMapWindow::SAVE_DONE;
+        },
+        &stallMs, &ms);
+    if (error != nullptr)
+    {
+      state.SkipWithError(error);
+      return;
+    }
+    state.counters["longest_stall_ms"] = stallMs;
+    state.counters["save_ms"] = ms;
+    window->mapData()->setEdited(true);
+    window->undoStack()->changeClean(false, true);
+    error = timeSave(
+        window, path, "Save",
+        [window]
+        {
+          window->save();
+          return true;
+        },
+        &stallMs, &ms);
+    if (error != nullptr)
+    {
+      state.SkipWithError(error);
+      return;
+    }
+    state.counters["save_longest_stall_ms"] = stallMs;
+  }
+}
+BENCHMARK(BM_SaveAsInWindow)->Arg(3000000)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+
+/// The memory a closed window gives back, and whether what it leaves slows
+/// the next map: the 1M map dragged in a fresh window, the resident size
+/// before, with and after a window of 50,000 goals (closed, deleted, 1 s
+/// later), then the 1M map dragged again.
+void BM_CloseAndReopen(benchmark::State &state)
+{
+  const std::string canonical = canonicalMap(1000000);
+  const std::string goals = goalsMap(50000);
+  for (auto _ : state)
+  {
+    Frames fresh;
+    {
+      RowWindow row(canonical);
+      if (const char *error = row.error())
+      {
+        state.SkipWithError(error);
+        return;
+      }
+      if (!dragMap(state, row.view(), 3, &fresh))
+        return;
+    }
+    QCoreApplication::processEvents();
+    state.counters["rss_before_MB"] = statusMb("VmRSS:");
+    {
+      RowWindow row(goals);
+      if (row.window() == nullptr || row.window()->mapData() == nullptr)
+      {
+        state.SkipWithError("the goals map did not open");
+        return;
+      }
+      state.counters["rss_open_MB"] = statusMb("VmRSS:");
+    }
+    pumpFor(1000);
+    state.counters["rss_after_close_MB"] = statusMb("VmRSS:");
+    Frames after;
+    {
+      RowWindow row(canonical);
+      if (const char *error = row.error())
+      {
+        state.SkipWithError(error);
+        return;
+      }
+      if (!dragMap(state, row.view(), 3, &after))
+        return;
+    }
+    state.counters["drag_fps_fresh"] = fresh.fps();
+    state.counters["drag_fps_after"] = after.fps();
+  }
+}
+BENCHMARK(BM_CloseAndReopen)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 } // namespace
 
 int main(int argc, char **argv)

@@ -312,12 +312,7 @@ std::string foreignMapText(int points, bool clientForm)
   recipe.objects = 5000;
   recipe.clientForm = clientForm;
   recipe.macroParamListName = KxQMacroTemplateTaskData::paramListName().toStdString();
-  std::string text = fwtest::generateMap(recipe);
-  const std::string feature = "MetaInfo: Feature \"Name=changeprocessing\"\n";
-  const size_t at = text.find(feature);
-  if (at != std::string::npos)
-    text.erase(at, feature.size());
-  return text;
+  return fwtest::withoutChangeProcessing(fwtest::generateMap(recipe));
 }
 
 /// range 0: the map's points; range 1: 1 in this client's form but for the

@@ -4,6 +4,7 @@
 #include "KxQMapTestView.h"
 #include "fwtesting/qt/KxQTestUtil.h"
 
+#include "KxQCore/KxQGeometry.h"
 #include "KxQCore/KxQGoalData.h"
 #include "KxQCore/KxQLineData.h"
 #include "KxQCore/KxQPoseData.h"
@@ -23,6 +24,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
+#include <cmath>
 #include <memory>
 #include <thread>
 
@@ -795,6 +798,90 @@ TEST(KxQMapScene, ALargeMapsDataLinesGetItemsOnlyWhereTheUserReachesThem)
   // A line whose item went is found again.
   EXPECT_EQ(lines.at(0),
             subjectOf(scene.findItem(&fine, around(middle(0), 10), false, false, nullptr, false)));
+}
+
+// Loaded lines, most of them short, 30 long ones through one point on a
+// cell edge of the line tiles: a pick finds a line exactly where one meets
+// its rect, and makes the item of that line only.
+TEST(KxQMapScene, ALargeMapsPickFindsTheLinesUnderItAndMakesOneItem)
+{
+  const int lineCount = 20000;
+  const QString type = QStringLiteral("DataLine");
+  auto data = pointMap(10, 100000, 100000);
+  // The tiles cut 0..100000 into 16 cells of 6251 each way.
+  const QPoint hub(5 * 6251, 10 * 6251);
+  QVector<QLine> segments;
+  for (int i = 0; i < 30; ++i)
+  {
+    const double angle = M_PI * i / 30;
+    const QPoint reach(int(30000 * std::cos(angle)), int(30000 * std::sin(angle)));
+    segments.append(QLine(hub - reach, hub + reach));
+  }
+  std::mt19937 random(11);
+  std::uniform_int_distribution<int> coord(0, 100000);
+  std::uniform_int_distribution<int> offset(-3000, 3000);
+  while (segments.size() < lineCount)
+  {
+    const QPoint from(coord(random), coord(random));
+    segments.append(QLine(from, from + QPoint(offset(random), offset(random))));
+  }
+  data->addDataLines(type, segments);
+  data->setInitialized(true);
+  KxQMap scene(data.get());
+  ImageMapView fine(&scene, 300, 300, 0.5);
+  fine.setZoomAndCenter(QPointF(hub), 0.5);
+  ASSERT_TRUE(
+      waitFor([&] { return scene.areMapItemsCreated() && scene.drawsDataLinesFromTiles(&fine, 2); },
+              60000));
+  auto around = [](const QPointF &p, double r)
+  { return KxQDoubleRect(p.x() - r, p.y() - r, p.x() + r, p.y() + r); };
+  auto meets = [](const QLine &line, const KxQDoubleRect &rect)
+  {
+    QPointF a(line.p1());
+    QPointF b(line.p2());
+    return KxQ::clipLineToRect(a, b, rect) != KxQ::CLIP_OUTSIDE;
+  };
+  auto lineOf = [](KxQMapItem *item)
+  {
+    auto *coordItem = qobject_cast<KxQMapCoordItem *>(item);
+    auto *line = qobject_cast<KxQLineData *>(coordItem ? coordItem->subject() : nullptr);
+    return line != nullptr ? QLine(line->startPoint(), line->endPoint()) : QLine();
+  };
+
+  // Thirty lines cross under the pick: one item, found again by the next.
+  KxQMapItem *first = scene.findItem(&fine, around(QPointF(hub), 10), false, false, nullptr, false);
+  ASSERT_NE(nullptr, first);
+  EXPECT_TRUE(segments.mid(0, 30).contains(lineOf(first)));
+  EXPECT_EQ(1, scene.layerItems(-40).size());
+  EXPECT_EQ(first, scene.findItem(&fine, around(QPointF(hub), 10), false, false, nullptr, false));
+  EXPECT_EQ(1, scene.layerItems(-40).size());
+
+  // Picks over the map, some on the cells' edges: a line is found where
+  // one meets the rect, and the one found does.
+  std::vector<QPointF> places;
+  for (int i = 0; i < 200; ++i)
+    places.emplace_back(coord(random), coord(random));
+  for (int k = 1; k < 16; ++k)
+    places.emplace_back(k * 6251, coord(random));
+  for (int k = 1; k < 16; ++k)
+    places.emplace_back(coord(random), k * 6251);
+  int found = 0;
+  for (const QPointF &place : places)
+  {
+    const KxQDoubleRect rect = around(place, 40);
+    const bool isUnder = std::any_of(segments.cbegin(), segments.cend(),
+                                     [&](const QLine &line) { return meets(line, rect); });
+    KxQMapItem *item = scene.findItem(&fine, rect, false, false, nullptr, false);
+    EXPECT_EQ(isUnder, item != nullptr) << place.x() << "," << place.y();
+    if (item != nullptr)
+    {
+      ++found;
+      EXPECT_TRUE(meets(lineOf(item), rect));
+    }
+  }
+  // Both kinds of place were asked.
+  EXPECT_GT(found, 10);
+  EXPECT_LT(found, int(places.size()) - 10);
 }
 
 // The lines of a load, kept by the map as segments: picks, a band, a move

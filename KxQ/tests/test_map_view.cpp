@@ -27,6 +27,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTimer>
@@ -384,6 +385,63 @@ TEST(KxQMapViewWidget, HalfPixelScrollsCarryTheirRemainder)
   widget.setCenter(QPointF(30, 0));
   widget.grab();
   EXPECT_NEAR(0.0, widget.scrollRemainder().x(), 1e-6);
+}
+
+/// An item that counts the hit tests it is asked.
+class CountedItem : public KxQMapItem
+{
+public:
+  explicit CountedItem(const KxQDoubleRect &bounds) : KxQMapItem(nullptr, 0)
+  {
+    myBoundingRect = bounds;
+    myIsVisible = true;
+  }
+  void calcBoundingRect() override {}
+  QColor color() override { return Qt::red; }
+  void setColor(QColor) override {}
+  void draw(KxQMapView *, const KxQDoubleRect &, QPainter *, int) override {}
+  using KxQMapItem::intersects;
+  bool intersects(const KxQDoubleRect &rect) override
+  {
+    ++asked;
+    return myBoundingRect.intersects(rect);
+  }
+  int asked = 0;
+};
+
+TEST(KxQMapViewWidget, ADragAsksNothingUnderThePointerAndAPlainMoveAsksLittle)
+{
+  KxQMap map;
+  auto *item = new CountedItem(KxQDoubleRect(-100, -100, 100, 100));
+  map.addItem(item, 10);
+  KxQMapViewWidget widget(&map, nullptr, "drag");
+  widget.resize(200, 200);
+  widget.show();
+  widget.setZoomAndCenter(QPointF(0, 0), 0.5);
+  widget.grab();
+  const QPoint over = widget.mapPointToScreen(QPointF(0, 0)).toPoint();
+  auto move = [&](const QPoint &at, Qt::MouseButtons buttons)
+  {
+    QMouseEvent event(QEvent::MouseMove, at, widget.mapToGlobal(at), Qt::NoButton, buttons,
+                      Qt::NoModifier);
+    QApplication::sendEvent(&widget, &event);
+  };
+  for (const Qt::MouseButton button : {Qt::LeftButton, Qt::MiddleButton, Qt::RightButton})
+  {
+    SCOPED_TRACE(int(button));
+    item->asked = 0;
+    QTest::mousePress(&widget, button, Qt::NoModifier, over + QPoint(60, 60));
+    for (int i = 0; i < 5; ++i)
+      move(over + QPoint(60 - 30 * i, 60 - 30 * i), button);
+    QTest::mouseRelease(&widget, button, Qt::NoModifier, over - QPoint(60, 60));
+    EXPECT_EQ(0, item->asked);
+  }
+  // A plain move over the item: the tip's look-up and the hover's, not one
+  // per item below the pointer and per handler.
+  move(over, Qt::NoButton);
+  EXPECT_GE(item->asked, 1);
+  EXPECT_LE(item->asked, 2);
+  EXPECT_EQ(over, widget.lastHoverPoint());
 }
 
 TEST(KxQMapViewWidget, AViewOutlivesItsScene)

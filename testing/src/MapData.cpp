@@ -399,4 +399,13 @@ std::string hexDigest(const unsigned char *digest)
   KxMD5Calculator::toDisplay(digest, 16, text, sizeof(text));
   return text;
 }
+
+std::string withoutChangeProcessing(std::string text)
+{
+  const std::string feature = "MetaInfo: Feature \"Name=changeprocessing\"\n";
+  const size_t at = text.find(feature);
+  if (at != std::string::npos)
+    text.erase(at, feature.size());
+  return text;
+}
 } // namespace fwtest

@@ -8,6 +8,7 @@
 #include "FWEGui/FWEMenuActionRemovedFilter.h"
 #include "FWECore/FWEWindowKinds.h"
 #include "FWEMap/FWEMapViewModeFilter.h"
+#include "FWEPortalis/FWEWebEngineContext.h"
 #include "KxQCore/KxQCrashHandler.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
@@ -30,6 +31,7 @@
 
 #include <clocale>
 #include <cstdio>
+#include <malloc.h>
 
 namespace
 {
@@ -64,6 +66,11 @@ void logDiagnostics()
 
 int main(int argc, char **argv)
 {
+  // Fixed thresholds, not glibc's sliding ones: after a big map the reader's
+  // and the savers' arenas would otherwise keep tens of MB that no trim
+  // gives back, and large blocks go straight back to the system.
+  mallopt(M_MMAP_THRESHOLD, 1 << 20);
+  mallopt(M_TRIM_THRESHOLD, 8 << 20);
   // Before anything writes: a lost peer or a save past the file-size limit
   // fails and is reported, it does not end the application.
   KxSignalHandler::ignoreWriteSignals();
@@ -98,9 +105,9 @@ int main(int argc, char **argv)
   KxQLog::holdEarlyLines();
   if (argc > 0)
     QCoreApplication::addLibraryPath(executableDir(argv[0]) + QStringLiteral("/imageformats"));
-  // The web configuration window's engine shares the application's GL
-  // contexts, which must be asked for before the application exists.
-  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  // The web configuration window's engine shares one GL context with its
+  // views; it is made when that window first opens, not at every start.
+  FWEWebEngineContext::defer();
   KxQApplication app(argc, argv);
   // A logout or a shutdown (SIGTERM) and Ctrl+C (SIGINT) quit as the close
   // button does; one that comes during the start-up waits for the loop.

@@ -267,6 +267,14 @@ def check_close(exe, out_dir, home):
     if not colours:
         app.fail("the screenshot is one flat colour")
     print("screenshot %s: %d colours" % (shot, colours))
+    # The OpenGL stack (a software renderer here) is for the web window
+    # alone: a start without it loads none.
+    with open("/proc/%d/maps" % app.proc.pid) as f:
+        drivers = sorted({line.split()[-1] for line in f
+                          if any(name in line for name in ("_dri.so", "libLLVM", "libgallium"))})
+    if drivers:
+        app.fail("the start loads the OpenGL stack: %s" % ", ".join(drivers))
+    print("PASS: the start loads no OpenGL driver")
 
     send_close(d, win)
     app.wait_for_clean_end("close")

@@ -22,6 +22,7 @@
 #include "KxQArgModel/KxQArgModel.h"
 #include "KxQClient/KxQClientConfigData.h"
 #include "fwtesting/RobotConfigService.h"
+#include "KxQCore/KxQCoordDataSubject.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
 #include "KxQCore/KxQGoalData.h"
@@ -30,6 +31,10 @@
 #include "KxQMap/KxQMap.h"
 #include "KxQMap/KxQMapCoordItem.h"
 #include "KxQMap/KxQMapData.h"
+#include "KxQMap/KxQMapItem.h"
+#include "KxQMap/KxQMapPose.h"
+#include "KxQMap/KxQMapTile.h"
+#include "KxQMap/KxQMapTileCache.h"
 #include "KxQMap/KxQMapViewUserPrefs.h"
 #include "KxQMap/KxQMapViewWidget.h"
 #include "KxQRobot/KxQRobotCommands.h"
@@ -243,6 +248,26 @@ void setSettings(const QList<QPair<QString, QVariant>> &values)
     settings->setValue(value.first, value.second);
   settings->sync();
 }
+
+/// What the process holds of maps: items, tiles, map objects, poses.
+struct MapCounts
+{
+  int items = KxQMapItem::itemCount();
+  int tiles = KxQMapTile::tileCount();
+  int subjects = KxQCoordDataSubject::objectCount();
+  int poses = KxQMapPose::poseCount();
+
+  /// None above the other's (what earlier tests left may go meanwhile).
+  bool isAtMost(const MapCounts &o) const
+  {
+    return items <= o.items && tiles <= o.tiles && subjects <= o.subjects && poses <= o.poses;
+  }
+  std::string text() const
+  {
+    return "items " + std::to_string(items) + ", tiles " + std::to_string(tiles) + ", subjects " +
+           std::to_string(subjects) + ", poses " + std::to_string(poses);
+  }
+};
 } // namespace fwe_map_window_test
 
 using namespace fwe_map_window_test;
@@ -435,6 +460,57 @@ TEST_F(FWEMapWindowTest, ClosedWhileItsMapLoadsInSlices)
   EXPECT_TRUE(waitFor([&] { return data.isNull(); }));
   EXPECT_EQ(KxQMapData::READ_SUCCEEDED, again->mapData()->readState());
   EXPECT_NE(nullptr, again->mapData()->findGoal(QStringLiteral("Goal0")));
+}
+
+// A closed window leaves nothing of its map: no items, tiles or objects,
+// no picture jobs (those asked for by zoom steps and made stale by the
+// next), no measured labels. Twice: the second map meets what the first
+// left, if anything.
+TEST_F(FWEMapWindowTest, AClosedWindowLeavesNoItemsPictureJobsOrLabels)
+{
+  fwtest::MapRecipe recipe;
+  recipe.twoScanTypes = false;
+  recipe.points = 40000;
+  recipe.lines = 4000;
+  recipe.objects = 0;
+  recipe.goals = 300;
+  recipe.forbiddenAreas = 20;
+  const QString file =
+      writeMap(QStringLiteral("busy.map"), QByteArray::fromStdString(fwtest::generateMap(recipe)));
+  // As the application has it: a map's data goes with its last robot.
+  struct AutoDelete
+  {
+    bool was = KxQEnv::getIt()->isAutoDeleteMapData();
+    AutoDelete() { KxQEnv::getIt()->setAutoDeleteMapData(true); }
+    ~AutoDelete() { KxQEnv::getIt()->setAutoDeleteMapData(was); }
+  } autoDelete;
+  ASSERT_TRUE(waitFor([] { return KxQMapTileCache::heldJobCount() == 0; }, 30000));
+  const MapCounts before;
+  for (int round = 0; round < 2; ++round)
+  {
+    SCOPED_TRACE(round);
+    FWEEditMapWindow *window = open(file);
+    ASSERT_NE(nullptr, window);
+    window->showMaximized();
+    KxQMapViewWidget *view = window->mapViewWidget();
+    view->repaint();
+    for (int step = 0; step < 6; ++step)
+    {
+      view->zoomAtPoint(view->center(), 1.5);
+      view->repaint();
+    }
+    EXPECT_GT(MapCounts().tiles, before.tiles + 100);
+    EXPECT_GT(KxQMapPose::labelMeasureCount(), 0) << "the goals' labels are measured";
+
+    ASSERT_TRUE(closeAndWait(window));
+    EXPECT_TRUE(waitFor([&] { return MapCounts().isAtMost(before); }, 30000))
+        << MapCounts().text() << " after, " << before.text() << " before";
+    EXPECT_TRUE(waitFor([] { return KxQMapTileCache::heldJobCount() == 0; }, 30000))
+        << KxQMapTileCache::heldJobCount() << " picture jobs held";
+    EXPECT_TRUE(waitFor([] { return KxQMapPose::labelMeasureCount() == 0; }, 30000))
+        << KxQMapPose::labelMeasureCount() << " labels kept";
+    EXPECT_EQ(0, KxQMapTileCache::jobsInFlight());
+  }
 }
 
 TEST_F(FWEMapWindowTest, CutDeletesTheSelectionInOneUndoableStep)

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <list>
 #include <string>
 #include <vector>
@@ -27,9 +28,12 @@ struct KxQKestrixMapProducerImpl;
 /// load turns the core map's scans, objects and info lines into map data
 /// (through the info-line descriptors it registers per load); a save copies
 /// the edited categories back and writes the file and its checksum file on
-/// a writer thread. A load runs its GUI thread's part on the GUI thread; a
-/// save copies and writes on the writer thread. Both take the core map's
-/// lock before the map data's.
+/// a writer thread. A load runs its GUI thread's part on the GUI thread. A
+/// save copies on the thread that asks for it, in one step that holds both
+/// locks (so no edit lands within it): the objects and info lines into the
+/// core map, the points and lines as they stand; the writer thread, holding
+/// the core map's lock alone, puts those points and lines into the core map
+/// and writes. Both take the core map's lock before the map data's.
 class KxQKestrixMapProducer : public KxQMapProducer
 {
   Q_OBJECT
@@ -105,10 +109,15 @@ public:
                                 const std::list<KxArgumentBuilder *> *lines);
   virtual bool checkCustomInfo(const std::list<KxArgumentBuilder *> *lines);
 
-  // Saving: map data to core map (writer thread, both locks held)
+  // Saving: map data to core map (the copy's thread, both locks held, but
+  // for updateKestrixMap)
+  /// Writer thread, the core map's lock alone held: the points and lines
+  /// the copy took go into the core map; false when the copy failed too.
   virtual bool updateKestrixMap();
   virtual bool createMapObjects(KxQMapData *mapData, int objectSet);
+  /// Takes the stored points of every scan type for updateKestrixMap.
   virtual bool createScanPoints(KxQMapData *mapData);
+  /// Takes the data lines of every scan type for updateKestrixMap.
   virtual bool createScanLines(KxQMapData *mapData);
   virtual QString mapObjectFileName(KxQCoordDataSubject *subject);
   virtual bool createMapInfo(KxQMapData *mapData);
@@ -147,6 +156,11 @@ public:
   KxMapSimple *kestrixMap() { return myKestrixMap; }
   QString logPrefix() const;
 
+  /// Run by every writer thread inside updateKestrixMap, the core map's
+  /// lock held, before it takes the points lent and puts them and the lines
+  /// in; empty: none. For tests that hold a save there.
+  static void setWriterCopyHook(std::function<void()> hook);
+
 signals:
   void mapDataLoaded(bool isReload);
 
@@ -180,10 +194,15 @@ private:
   void runLoadStep(KxQMapData *map);
   bool writeObjectsOfType(KxQMapData *mapData, const QString &type, int objectSet,
                           std::vector<KxMapObject *> *objects);
-  /// On the GUI thread: unlocks the map data, processes events other than
-  /// user input, locks again; false when the map data went meanwhile (left
-  /// unlocked). On another thread: nothing, true.
-  bool pause();
+  /// Before the writer starts, on the thread that asks for the save: the
+  /// edited categories into the core map, the points and lines taken, with
+  /// both locks held throughout and no event run meanwhile. Its result
+  /// stands in updateKestrixMap's.
+  bool copyForWrite();
+  /// Writer thread, the core map locked: the points and the lines the
+  /// copy took go into it.
+  bool putScanPoints();
+  bool putScanLines();
 };
 
 #endif // KXQKESTRIXMAPPRODUCER_H

@@ -116,6 +116,20 @@ public:
   /// below it.
   virtual KxQMapItem *findItem(KxQMapView *view, const KxQDoubleRect &rect, bool requireEditable,
                                bool includeTileLayers, KxQMapItem *afterItem, bool requireTag);
+  /// What a mouse move asks of the items under the pointer, in one walk:
+  /// hover is what findItem(view, hoverRect, true, false, nullptr, false)
+  /// gives; tips are the items that findItem gives one after another for
+  /// tipRect (which holds hoverRect), each asked with the one before as
+  /// afterItem and without requiring editable items, at most maxTips. A
+  /// large map's data lines are among the tips only where they have items
+  /// (the others have no tips).
+  struct PointerItems
+  {
+    KxQMapItem *hover = nullptr;
+    QList<KxQMapItem *> tips;
+  };
+  PointerItems findPointerItems(KxQMapView *view, const KxQDoubleRect &hoverRect,
+                                const KxQDoubleRect &tipRect, int maxTips);
   /// A negative maxItemCount means no limit.
   virtual QList<KxQMapCoordItem *> findAllIntersectingItems(KxQMapView *view,
                                                             const KxQDoubleRect &rect,

@@ -19,6 +19,7 @@
 
 #include <atomic>
 #include <list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,7 @@ class KxQTaskData;
 class KxQTaskListData;
 class KxQTaskModel;
 struct KxQMapDataImpl;
+struct KxQMapLentPoints;
 struct KxQMapScan;
 struct KxQMapScanFileInfo;
 
@@ -190,6 +192,15 @@ public:
   /// The same snapping on a polygon; false for a resolution up to 1.
   static bool reducePoints(const QPolygon &points, int resolution, QVector<QPoint> *out);
   virtual void freePoints();
+  /// Lends the stored points of the scan types as they stand, without a
+  /// copy, to one reader on another thread (a save's writer), which takes
+  /// them with takeLentPoints. Until it has, the map keeps them as they
+  /// are: a change of them (or a new lending) first makes the reader's
+  /// copy.
+  std::shared_ptr<KxQMapLentPoints> lendPoints(const QStringList &scanTypes);
+  /// The reader's copy of the points lent, by type in the order lent; any
+  /// thread, once.
+  static std::vector<std::vector<QPoint>> takeLentPoints(KxQMapLentPoints *lent);
   virtual void updateSummaryScan();
   /// Maps every point and object; marks nothing edited.
   virtual void transform(const QTransform &matrix);
@@ -266,6 +277,14 @@ public:
   virtual void setEdited(const QString &type, bool edited);
   virtual void setEdited(int category, bool edited);
   virtual void resetEdited();
+  /// A save has copied the data as it is now (its producer tells).
+  void noteSaveCopy();
+  /// setEdited(true) by a save whose parts each write everything: no edit
+  /// of the user's (see isEditedSinceSaveCopy).
+  void markEditedForSave();
+  /// Whether something was marked edited since the last save's copy: that
+  /// save did not write it, so it stays marked after the save.
+  bool isEditedSinceSaveCopy();
   virtual bool isDataLinesReadOnly();
   virtual void setDataLinesReadOnly(bool readOnly);
 
@@ -396,6 +415,9 @@ private:
   /// The new default scan type's record and data-line prototype.
   void addDefaultScanType(KxQMapScan *record);
   bool removePointsLocked(KxQMapScan *scan, QVector<QPoint> removed);
+  /// Before the stored points change: the copy of points lent and not yet
+  /// taken is made for their reader (locked).
+  void settleLentPoints();
   bool addPointsLocked(KxQMapScan *scan, const QPolygon &points, const char *scanType);
   /// Makes the objects of a type's lines filed by addDataLines: all, or at
   /// most maxCount more, the first filed first; once all are made, the

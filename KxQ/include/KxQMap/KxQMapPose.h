@@ -29,6 +29,11 @@ public:
   /// dropped by stopMeasuringLabelsAhead.
   static void measureLabelsAhead(const QFont &font, const QStringList &labels);
   static void stopMeasuringLabelsAhead();
+  /// Forgets the labels measured so far, once no map needs them (an item
+  /// keeps its own measure): a closed map's labels would stay else.
+  static void dropLabelMeasures();
+  /// Labels measured and kept, over all fonts.
+  static int labelMeasureCount();
 
   void paintWithState(KxQMapView *view, const KxQDoubleRect &rect, QPainter *painter,
                       int level) override;

@@ -87,6 +87,9 @@ public:
 
   /// Pictures being made by all caches, including deleted ones.
   static int jobsInFlight();
+  /// Jobs the picture workers hold for all caches: queued, being made, or
+  /// made and not yet dropped.
+  static int heldJobCount();
   /// Points a pass draws directly before it leaves tiles never shown to
   /// their pictures.
   static int firstShowingDirectPoints();

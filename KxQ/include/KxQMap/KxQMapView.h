@@ -111,6 +111,9 @@ public:
   /// The topmost item around the pixel; remembers the coordinate item found.
   virtual KxQMapItem *findItemAt(const QPoint &pixel, int tolerancePixels, bool requireEditable,
                                  KxQMapItem *after);
+  /// findItemAt(pixel, 2, true, nullptr), taken from the look-up of the
+  /// mouse move under way when it asked the same.
+  KxQMapItem *hoverItemAt(const QPoint &pixel);
   virtual KxQMapItem *focusItem();
   virtual void setFocusItem(KxQMapItem *item);
   virtual void setShowItemType(const QString &type, bool isShown);
@@ -249,6 +252,10 @@ protected:
   double myDirectionalRotation;
   double myRotation;
   QPointer<KxQMapCoordItem> myHoverItemPtr;
+  /// The look-up of the mouse move being handled (none when false).
+  bool myIsMoveLookupCurrent = false;
+  QPoint myMoveLookupPoint;
+  QPointer<KxQMapItem> myMoveLookupItem;
   KxMovingAverage myRepaintTimes;
   bool myIsFullRepaintOnly;
   bool myIsTimingRepaints;

@@ -16,12 +16,14 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class KxMapObject;
 class KxQArgInfo;
 class KxQCoordDataSubject;
 class KxQKestrixMapFileWriterThread;
+struct KxQMapLentPoints;
 
 struct KxQKestrixMapProducerImpl
 {
@@ -53,9 +55,29 @@ struct KxQKestrixMapProducerImpl
     quint64 parentChangeCount = 0;
   };
   std::map<QString, ReadLines> myReadLines;
-  /// A save's data lines of one scan type; kept between saves so that its
+  /// What a save took from the map data for the writer thread to put into
+  /// the core map: the stored points (lent) and the data lines of every
+  /// scan type as they stood at the copy, and whether the copy went well.
+  /// The thread that asks for the save fills it before the writer starts;
+  /// the writer alone uses it then.
+  struct SaveCopy
+  {
+    bool ok = true;
+    bool hasLines = false;
+    bool hasPoints = false;
+    /// Scan types in the map's order, each with the place of its points
+    /// among those lent (-1: none written).
+    std::vector<std::pair<std::string, int>> pointTypes;
+    std::shared_ptr<KxQMapLentPoints> lentPoints;
+    /// The writer's copy of them, in the order lent.
+    std::vector<std::vector<QPoint>> takenPoints;
+    /// Scan types in the map's order, their lines in mySaveLines.
+    std::vector<std::string> lineTypes;
+  };
+  SaveCopy mySaveCopy;
+  /// A save's data lines by scan type; kept between saves so that their
   /// storage is not allocated (and first touched) again every time.
-  QVector<QLine> mySaveLines;
+  std::map<std::string, QVector<QLine>> mySaveLines;
   /// The core map's points by scan type, made by the same thread for the
   /// next load to take whole; same guard, dropped alike.
   bool myHasLoadPoints = false;

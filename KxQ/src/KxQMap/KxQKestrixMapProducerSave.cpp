@@ -7,7 +7,6 @@
 
 #include "KxQArgModel/KxQArgModel.h"
 #include "KxQCore/KxQGlobal.h"
-#include "KxQCore/KxQHeldInput.h"
 #include "KxQCore/KxQPoly3dData.h"
 #include "KxQCore/KxQPolyData.h"
 #include "KxQCore/KxQPolyPlusPoseData.h"
@@ -45,8 +44,6 @@
 #include "map/KxMapScan.h"
 #include "map/KxMapSimple.h"
 
-#include <QCoreApplication>
-#include <QThread>
 #include <QtDebug>
 
 #include <algorithm>
@@ -54,6 +51,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -195,6 +193,11 @@ bool isSameSavedLines(const std::vector<KxLineSegment> &segments, const QVector<
 
 const char *UNIT = "KxQMap/KxQKestrixMapProducer";
 typedef std::lock_guard<KxMapSimple> CoreGuard;
+typedef std::lock_guard<KxQDataSubject> MapGuard;
+
+/// Run by the writer thread inside its copy step (tests hold it there).
+std::mutex ourWriterCopyHookMutex;
+std::function<void()> ourWriterCopyHook;
 
 QByteArray utf8(const QString &text)
 {
@@ -262,34 +265,24 @@ struct LineList
 };
 } // namespace
 
-bool KxQKestrixMapProducer::pause()
+void KxQKestrixMapProducer::setWriterCopyHook(std::function<void()> hook)
 {
-  // On the writer thread both locks stay held (the map data cannot go
-  // meanwhile) and the GUI thread runs anyway.
-  if (QThread::currentThread() != QCoreApplication::instance()->thread())
-    return true;
-  KxQMapData *map = mapData();
-  if (map != nullptr)
-    map->unlock();
-  myKestrixMap->unlock();
-  // Repaints and posted results may run; user input may not, so no edit
-  // lands between two phases of the copy.
-  KxQ::processEventsWithoutInput();
-  map = mapData();
-  if (map == nullptr)
-    return false;
-  myKestrixMap->lock();
-  map->lock();
-  return true;
+  std::lock_guard<std::mutex> guard(ourWriterCopyHookMutex);
+  ourWriterCopyHook = std::move(hook);
 }
 
-bool KxQKestrixMapProducer::updateKestrixMap()
+bool KxQKestrixMapProducer::copyForWrite()
 {
+  KxQKestrixMapProducerImpl::SaveCopy &copy = myImpl->mySaveCopy;
+  copy = KxQKestrixMapProducerImpl::SaveCopy();
   KxQMapData *map = mapData();
   if (!KXQ_ASSERT_TEXT(myImpl->myIsMapEditable && (myKestrixMap != nullptr) && (map != nullptr),
                        "(myImpl->myIsMapEditable) && (myKestrixMap != NULL) && (myMapDataPtr)",
                        UNIT))
+  {
+    copy.ok = false;
     return false;
+  }
   // Lines read by this save only serve this save.
   struct ReadLinesDropper
   {
@@ -297,9 +290,11 @@ bool KxQKestrixMapProducer::updateKestrixMap()
     std::map<QString, KxQKestrixMapProducerImpl::ReadLines> *readLines;
   } dropReadLines{&myImpl->myReadLines};
   myImpl->myReadLines.clear();
-  // The core map first, then the map data, as a load takes them.
-  myKestrixMap->lock();
-  map->lock();
+  // The core map first, then the map data, as a load takes them. Both are
+  // held throughout and no event runs meanwhile: no edit lands between two
+  // parts of the copy.
+  CoreGuard coreGuard(*myKestrixMap);
+  MapGuard mapGuard(*map);
   // The core map changes now: a checksum taken before is stale.
   myImpl->myHasLoadChecksum = false;
   dropLoadPoints();
@@ -363,8 +358,6 @@ bool KxQKestrixMapProducer::updateKestrixMap()
     ok = createMetaInfo(map);
   if (writeAll || map->isEdited(KxQMapData::MAP_INFO_DATA))
     ok = createMapInfo(map) && ok;
-  if (!pause())
-    return false;
   const bool writesObjects = writeAll || map->isEdited(KxQMapData::CHILD_OBJECT_DATA) ||
                              map->isEdited(KxQMapData::MAP_OBJECT_DATA) ||
                              map->isEdited(KxQMapData::LINE_DATA);
@@ -372,14 +365,15 @@ bool KxQKestrixMapProducer::updateKestrixMap()
   if (writesObjects && hasDataLineType(map) &&
       (map->isEdited(KxQMapData::LINE_DATA) || !myKestrixMap->getLinesAreSorted(nullptr) ||
        hasTypeFilter()))
+  {
+    copy.hasLines = true;
     ok = createScanLines(map) && ok;
+  }
   if (writeAll || map->isEdited(KxQMapData::CHILD_OBJECT_DATA))
     ok = createMapObjects(map, KxQMapData::CHILD_OBJECTS) && ok;
   if (writeAll || map->isEdited(KxQMapData::MAP_OBJECT_DATA) ||
       map->isEdited(KxQMapData::LINE_DATA))
     ok = createMapObjects(map, KxQMapData::ACTIVE_OBJECTS) && ok;
-  if (!pause())
-    return false;
   if (writeAll || map->isEdited(KxQMapData::CAIRN_INFO_DATA))
     ok = createCairnInfo(map) && ok;
   if (writeAll || map->isEdited(KxQMapData::TASK_INFO_DATA))
@@ -389,13 +383,43 @@ bool KxQKestrixMapProducer::updateKestrixMap()
     const bool macros = createMacroInfo(map) && ok;
     ok = createRouteInfo(map) && macros;
   }
-  if (!pause() || !pause())
-    return false;
   if (writeAll || map->isEdited(KxQMapData::POINT_DATA) ||
       !myKestrixMap->getPointsAreSorted(nullptr))
+  {
+    copy.hasPoints = true;
     ok = createScanPoints(map) && ok;
-  map->unlock();
-  myKestrixMap->unlock();
+  }
+  copy.ok = ok;
+  // What is marked edited from here on is not in this save.
+  map->noteSaveCopy();
+  return ok;
+}
+
+bool KxQKestrixMapProducer::updateKestrixMap()
+{
+  if (!KXQ_ASSERT_TEXT(myKestrixMap != nullptr, "myKestrixMap != NULL", UNIT))
+    return false;
+  KxQKestrixMapProducerImpl::SaveCopy &copy = myImpl->mySaveCopy;
+  bool ok = copy.ok;
+  {
+    CoreGuard coreGuard(*myKestrixMap);
+    std::function<void()> hook;
+    {
+      std::lock_guard<std::mutex> guard(ourWriterCopyHookMutex);
+      hook = ourWriterCopyHook;
+    }
+    if (hook)
+      hook();
+    // Until they are taken, a change of the points copies them for us.
+    copy.takenPoints = KxQMapData::takeLentPoints(copy.lentPoints.get());
+    copy.lentPoints.reset();
+    if (copy.hasLines)
+      ok = putScanLines() && ok;
+    if (copy.hasPoints)
+      ok = putScanPoints() && ok;
+  }
+  // The points taken are freed here too.
+  copy = KxQKestrixMapProducerImpl::SaveCopy();
   return ok;
 }
 
@@ -557,31 +581,43 @@ bool KxQKestrixMapProducer::createScanPoints(KxQMapData *mapData)
   if (!KXQ_ASSERT_TEXT(myImpl->myIsMapEditable && (myKestrixMap != nullptr) && (mapData != nullptr),
                        "(myImpl->myIsMapEditable) && (myKestrixMap != NULL) && (mapData)", UNIT))
     return false;
+  KxQKestrixMapProducerImpl::SaveCopy &copy = myImpl->mySaveCopy;
+  copy.pointTypes.clear();
+  QStringList lent;
   for (const QString &type : mapData->scanTypeList())
   {
-    const QByteArray typeText = utf8(type);
-    std::vector<QPoint> sorted;
-    const QPoint *source = nullptr;
-    size_t count = 0;
-    // The map's lock is held: its points are read in place.
-    const KxQMapScan *scan =
-        isScanTypeIncluded(type) ? mapData->getMapScan(typeText.constData()) : nullptr;
-    if (scan != nullptr && scan->myPointIndex > 0)
+    const bool isIncluded = isScanTypeIncluded(type);
+    copy.pointTypes.emplace_back(utf8(type).toStdString(), isIncluded ? lent.size() : -1);
+    if (isIncluded)
+      lent.append(type);
+  }
+  // Lent, not copied: the writer thread copies them.
+  copy.lentPoints = mapData->lendPoints(lent);
+  return true;
+}
+
+bool KxQKestrixMapProducer::putScanPoints()
+{
+  KxQKestrixMapProducerImpl::SaveCopy &copy = myImpl->mySaveCopy;
+  std::vector<std::vector<QPoint>> &taken = copy.takenPoints;
+  for (const auto &entry : copy.pointTypes)
+  {
+    const char *typeText = entry.first.c_str();
+    std::vector<QPoint> points;
+    if (entry.second >= 0 && size_t(entry.second) < taken.size())
+      points.swap(taken[size_t(entry.second)]);
+    const QPoint *source = points.data();
+    const size_t count = points.size();
+    // Whole coordinates and no heading: the poses' order is that of x,
+    // then y. Points kept in order (as a load leaves them) need no sort.
+    if (!isSavePointOrder(source, count))
     {
-      source = scan->myPoints.data();
-      count = size_t(scan->myPointIndex);
-      // Whole coordinates and no heading: the poses' order is that of x,
-      // then y. Points kept in order (as a load leaves them) need no sort.
-      if (!isSavePointOrder(source, count))
-      {
-        sorted.assign(source, source + count);
-        sortSavePoints(&sorted);
-        source = sorted.data();
-      }
+      sortSavePoints(&points);
+      source = points.data();
     }
     // Points the core map keeps whole are compared and set as they are,
     // without making its poses.
-    KxMapScan *coreScan = myKestrixMap->getScan(typeText.constData());
+    KxMapScan *coreScan = myKestrixMap->getScan(typeText);
     if (const std::vector<KxMapScan::WholePoint> *whole =
             coreScan != nullptr ? coreScan->getWholePoints() : nullptr)
     {
@@ -591,33 +627,33 @@ bool KxQKestrixMapProducer::createScanPoints(KxQMapData *mapData)
         continue;
       }
       // Reserved, not sized: a sized vector is zeroed before it is written.
-      std::vector<KxMapScan::WholePoint> points;
-      points.reserve(count);
+      std::vector<KxMapScan::WholePoint> converted;
+      converted.reserve(count);
       for (size_t i = 0; i < count; ++i)
-        points.push_back(KxMapScan::WholePoint{source[i].x(), source[i].y()});
-      coreScan->setWholePoints(points.data(), count, changeDetails());
+        converted.push_back(KxMapScan::WholePoint{source[i].x(), source[i].y()});
+      coreScan->setWholePoints(converted.data(), count, changeDetails());
       continue;
     }
     // The core map's points as they are when they equal the new ones: set
     // again without building a million poses.
-    std::vector<KxPose> *current = myKestrixMap->getPoints(typeText.constData());
+    std::vector<KxPose> *current = myKestrixMap->getPoints(typeText);
     if (current != nullptr && isSameSavedPoints(*current, source, count))
     {
-      myKestrixMap->setPoints(current, typeText.constData(), true, changeDetails());
+      myKestrixMap->setPoints(current, typeText, true, changeDetails());
       continue;
     }
-    std::vector<KxPose> points;
-    points.reserve(count);
+    std::vector<KxPose> poses;
+    poses.reserve(count);
     // Copies of KxPose(0, 0, 0): the pose KxPose(x, y, 0) gives, without
     // wrapping a zero heading a million times.
     static const KxPose noHeading;
     for (size_t i = 0; i < count; ++i)
     {
-      points.push_back(noHeading);
-      points.back().setX(source[i].x());
-      points.back().setY(source[i].y());
+      poses.push_back(noHeading);
+      poses.back().setX(source[i].x());
+      poses.back().setY(source[i].y());
     }
-    myKestrixMap->setPoints(&points, typeText.constData(), true, changeDetails());
+    myKestrixMap->setPoints(&poses, typeText, true, changeDetails());
   }
   return true;
 }
@@ -627,26 +663,52 @@ bool KxQKestrixMapProducer::createScanLines(KxQMapData *mapData)
   if (!KXQ_ASSERT_TEXT(myImpl->myIsMapEditable && (myKestrixMap != nullptr) && (mapData != nullptr),
                        "(myImpl->myIsMapEditable) && (myKestrixMap != NULL) && (mapData)", UNIT))
     return false;
+  std::vector<std::string> &types = myImpl->mySaveCopy.lineTypes;
+  types.clear();
   for (const QString &type : mapData->scanTypeList())
   {
     const QByteArray typeText = utf8(type);
-    QVector<QLine> &lines = myImpl->mySaveLines;
+    types.push_back(typeText.toStdString());
+    QVector<QLine> &lines = myImpl->mySaveLines[types.back()];
     if (!lines.isDetached())
       lines = QVector<QLine>();
     lines.clear();
-    if (isScanTypeIncluded(type))
+    if (!isScanTypeIncluded(type))
+      continue;
+    // Lines kept as segments are taken shared, in no time: an edit of
+    // them meanwhile copies them first.
+    const QString lineType = mapData->getDataLineType(typeText.constData());
+    KxQKestrixMapProducerImpl::ReadLines read;
+    read.parentChangeCount = KxQCoordDataSubject::parentChangeCount();
+    mapData->dataLineSegments(lineType, &lines, &read.objects, &read.withParent);
+    myImpl->myReadLines[lineType] = std::move(read);
+  }
+  return true;
+}
+
+bool KxQKestrixMapProducer::putScanLines()
+{
+  for (const std::string &type : myImpl->mySaveCopy.lineTypes)
+  {
+    const char *typeText = type.c_str();
+    QVector<QLine> &lines = myImpl->mySaveLines[type];
+    // Lines taken shared are let go here: kept, they would be freed on the
+    // copy's thread at the next save (or copied by the map's next edit).
+    struct SharedLinesDropper
     {
-      const QString lineType = mapData->getDataLineType(typeText.constData());
-      KxQKestrixMapProducerImpl::ReadLines read;
-      read.parentChangeCount = KxQCoordDataSubject::parentChangeCount();
-      mapData->dataLineSegments(lineType, &lines, &read.objects, &read.withParent);
-      myImpl->myReadLines[lineType] = std::move(read);
-      // Whole coordinates: the segments' order is that of x1, y1, x2, y2.
-      if (!std::is_sorted(lines.cbegin(), lines.cend(), saveLineLess))
-        std::sort(lines.begin(), lines.end(), saveLineLess);
-    }
+      ~SharedLinesDropper()
+      {
+        if (isShared)
+          *lines = QVector<QLine>();
+      }
+      QVector<QLine> *lines;
+      bool isShared;
+    } dropShared{&lines, !lines.isDetached()};
+    // Whole coordinates: the segments' order is that of x1, y1, x2, y2.
+    if (!std::is_sorted(lines.cbegin(), lines.cend(), saveLineLess))
+      std::sort(lines.begin(), lines.end(), saveLineLess);
     // Lines the core map keeps whole are compared and set as they are.
-    KxMapScan *coreScan = myKestrixMap->getScan(typeText.constData());
+    KxMapScan *coreScan = myKestrixMap->getScan(typeText);
     if (const std::vector<KxMapScan::WholeLine> *whole =
             coreScan != nullptr ? coreScan->getWholeLines() : nullptr)
     {
@@ -663,17 +725,17 @@ bool KxQKestrixMapProducer::createScanLines(KxQMapData *mapData)
       continue;
     }
     // The core map's lines as they are when they equal the new ones.
-    std::vector<KxLineSegment> *current = myKestrixMap->getLines(typeText.constData());
+    std::vector<KxLineSegment> *current = myKestrixMap->getLines(typeText);
     if (current != nullptr && isSameSavedLines(*current, lines))
     {
-      myKestrixMap->setLines(current, typeText.constData(), true, changeDetails());
+      myKestrixMap->setLines(current, typeText, true, changeDetails());
       continue;
     }
     std::vector<KxLineSegment> segments;
     segments.reserve(size_t(lines.size()));
     for (const QLine &line : qAsConst(lines))
       segments.emplace_back(line.x1(), line.y1(), line.x2(), line.y2());
-    myKestrixMap->setLines(&segments, typeText.constData(), true, changeDetails());
+    myKestrixMap->setLines(&segments, typeText, true, changeDetails());
   }
   return true;
 }

@@ -124,6 +124,10 @@ bool KxQKestrixMapProducer::startWrite(const QString &fileName, const QString &s
   if (!myImpl->myWriterThread->prepareWrite(fileName, sourceName, sourceFileName, map, startFlag,
                                             keepMapId))
     return false;
+  // The map data is read here, all at once; the writer thread then needs
+  // only the core map, so that nobody waits for the map data's lock while
+  // it converts and writes. Its failure is reported by the writer.
+  copyForWrite();
   myImpl->myWriterThread->start();
   return true;
 }
@@ -148,9 +152,8 @@ bool KxQKestrixMapProducer::writeFile(const QString &fileName, KxQMapData *mapDa
   if (!KXQ_ASSERT_TEXT(mapData != nullptr && myKestrixMap != nullptr, "myMapDataPtr", UNIT))
     return false;
   const QString checksumName = myImpl->myChecksumFileName;
-  // The core map first, then the map data, as a load takes them.
+  // The core map holds all that is written: the map data stays free.
   std::lock_guard<KxMapSimple> coreGuard(*myKestrixMap);
-  std::lock_guard<KxQDataSubject> mapGuard(*mapData);
   unsigned char digest[16] = {0};
   bool ok = myKestrixMap->writeFile(utf8(fileName).constData(), false, digest, sizeof(digest), -1);
   char text[KxMD5Calculator::DISPLAY_LENGTH];
@@ -250,8 +253,8 @@ void KxQKestrixMapFileWriterThread::run()
   KxQMapData *map = myMapData;
   if (!KXQ_ASSERT_TEXT(map != nullptr, "myMapData != NULL", UNIT))
     return;
-  // The copy into the core map runs here, not on the GUI thread: a map
-  // saved for the first time rebuilds every category.
+  // The points and lines go into the core map here, not on the GUI
+  // thread: a map saved for the first time sorts and converts them all.
   myIsMapUpdated = myProducer->updateKestrixMap();
   if (myIsMapUpdated)
     myProducer->reportWriteResult(QString::fromStdString(myFileName), map, myKeepMapId);

@@ -372,9 +372,22 @@ struct KxQMapPrivate
   /// Kept between hit tests, so that they allocate nothing.
   std::vector<KxQMapItem *> nearItems;
   std::vector<std::pair<int, KxQMapItem *>> orderedItems;
+  std::vector<int> nearLines;
+  /// Marks of the lines a query of several cells took (see linesNear).
+  std::vector<quint32> lineStamps;
+  quint32 lineStamp = 0;
   /// The editable data lines cut into tiles, drawn in place of their items
   /// at coarse zoom. Not a layer: nothing picks, erases or visits them.
   QList<KxQMapTile *> lineTiles;
+  /// The same cut by scan type: its lines and, by cell, the numbers of those
+  /// crossing it; the hit tests' index of the lines while the tiles are
+  /// current.
+  struct LineCells
+  {
+    std::shared_ptr<const KxQMapLineCut> cut;
+    std::vector<QVector<int>> numbers;
+  };
+  QHash<QString, LineCells> lineCells;
   /// The lines changed since the tiles were made (or none were made).
   bool isLineTilesDirty = true;
   /// A large map: the data lines have items only where needed (see
@@ -819,6 +832,7 @@ void KxQMap::deleteDataLineTiles()
 {
   const QList<KxQMapTile *> tiles = std::move(myPrivate->lineTiles);
   myPrivate->lineTiles.clear();
+  myPrivate->lineCells.clear();
   qDeleteAll(tiles);
   myPrivate->isLineTilesDirty = true;
   ++myPrivate->lineCutSerial; // a cut under way is dropped
@@ -964,6 +978,10 @@ void KxQMap::rebuildDataLineTiles()
     }
     qDeleteAll(old);
     scene->myPrivate->lineTiles = made;
+    scene->myPrivate->lineCells.clear();
+    for (const LineCutJob &job : *jobs)
+      scene->myPrivate->lineCells.insert(job.scanType,
+                                         KxQMapPrivate::LineCells{job.cut, job.numbers});
   };
   auto jobs = std::make_shared<std::vector<LineCutJob>>();
   int segmentCount = 0;
@@ -1137,20 +1155,83 @@ bool isLineInReach(const QLine &line, const KxQDoubleRect &rect, bool whollyInsi
   return KxQ::clipLineToRect(a, b, rect) != KxQ::CLIP_OUTSIDE;
 }
 
+/// The numbers of the scan type's lines that may meet rect, from the cells
+/// of the current line tiles (each once, in order); false when the tiles
+/// are not current, so that every line is to be asked.
+bool linesNear(KxQMapPrivate *d, const QString &scanType, const KxQDoubleRect &rect,
+               const KxQMapLineCut **cutOut, std::vector<int> *numbers)
+{
+  if (d->isLineTilesDirty)
+    return false;
+  const auto cells = d->lineCells.constFind(scanType);
+  if (cells == d->lineCells.constEnd() || cells->cut == nullptr)
+    return false;
+  const KxQMapLineCut &cut = *cells->cut;
+  const int grid = cut.gridSize();
+  if (cells->numbers.size() != size_t(grid) * size_t(grid))
+    return false;
+  // A cell further where the rect touches a cell's edge: a line along the
+  // edge may have its piece on either side.
+  const int c0 = cut.column(rect.minX - 1);
+  const int c1 = cut.column(rect.maxX + 1);
+  const int r0 = cut.row(rect.minY - 1);
+  const int r1 = cut.row(rect.maxY + 1);
+  numbers->clear();
+  if (c0 == c1 && r0 == r1)
+  {
+    const QVector<int> &inCell = cells->numbers[size_t(r0) * size_t(grid) + size_t(c0)];
+    numbers->assign(inCell.constBegin(), inCell.constEnd());
+    *cutOut = &cut;
+    return true;
+  }
+  // A line crossing several of the cells is taken once: each query marks
+  // the lines it took with its own stamp.
+  std::vector<quint32> &stamps = d->lineStamps;
+  if (stamps.size() != size_t(cut.lines().size()))
+    stamps.assign(size_t(cut.lines().size()), 0);
+  if (++d->lineStamp == 0)
+  {
+    std::fill(stamps.begin(), stamps.end(), 0);
+    d->lineStamp = 1;
+  }
+  const quint32 stamp = d->lineStamp;
+  for (int r = r0; r <= r1; ++r)
+    for (int c = c0; c <= c1; ++c)
+      for (const int n : cells->numbers[size_t(r) * size_t(grid) + size_t(c)])
+        if (n >= 0 && size_t(n) < stamps.size() && stamps[size_t(n)] != stamp)
+        {
+          stamps[size_t(n)] = stamp;
+          numbers->push_back(n);
+        }
+  *cutOut = &cut;
+  return true;
+}
+
 /// A large map's data lines without items: those meeting rect (wholly
-/// inside it with whollyInside) that the view shows get their items.
-void makeLineItemsIn(KxQMap *scene, KxQMapPrivate *d, KxQMapView *view, const KxQDoubleRect &rect,
-                     bool whollyInside)
+/// inside it with whollyInside) that the view shows get their items, in
+/// the order of the lines. With a positive topmost, only that many per
+/// type, of the lines that meet rect itself: those of the highest numbers,
+/// which a make of all would have put on top. The lines near rect are found
+/// through the line tiles' cells while those are current; otherwise every
+/// line is asked. Returns the number of items made.
+int makeLineItemsIn(KxQMap *scene, KxQMapPrivate *d, KxQMapView *view, const KxQDoubleRect &rect,
+                    bool whollyInside, int topmost = 0, KxQMapItem **lastMade = nullptr)
 {
   KxQMapData *data = scene->mapData();
   // Before the build is done the lines may not all be objects yet.
   if (!d->isLazyLines || !scene->areMapItemsCreated() || data == nullptr || view == nullptr ||
       data->isDataLinesReadOnly() || !isUsable(rect))
-    return;
+    return 0;
   KxQMapPrototypeMgr *mgr = data->prototypeMgr();
-  const KxQDoubleRect grown(rect.minX - LINE_ITEM_MARGIN, rect.minY - LINE_ITEM_MARGIN,
-                            rect.maxX + LINE_ITEM_MARGIN, rect.maxY + LINE_ITEM_MARGIN);
+  // A new line's item meets a rect exactly when its line does; all are made
+  // with a margin.
+  const KxQDoubleRect reach =
+      topmost > 0 ? rect
+                  : KxQDoubleRect(rect.minX - LINE_ITEM_MARGIN, rect.minY - LINE_ITEM_MARGIN,
+                                  rect.maxX + LINE_ITEM_MARGIN, rect.maxY + LINE_ITEM_MARGIN);
   int made = 0;
+  std::vector<int> &near = d->nearLines;
+  std::vector<int> reached;
   for (const QString &scanType : data->scanTypeList())
   {
     const QString type = data->getDataLineType(scanType.toUtf8().constData());
@@ -1164,23 +1245,54 @@ void makeLineItemsIn(KxQMap *scene, KxQMapPrivate *d, KxQMapView *view, const Kx
         other.isStale = true;
       d->isLineListDirty = false;
     }
+    const KxQMapLineCut *cut = nullptr;
+    const bool isNear = linesNear(d, scanType, reach, &cut, &near);
+    // The numbers of the lines in reach, then their objects without items
+    // made into items: in order, or the topmost from the highest down.
+    auto makeReached = [&](const std::function<KxQCoordDataSubject *(int)> &objectAt)
+    {
+      int madeHere = 0;
+      if (topmost > 0)
+        std::sort(reached.begin(), reached.end(), std::greater<int>());
+      else if (isNear)
+        std::sort(reached.begin(), reached.end());
+      for (const int i : reached)
+      {
+        KxQCoordDataSubject *object = objectAt(i);
+        if (object == nullptr || d->hasObjectItem(object))
+          continue;
+        if (KxQMapItem *item = makeLineItem(scene, d, object))
+        {
+          ++made;
+          if (lastMade != nullptr)
+            *lastMade = item;
+          if (++madeHere == topmost)
+            break;
+        }
+      }
+    };
+    reached.clear();
     // Lines the data keeps as segments are read as they are now (a shared
     // copy while none is an object), and only those reached are made into
-    // objects.
+    // objects. Current tiles hold them as they are now.
     if (!data->isDataLineListMade(type))
     {
       std::unique_lock<KxQMapData> dataLock(*data);
-      const QVector<QLine> segments = data->dataLineSegments(type);
-      for (int i = 0; i < segments.size(); ++i)
+      if (isNear)
       {
-        if (!isLineInReach(segments.at(i), grown, whollyInside))
-          continue;
-        KxQCoordDataSubject *object = data->dataLineObject(type, i);
-        if (object == nullptr || d->hasObjectItem(object))
-          continue;
-        if (makeLineItem(scene, d, object) != nullptr)
-          ++made;
+        const QVector<QLine> &lines = cut->lines();
+        for (const int i : near)
+          if (i >= 0 && i < lines.size() && isLineInReach(lines.at(i), reach, whollyInside))
+            reached.push_back(i);
       }
+      else
+      {
+        const QVector<QLine> segments = data->dataLineSegments(type);
+        for (int i = 0; i < segments.size(); ++i)
+          if (isLineInReach(segments.at(i), reach, whollyInside))
+            reached.push_back(i);
+      }
+      makeReached([&](int i) { return data->dataLineObject(type, i); });
       continue;
     }
     // The type's lines as the data holds them: read again when its list
@@ -1206,16 +1318,25 @@ void makeLineItemsIn(KxQMap *scene, KxQMapPrivate *d, KxQMapView *view, const Kx
         }
       }
     }
-    for (size_t i = 0; i < list.lines.size() && i < size_t(list.objects.size()); ++i)
+    const size_t count = std::min(list.lines.size(), size_t(list.objects.size()));
+    // The tiles' numbers are the list's while they cut the same lines.
+    const bool isListNear = isNear && size_t(cut->lines().size()) == count &&
+                            std::all_of(near.cbegin(), near.cend(),
+                                        [&](int i) {
+                                          return i >= 0 && size_t(i) < count &&
+                                                 cut->lines().at(i) == list.lines[size_t(i)];
+                                        });
+    if (isListNear)
     {
-      if (!isLineInReach(list.lines[i], grown, whollyInside))
-        continue;
-      KxQCoordDataSubject *object = list.objects.at(int(i));
-      if (object == nullptr || d->hasObjectItem(object))
-        continue;
-      if (makeLineItem(scene, d, object) != nullptr)
-        ++made;
+      for (const int i : near)
+        if (isLineInReach(list.lines[size_t(i)], reach, whollyInside))
+          reached.push_back(i);
     }
+    else
+      for (size_t i = 0; i < count; ++i)
+        if (isLineInReach(list.lines[i], reach, whollyInside))
+          reached.push_back(int(i));
+    makeReached([&](int i) { return list.objects.at(i); });
   }
   if (made > 0 && d->lazyLineItems.size() > LAZY_LINE_ITEMS_KEPT && !d->isLineTrimPosted)
   {
@@ -1227,6 +1348,7 @@ void makeLineItemsIn(KxQMap *scene, KxQMapPrivate *d, KxQMapView *view, const Kx
                          trimLineItems(scene, d);
                        });
   }
+  return made;
 }
 } // namespace
 
@@ -1398,7 +1520,11 @@ bool KxQMap::removeItem(KxQMapItem *item, bool deleteItem)
     item->setLayerId(KxQ::NULL_LAYER_ID);
     if (item->isTagIndexed() && coordItem && coordItem->subject())
       myPrivate->tagIndex.remove(coordItem->subject()->tag());
-    if (myIsUpdatesEnabled)
+    // A large map's data lines are drawn by their tiles: an item made for a
+    // hit test goes unseen.
+    const bool isUnseen =
+        myPrivate->isSliceAdding && myPrivate->isLazyLines && isDataLineItemLayer(layerId);
+    if (myIsUpdatesEnabled && !isUnseen)
       updateViews(noted);
     // The list closes its gaps on its next read: many removals move it once.
     (*it)[index] = KxQMapBoundsIndex::gap();
@@ -3007,10 +3133,9 @@ void walkDownNear(KxQMapPrivate *d, const KxQDoubleRect &rect, LayerOk layerOk,
 KxQMapItem *KxQMap::findItem(KxQMapView *view, const KxQDoubleRect &rect, bool requireEditable,
                              bool includeTileLayers, KxQMapItem *afterItem, bool requireTag)
 {
-  makeLineItemsIn(this, myPrivate, view, rect, false);
-  const QList<KxQMapItem *> results = [&]
+  const auto find = [&]() -> KxQMapItem *
   {
-    QList<KxQMapItem *> one;
+    KxQMapItem *one = nullptr;
     // The geometry first: it rules out most items at less cost.
     auto hit = [&](KxQMapItem *item)
     {
@@ -3027,7 +3152,7 @@ KxQMapItem *KxQMap::findItem(KxQMapView *view, const KxQDoubleRect &rect, bool r
         view->isLayerPickable(KxQ::UI_LAYER))
       for (int i = ui->size() - 1; i >= 0; --i)
         if (ui->at(i) && hit(ui->at(i)))
-          return one << ui->at(i);
+          return ui->at(i);
     if (afterItem == nullptr)
       for (int i = mySelectedItems.size() - 1; i >= 0; --i)
       {
@@ -3035,7 +3160,7 @@ KxQMapItem *KxQMap::findItem(KxQMapView *view, const KxQDoubleRect &rect, bool r
         if (item == nullptr)
           break;
         if (layerOk(item->layerId()) && hit(item))
-          return one << item;
+          return item;
       }
     walkDownNear(
         myPrivate, rect, layerOk, afterItem,
@@ -3044,12 +3169,124 @@ KxQMapItem *KxQMap::findItem(KxQMapView *view, const KxQDoubleRect &rect, bool r
         {
           if (!hit(item))
             return true;
-          one << item;
+          one = item;
           return false;
         });
     return one;
-  }();
-  return results.isEmpty() ? nullptr : results.first();
+  };
+  if (afterItem != nullptr || !myPrivate->isLazyLines)
+  {
+    makeLineItemsIn(this, myPrivate, view, rect, false);
+    return find();
+  }
+  // A large map's lines get their items as they are found: an item at or
+  // above the lines found first is the answer; else the topmost line
+  // without an item, if one meets rect, is made and found.
+  KxQMapItem *found = find();
+  if (found != nullptr && found->layerId() >= DATA_LINE_ITEM_BASE)
+    return found;
+  if (makeLineItemsIn(this, myPrivate, view, rect, false, 1) > 0)
+    found = find();
+  return found;
+}
+
+KxQMap::PointerItems KxQMap::findPointerItems(KxQMapView *view, const KxQDoubleRect &hoverRect,
+                                              const KxQDoubleRect &tipRect, int maxTips)
+{
+  PointerItems found;
+  if (view == nullptr)
+    return found;
+  auto isHover = [&](KxQMapItem *item)
+  { return item->intersects(hoverRect, view, true) && isItemPickable(item, view, true, false); };
+  // An item the tips' rect misses, the hover's (inside it) misses too.
+  auto isTip = [&](KxQMapItem *item) { return isItemPickable(item, view, false, false); };
+  auto layerOk = [&](int layer)
+  { return view->isLayerVisible(layer) && view->isLayerPickable(layer) && !isTileLayer(layer); };
+  bool isHoverDone = false;
+  bool isTipsDone = maxTips <= 0;
+  auto tip = [&](KxQMapItem *item)
+  {
+    found.tips << item;
+    isTipsDone = found.tips.size() >= maxTips;
+  };
+  // A UI item comes first whatever came before it: the tips are it alone.
+  auto ui = myPrivate->layers().constFind(KxQ::UI_LAYER);
+  if (ui != myPrivate->layers().constEnd() && view->isLayerVisible(KxQ::UI_LAYER) &&
+      view->isLayerPickable(KxQ::UI_LAYER))
+    for (int i = ui->size() - 1; i >= 0 && !(isHoverDone && isTipsDone); --i)
+    {
+      KxQMapItem *item = ui->at(i);
+      if (item == nullptr || !item->intersects(tipRect, view, true))
+        continue;
+      if (!isHoverDone && isHover(item))
+      {
+        found.hover = item;
+        isHoverDone = true;
+      }
+      if (!isTipsDone && isTip(item))
+      {
+        tip(item);
+        isTipsDone = true;
+      }
+    }
+  // Then a selected item; the tips after it follow it in the walk.
+  KxQMapItem *firstTip = nullptr;
+  for (int i = mySelectedItems.size() - 1; i >= 0 && !(isHoverDone && (isTipsDone || firstTip));
+       --i)
+  {
+    KxQMapCoordItem *item = mySelectedItems.at(i);
+    if (item == nullptr)
+      break;
+    if (!layerOk(item->layerId()) || !item->intersects(tipRect, view, true))
+      continue;
+    if (!isHoverDone && isHover(item))
+    {
+      found.hover = item;
+      isHoverDone = true;
+    }
+    if (!isTipsDone && firstTip == nullptr && isTip(item))
+      firstTip = item;
+  }
+  if (firstTip != nullptr)
+    tip(firstTip);
+  // The tips' rect holds the hover's: one walk serves both.
+  bool isPastFirstTip = firstTip == nullptr;
+  if (!(isHoverDone && isTipsDone))
+    walkDownNear(
+        myPrivate, tipRect, layerOk, nullptr, [](KxQMapItem *) { return true; },
+        [&](KxQMapItem *item)
+        {
+          if (!item->intersects(tipRect, view, true))
+          {
+            isPastFirstTip = isPastFirstTip || item == firstTip;
+            return true;
+          }
+          if (!isHoverDone && isHover(item))
+          {
+            found.hover = item;
+            isHoverDone = true;
+          }
+          if (!isTipsDone)
+          {
+            if (!isPastFirstTip)
+              isPastFirstTip = item == firstTip;
+            else if (isTip(item))
+              tip(item);
+          }
+          return !(isHoverDone && isTipsDone);
+        });
+  // A large map's line under the pointer gets its item as findItem has it:
+  // where nothing was found, the one line made (on top of its layer) is it.
+  KxQMapItem *line = nullptr;
+  if (found.hover == nullptr || found.hover->layerId() < DATA_LINE_ITEM_BASE)
+  {
+    const int made = makeLineItemsIn(this, myPrivate, view, hoverRect, false, 1, &line);
+    if (made == 1 && found.hover == nullptr && isHover(line))
+      found.hover = line;
+    else if (made > 0)
+      found.hover = findItem(view, hoverRect, true, false, nullptr, false);
+  }
+  return found;
 }
 
 QList<KxQMapCoordItem *> KxQMap::findAllIntersectingItems(KxQMapView *view,

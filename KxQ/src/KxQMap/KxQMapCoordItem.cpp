@@ -5,6 +5,7 @@
 #include "KxQMap/KxQMap.h"
 #include "KxQMap/KxQMapData.h"
 #include "KxQMap/KxQMapItemUserPrefs.h"
+#include "KxQMap/KxQMapLine.h"
 #include "KxQMap/KxQMapPrototypeMgr.h"
 #include "KxQMap/KxQMapView.h"
 
@@ -204,9 +205,17 @@ void KxQMapCoordItem::handleDataInitialized()
 
 void KxQMapCoordItem::handleSubjectChanged()
 {
+  // A data line draws nothing but its line: one that stays (as when a line
+  // made for a hit test tells of its making) leaves the tiles, the bounds
+  // and the background as they are.
+  auto *dataLine =
+      KxQMap::isDataLineItemLayer(myLayerId) ? qobject_cast<KxQMapLine *>(this) : nullptr;
+  const QLine before = dataLine != nullptr ? dataLine->line() : QLine();
   addDirtyRect(myBoundingRect);
   updateFromSubject();
   calcBoundingRect();
+  if (dataLine != nullptr && dataLine->line() == before)
+    return;
   if (myLayerId > 20 && myLayerId != KxQ::UI_LAYER)
   {
     scheduleRedraw();

@@ -67,6 +67,8 @@ KxQMapData::~KxQMapData()
   const QByteArray id = myImpl->myMapId.toUtf8();
   qDebug("%s KxQMapData destructor called (0x%p)", id.constData(), static_cast<void *>(this));
   myImpl->myProducerPtr.clear();
+  // Points lent to a writer outlive the map in its copy.
+  settleLentPoints();
   // Goals that go with the map make no task on the way.
   for (const KxQMapDataImpl::DueGoalTask &due : myImpl->myDueGoalTasks)
     if (due.isDue && due.goal != nullptr)
@@ -1149,7 +1151,8 @@ void KxQMapData::customEvent(QEvent *event)
     emit mapIdChanged(textOf(first), textOf(second));
     return;
   case SIGNAL_SAVE_COMPLETE:
-    if (first.toBool())
+    // An edit made while the save wrote stays marked for the next save.
+    if (first.toBool() && !isEditedSinceSaveCopy())
       resetEdited();
     emit saveComplete(first.toBool(), textOf(second));
     return;

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <list>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <unordered_map>
@@ -205,6 +206,35 @@ private:
   std::map<qint64, qint64> myRuns;
 };
 } // namespace KxQMapDataDetail
+
+/// Points a map lent to a reader on another thread: where they lie in the
+/// map's records until they are copied, by the reader or, before the map
+/// changes them, by the map (under the mutex either way).
+struct KxQMapLentPoints
+{
+  struct Lent
+  {
+    const QPoint *data = nullptr;
+    size_t count = 0;
+  };
+
+  /// The copies made of the points lent, once (the mutex held).
+  void copy()
+  {
+    if (isCopied)
+      return;
+    copies.resize(lent.size());
+    for (size_t i = 0; i < lent.size(); ++i)
+      copies[i].assign(lent[i].data, lent[i].data + lent[i].count);
+    lent.clear();
+    isCopied = true;
+  }
+
+  std::mutex mutex;
+  std::vector<Lent> lent;
+  std::vector<std::vector<QPoint>> copies;
+  bool isCopied = false;
+};
 
 struct KxQMapDataImpl
 {
@@ -421,8 +451,15 @@ struct KxQMapDataImpl
   double myDefaultRotation = 0;
   bool myEdited[KxQMapData::DATA_CATEGORY_COUNT] = {false};
   QMap<QString, bool> myEditedTypes;
+  /// Counts the marks of an edit; as it was at a save's copy.
+  quint64 myEditSerial = 0;
+  quint64 mySaveCopySerial = 0;
+  /// A save marks everything edited for the save after it: no edit.
+  bool myIsSaveMarking = false;
   int myReadState = KxQMapData::READ_PENDING;
   bool myIsDataLinesReadOnly = false;
+  /// The points lent and perhaps not yet copied, if any.
+  std::weak_ptr<KxQMapLentPoints> myLentPoints;
 };
 
 #endif // KXQMAPDATAIMPL_H

@@ -95,6 +95,10 @@ bool KxQMapData::addScanType(const QString &name)
   KxQMapScan *record = nullptr;
   if (myImpl->myScanTypes.size() == 1 && myImpl->myScanTypes.first().isEmpty())
   {
+    {
+      Guard guard(*this);
+      settleLentPoints();
+    }
     auto it = myImpl->myScans.find(std::string());
     if (it != myImpl->myScans.end())
     {
@@ -128,6 +132,10 @@ bool KxQMapData::removeScanType(const QString &name)
 {
   if (!hasScanType(name))
     return false;
+  {
+    Guard guard(*this);
+    settleLentPoints();
+  }
   int position = -1;
   for (int i = 0; i < myImpl->myScanTypes.size(); ++i)
     if (myImpl->myScanTypes.at(i).toLower() == name.toLower())
@@ -160,6 +168,10 @@ bool KxQMapData::setScanTypes(const std::list<std::string> &names)
 {
   if (names.empty())
     return false;
+  {
+    Guard guard(*this);
+    settleLentPoints();
+  }
   KxQMapPrototypeMgr *mgr = prototypeMgr();
   for (const QString &dataLineType : myImpl->myDataLineTypes)
     mgr->unregisterType(dataLineType, true, true);
@@ -460,6 +472,7 @@ void KxQMapData::setNumPoints(int count, const char *scanType)
     return;
   }
   Guard guard(*this);
+  settleLentPoints();
   if (KxQMapScan *scan = getMapScan(scanType))
   {
     scan->myNumPoints = count;
@@ -487,6 +500,7 @@ void KxQMapData::setResolution(int resolution, const char *scanType)
 bool KxQMapData::addNextPoint(const QPoint &point, const char *scanType)
 {
   Guard guard(*this);
+  settleLentPoints();
   KxQMapScan *scan = getMapScan(scanType);
   if (!KXQ_ASSERT_TEXT(scan != nullptr, "scan != NULL", UNIT))
     return false;
@@ -502,6 +516,7 @@ bool KxQMapData::addNextPoints(const QPoint *points, int count, const char *scan
   if (count <= 0)
     return true;
   Guard guard(*this);
+  settleLentPoints();
   KxQMapScan *scan = getMapScan(scanType);
   if (!KXQ_ASSERT_TEXT(scan != nullptr, "scan != NULL", UNIT))
     return false;
@@ -517,6 +532,7 @@ bool KxQMapData::addNextPoints(std::vector<QPoint> &&points, const char *scanTyp
   if (points.empty())
     return true;
   Guard guard(*this);
+  settleLentPoints();
   KxQMapScan *scan = getMapScan(scanType);
   if (!KXQ_ASSERT_TEXT(scan != nullptr, "scan != NULL", UNIT))
     return false;
@@ -536,6 +552,7 @@ bool KxQMapData::addNextPoints(std::vector<QPoint> &&points, const char *scanTyp
 void KxQMapData::addPoint(const QPoint &point, const char *scanType)
 {
   Guard guard(*this);
+  settleLentPoints();
   if (KxQMapScan *scan = getMapScan(scanType))
   {
     if (scan->myPointIndex < scan->myNumPoints)
@@ -554,6 +571,7 @@ void KxQMapData::addPoint(const QPoint &point, const char *scanType)
 
 bool KxQMapData::addPointsLocked(KxQMapScan *scan, const QPolygon &points, const char *scanType)
 {
+  settleLentPoints();
   const KxQDoubleRect bounds =
       KxQ::boundsFromRect(points.boundingRect()).united(boundingRect(scanType));
   trimToStored(scan);
@@ -585,6 +603,7 @@ bool KxQMapData::removePointsLocked(KxQMapScan *scan, QVector<QPoint> removed)
 {
   if (removed.isEmpty())
     return true;
+  settleLentPoints();
   std::sort(removed.begin(), removed.end(), pointLess);
   const int stored = scan->myPointIndex;
   std::vector<QPoint> kept;
@@ -669,6 +688,7 @@ bool KxQMapData::reducePoints(int resolution, const char *scanType)
            scan->myResolution);
     return false;
   }
+  settleLentPoints();
   // Sorting the snapped points once keeps each one and gives the order.
   const int original = scan->myPointIndex;
   std::vector<QPoint> snapped(scan->myPoints.begin(), scan->myPoints.begin() + original);
@@ -688,6 +708,7 @@ bool KxQMapData::reducePoints(int resolution, const char *scanType)
 void KxQMapData::freePoints()
 {
   Guard guard(*this);
+  settleLentPoints();
   for (auto &entry : myImpl->myScans)
   {
     KxQMapScan *scan = entry.second;
@@ -698,6 +719,50 @@ void KxQMapData::freePoints()
   }
 }
 
+std::shared_ptr<KxQMapLentPoints> KxQMapData::lendPoints(const QStringList &scanTypes)
+{
+  Guard guard(*this);
+  settleLentPoints();
+  auto lent = std::make_shared<KxQMapLentPoints>();
+  lent->lent.reserve(size_t(scanTypes.size()));
+  for (const QString &type : scanTypes)
+  {
+    KxQMapLentPoints::Lent entry;
+    const KxQMapScan *scan = getMapScan(type.toUtf8().constData());
+    if (scan != nullptr && scan->myPointIndex > 0)
+    {
+      entry.data = scan->myPoints.data();
+      entry.count = size_t(scan->myPointIndex);
+    }
+    lent->lent.push_back(entry);
+  }
+  myImpl->myLentPoints = lent;
+  return lent;
+}
+
+std::vector<std::vector<QPoint>> KxQMapData::takeLentPoints(KxQMapLentPoints *lent)
+{
+  if (lent == nullptr)
+    return {};
+  std::lock_guard<std::mutex> guard(lent->mutex);
+  lent->copy();
+  return std::move(lent->copies);
+}
+
+void KxQMapData::settleLentPoints()
+{
+  // Asked for every point a load stores: nothing lent costs no more.
+  if (myImpl->myLentPoints.expired())
+    return;
+  const std::shared_ptr<KxQMapLentPoints> lent = myImpl->myLentPoints.lock();
+  myImpl->myLentPoints.reset();
+  if (lent == nullptr)
+    return;
+  // Waits only while the reader copies them itself.
+  std::lock_guard<std::mutex> lentGuard(lent->mutex);
+  lent->copy();
+}
+
 void KxQMapData::transform(const QTransform &matrix)
 {
   if (matrix.isIdentity())
@@ -706,6 +771,7 @@ void KxQMapData::transform(const QTransform &matrix)
   QList<KxQCoordDataSubject *> all;
   {
     Guard guard(*this);
+    settleLentPoints();
     for (auto &entry : myImpl->myScans)
     {
       KxQMapScan *scan = entry.second;
@@ -896,6 +962,8 @@ void KxQMapData::setEdited(int category, bool edited)
     return;
   Guard guard(*this);
   myImpl->myEdited[category] = edited;
+  if (edited && !myImpl->myIsSaveMarking)
+    ++myImpl->myEditSerial;
   if (category == TASK_INFO_DATA)
     updateMasterGoalTask();
 }
@@ -921,6 +989,18 @@ void KxQMapData::setEdited(bool edited)
     setEdited(i, edited);
   for (const QString &type : prototypeMgr()->registeredTypes())
     setEdited(type, edited);
+}
+
+void KxQMapData::noteSaveCopy()
+{
+  Guard guard(*this);
+  myImpl->mySaveCopySerial = myImpl->myEditSerial;
+}
+
+bool KxQMapData::isEditedSinceSaveCopy()
+{
+  Guard guard(*this);
+  return myImpl->myEditSerial != myImpl->mySaveCopySerial;
 }
 
 void KxQMapData::resetEdited()
@@ -1016,9 +1096,19 @@ void KxQMapData::saveExtractAs(const QStringList &scanTypes, const QStringList &
     if (myImpl->myProducerPtr.isNull())
       return;
   }
-  setEdited(true);
+  // Everything is written whole, by this part and by the save after it.
+  markEditedForSave();
   callProducer("saveExtractAs", Q_ARG(QStringList, scanTypes), Q_ARG(QStringList, objectTypes),
                Q_ARG(QString, fileName), Q_ARG(QString, sourceName), Q_ARG(QString, sourceFileName),
                Q_ARG(bool, flag));
+  markEditedForSave();
+}
+
+void KxQMapData::markEditedForSave()
+{
+  Guard guard(*this);
+  const bool was = myImpl->myIsSaveMarking;
+  myImpl->myIsSaveMarking = true;
   setEdited(true);
+  myImpl->myIsSaveMarking = was;
 }

@@ -163,6 +163,21 @@ void KxQMapPose::stopMeasuringLabelsAhead()
   ++ourAheadSerial;
 }
 
+void KxQMapPose::dropLabelMeasures()
+{
+  const std::lock_guard<std::mutex> lock(ourLabelMutex);
+  std::vector<LabelMeasures>().swap(*ourLabelCache);
+}
+
+int KxQMapPose::labelMeasureCount()
+{
+  const std::lock_guard<std::mutex> lock(ourLabelMutex);
+  int count = 0;
+  for (const LabelMeasures &m : *ourLabelCache)
+    count += m.bounds.size();
+  return count;
+}
+
 KxQPoseData *KxQMapPose::poseData()
 {
   return qobject_cast<KxQPoseData *>(mySubject);

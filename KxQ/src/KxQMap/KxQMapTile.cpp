@@ -287,6 +287,10 @@ void KxQMapTile::hideAllPoints()
 
 void KxQMapTile::clearHiddenPoints()
 {
+  // Erased points are not drawn: without any, the tile and its picture stay
+  // as they are (a save commits every tile's erased points).
+  if (myErasedPoints.isEmpty())
+    return;
   ++myRevision;
   myErasedPoints.clear();
   calcBoundingRect();

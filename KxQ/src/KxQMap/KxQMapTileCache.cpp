@@ -22,6 +22,8 @@
 namespace
 {
 const QEvent::Type TILE_PICTURES_READY = QEvent::Type(QEvent::User + 731);
+/// Finished jobs of a gone cache wait to be dropped on the GUI thread.
+const QEvent::Type TILE_JOBS_ORPHANED = QEvent::Type(QEvent::User + 732);
 /// Largest picture of one tile, in pixels.
 const qint64 MAX_TILE_PIXELS = 4 * 1024 * 1024;
 /// Most pixels a cache holds.
@@ -182,7 +184,6 @@ public:
   {
     if (isCurrent())
       make();
-    shared.reset();
     --ourJobsInFlight;
   }
 
@@ -278,9 +279,13 @@ public:
     {
       std::lock_guard<std::mutex> lock(myMutex);
       done.swap(myDone);
+      myIsCollectPosted = false;
       if (!jobs.empty() && myThreads.empty())
+      {
+        myCollector.reset(new Collector);
         for (int i = 0; i < THREAD_COUNT; ++i)
           myThreads.emplace_back([this] { loop(); });
+      }
       std::deque<std::unique_ptr<TilePictureJob>> &queue = isUrgent ? myUrgentJobs : myJobs;
       for (std::unique_ptr<TilePictureJob> &job : jobs)
         queue.push_back(std::move(job));
@@ -298,7 +303,38 @@ public:
     {
       std::lock_guard<std::mutex> lock(myMutex);
       done.swap(myDone);
+      myIsCollectPosted = false;
     }
+  }
+
+  /// Drops the cache's jobs not yet made that are out of date (all of a
+  /// gone cache's), and the finished ones, on the GUI thread: their
+  /// sketches hold the points of tiles (which may be gone too), and a run
+  /// of zoom steps would pile up thousands of them.
+  void dropStale(const std::shared_ptr<KxQMapTileCache::Shared> &shared)
+  {
+    std::vector<std::unique_ptr<TilePictureJob>> dropped;
+    {
+      std::lock_guard<std::mutex> lock(myMutex);
+      dropped.swap(myDone);
+      myIsCollectPosted = false;
+      for (std::deque<std::unique_ptr<TilePictureJob>> *queue : {&myUrgentJobs, &myJobs})
+      {
+        auto kept = std::stable_partition(queue->begin(), queue->end(),
+                                          [&](const std::unique_ptr<TilePictureJob> &job)
+                                          { return job->shared != shared || job->isCurrent(); });
+        ourJobsInFlight -= int(queue->end() - kept);
+        dropped.insert(dropped.end(), std::make_move_iterator(kept),
+                       std::make_move_iterator(queue->end()));
+        queue->erase(kept, queue->end());
+      }
+    }
+  }
+
+  int heldCount()
+  {
+    std::lock_guard<std::mutex> lock(myMutex);
+    return int(myJobs.size() + myUrgentJobs.size() + myDone.size()) + myRunning;
   }
 
   ~TilePictureWorkers()
@@ -317,6 +353,38 @@ public:
 private:
   static const int THREAD_COUNT = 2;
 
+  /// Lives on the GUI thread; drops the finished jobs nothing else would.
+  class Collector : public QObject
+  {
+  protected:
+    void customEvent(QEvent *event) override
+    {
+      if (event->type() == TILE_JOBS_ORPHANED)
+        TilePictureWorkers::instance().collect();
+      else
+        QObject::customEvent(event);
+    }
+  };
+
+  /// Under myMutex. A job whose cache is gone (it may have gone while the
+  /// job ran, after it dropped its jobs) calls the collector.
+  void finish(std::unique_ptr<TilePictureJob> job)
+  {
+    --myRunning;
+    bool isOrphan = false;
+    {
+      std::lock_guard<std::mutex> lock(job->shared->mutex);
+      isOrphan = job->shared->owner == nullptr;
+    }
+    job->shared.reset();
+    myDone.push_back(std::move(job));
+    if (isOrphan && !myIsCollectPosted && myCollector != nullptr)
+    {
+      myIsCollectPosted = true;
+      QCoreApplication::postEvent(myCollector.get(), new QEvent(TILE_JOBS_ORPHANED));
+    }
+  }
+
   void loop()
   {
     std::unique_ptr<TilePictureJob> job;
@@ -325,7 +393,7 @@ private:
       {
         std::unique_lock<std::mutex> lock(myMutex);
         if (job != nullptr)
-          myDone.push_back(std::move(job));
+          finish(std::move(job));
         myWake.wait(lock,
                     [this] { return myIsStopping || !myUrgentJobs.empty() || !myJobs.empty(); });
         if (myIsStopping)
@@ -334,6 +402,7 @@ private:
             myUrgentJobs.empty() ? myJobs : myUrgentJobs;
         job = std::move(queue.front());
         queue.pop_front();
+        ++myRunning;
       }
       job->run();
     }
@@ -346,6 +415,10 @@ private:
   /// Run, waiting to be dropped on the GUI thread.
   std::vector<std::unique_ptr<TilePictureJob>> myDone;
   std::vector<std::thread> myThreads;
+  /// Jobs taken from the queues and not yet among the done ones.
+  int myRunning = 0;
+  std::unique_ptr<Collector> myCollector;
+  bool myIsCollectPosted = false;
   bool myIsStopping = false;
 };
 } // namespace kxqtilejobs
@@ -381,18 +454,27 @@ KxQMapTileCache::~KxQMapTileCache()
 {
   ourJobsInFlight -=
       int(myRequests->jobs.size() + myRequests->standInJobs.size() + myRequests->deferred.size());
-  std::unique_lock<std::mutex> lock(myShared->mutex);
-  myShared->owner = nullptr;
-  ++myShared->generation;
-  ++myShared->standInGeneration;
-  myShared->results.clear();
-  // A post under way finishes before ~QObject drops this object's events.
-  myShared->postingDone.wait(lock, [this] { return myShared->postingCount == 0; });
+  {
+    std::unique_lock<std::mutex> lock(myShared->mutex);
+    myShared->owner = nullptr;
+    ++myShared->generation;
+    ++myShared->standInGeneration;
+    myShared->results.clear();
+    // A post under way finishes before ~QObject drops this object's events.
+    myShared->postingDone.wait(lock, [this] { return myShared->postingCount == 0; });
+  }
+  // Once the owner is gone: a job finishing later calls the collector.
+  TilePictureWorkers::instance().dropStale(myShared);
 }
 
 int KxQMapTileCache::jobsInFlight()
 {
   return ourJobsInFlight.load();
+}
+
+int KxQMapTileCache::heldJobCount()
+{
+  return TilePictureWorkers::instance().heldCount();
 }
 
 int KxQMapTileCache::firstShowingDirectPoints()
@@ -507,6 +589,7 @@ void KxQMapTileCache::clearStandIns()
   myShared->standInGeneration.store(myStandInGeneration);
   ourJobsInFlight -= int(myRequests->standInJobs.size());
   myRequests->standInJobs.clear();
+  TilePictureWorkers::instance().dropStale(myShared);
   myStandIns.clear();
   myStandInPixels = 0;
   myFloorPixels = 0;
@@ -531,6 +614,7 @@ void KxQMapTileCache::reset()
   ourJobsInFlight -= int(myRequests->jobs.size() + myRequests->deferred.size());
   myRequests->jobs.clear();
   myRequests->deferred.clear();
+  TilePictureWorkers::instance().dropStale(myShared);
   mySettleTimer->stop();
   myEntries.clear();
   myIndex.clear();

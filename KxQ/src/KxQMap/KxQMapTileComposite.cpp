@@ -365,17 +365,31 @@ void KxQMapTileComposite::hideAllPoints()
 
 void KxQMapTileComposite::clearHiddenPoints()
 {
-  ++myRevision;
+  // Only sub-tiles that hold erased points change; without any, the
+  // composite's picture stays current. Points are erased only through the
+  // composite, which notes it.
+  if (!myHasErasedPoints)
+    return;
+  bool isChanged = false;
   for (Sub &sub : mySubs)
   {
     if (sub.tile != nullptr)
+    {
+      if (sub.tile->erasedPoints().isEmpty())
+        continue;
       sub.tile->clearHiddenPoints();
+    }
     else
     {
+      if (sub.leaf.erased.isEmpty())
+        continue;
       sub.leaf.erased.clear();
       sub.leaf.bounds = Box::of(boundsOf(sub.leaf.points));
     }
+    isChanged = true;
   }
+  if (isChanged)
+    ++myRevision;
 }
 
 int KxQMapTileComposite::restorePoints(const QPolygon &points)

@@ -813,6 +813,13 @@ KxQMapItem *KxQMapView::findItemAt(const QPoint &pixel, int tolerancePixels, boo
   return found;
 }
 
+KxQMapItem *KxQMapView::hoverItemAt(const QPoint &pixel)
+{
+  if (myIsMoveLookupCurrent && pixel == myMoveLookupPoint)
+    return myMoveLookupItem.data();
+  return findItemAt(pixel, 2, true, nullptr);
+}
+
 KxQMapCoordItem *KxQMapView::hoverItem() const
 {
   return myHoverItemPtr.data();

@@ -81,16 +81,17 @@ KxQMapCoordItem *KxQMapViewMouseGoToGoalHandler::asGoal(KxQMapItem *item)
   return mgr != nullptr && mgr->parentType(type) == goal ? coordItem : nullptr;
 }
 
-void KxQMapViewMouseGoToGoalHandler::handleMouseMoved(const QPoint &pt, int, int)
+void KxQMapViewMouseGoToGoalHandler::handleMouseMoved(const QPoint &pt, int, int buttons)
 {
-  if (!myIsEnabled)
+  // While a button drags the map, nothing under the pointer is asked.
+  if (!myIsEnabled || buttons != Qt::NoButton)
     return;
   KxQMapView *mapView = view();
   if (!KXQ_ASSERT_TEXT(mapView != nullptr, "myMapView != NULL", UNIT))
     return;
   if (mapView->mapData() == nullptr)
     return;
-  KxQMapItem *found = mapView->findItemAt(pt, 2, true, nullptr);
+  KxQMapItem *found = mapView->hoverItemAt(pt);
   KxQMapCoordItem *goal = asGoal(found);
   if (goal == nullptr)
   {

@@ -75,12 +75,13 @@ void KxQMapViewMousePickRobotHandler::handleMouseDoubleClicked(const QPoint &pt,
     pickAt(pt);
 }
 
-void KxQMapViewMousePickRobotHandler::handleMouseMoved(const QPoint &pt, int, int)
+void KxQMapViewMousePickRobotHandler::handleMouseMoved(const QPoint &pt, int, int buttons)
 {
+  // While a button drags the map, nothing under the pointer is asked.
   KxQMapView *mapView = view();
-  if (mapView == nullptr)
+  if (mapView == nullptr || buttons != Qt::NoButton)
     return;
-  if (KxQMapCoordItem *robot = asRobot(mapView->findItemAt(pt, 2, true, nullptr)))
+  if (KxQMapCoordItem *robot = asRobot(mapView->hoverItemAt(pt)))
   {
     myHoveredRobotItemPtr = robot;
     mapView->setFocusItem(robot);

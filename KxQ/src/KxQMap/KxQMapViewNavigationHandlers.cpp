@@ -164,13 +164,14 @@ KxQMapViewMouseItemFocusHandler::KxQMapViewMouseItemFocusHandler(KxQMapView *vie
 
 KxQMapViewMouseItemFocusHandler::~KxQMapViewMouseItemFocusHandler() = default;
 
-void KxQMapViewMouseItemFocusHandler::handleMouseMoved(const QPoint &pt, int state, int)
+void KxQMapViewMouseItemFocusHandler::handleMouseMoved(const QPoint &pt, int state, int buttons)
 {
   if (!KXQ_ASSERT_TEXT(myView != nullptr, "myView != NULL", UNIT))
     return;
-  if ((state & int(Qt::KeyboardModifierMask)) != 0)
+  // While a button drags, the focus stays where the press found it.
+  if ((state & int(Qt::KeyboardModifierMask)) != 0 || buttons != Qt::NoButton)
     return;
-  myView->setFocusItem(qobject_cast<KxQMapCoordItem *>(myView->findItemAt(pt, 2, true, nullptr)));
+  myView->setFocusItem(qobject_cast<KxQMapCoordItem *>(myView->hoverItemAt(pt)));
 }
 
 // ---------------------------------------------------------------- drag pan

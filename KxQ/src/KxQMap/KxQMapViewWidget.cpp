@@ -582,8 +582,29 @@ void KxQMapViewWidget::mouseMoveEvent(QMouseEvent *event)
   myLastMoveButton = int(event->button());
   myLastMoveButtons = int(event->buttons());
   myLastMoveModifiers = int(event->modifiers());
-  findItemAt(event->pos(), 2, true, nullptr);
+  if (event->buttons() != Qt::NoButton)
+  {
+    myLastHoverPoint = event->pos();
+    emit mouseMoved(event->pos(), int(event->modifiers()), int(event->buttons()));
+    return;
+  }
+  // The item under the pointer, asked once for this move (with its tip):
+  // the handlers told of it take it from hoverItemAt.
+  if (myIsMoveLookupCurrent && myMoveLookupPoint == event->pos())
+  {
+    myLastHoverPoint = event->pos();
+    KxQMapItem *found = myMoveLookupItem.data();
+    if (found != static_cast<KxQMapItem *>(myHoverItemPtr.data()))
+      myHoverItemPtr = qobject_cast<KxQMapCoordItem *>(found);
+  }
+  else
+  {
+    myMoveLookupItem = findItemAt(event->pos(), 2, true, nullptr);
+    myMoveLookupPoint = event->pos();
+    myIsMoveLookupCurrent = true;
+  }
   emit mouseMoved(event->pos(), int(event->modifiers()), int(event->buttons()));
+  myIsMoveLookupCurrent = false;
 }
 
 void KxQMapViewWidget::wheelEvent(QWheelEvent *event)
@@ -654,24 +675,44 @@ bool KxQMapViewWidget::event(QEvent *event)
   if (event->type() == QEvent::MouseMove)
   {
     auto *mouse = dynamic_cast<QMouseEvent *>(event);
+    // A drag moves the map or an item: nothing under the pointer is asked,
+    // and a tip shown before goes.
     if (KXQ_ASSERT_TEXT(mouse != nullptr, "mouseEvent != NULL", UNIT))
-      showItemToolTip(mouse->pos(), mouse->globalPos());
+    {
+      if (mouse->buttons() == Qt::NoButton)
+        showItemToolTip(mouse->pos(), mouse->globalPos());
+      else
+        DerivedToolTip::showTip(mouse->globalPos(), QString(), this);
+    }
+    const bool isHandled = QWidget::event(event);
+    myIsMoveLookupCurrent = false;
+    return isHandled;
   }
   return QWidget::event(event);
 }
 
 void KxQMapViewWidget::showItemToolTip(const QPoint &pos, const QPoint &globalPos)
 {
-  KxQMapItem *found = findItemAt(pos, 3, true, nullptr);
-  Q_UNUSED(found);
-  KxQMapItem *previous = nullptr;
-  for (int i = 0; i < 10; ++i)
+  // The first ten items under the pointer, top down, and the item the
+  // move hovers (for mouseMoveEvent and the handlers), in one look-up.
+  auto around = [&](int pixels)
   {
-    KxQMapItem *hit = findItemAt(pos, 3, false, previous);
+    return screenRectToMap(KxQDoubleRect::fromCorners(pos.x() - pixels, pos.y() - pixels,
+                                                      pos.x() + pixels, pos.y() + pixels));
+  };
+  KxQMap::PointerItems items;
+  if (myMap != nullptr)
+  {
+    items = myMap->findPointerItems(this, around(2), around(3), 10);
+    myMoveLookupItem = items.hover;
+    myMoveLookupPoint = pos;
+    myIsMoveLookupCurrent = true;
+  }
+  for (KxQMapItem *hit : qAsConst(items.tips))
+  {
     auto *item = qobject_cast<KxQMapCoordItem *>(hit);
     if (item == nullptr)
       break;
-    previous = hit;
     if (item->subject() == nullptr || !item->isToolTipShown())
       continue;
     const QString text = item->toolTipText();

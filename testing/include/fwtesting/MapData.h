@@ -55,6 +55,9 @@ inline void PrintTo(const MapRecipe &recipe, std::ostream *os)
 /// Map text of the recipe (points and lines from a fixed seed), so that
 /// reading and writing it back gives the same bytes.
 std::string generateMap(const MapRecipe &recipe);
+/// The map text without its "ChangeProcessing" feature line, as another
+/// writer leaves it (its first save rebuilds every category).
+std::string withoutChangeProcessing(std::string text);
 
 /// Appends a scan type's line section ("LINES", or "<type>_LINES").
 void appendMapLines(std::string *out, const std::string &type,

@@ -23,6 +23,7 @@
 #include "KxQGui/KxQAction.h"
 #include "KxQGui/KxQApplication.h"
 #include "KxQGui/KxQMessageBox.h"
+#include "KxQMap/KxQMapData.h"
 #include "KxQMap/KxQMapViewWidget.h"
 
 #include <QCoreApplication>
@@ -492,7 +493,11 @@ bool FWEActionsFile::saveEditWindow(FWEEditWindow *editWindow)
   {
     qDebug("FWEActionsFile::saveEditWindow() do not need to transfer file for %s",
            fileText(window->filePathName()).constData());
-    if (undoStack != nullptr)
+    // A map edited while it was written keeps the mark its save left.
+    auto *mapWindow = qobject_cast<FWEEditMapWindow *>(window.data());
+    const bool isEditedMeanwhile = mapWindow != nullptr && mapWindow->mapData() != nullptr &&
+                                   mapWindow->mapData()->isEditedSinceSaveCopy();
+    if (undoStack != nullptr && !isEditedMeanwhile)
       undoStack->setClean();
     return true;
   }

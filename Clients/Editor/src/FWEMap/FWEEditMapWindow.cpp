@@ -52,6 +52,7 @@
 #include "KxQMap/KxQMap.h"
 #include "KxQMap/KxQMapCoordItem.h"
 #include "KxQMap/KxQMapData.h"
+#include "KxQMap/KxQMapPose.h"
 #include "KxQMap/KxQMapProducer.h"
 #include "KxQMap/KxQMapViewWidget.h"
 #include "FWEMap/FWERobotLostStatusDialog.h"
@@ -69,6 +70,7 @@
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QResizeEvent>
+#include <QSet>
 #include <QShowEvent>
 #include <QSplitter>
 #include <QStatusBar>
@@ -79,12 +81,46 @@
 
 #include <memory>
 
+#include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace
 {
 const char *UNIT = "..\\src\\FWEMap\\FWEEditMapWindow";
+/// Once a closed window's scene is gone, with the toolkit of a window's own
+/// local robot, its map data and the producer that holds the map as read
+/// (some loop turns later): the labels measured for the scene's items go
+/// (items keep their own measures), and the heap's free pages go back to
+/// the system. A robot's own map data stays with the robot, and map data
+/// the environment keeps stays too.
+void releaseWhenGone(KxQMap *scene, QObject *localToolkit)
+{
+  KxQMapData *data = localToolkit != nullptr && KxQEnv::getIt()->isAutoDeleteMapData()
+                         ? scene->mapData()
+                         : nullptr;
+  const QList<QObject *> objects = {scene, data, data != nullptr ? data->mapProducer() : nullptr,
+                                    localToolkit};
+  auto release = []
+  {
+    KxQMapPose::dropLabelMeasures();
+    malloc_trim(0);
+  };
+  auto pending = std::make_shared<QSet<QObject *>>();
+  for (QObject *object : objects)
+  {
+    if (object == nullptr || pending->contains(object))
+      continue;
+    pending->insert(object);
+    // Some subjects also send destroyed() early, without themselves.
+    QObject::connect(object, &QObject::destroyed, qApp,
+                     [pending, release](QObject *gone)
+                     {
+                       if (pending->remove(gone) && pending->isEmpty())
+                         QTimer::singleShot(0, qApp, release);
+                     });
+  }
+}
 
 QByteArray windowText(const QString &text)
 {
@@ -265,6 +301,7 @@ FWEEditMapWindow::~FWEEditMapWindow()
     {
       KxQMap *map = myMapViewPtr->map();
       myMapViewPtr->setMap(nullptr);
+      releaseWhenGone(map, toolkit);
       map->destroyLater();
     }
     if (toolkit != nullptr)
@@ -1673,6 +1710,7 @@ void FWEEditMapWindow::doCloseEvent(QCloseEvent *event)
     myMapViewPtr->setMap(nullptr);
     myMapViewPtr->blockSignals(wasBlocked);
     qDebug("FWEEditMapWindow::doCloseEvent() about to destroy map");
+    releaseWhenGone(map, myLocalRobotId != 0 ? KxQRobotToolkit::getIt(myLocalRobotId) : nullptr);
     map->destroyLater();
     qDebug("FWEEditMapWindow::doCloseEvent() after destroy map");
   }

@@ -31,7 +31,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSet>
-#include <QThread>
 
 #include <cstdio>
 
@@ -278,6 +277,10 @@ void FWEEditMapWindow::completeSave(bool isSuccess, const QString &errorMsg, boo
     stack->setClean();
     if (!isRemoteFile())
       stack->changeClean(true, true);
+    // An edit made while the save wrote is not in the file: the window
+    // stays modified, and the map keeps it marked for the next save.
+    if (KxQMapData *data = mapData(); data != nullptr && data->isEditedSinceSaveCopy())
+      stack->changeClean(false, stack->isTaskDataClean());
     if (isNew())
       clearNew();
     if (!isRemoteFile() && isCloseRequested())
@@ -310,11 +313,9 @@ bool FWEEditMapWindow::blockingSave()
 {
   qDebug() << "FWEEditMapWindow::blockingSave()" << editWindowName() << "called";
   save();
+  // Sleeps only in the loop's own wait: the save's end comes as an event.
   while (isSaveInProgress())
-  {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    QThread::msleep(50);
-  }
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
   qDebug() << "FWEEditMapWindow::blockingSave()" << editWindowName() << "save not in progress";
   if (isClosing())
   {
@@ -338,7 +339,7 @@ bool FWEEditMapWindow::blockingSaveAs(const QString &filePathName, const QString
 {
   const int result = saveAs(filePathName, robotName, remoteFilePathName, selectedFilter, isCopy);
   while (isSaveInProgress())
-    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
   restoreAppCursor();
   if (result != SAVE_DONE)
     return false;

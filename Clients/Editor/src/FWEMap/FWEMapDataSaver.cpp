@@ -387,7 +387,7 @@ bool FWEMapDataZmpSaver::doSaveStage(int stage)
   else
   {
     const QString member = QLatin1String(FWEMapDataZmpFlavor::MASTER_MAP_NAME);
-    data->setEdited(true);
+    data->markEditedForSave();
     showStatus(QCoreApplication::translate("FWEMapDataZmpSaver", "Saving %1, master map file %2...")
                    .arg(displayName(), member));
     qDebug("FWEMapDataZmpSaver::doSaveStage(%i) saving map %s", stage,
@@ -396,7 +396,7 @@ bool FWEMapDataZmpSaver::doSaveStage(int stage)
                  myIsCopy);
     qDebug("FWEMapDataZmpSaver::doSaveStage(%i) finished saving map %s", stage,
            saverText(member).constData());
-    data->setEdited(true);
+    data->markEditedForSave();
   }
   return true;
 }

@@ -7,6 +7,7 @@
 #include "FWEPortalis/FWEPortalisDownloadItem.h"
 #include "FWEPortalis/FWEPortalisLoginDialog.h"
 #include "FWEPortalis/FWEWebPage.h"
+#include "FWEPortalis/FWEWebEngineContext.h"
 #include "FWEPortalis/FWEWebView.h"
 #include "KxQClient/KxQClientRobotToolkit.h"
 #include "KxQCore/KxQEmitSignalEvent.h"
@@ -45,6 +46,10 @@ FWEEditPortalisWindow::FWEEditPortalisWindow(const QString &fullServerName, QWid
   Q_UNUSED(pageName);
   setExplicitRobotName(fullServerName);
 
+  // The engine starts with the first profile and takes the share context
+  // as it finds it then; the view draws through GL in the window it is in.
+  if (!FWEWebEngineContext::ensure(this))
+    qDebug("FWEEditPortalisWindow::ctor() no OpenGL share context for the web engine");
   myProfile = new QWebEngineProfile();
   myProfile->setHttpCacheType(QWebEngineProfile::NoCache);
   myProfile->setHttpUserAgent(myProfile->httpUserAgent() + QStringLiteral(" Floorwright/4"));
