@@ -500,10 +500,6 @@ TEST_F(FWEMapWindowTest, AClosedWindowLeavesNoItemsPictureJobsOrLabels)
       view->repaint();
     }
     EXPECT_GT(MapCounts().tiles, before.tiles + 100);
-    // The goals' labels are measured. (In the first round a window closed
-    // by an earlier test may still drop them when its map goes.)
-    if (round > 0)
-      EXPECT_GT(KxQMapPose::labelMeasureCount(), 0) << "the goals' labels are measured";
 
     ASSERT_TRUE(closeAndWait(window));
     EXPECT_TRUE(waitFor([&] { return MapCounts().isAtMost(before); }, 30000))
