@@ -59,6 +59,9 @@
 #include "fwe_open_windows.h"
 
 #include <QApplication>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QBackingStore>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -510,6 +513,110 @@ TEST_F(FWEMapWindowTest, AClosedWindowLeavesNoItemsPictureJobsOrLabels)
         << KxQMapPose::labelMeasureCount() << " labels kept";
     EXPECT_EQ(0, KxQMapTileCache::jobsInFlight());
   }
+}
+
+// Dragging the map moves what the view shows and paints only the strips
+// that come into sight; what is on the screen then is what a fresh paint of
+// the view gives, goals, their labels and lines crossing the strips' edges
+// included.
+TEST_F(FWEMapWindowTest, ADragMovesWhatIsShownAndPaintsOnlyWhatCameIntoSight)
+{
+  fwtest::MapRecipe recipe;
+  recipe.twoScanTypes = false;
+  recipe.points = 20000;
+  recipe.lines = 2000;
+  recipe.objects = 0;
+  recipe.goals = 400;
+  recipe.forbiddenAreas = 20;
+  const QString file =
+      writeMap(QStringLiteral("drag.map"), QByteArray::fromStdString(fwtest::generateMap(recipe)));
+  FWEEditMapWindow *window = open(file);
+  ASSERT_NE(nullptr, window);
+  window->showMaximized();
+  KxQMapViewWidget *view = window->mapViewWidget();
+  flushEvents();
+  // Near enough that goals and their labels show, with lines across.
+  view->zoomAtPoint(view->center(), 3);
+  view->repaint();
+  ASSERT_TRUE(waitFor([] { return KxQMapTileCache::jobsInFlight() == 0; }, 30000));
+  view->repaint();
+
+  struct PaintAreas : QObject
+  {
+    QVector<int> areas;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+      if (event->type() == QEvent::Paint)
+      {
+        int area = 0;
+        for (const QRect &r : static_cast<QPaintEvent *>(event)->region())
+          area += r.width() * r.height();
+        areas.append(area);
+      }
+      return false;
+    }
+  } paints;
+  view->installEventFilter(&paints);
+  QPoint at(view->width() / 2, view->height() / 2);
+  Qt::MouseButtons held = Qt::NoButton;
+  auto send = [&](QEvent::Type type, Qt::MouseButton button)
+  {
+    held = type == QEvent::MouseButtonPress     ? held | button
+           : type == QEvent::MouseButtonRelease ? held & ~Qt::MouseButtons(button)
+                                                : held;
+    QMouseEvent event(type, QPointF(at), QPointF(view->mapToGlobal(at)), button, held,
+                      Qt::NoModifier);
+    QApplication::sendEvent(view, &event);
+  };
+  send(QEvent::MouseButtonPress, Qt::MiddleButton);
+  const QPointF before = view->center();
+  const QPoint steps[] = {{16, 0}, {0, 12}, {-9, -5}, {23, 17}, {-30, 2}, {3, -40}};
+  const int full = view->width() * view->height();
+  for (const QPoint &step : steps)
+  {
+    paints.areas.clear();
+    at += step;
+    send(QEvent::MouseMove, Qt::NoButton);
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(paints.areas.isEmpty()) << "no frame for the move " << step.x() << "," << step.y();
+    EXPECT_LT(paints.areas.first(), full / 4) << step.x() << "," << step.y();
+    // Pictures of the tiles that came into sight repaint where they are,
+    // before the next move.
+    ASSERT_TRUE(waitFor([] { return KxQMapTileCache::jobsInFlight() == 0; }, 30000));
+    QCoreApplication::processEvents();
+  }
+  EXPECT_NE(before, view->center());
+
+  // What the screen holds, against the view painted afresh in place; once
+  // the drag settles, the whole view is painted afresh all the same.
+  auto screen = [&]
+  {
+    QBackingStore *store = view->window()->backingStore();
+    const QImage *image = store != nullptr ? dynamic_cast<QImage *>(store->paintDevice()) : nullptr;
+    if (image == nullptr)
+      return QImage();
+    const QPoint corner = view->mapTo(view->window(), QPoint());
+    const qreal ratio = image->devicePixelRatio();
+    return image->copy(QRect(corner * ratio, view->size() * ratio))
+        .convertToFormat(QImage::Format_RGB32);
+  };
+  const QImage shown = screen();
+  view->repaint();
+  const QImage fresh = screen();
+  ASSERT_FALSE(shown.isNull());
+  ASSERT_EQ(fresh.size(), shown.size());
+  int differing = 0;
+  for (int y = 0; y < fresh.height(); ++y)
+    for (int x = 0; x < fresh.width(); ++x)
+      differing += fresh.pixel(x, y) != shown.pixel(x, y);
+  EXPECT_EQ(0, differing);
+
+  at += QPoint(7, 7);
+  send(QEvent::MouseMove, Qt::NoButton);
+  paints.areas.clear();
+  send(QEvent::MouseButtonRelease, Qt::MiddleButton);
+  EXPECT_TRUE(waitFor([&] { return paints.areas.contains(full); }, 10000));
+  view->removeEventFilter(&paints);
 }
 
 TEST_F(FWEMapWindowTest, CutDeletesTheSelectionInOneUndoableStep)

@@ -1,6 +1,8 @@
 #ifndef KXQMAPTILECACHE_H
 #define KXQMAPTILECACHE_H
 
+#include "KxQCore/KxQDoubleRect.h"
+
 #include <QColor>
 #include <QElapsedTimer>
 #include <QHash>
@@ -101,6 +103,12 @@ public:
   /// pictures are asked for (ms).
   static int settleMs();
   static void setSettleMs(int msec);
+
+  /// The map area of the tiles that passes left out or drew from stale
+  /// pictures since it was last taken, where the view is to draw again as
+  /// their pictures come; isWhole when the whole view is (the pictures were
+  /// dropped meanwhile). Taking it empties it.
+  KxQDoubleRect takeAwaitedRect(bool *isWhole);
 
 signals:
   /// Pictures came for tiles a pass left out: the view draws again.
@@ -260,6 +268,8 @@ private:
   /// For a tile without a picture to draw: true when the pass leaves it to
   /// its picture, false when the tile is to be drawn directly.
   bool leaveOut(Entry &entry, KxQMapTile *tile);
+  /// Adds the tile's area to the awaited one if isAwaited; returns it.
+  bool noteAwaited(KxQMapTile *tile, KxQMapView *view, bool isAwaited);
   void markShown(quint64 serial);
   qint64 heldPixels() const;
 
@@ -302,6 +312,10 @@ private:
   qint64 myStalePixels = 0;
   /// A pass drew stale pictures: the view draws again as current ones come.
   bool myIsStaleDrawn = false;
+  /// See takeAwaitedRect.
+  KxQDoubleRect myAwaitedRect;
+  bool myIsAwaitedEmpty = true;
+  bool myIsAwaitingWhole = false;
   QHash<quint64, StandIn> myStandIns;
   qint64 myStandInPixels = 0;
   qint64 myFloorPixels = 0;

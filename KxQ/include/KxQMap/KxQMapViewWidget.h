@@ -6,12 +6,15 @@
 #include <QElapsedTimer>
 
 #include <QPoint>
+#include <QTransform>
 #include <QWidget>
 
 /// The widget of a map view: paints the scene from back buffers at a
 /// resolution level chosen by the zoom, turns Qt's input events into
 /// signals for the view handlers, shows the tool tips of the items under
 /// the mouse and follows a robot item.
+class QTimer;
+
 class KxQMapViewWidget : public QWidget, public KxQMapView, public KxQSystemEventFunctorImpl
 {
   Q_OBJECT
@@ -120,6 +123,10 @@ private:
   /// Shows the tool tip of the first item under the mouse that has one.
   void showItemToolTip(const QPoint &pos, const QPoint &globalPos);
   bool isScreenLargerThan(int pixels) const;
+  /// After a move of the view by whole pixels at the same zoom and
+  /// rotation, moves what the widget shows and has only what came into
+  /// sight painted; false where a full repaint is due.
+  bool scrollShown(const QTransform &before, const QSize &sizeBefore);
 
   double myHighResStartZoom;
   double myFixedLevel4Zoom;
@@ -139,6 +146,10 @@ private:
   QPoint myPendingClickPos;
   int myPendingClickModifiers;
   int myPendingClickButton;
+  /// The widget size the pixel transform was last made for.
+  QSize myTransformSize;
+  /// Repaints the whole view once scrolling has paused.
+  QTimer *mySettleTimer = nullptr;
 };
 
 #endif // KXQMAPVIEWWIDGET_H

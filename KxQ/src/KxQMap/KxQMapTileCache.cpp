@@ -602,6 +602,7 @@ void KxQMapTileCache::reset()
   if (myIsWaitingForLeftOut)
   {
     myIsWaitingForLeftOut = false;
+    myIsAwaitingWhole = true;
     QMetaObject::invokeMethod(this, &KxQMapTileCache::picturesArrived, Qt::QueuedConnection);
   }
   myIsStaleDrawn = false;
@@ -955,7 +956,7 @@ bool KxQMapTileCache::drawTileNow(KxQMapTile *tile, KxQMapView *view, QPainter *
   if (isNew)
   {
     request(e, tile, revision);
-    return drawStale(tile, revision, painter) || leaveOut(e, tile);
+    return noteAwaited(tile, view, drawStale(tile, revision, painter) || leaveOut(e, tile));
   }
   if (e.pass != myPass)
   {
@@ -973,12 +974,12 @@ bool KxQMapTileCache::drawTileNow(KxQMapTile *tile, KxQMapView *view, QPainter *
       e.revision = revision;
     else
       request(e, tile, revision);
-    return leaveOut(e, tile);
+    return noteAwaited(tile, view, leaveOut(e, tile));
   }
   if (e.state == Entry::PENDING)
-    return drawStale(tile, revision, painter) || leaveOut(e, tile);
+    return noteAwaited(tile, view, drawStale(tile, revision, painter) || leaveOut(e, tile));
   if (e.state != Entry::READY)
-    return leaveOut(e, tile);
+    return noteAwaited(tile, view, leaveOut(e, tile));
   ++myBlitCount;
   if (!e.isShown)
   {
@@ -1018,6 +1019,26 @@ bool KxQMapTileCache::leaveOut(Entry &e, KxQMapTile *tile)
     markShown(e.serial);
   }
   return false;
+}
+
+bool KxQMapTileCache::noteAwaited(KxQMapTile *tile, KxQMapView *view, bool isAwaited)
+{
+  if (!isAwaited)
+    return false;
+  const KxQDoubleRect bounds = tile->boundingRect(view);
+  myAwaitedRect = myIsAwaitedEmpty ? bounds : myAwaitedRect.united(bounds);
+  myIsAwaitedEmpty = false;
+  return true;
+}
+
+KxQDoubleRect KxQMapTileCache::takeAwaitedRect(bool *isWhole)
+{
+  *isWhole = myIsAwaitingWhole || myIsAwaitedEmpty;
+  const KxQDoubleRect awaited = myAwaitedRect;
+  myAwaitedRect = KxQDoubleRect();
+  myIsAwaitedEmpty = true;
+  myIsAwaitingWhole = false;
+  return awaited;
 }
 
 void KxQMapTileCache::markShown(quint64 serial)

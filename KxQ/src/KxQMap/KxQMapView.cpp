@@ -92,13 +92,26 @@ KxQMapTileCache *KxQMapView::tileCache()
   if (myTileCache == nullptr)
   {
     myTileCache = new KxQMapTileCache();
-    // Tiles a pass left to their pictures: the whole background again.
-    QObject::connect(myTileCache, &KxQMapTileCache::picturesArrived, myTileCache,
-                     [this]
-                     {
-                       setDirty(true);
-                       update();
-                     });
+    // Tiles a pass left to their pictures: a buffered view draws its whole
+    // background again, a direct one where those tiles are.
+    QObject::connect(
+        myTileCache, &KxQMapTileCache::picturesArrived, myTileCache,
+        [this]
+        {
+          bool isWhole = false;
+          const KxQDoubleRect awaited = myTileCache->takeAwaitedRect(&isWhole);
+          if (myIsDoubleBuffered || isWhole)
+          {
+            setDirty(true);
+            update();
+            return;
+          }
+          const KxQDoubleRect b = mapRectThrough(myMapToPixel, awaited);
+          // Pens reach past the points' bounds.
+          const int margin = 8;
+          update(QRect(QPoint(int(std::floor(b.minX)) - margin, int(std::floor(b.minY)) - margin),
+                       QPoint(int(std::ceil(b.maxX)) + margin, int(std::ceil(b.maxY)) + margin)));
+        });
   }
   return myTileCache;
 }

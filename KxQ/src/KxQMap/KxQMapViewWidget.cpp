@@ -224,11 +224,59 @@ void KxQMapViewWidget::setTrackingRobot(KxQMapCoordItem *item, double minPixelSi
 
 bool KxQMapViewWidget::setZoomAndCenter(const QPointF &center, double zoom)
 {
+  const QTransform before = myMapToPixel;
+  const QSize sizeBefore = myTransformSize;
   if (!KxQMapView::setZoomAndCenter(center, zoom))
     return false;
+  myTransformSize = size();
   const QPointF c = this->center();
   emit viewChanged(c.x(), c.y(), this->zoom());
-  update();
+  if (!scrollShown(before, sizeBefore))
+    update();
+  return true;
+}
+
+bool KxQMapViewWidget::scrollShown(const QTransform &before, const QSize &sizeBefore)
+{
+  // A buffered view scrolls its own buffers.
+  if (myIsDoubleBuffered || myIsFullRepaintOnly || myMap == nullptr || sizeBefore != size() ||
+      !QWidget::isVisible() || !QWidget::updatesEnabled())
+    return false;
+  const QTransform &now = myMapToPixel;
+  auto same = [](double a, double b)
+  { return std::fabs(a - b) <= 1e-12 * std::max(std::fabs(a), std::fabs(b)); };
+  if (!same(now.m11(), before.m11()) || !same(now.m12(), before.m12()) ||
+      !same(now.m21(), before.m21()) || !same(now.m22(), before.m22()) ||
+      now.type() > QTransform::TxRotate || before.type() > QTransform::TxRotate)
+    return false;
+  const double dx = now.dx() - before.dx();
+  const double dy = now.dy() - before.dy();
+  const int px = qRound(dx);
+  const int py = qRound(dy);
+  if ((px == 0 && py == 0) || std::fabs(dx - px) > 1e-6 || std::fabs(dy - py) > 1e-6 ||
+      std::abs(px) >= width() / 2 || std::abs(py) >= height() / 2)
+    return false;
+  // Children stay where they are; what the widget has still to paint moves
+  // with its pixels.
+  QWidget::scroll(px, py, rect());
+  // The frame is the widget's, not the map's.
+  if (myIsShowBorder || myIsShowFocusFrame)
+  {
+    const QRect r = rect();
+    QRegion frame(r);
+    frame -= r.adjusted(6, 6, -6, -6);
+    QWidget::update(frame);
+  }
+  // Whole-pixel moves keep the pixels a fresh paint gives; the settled view
+  // is painted afresh all the same.
+  if (mySettleTimer == nullptr)
+  {
+    mySettleTimer = new QTimer(this);
+    mySettleTimer->setSingleShot(true);
+    mySettleTimer->setInterval(250);
+    connect(mySettleTimer, &QTimer::timeout, this, [this]() { QWidget::update(); });
+  }
+  mySettleTimer->start();
   return true;
 }
 
@@ -442,10 +490,15 @@ void KxQMapViewWidget::paintEvent(QPaintEvent *event)
   if (direct)
   {
     painter.begin(this);
-    painter.setClipRect(updateRect);
-    painter.fillRect(updateRect, background);
-    painter.setWorldTransform(myMapToPixel);
-    drawBackgroundLines(&painter);
+    // A region of a few rects (the strips a scroll uncovered) is painted
+    // rect by rect, each with only what lies in it.
+    const QRegion region = event->region();
+    QVector<QRect> parts;
+    if (!event->rect().isEmpty() && region.rectCount() > 1 && region.rectCount() <= 8)
+      for (const QRect &part : region)
+        parts.append(part);
+    else
+      parts.append(updateRect);
     // A view without buffers paints only directly: its tiles come from
     // their pictures where the cache has them. (A buffered view's pictures
     // are those of its buffer passes.)
@@ -453,9 +506,29 @@ void KxQMapViewWidget::paintEvent(QPaintEvent *event)
         !myIsDoubleBuffered && activeTileCache() == nullptr ? tileCache() : nullptr;
     if (cache != nullptr)
       cache->beginPass(false);
-    myMap->draw(this, updateMapRect, &painter, level, this, false);
+    for (const QRect &part : parts)
+    {
+      // What reaches into the part from beside it (a glyph's pen) is drawn
+      // too, clipped to it, so that a part painted alone shows what the
+      // whole view painted at once does.
+      const int margin = 8;
+      const KxQDoubleRect partMapRect = mapRectThrough(
+          myPixelToMap, KxQDoubleRect::fromCorners(part.left() - margin, part.top() - margin,
+                                                   part.right() + margin, part.bottom() + margin));
+      painter.setWorldTransform(QTransform());
+      painter.setClipRect(part);
+      painter.fillRect(part, background);
+      painter.setWorldTransform(myMapToPixel);
+      drawBackgroundLines(&painter);
+      myMap->draw(this, partMapRect, &painter, level, this, false);
+    }
     if (cache != nullptr)
       cache->endPass();
+    if (parts.size() > 1)
+    {
+      painter.setWorldTransform(QTransform());
+      painter.setClipRegion(region);
+    }
   }
   else
   {
