@@ -270,11 +270,17 @@ def check_close(exe, out_dir, home):
     # The OpenGL stack (a software renderer here) is for the web window
     # alone: a start without it loads none.
     with open("/proc/%d/maps" % app.proc.pid) as f:
-        drivers = sorted({line.split()[-1] for line in f
-                          if any(name in line for name in ("_dri.so", "libLLVM", "libgallium"))})
+        mapped = {line.split()[-1] for line in f if "/" in line}
+    drivers = sorted(path for path in mapped
+                     if any(name in path for name in ("_dri.so", "libLLVM", "libgallium")))
     if drivers:
         app.fail("the start loads the OpenGL stack: %s" % ", ".join(drivers))
     print("PASS: the start loads no OpenGL driver")
+    # Nor the web engine: the web window's library loads it when it opens.
+    web = sorted(path for path in mapped if "WebEngine" in path or "libFWEWeb" in path)
+    if web:
+        app.fail("the start loads the web engine: %s" % ", ".join(web))
+    print("PASS: the start loads no web engine library")
 
     send_close(d, win)
     app.wait_for_clean_end("close")

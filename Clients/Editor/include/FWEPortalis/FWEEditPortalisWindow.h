@@ -3,6 +3,7 @@
 
 #include "FWECore/FWEEditWindow.h"
 #include "FWEPortalis/FWEPortalisLoginDialog.h"
+#include "FWEPortalis/FWEPortalisSupport.h"
 
 #include <QList>
 #include <QMessageBox>
@@ -34,14 +35,20 @@ public:
   ~FWEEditPortalisWindow() override;
 
   /// The server name followed by ":Portalis": the window's file path name.
-  static QString makeTitle(const QString &fullServerName);
+  static QString makeTitle(const QString &fullServerName)
+  {
+    return FWEPortalisSupport::makeTitle(fullServerName);
+  }
   /// Whether the environment switches the browser's sandbox off (the
   /// values of QTWEBENGINE_DISABLE_SANDBOX and QTWEBENGINE_CHROMIUM_FLAGS).
   static bool isSandboxSwitchedOff(const QByteArray &disableSandbox,
-                                   const QByteArray &chromiumFlags);
+                                   const QByteArray &chromiumFlags)
+  {
+    return FWEPortalisSupport::isSandboxSwitchedOff(disableSandbox, chromiumFlags);
+  }
   /// Why the window cannot open in this process, or empty: the browser ends
   /// the whole process when it runs as root with its sandbox on.
-  static QString browserRefusal();
+  static QString browserRefusal() { return FWEPortalisSupport::browserRefusal(); }
 
   QString editWindowName() override;
   QString fileFormat() override;
@@ -74,7 +81,7 @@ public:
   QWidget *searchOptions() override;
   QWidget *searchResults() override;
 
-  virtual void loadPage(const QString &pageName);
+  Q_INVOKABLE virtual void loadPage(const QString &pageName);
 
   QString host() const { return myHost; }
   QString startUrl() const { return myStartUrl; }

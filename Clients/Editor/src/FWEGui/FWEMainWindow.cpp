@@ -1,6 +1,6 @@
 #include "FWEGui/FWEMainWindow.h"
 #include "FWEConfig/FWEEditConfigWindow.h"
-#include "FWEPortalis/FWEEditPortalisWindow.h"
+#include "FWEPortalis/FWEPortalisSupport.h"
 #include "FWEFleet/FWEEditFleetWindow.h"
 #include "FWEFleet/FWEDashboards.h"
 #include "FWEFleet/FWEPaneFleetUserPrefs.h"
@@ -888,14 +888,17 @@ FWEEditWindow *FWEMainWindow::addRemoteEditSpecialWindow(const QString &fullServ
       FWEEditWindow *window = it.value().data();
       window->setEnabled(true);
       activateEditWindow(window);
-      if (FWEEditPortalisWindow *web = qobject_cast<FWEEditPortalisWindow *>(window))
-        web->loadPage(QStringLiteral("status"));
+      // The web window's class is in its own library.
+      if (window->inherits("FWEEditPortalisWindow"))
+        QMetaObject::invokeMethod(window, "loadPage", Q_ARG(QString, QStringLiteral("status")));
       return window;
     }
   }
   if (format == FWEFileFormats::PORTALIS_FORMAT)
   {
-    const QString refusal = FWEEditPortalisWindow::browserRefusal();
+    QString refusal = FWEPortalisSupport::browserRefusal();
+    if (refusal.isEmpty())
+      refusal = FWEPortalisSupport::loadError();
     if (!refusal.isEmpty())
     {
       qDebug("FWEMainWindow::addRemoteEditSpecialWindow() %s", refusal.toUtf8().constData());

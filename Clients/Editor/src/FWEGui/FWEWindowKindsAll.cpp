@@ -21,7 +21,7 @@
 #include "FWEMap/FWEEditMapWindow.h"
 #include "FWEScan/FWEEditScanWindow.h"
 #include "FWEScan/FWEEditZ2dWindow.h"
-#include "FWEPortalis/FWEEditPortalisWindow.h"
+#include "FWEPortalis/FWEPortalisSupport.h"
 #include "FWESafety/FWESafetyWizard.h"
 
 namespace
@@ -49,10 +49,9 @@ QList<Kind> everyKind()
       FWEFileFormats::CONFIG_FORMAT, &FWEEditConfigWindow::configWindowTitle,
       [](const QString &server, QWidget *parent) -> FWEEditWindow *
       { return new FWEEditConfigWindow(server, parent); }));
-  kinds.append(FWEWindowKinds::robotWindowKind(
-      FWEFileFormats::PORTALIS_FORMAT, &FWEEditPortalisWindow::makeTitle,
-      [](const QString &server, QWidget *parent) -> FWEEditWindow *
-      { return new FWEEditPortalisWindow(server, parent, "portalis", QStringLiteral("status")); }));
+  kinds.append(FWEWindowKinds::robotWindowKind(FWEFileFormats::PORTALIS_FORMAT,
+                                               &FWEPortalisSupport::makeTitle,
+                                               &FWEPortalisSupport::makeWindow));
   kinds.append(
       FWEWindowKinds::robotWindowKind(FWEFileFormats::FLEET_FORMAT, &FWEEditFleetWindow::windowKey,
                                       [](const QString &server, QWidget *parent) -> FWEEditWindow *

@@ -26,8 +26,6 @@
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 
-#include <unistd.h>
-
 namespace
 {
 const char *UNIT = "FWEPortalis/FWEEditPortalisWindow";
@@ -131,32 +129,6 @@ FWEEditPortalisWindow::~FWEEditPortalisWindow()
   myProfile->deleteLater();
   userPrefs()->saveState();
   restoreAppCursor();
-}
-
-QString FWEEditPortalisWindow::makeTitle(const QString &fullServerName)
-{
-  return fullServerName + QStringLiteral(":Portalis");
-}
-
-bool FWEEditPortalisWindow::isSandboxSwitchedOff(const QByteArray &disableSandbox,
-                                                 const QByteArray &chromiumFlags)
-{
-  // The browser takes the variable set to anything, even 0, as off; here
-  // only a value that reads as a choice counts, and an unclear one refuses.
-  if (!disableSandbox.isEmpty() && disableSandbox != "0")
-    return true;
-  return chromiumFlags.simplified().split(' ').contains("--no-sandbox");
-}
-
-QString FWEEditPortalisWindow::browserRefusal()
-{
-  if (::geteuid() != 0 || isSandboxSwitchedOff(qgetenv("QTWEBENGINE_DISABLE_SANDBOX"),
-                                               qgetenv("QTWEBENGINE_CHROMIUM_FLAGS")))
-    return QString();
-  const QString appName = KxQEnv::getIt()->appName();
-  return tr("The web configuration window cannot open while %1 runs as the root user: its "
-            "browser does not run as root. Start %1 as a normal user to use it.")
-      .arg(appName);
 }
 
 FWEEditPortalisWindowUserPrefs *FWEEditPortalisWindow::userPrefs()
@@ -677,4 +649,12 @@ void FWEEditPortalisWindow::closeEvent(QCloseEvent *event)
     handleLoadFinished(true);
   }
   FWEEditWindow::closeEvent(event);
+}
+
+// The application makes the windows through this once it has loaded the
+// library.
+extern "C" Q_DECL_EXPORT FWEEditWindow *FWEMakePortalisWindow(const QString &fullServerName,
+                                                              QWidget *parent)
+{
+  return new FWEEditPortalisWindow(fullServerName, parent, "portalis", QStringLiteral("status"));
 }
