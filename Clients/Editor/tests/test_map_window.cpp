@@ -517,8 +517,8 @@ TEST_F(FWEMapWindowTest, AClosedWindowLeavesNoItemsPictureJobsOrLabels)
 
 // Dragging the map moves what the view shows and paints only the strips
 // that come into sight; what is on the screen then is what a fresh paint of
-// the view gives, goals, their labels and lines crossing the strips' edges
-// included.
+// the view gives, goals, their labels, lines crossing the strips' edges and
+// the focus frame, which stays at the edges, included.
 TEST_F(FWEMapWindowTest, ADragMovesWhatIsShownAndPaintsOnlyWhatCameIntoSight)
 {
   fwtest::MapRecipe recipe;
@@ -535,6 +535,10 @@ TEST_F(FWEMapWindowTest, ADragMovesWhatIsShownAndPaintsOnlyWhatCameIntoSight)
   window->showMaximized();
   KxQMapViewWidget *view = window->mapViewWidget();
   flushEvents();
+  // The view has the focus, as after a click, so its frame shows.
+  QApplication::setActiveWindow(view->window());
+  view->setFocus();
+  ASSERT_TRUE(waitFor([&] { return view->hasFocus(); }));
   // Near enough that goals and their labels show, with lines across.
   view->zoomAtPoint(view->center(), 3);
   view->repaint();

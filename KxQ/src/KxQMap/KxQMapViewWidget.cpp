@@ -25,6 +25,8 @@
 namespace
 {
 const char *const UNIT = "KxQMap/KxQMapViewWidget";
+// The border and the focus frame lie within this many pixels of the edges.
+const int FRAME_PIXELS = 6;
 
 bool isShuttingDown()
 {
@@ -254,19 +256,21 @@ bool KxQMapViewWidget::scrollShown(const QTransform &before, const QSize &sizeBe
   const int px = qRound(dx);
   const int py = qRound(dy);
   if ((px == 0 && py == 0) || std::fabs(dx - px) > 1e-6 || std::fabs(dy - py) > 1e-6 ||
-      std::abs(px) >= width() / 2 || std::abs(py) >= height() / 2)
+      std::abs(px) >= width() / 2 - FRAME_PIXELS || std::abs(py) >= height() / 2 - FRAME_PIXELS)
     return false;
-  // Children stay where they are; what the widget has still to paint moves
-  // with its pixels.
-  QWidget::scroll(px, py, rect());
-  // The frame is the widget's, not the map's.
+  // The frame is the widget's, not the map's: it stays where it is, the
+  // map inside it moves, and the map under it is painted again. Children
+  // stay where they are; what the widget has still to paint moves with its
+  // pixels.
+  const QRect r = rect();
   if (myIsShowBorder || myIsShowFocusFrame)
   {
-    const QRect r = rect();
-    QRegion frame(r);
-    frame -= r.adjusted(6, 6, -6, -6);
-    QWidget::update(frame);
+    const QRect inside = r.adjusted(FRAME_PIXELS, FRAME_PIXELS, -FRAME_PIXELS, -FRAME_PIXELS);
+    QWidget::scroll(px, py, inside);
+    QWidget::update(QRegion(r) - inside);
   }
+  else
+    QWidget::scroll(px, py, r);
   // Whole-pixel moves keep the pixels a fresh paint gives; the settled view
   // is painted afresh all the same.
   if (mySettleTimer == nullptr)
