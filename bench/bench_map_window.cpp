@@ -16,6 +16,7 @@
 #include "FWECore/FWEMainWindowUserPrefs.h"
 #include "FWEGui/FWEMainWindow.h"
 #include "FWECore/FWEWindowKinds.h"
+#include "FWECore/FWEditorMain.h"
 #include "FWEMap/FWEEditMapWindow.h"
 #include "FWEMap/FWEImageUserPrefs.h"
 #include "KxQCore/KxQCoordDataSubject.h"
@@ -1038,6 +1039,8 @@ BENCHMARK(BM_SaveAsInWindow)->Arg(3000000)->Unit(benchmark::kSecond)->Iterations
 /// later), then the 1M map dragged again.
 void BM_CloseAndReopen(benchmark::State &state)
 {
+  // As the application has it: a map's data goes with its last window.
+  KxQEnv::getIt()->setAutoDeleteMapData(true);
   const std::string canonical = canonicalMap(1000000);
   const std::string goals = goalsMap(50000);
   for (auto _ : state)
@@ -1086,6 +1089,8 @@ BENCHMARK(BM_CloseAndReopen)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTi
 
 int main(int argc, char **argv)
 {
+  // The allocator as the application sets it up.
+  FWEditorMain::setUpAllocator();
   return fwbench::runWidgetBenchmarks(argc, argv,
                                       []
                                       {

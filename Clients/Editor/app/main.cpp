@@ -31,7 +31,6 @@
 
 #include <clocale>
 #include <cstdio>
-#include <malloc.h>
 
 namespace
 {
@@ -66,11 +65,7 @@ void logDiagnostics()
 
 int main(int argc, char **argv)
 {
-  // Fixed thresholds, not glibc's sliding ones: after a big map the reader's
-  // and the savers' arenas would otherwise keep tens of MB that no trim
-  // gives back, and large blocks go straight back to the system.
-  mallopt(M_MMAP_THRESHOLD, 1 << 20);
-  mallopt(M_TRIM_THRESHOLD, 8 << 20);
+  FWEditorMain::setUpAllocator();
   // Before anything writes: a lost peer or a save past the file-size limit
   // fails and is reported, it does not end the application.
   KxSignalHandler::ignoreWriteSignals();

@@ -79,6 +79,12 @@ QString migrateSettings(const QString &appName);
 extern const char *const EARLIER_ORGANIZATIONS[3];
 
 QString windowTitle(const QString &appName, bool isInternal);
+
+/// Fixed allocator thresholds, not glibc's sliding ones: after a big map the
+/// reader's and the savers' arenas would otherwise keep tens of MB that no
+/// trim gives back, and large blocks go straight back to the system. First
+/// thing in main, while this is the only thread.
+void setUpAllocator();
 } // namespace FWEditorMain
 
 #endif // FWEDITORMAIN_H

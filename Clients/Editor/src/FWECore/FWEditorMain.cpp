@@ -6,6 +6,8 @@
 #include "KxQGui/KxQOptionalMessageBox.h"
 #include "platform/KxPrivateTempDir.h"
 
+#include <malloc.h>
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDebug>
@@ -325,5 +327,11 @@ QString windowTitle(const QString &appName, bool isInternal)
 {
   return isInternal ? QCoreApplication::translate("FWEditorMain", "%1 (internal)").arg(appName)
                     : QCoreApplication::translate("FWEditorMain", "%1").arg(appName);
+}
+
+void setUpAllocator()
+{
+  mallopt(M_MMAP_THRESHOLD, 1 << 20);
+  mallopt(M_TRIM_THRESHOLD, 8 << 20);
 }
 } // namespace FWEditorMain
