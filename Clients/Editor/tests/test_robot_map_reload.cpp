@@ -25,6 +25,7 @@
 #include "KxQCore/KxQGlobal.h"
 #include "KxQMap/KxQMap.h"
 #include "KxQMap/KxQMapData.h"
+#include "KxQMap/KxQMapProducer.h"
 #include "KxQMap/KxQMapViewWidget.h"
 #include "KxQRobot/KxQRobotServerInfo.h"
 #include "KxQRobot/KxQRobotToolkit.h"

@@ -22,9 +22,9 @@ public:
   explicit KxQKestrixMapFileWriterThread(KxQKestrixMapProducer *producer);
   ~KxQKestrixMapFileWriterThread() override;
 
-  /// GUI thread, before start: stores the write; the run copies the map
-  /// data into the core map, then writes. False (nothing stored) without
-  /// map data.
+  /// GUI thread, before start (the producer has copied what is written
+  /// from the map data): stores the write; the run puts the copy into the
+  /// core map, then writes. False (nothing stored) without map data.
   virtual bool prepareWrite(const QString &fileName, const QString &sourceName,
                             const QString &sourceFileName, KxQMapData *mapData, bool startFlag,
                             bool keepMapId);

@@ -109,8 +109,8 @@ KxMapChangeDetails *FWEKestrixMapFromFileProducer::changeDetails()
 bool FWEKestrixMapFromFileProducer::writeFile(const QString &fileName, KxQMapData *mapData,
                                               bool keepMapId, QString *errorText)
 {
-  // The base holds the map data's lock while it writes and lets it go
-  // after: the send below waits for the robot without blocking the GUI.
+  // The base writes holding the core map's lock alone, never the map
+  // data's: the send below waits for the robot without blocking the GUI.
   const bool result =
       KxQKestrixMapFromFileProducer::writeFile(fileName, mapData, keepMapId, errorText);
   const bool isCopy = keepMapId;
