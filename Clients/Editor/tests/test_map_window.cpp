@@ -106,6 +106,19 @@ std::string siteMapText()
   return fwtest::generateMap(recipe);
 }
 
+/// Points, lines across them, goals and 20 forbidden areas.
+QByteArray busyMapText(int points, int lines, int goals)
+{
+  fwtest::MapRecipe recipe;
+  recipe.twoScanTypes = false;
+  recipe.points = points;
+  recipe.lines = lines;
+  recipe.objects = 0;
+  recipe.goals = goals;
+  recipe.forbiddenAreas = 20;
+  return QByteArray::fromStdString(fwtest::generateMap(recipe));
+}
+
 QByteArray readFile(const QString &path)
 {
   QFile file(path);
@@ -472,15 +485,7 @@ TEST_F(FWEMapWindowTest, ClosedWhileItsMapLoadsInSlices)
 // left, if anything.
 TEST_F(FWEMapWindowTest, AClosedWindowLeavesNoItemsPictureJobsOrLabels)
 {
-  fwtest::MapRecipe recipe;
-  recipe.twoScanTypes = false;
-  recipe.points = 40000;
-  recipe.lines = 4000;
-  recipe.objects = 0;
-  recipe.goals = 300;
-  recipe.forbiddenAreas = 20;
-  const QString file =
-      writeMap(QStringLiteral("busy.map"), QByteArray::fromStdString(fwtest::generateMap(recipe)));
+  const QString file = writeMap(QStringLiteral("busy.map"), busyMapText(40000, 4000, 300));
   // As the application has it: a map's data goes with its last robot.
   struct AutoDelete
   {
@@ -522,15 +527,7 @@ TEST_F(FWEMapWindowTest, AClosedWindowLeavesNoItemsPictureJobsOrLabels)
 // the focus frame, which stays at the edges, included.
 TEST_F(FWEMapWindowTest, ADragMovesWhatIsShownAndPaintsOnlyWhatCameIntoSight)
 {
-  fwtest::MapRecipe recipe;
-  recipe.twoScanTypes = false;
-  recipe.points = 20000;
-  recipe.lines = 2000;
-  recipe.objects = 0;
-  recipe.goals = 400;
-  recipe.forbiddenAreas = 20;
-  const QString file =
-      writeMap(QStringLiteral("drag.map"), QByteArray::fromStdString(fwtest::generateMap(recipe)));
+  const QString file = writeMap(QStringLiteral("drag.map"), busyMapText(20000, 2000, 400));
   FWEEditMapWindow *window = open(file);
   ASSERT_NE(nullptr, window);
   window->showMaximized();
