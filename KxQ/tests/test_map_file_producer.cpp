@@ -10,6 +10,7 @@
 #include "KxQCore/KxQLineData.h"
 #include "KxQCore/KxQPolyData.h"
 #include "KxQMap/KxQKestrixMapFromFileProducer.h"
+#include "KxQMap/KxQMap.h"
 #include "KxQMap/KxQMapData.h"
 #include "KxQMap/KxQMapPrototypeMgr.h"
 #include "KxQTaskModel/KxQGoalTaskData.h"
@@ -27,6 +28,7 @@
 
 #include <QSignalSpy>
 #include <QThread>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -36,8 +38,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 #include <string>
@@ -1065,12 +1070,27 @@ TEST(KxQMapFileProducer, SaveResults)
   ASSERT_TRUE(open.waitRead());
   ASSERT_TRUE(open.readOk());
 
-  // A second save while one runs is refused; the first completes.
-  open.map->lock();
+  // A second save while one runs is refused; the first completes. The
+  // first writer waits in its copy step meanwhile.
+  std::mutex gateMutex;
+  std::condition_variable gateChanged;
+  bool isGateOpen = false;
+  KxQKestrixMapProducer::setWriterCopyHook(
+      [&]
+      {
+        std::unique_lock<std::mutex> lock(gateMutex);
+        gateChanged.wait(lock, [&] { return isGateOpen; });
+      });
   open.map->saveAs(QString::fromStdString(dir.file("b.map")), QString(), QString(), true);
   open.map->saveAs(QString::fromStdString(dir.file("c.map")), QString(), QString(), true);
-  open.map->unlock();
-  ASSERT_TRUE(open.waitSave(2));
+  {
+    std::lock_guard<std::mutex> lock(gateMutex);
+    isGateOpen = true;
+    gateChanged.notify_all();
+  }
+  const bool isSaved = open.waitSave(2);
+  KxQKestrixMapProducer::setWriterCopyHook({});
+  ASSERT_TRUE(isSaved);
   EXPECT_FALSE(open.saveSpy->at(0).at(0).toBool());
   EXPECT_EQ(QStringLiteral("Map save already in progress"), open.saveSpy->at(0).at(1).toString());
   EXPECT_TRUE(open.saveSpy->at(1).at(0).toBool());
@@ -1313,4 +1333,58 @@ TEST(KxQMapFileProducer, CeilingLightObjectsSurvive)
   EXPECT_NE(std::string::npos, saved.find("CairnInfo: mPruvCluster \"K1\" 7 2600 0.25 1 1 4 1\n"));
   EXPECT_NE(std::string::npos,
             saved.find("CairnInfo: mPruvIntSet \"mPruvIntSet0000001\" 1 1 1 0 100 200 2600 4 0\n"));
+}
+
+TEST(KxQMapFileProducer, ARenamingSaveWhileTheMapIsDrawnLetsALoopHandlerTakeTheCoreMap)
+{
+  // Drawing a map lets the loop turn. A handler run there may lock the
+  // core map (a robot that switches maps does), which a writer holds
+  // while it names the map data after the new file: the drawing must not
+  // hold the map data then, or all three wait for good.
+  fwtest::HangWatchdog watchdog(60000, "a renaming save while the map is drawn");
+  fwtest::TempDir dir;
+  OpenMap open(dir.write("a.map", smallMapText()));
+  ASSERT_TRUE(open.waitRead());
+  ASSERT_TRUE(open.readOk());
+  const std::string renamed = dir.file("renamed.map");
+  KxQMap scene;
+  bool isBuilding = false;
+  QObject::connect(&scene, &KxQMap::aboutToCreateMapItems, [&] { isBuilding = true; });
+  struct
+  {
+    int runs = 0;
+    bool isInBuild = false;
+    bool isWritten = false;
+    bool isCoreTaken = false;
+  } handler;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout,
+                   [&]
+                   {
+                     if (!isBuilding || handler.runs > 0)
+                       return;
+                     ++handler.runs;
+                     poll.stop();
+                     handler.isInBuild = !scene.areMapItemsCreated();
+                     open.map->saveAs(QString::fromStdString(renamed), QString(), QString(), false);
+                     // Written under the core map's lock, which the writer
+                     // keeps until the map data has its new name.
+                     handler.isWritten =
+                         kxqtest::waitFor([&] { return std::filesystem::exists(renamed); });
+                     std::lock_guard<KxMapSimple> core(*open.producer->kestrixMap());
+                     handler.isCoreTaken = true;
+                   });
+  poll.start(0);
+  scene.setMapData(open.map.data(), KxQMap::ObjectCreation(KxQMap::CREATE_DATA_LINES |
+                                                           KxQMap::CREATE_MAP_DATA_ITEMS));
+  ASSERT_TRUE(kxqtest::waitFor([&] { return scene.areMapItemsCreated(); }));
+  EXPECT_EQ(1, handler.runs);
+  EXPECT_TRUE(handler.isInBuild);
+  EXPECT_TRUE(handler.isWritten);
+  EXPECT_TRUE(handler.isCoreTaken);
+  ASSERT_TRUE(open.waitSave());
+  EXPECT_TRUE(open.lastSaveOk()) << open.lastSaveText().toStdString();
+  EXPECT_EQ(QString::fromStdString(renamed), open.map->mapId());
+  // The data lines' tiles.
+  EXPECT_FALSE(scene.layerItems(-30).isEmpty());
 }

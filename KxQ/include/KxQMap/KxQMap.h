@@ -223,9 +223,15 @@ public:
   virtual bool createMapTiles(QList<KxQMapTile *> *tileList, const char *scanType, int layerId);
   /// The point tiles of every scan type, layer -70 upward.
   virtual bool createMapTiles(TileListMap *tileLists);
+  /// The tiles of one scan type's data lines. A caller that holds the map
+  /// data's lock hands it in as heldLock: it is let go while the loop
+  /// turns and taken again before the return, unless the data went or
+  /// changed meanwhile (the lock then owns nothing).
   virtual bool createMapTilesForDataLines(QList<KxQMapTile *> *tileList, const char *scanType,
-                                          int layerId);
-  virtual void createDataLineItems();
+                                          int layerId,
+                                          std::unique_lock<KxQMapData> *heldLock = nullptr);
+  /// The data lines' tiles and items; heldLock as above.
+  virtual void createDataLineItems(std::unique_lock<KxQMapData> *heldLock = nullptr);
   virtual void createMapItemsForTypes(bool mapDataItems);
   virtual void createMapItemsForType(const QString &type);
   /// Replaces a layer's list (the scene owns its items).
@@ -265,7 +271,7 @@ private:
   /// Whether a yielding build must stop.
   bool isBuildStopped();
   /// Lets the event loop run with the map data unlocked; false (logged)
-  /// when the scene is to be deleted.
+  /// when the scene is to be deleted or its data went or changed.
   bool yieldBuild(std::unique_lock<KxQMapData> *dataLock, const char *deletedMessage);
   void connectMapData(KxQMapData *mapData);
   void disconnectMapData();
@@ -285,7 +291,11 @@ private:
   /// Whether the read-only lines' tiles are drawn: lines read-only, or a
   /// view that draws them shows the scene.
   bool isReadOnlyLineTilesWanted();
-  void makeReadOnlyLineTiles();
+  /// heldLock as for createMapTilesForDataLines.
+  void makeReadOnlyLineTiles(std::unique_lock<KxQMapData> *heldLock = nullptr);
+  /// Whether a step that let the loop turn left the data, and its lock,
+  /// as the caller had them.
+  bool isDataKept(KxQMapData *data, const std::unique_lock<KxQMapData> &dataLock);
   void deleteDataLineTiles();
   /// Makes a large map's items for a while, then leaves the rest to a
   /// later loop turn; the last slice finishes the build.

@@ -123,6 +123,9 @@ public:
   QMutex *mutex() override;
   /// Takes the map's own lock; warns when the calling thread holds a
   /// subject's lock and not yet this map's (the order is map, then subject).
+  /// The environment's, a toolkit's and the core map's come before it. It is
+  /// never held across an event loop: a map being drawn lets it go each
+  /// time it yields.
   void lock() override;
   void unlock() override;
   /// On becoming initialised: the master goal task, the objects' child

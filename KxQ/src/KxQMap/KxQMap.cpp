@@ -36,6 +36,7 @@
 #include <QGuiApplication>
 #include <QHash>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QSet>
 #include <QThreadPool>
 #include <QTimer>
@@ -797,22 +798,25 @@ void KxQMap::createMapItems(ObjectCreation createType)
   }
 }
 
-void KxQMap::createDataLineItems()
+void KxQMap::createDataLineItems(std::unique_lock<KxQMapData> *heldLock)
 {
   if (!KXQ_ASSERT_TEXT(myMapDataPtr, "myMapDataPtr", UNIT))
     return;
-  const QStringList scanTypes = myMapDataPtr->scanTypeList();
+  KxQMapData *const data = myMapDataPtr.data();
+  const bool isLocked = heldLock != nullptr && heldLock->owns_lock();
+  const QStringList scanTypes = data->scanTypeList();
   for (const QString &scanType : scanTypes)
   {
-    if (!myMapDataPtr)
-      return;
     const QByteArray name = scanType.toUtf8();
-    const QString dataLineType = myMapDataPtr->getDataLineType(name.constData());
+    const QString dataLineType = data->getDataLineType(name.constData());
     QList<KxQMapTile *> tiles;
-    createMapTilesForDataLines(&tiles, name.constData(), DATA_LINE_TILE_LAYER);
+    createMapTilesForDataLines(&tiles, name.constData(), DATA_LINE_TILE_LAYER, heldLock);
     for (KxQMapTile *tile : tiles)
       addItem(tile, DATA_LINE_TILE_LAYER);
-    if (myMapDataPtr && !myMapDataPtr->isDataLinesReadOnly())
+    // The loop turned meanwhile: the data may have gone.
+    if (myMapDataPtr.data() != data || (isLocked && !heldLock->owns_lock()))
+      return;
+    if (!data->isDataLinesReadOnly())
       createMapItemsForType(dataLineType);
   }
   rebuildDataLineTiles();
@@ -1865,17 +1869,20 @@ bool KxQMap::isReadOnlyLineTilesWanted()
   return false;
 }
 
-void KxQMap::makeReadOnlyLineTiles()
+void KxQMap::makeReadOnlyLineTiles(std::unique_lock<KxQMapData> *heldLock)
 {
-  if (!myMapDataPtr)
+  KxQMapData *const data = myMapDataPtr.data();
+  if (data == nullptr)
     return;
-  for (const QString &scanType : myMapDataPtr->scanTypeList())
+  const bool isLocked = heldLock != nullptr && heldLock->owns_lock();
+  for (const QString &scanType : data->scanTypeList())
   {
     QList<KxQMapTile *> tiles;
-    createMapTilesForDataLines(&tiles, scanType.toUtf8().constData(), DATA_LINE_TILE_LAYER);
+    createMapTilesForDataLines(&tiles, scanType.toUtf8().constData(), DATA_LINE_TILE_LAYER,
+                               heldLock);
     for (KxQMapTile *tile : tiles)
       addItem(tile, DATA_LINE_TILE_LAYER);
-    if (!myMapDataPtr)
+    if (myMapDataPtr.data() != data || (isLocked && !heldLock->owns_lock()))
       break;
   }
 }
@@ -1976,7 +1983,12 @@ bool KxQMap::isBuildStopped()
 
 bool KxQMap::yieldBuild(std::unique_lock<KxQMapData> *dataLock, const char *deletedMessage)
 {
-  dataLock->unlock();
+  // No lock is held while the loop turns: a handler it runs may wait for a
+  // lock whose holder waits for this one (the map writer holds the core
+  // map and waits for the map data).
+  KxQMapData *const data = myMapDataPtr.data();
+  if (dataLock->owns_lock())
+    dataLock->unlock();
   myIsSleeping = true;
   QCoreApplication::processEvents();
   myIsSleeping = false;
@@ -1985,9 +1997,19 @@ bool KxQMap::yieldBuild(std::unique_lock<KxQMapData> *dataLock, const char *dele
     qDebug("%s", deletedMessage);
     return false;
   }
-  if (myMapDataPtr)
-    dataLock->lock();
+  if (!myMapDataPtr || myMapDataPtr.data() != data)
+  {
+    // The lock named the data that went: it must not be taken again.
+    qDebug("KxQMap::yieldBuild() map data went or changed while sleeping");
+    return false;
+  }
+  dataLock->lock();
   return true;
+}
+
+bool KxQMap::isDataKept(KxQMapData *data, const std::unique_lock<KxQMapData> &dataLock)
+{
+  return data != nullptr && myMapDataPtr.data() == data && dataLock.owns_lock();
 }
 
 KxQMapTile ***KxQMap::newTileGrid(int rowCount)
@@ -2217,7 +2239,7 @@ bool KxQMap::createMapTiles(QList<KxQMapTile *> *tileList, const char *scanType,
 }
 
 bool KxQMap::createMapTilesForDataLines(QList<KxQMapTile *> *tileList, const char *scanType,
-                                        int layerId)
+                                        int layerId, std::unique_lock<KxQMapData> *heldLock)
 {
   if (myIsDataChangePending)
   {
@@ -2231,9 +2253,27 @@ bool KxQMap::createMapTilesForDataLines(QList<KxQMapTile *> *tileList, const cha
     qDebug("KxQMap::createMapTilesForDataLines no map data or tile list");
     return false;
   }
+  KxQMapData *data = myMapDataPtr.data();
+  std::unique_lock<KxQMapData> ownLock;
+  std::unique_lock<KxQMapData> &dataLock = heldLock != nullptr ? *heldLock : ownLock;
+  // The caller's lock goes back as it came, while its data lives.
+  const bool wasHeld = dataLock.owns_lock();
+  const auto handBack = qScopeGuard(
+      [&]
+      {
+        if (heldLock == nullptr)
+          return;
+        if (wasHeld && !dataLock.owns_lock() && myMapDataPtr.data() == data)
+          dataLock.lock();
+        else if (!wasHeld && dataLock.owns_lock())
+          dataLock.unlock();
+      });
   BuildPace pace;
+  // The loop turns with the data unlocked (see yieldBuild).
+  if (dataLock.owns_lock())
+    dataLock.unlock();
   QCoreApplication::processEvents();
-  if (!myMapDataPtr)
+  if (!myMapDataPtr || myMapDataPtr.data() != data)
     return false;
   if (myIsDeleteRequested || myIsDataChangePending)
   {
@@ -2241,8 +2281,8 @@ bool KxQMap::createMapTilesForDataLines(QList<KxQMapTile *> *tileList, const cha
     restoreWaitCursor();
     return false;
   }
-  KxQMapData *data = myMapDataPtr.data();
-  std::unique_lock<KxQMapData> dataLock(*data);
+  if (!dataLock.owns_lock())
+    dataLock = std::unique_lock<KxQMapData>(*data);
   const int resolution = data->resolution(scanType);
   const QPoint lo = data->minPos(scanType);
   const QPoint hi = data->maxPos(scanType);
@@ -2291,7 +2331,7 @@ bool KxQMap::createMapTilesForDataLines(QList<KxQMapTile *> *tileList, const cha
       return false;
     }
   }
-  if (dataLock.owns_lock())
+  if (dataLock.owns_lock() && heldLock == nullptr)
     dataLock.unlock();
   const bool ok = !myIsDeleteRequested && !myIsDataChangePending && myMapDataPtr;
   if (ok)
@@ -2476,10 +2516,11 @@ void KxQMap::setMapTiles(KxQMap::ObjectCreation createType)
     // slice per loop turn (the data lines' tiles stand in for theirs).
     // The read-only lines' tiles only where a view draws them.
     if (createType & CREATE_DATA_LINES && isReadOnlyLineTilesWanted())
-      makeReadOnlyLineTiles();
-    if (!KXQ_ASSERT_TEXT(myMapDataPtr, "myMapDataPtr", UNIT))
+      makeReadOnlyLineTiles(&dataLock);
+    if (!isDataKept(data, dataLock))
     {
-      dataLock.release();
+      qDebug("KxQMap::setMapTiles() map data went or changed while its line tiles were made");
+      dataLock.release(); // gone with the data, or let go
       setUpdatesEnabled(true, false);
       restoreWaitCursor();
       return;
@@ -2527,20 +2568,22 @@ void KxQMap::setMapTiles(KxQMap::ObjectCreation createType)
   {
     if (!(createType & step.bit))
       continue;
-    if (!KXQ_ASSERT_TEXT(myMapDataPtr, "myMapDataPtr", UNIT))
+    if (!isDataKept(data, dataLock))
     {
-      dataLock.release(); // gone with the data
+      qDebug("KxQMap::setMapTiles() map data went or changed while its items were made");
+      dataLock.release(); // gone with the data, or let go
       setUpdatesEnabled(true, false);
       restoreWaitCursor();
       return;
     }
     if (step.step == 0)
-      createDataLineItems();
+      createDataLineItems(&dataLock);
     else
       createMapItemsForTypes(step.step == 1);
   }
-  if (!KXQ_ASSERT_TEXT(myMapDataPtr, "myMapDataPtr", UNIT))
+  if (!isDataKept(data, dataLock))
   {
+    qDebug("KxQMap::setMapTiles() map data went or changed while its items were made");
     dataLock.release();
     setUpdatesEnabled(true, false);
     restoreWaitCursor();

@@ -8,8 +8,6 @@
 #include <QCoreApplication>
 #include <QDebug>
 
-#include <mutex>
-
 KxQMapTileCreatorHelper::KxQMapTileCreatorHelper(KxQMap *map)
     : QObject(nullptr), myIsQuit(false), myIsRunning(false), myMap(map), myIsListsTaken(false),
       myCreateType(KxQMap::CREATE_ALL)
@@ -79,14 +77,12 @@ void KxQMapTileCreatorHelper::runOnce()
     qDebug("KxQMapTileCreatorHelper::run() map null");
     return;
   }
+  // No lock of the scene's is held here: the build lets the loop turn
+  // (see KxQMap::yieldBuild). A scene asked to go while it builds stays
+  // until the build ends: destroy refuses a sleeping scene.
   bool ok = true;
-  {
-    // A scene asked to go while it builds waits for the build to end
-    // (destroy refuses a sleeping scene), so the guard outlives no scene.
-    std::lock_guard<KxQMap> guard(*myMap);
-    if (!myIsQuit)
-      ok = myMap->createMapTiles(&myTileLists);
-  }
+  if (!myIsQuit)
+    ok = myMap->createMapTiles(&myTileLists);
   if (!ok)
   {
     qDebug() << "KxQMapTileCreatorHelper::run()"
