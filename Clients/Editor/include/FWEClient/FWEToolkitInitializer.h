@@ -105,6 +105,8 @@ private:
   void pause(int msec);
   bool isMainWindowClosing();
 
+  /// Never held across a pause or anything else that lets the event loop
+  /// run: a handler run there may take a lock whose holder waits for it.
   QMutex myMutex{QMutex::Recursive};
   QPointer<QObject> myStatusTarget;
   FWEShowsToolkitInitStatus *myStatusShower;

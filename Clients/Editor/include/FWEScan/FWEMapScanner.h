@@ -20,6 +20,7 @@
 #include <QWidget>
 
 #include <atomic>
+#include <condition_variable>
 
 class FWEMap;
 class FWEMapRobotWithTrail;
@@ -207,9 +208,9 @@ public:
   /// While stepping with no step left, waits (the guard of myMutex held
   /// between looks) until a step, the end of stepping or of the run.
   void waitForStep(QMutexLocker &guard);
-  /// Takes myMutex on the worker thread (the caller unlocks it once): a
-  /// wait for the GUI thread's pause hold is a pause point, which
-  /// isWorkerHeld shows.
+  /// Takes myMutex on the worker thread (the caller unlocks it once),
+  /// holding it no further: a wait for the GUI thread's pause hold to be
+  /// released is a pause point, which isWorkerHeld shows.
   void lockOnWorker();
   /// Paused or stepping: the drawn tiles shown in the views' next paint.
   void showDrawnNow();
@@ -337,13 +338,16 @@ private:
   QElapsedTimer myAddClock;
   int myProcessingTime;
   int myScanMatchingMode;
-  // Replay: the GUI thread holds the lock past a call (the hold) to stop
-  // the worker at its next redraw callback.
+  // The redraw object the worker's callback is copying from.
   QMutex myRedrawObjectMutex;
   ScanforgeRedrawObject *myCurrentRedrawObject;
   bool myIsPaused;
   bool myIsStepping;
+  // The pause hold, set and released by the GUI thread under myMutex: the
+  // worker waits at its pause points while it is set. No lock is kept past
+  // a call: the GUI thread runs dialogs and other event loops meanwhile.
   bool myIsHeld;
+  std::condition_variable_any myHoldReleased;
   bool myStepHoldWanted;
   int myStepsAllowed;
   int myNextRedrawIndex;

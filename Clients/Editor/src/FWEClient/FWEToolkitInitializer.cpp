@@ -127,9 +127,12 @@ bool FWEToolkitInitializer::isLoginDialogDisplayed(const QString &serverName)
 int FWEToolkitInitializer::connectToServer(const KxQUserInfo &userInfo,
                                            const KxQRobotServerInfo &serverInfo)
 {
-  QMutexLocker locker(&myMutex);
-  myIsCancelled = false;
-  myPendingToolkits.clear();
+  {
+    QMutexLocker locker(&myMutex);
+    myIsCancelled = false;
+    myPendingToolkits.clear();
+  }
+  // Not under the lock: the connect's waits let the event loop run.
   return connectToRobot(userInfo, serverInfo, nullptr);
 }
 
@@ -263,7 +266,11 @@ bool FWEToolkitInitializer::waitForInitialization(KxQRobotToolkit *toolkitIn,
     locker.relock();
   }
   myWaitingRobotId = 0;
-  if (myIsAbortRequested)
+  const bool isAborted = myIsAbortRequested;
+  const bool result = !myIsCancelled && !myIsAbortRequested;
+  // What follows may let the event loop run: no lock is held across it.
+  locker.unlock();
+  if (isAborted)
   {
     if (!parent.isNull())
       parent->shutdown();
@@ -272,7 +279,7 @@ bool FWEToolkitInitializer::waitForInitialization(KxQRobotToolkit *toolkitIn,
   }
   if (isTimedOut)
     postponeInitialization(toolkit.data());
-  return !myIsCancelled && !myIsAbortRequested;
+  return result;
 }
 
 bool FWEToolkitInitializer::finishInitialization(KxQRobotToolkit *toolkitIn)
@@ -437,9 +444,13 @@ bool FWEToolkitInitializer::waitForSubRobots(const QList<int> &robotIds, KxQRobo
     locker.relock();
   }
   myWaitingRobotId = 0;
-  if (myIsAbortRequested && !central.isNull())
-    central->shutdown();
+  const bool isAborted = myIsAbortRequested;
   const bool result = !myIsCancelled && !myIsAbortRequested;
+  // The shutdown and the failed connects' posted signals let the event
+  // loop run: no lock is held across them.
+  locker.unlock();
+  if (isAborted && !central.isNull())
+    central->shutdown();
   for (const QPointer<KxQRobotToolkit> &toolkit : toolkits)
   {
     if (toolkit.isNull())

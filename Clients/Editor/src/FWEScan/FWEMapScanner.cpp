@@ -1229,7 +1229,7 @@ void FWEMapScanner::processRedraw(ScanforgeRedrawObject *redrawObject)
   const void *mapStamp = nullptr;
   const void *dataStamp = nullptr;
   {
-    // Waits here while the GUI thread holds a pause or step hold.
+    // Waits here while the GUI thread keeps a pause or step hold.
     lockOnWorker();
     QMutexLocker guard(&myMutex);
     myMutex.unlock();
@@ -1569,7 +1569,7 @@ void FWEMapScanner::processPausePoint()
   // Asked many times a second: nothing to wait for unless paused or stepping.
   if (!myIsHoldWanted.load())
     return;
-  // Held by the GUI thread while paused: wait for it here.
+  // Paused by the GUI thread: wait for the hold's release here.
   lockOnWorker();
   QMutexLocker guard(&myMutex);
   myMutex.unlock();
@@ -1596,10 +1596,13 @@ void FWEMapScanner::waitForStep(QMutexLocker &guard)
 
 void FWEMapScanner::lockOnWorker()
 {
-  if (!myMutex.tryLock())
+  myMutex.lock();
+  // Paused: the wait lets the lock go, so that the GUI thread, which may
+  // run dialogs meanwhile, never waits for it.
+  while (myIsHeld)
   {
     myIsWorkerHeld = true;
-    myMutex.lock();
+    myHoldReleased.wait(myMutex);
   }
   myIsWorkerHeld = false;
 }
@@ -1759,7 +1762,7 @@ void FWEMapScanner::releaseHold()
   if (myIsHeld)
   {
     myIsHeld = false;
-    myMutex.unlock();
+    myHoldReleased.notify_all();
   }
 }
 
@@ -1815,12 +1818,9 @@ void FWEMapScanner::setPaused(bool isPaused)
   {
     myIsHoldWanted = true;
     stopFastForward();
-    if (!myIsHeld)
-    {
-      // Held past this call: the worker stops at its next redraw.
-      myMutex.lock();
-      myIsHeld = true;
-    }
+    // The worker stops at its next pause point, and waits there until
+    // the hold is released.
+    myIsHeld = true;
     showDrawnNow();
   }
   else if (myReplayPosition >= 0 && myReplayPosition < myHighestDrawnIndex)
