@@ -228,6 +228,10 @@ public:
   /// Sets the top-level values from the builder's arguments, in order.
   virtual bool copyArgsToValues(KxArgumentBuilder *builder);
   virtual void setRobotId(int robotId);
+  /// As ROBOT_ID_ROLE with the robot's map given (null: none): nothing is
+  /// looked up, so that a task may hand its owner's map down under the
+  /// subjects' lock, which ranks below the environment's and the toolkits'.
+  void setRobotIdAndMap(int robotId, QObject *mapData);
 
   void addRefObjectTask(KxQTaskData *task);
   void removeRefObjectTask(KxQTaskData *task);

@@ -66,6 +66,11 @@ public:
   /// that it reports initialized only once that data is in.
   virtual void postSetInitialized(bool value);
   virtual bool isDataCurrent();
+  /// The lock shared by the subjects ranks last: the environment's, a
+  /// toolkit's, a core map's and a map's are taken before it, never under
+  /// it (what needs them is read first, or handed in). No lock is held
+  /// while an event loop runs (processEvents, a dialog's exec): a handler
+  /// run there may wait for a lock whose holder waits for this one.
   virtual void lock();
   virtual void unlock();
   virtual void connectSubjectChanged(QObject *receiver, const char *slotName);

@@ -222,6 +222,8 @@ private:
 
   /// Taken before a toolkit's lock, never after: the environment asks its
   /// toolkits under it, a toolkit never enters the environment under its own.
+  /// Taken before the maps' and the data subjects' locks too (a map data is
+  /// made under it), never under them. Never held across an event loop.
   std::recursive_mutex myMutex;
   KxQEnvPrivate *myImpl;
   int myCurrentRobotId;

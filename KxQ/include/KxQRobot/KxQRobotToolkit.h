@@ -367,7 +367,8 @@ protected:
   /// the environment (KxQEnv, getIt) is called while it is held, and no
   /// signal is emitted under it (the environment's slots take its lock).
   /// What a change under it sets off (setInit, setConnectionState, a
-  /// signal) runs once it is let go.
+  /// signal) runs once it is let go. Taken before the maps' and the data
+  /// subjects' locks, never under them. Never held across an event loop.
   std::recursive_mutex myMutex;
   /// The map producer, made on demand by getMapData.
   QPointer<KxQMapProducer> myMapProducerPtr;

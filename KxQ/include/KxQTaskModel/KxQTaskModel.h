@@ -26,8 +26,18 @@ class KxQTaskModel : public QAbstractItemModel, public KxQTaskModelInterface
   Q_INTERFACES(KxQTaskModelInterface)
 
 public:
+  /// The map of the toolkit mapToolkitId is looked up through the robot
+  /// hooks (the environment's and the toolkit's locks).
   KxQTaskModel(int robotId, int mapToolkitId, int extraId, QObject *parent = nullptr);
+  /// With that map given: nothing is looked up, so that an owner may make
+  /// its model under its own lock (a map's, or the subjects' lock), which
+  /// ranks below those.
+  KxQTaskModel(int robotId, int mapToolkitId, QObject *mapData, int extraId,
+               QObject *parent = nullptr);
   ~KxQTaskModel() override;
+
+  /// MAP_TOOLKIT_ID_ROLE with the toolkit's map given, looked up nowhere.
+  void setMapToolkit(int mapToolkitId, QObject *mapData);
 
   QModelIndex index(int row, int column, const QModelIndex &parent = QModelIndex()) const override;
   QModelIndex parent(const QModelIndex &child) const override;
@@ -168,6 +178,9 @@ private:
   KxQTaskData *rootTaskAt(int index) const;
   int indexOfRootTask(KxQTaskData *task) const;
   void takeMapData(int toolkitId);
+  void init();
+  /// Gives the tree the map of the toolkit (the role's change).
+  void applyMapToolkit(int mapToolkitId, QObject *mapData);
   bool setModelWideData(const QModelIndex &index, const QVariant &value, int role, bool *done);
 
   /// Every task model announces the change of rows first..last of list

@@ -636,11 +636,17 @@ void KxQArgModel::setRobotId(int robotId)
 {
   if (robotId == myRobotId)
     return;
+  setRobotIdAndMap(robotId,
+                   robotId != KxQ::NULL_ROBOT_ID ? KxQHooks::mapDataOfRobot(robotId) : nullptr);
+}
+
+void KxQArgModel::setRobotIdAndMap(int robotId, QObject *mapData)
+{
+  if (robotId == myRobotId)
+    return;
   clearRefObjects();
   myRobotId = robotId;
-  myMapData.clear();
-  if (robotId != KxQ::NULL_ROBOT_ID)
-    myMapData = KxQHooks::mapDataOfRobot(robotId);
+  myMapData = robotId != KxQ::NULL_ROBOT_ID ? mapData : nullptr;
   if (myArgTaskModel != nullptr)
     setArgTaskModelData(robotId, ARG_TASK_ROBOT_ID);
   updateRefObjects();

@@ -52,9 +52,11 @@ KxQClientCameraProducer::KxQClientCameraProducer(const QString &cameraName,
   myDataPacketName = name.toUtf8();
   if (!myDataCommand.isEmpty())
   {
+    // Its interval is looked up as it starts: a camera producer is made
+    // under the collection's lock, which ranks below the environment's
+    // and the toolkit's that the look-up takes.
     myDataKindName =
         collection->getDataKindName(cameraName, QString::fromUtf8(myDataCommand), false).toUtf8();
-    myRequestInterval = lookUpInterval();
   }
   name = collection->getPacketName(cameraName, QStringLiteral("getCameraInfo"));
   if (!name.isEmpty())
@@ -102,6 +104,8 @@ void KxQClientCameraProducer::startProduction(KxQCameraData *cameraData)
   }
   if (!KXQ_ASSERT(myClient != NULL, UNIT))
     return;
+  const int lookedUp =
+      myCameraCollection != nullptr && !myDataKindName.isEmpty() ? lookUpInterval() : -1;
   const bool isInfo = hasOptional(myInfoPacketName, myInfoHandler.get());
   const bool isModeList = hasOptional(myModeListPacketName, myModeListHandler.get());
   const bool isMode = hasOptional(myModePacketName, myModeHandler.get());
@@ -116,6 +120,8 @@ void KxQClientCameraProducer::startProduction(KxQCameraData *cameraData)
     myCameraData = cameraData;
     if (myRobotData == nullptr)
       myRobotData = robotData;
+    if (!myDataKindName.isEmpty())
+      myRequestInterval = lookedUp;
     interval = myRequestInterval;
     // Marked before anything is asked for: a reply may come back at once.
     myIsInfoRequested = isInfo;

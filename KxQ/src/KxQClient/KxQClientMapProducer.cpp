@@ -1123,15 +1123,18 @@ int KxQClientMapProducer::dmIdOfRobot(int robotId)
   bool isListed = false;
   if (list != nullptr)
   {
+    // The toolkit is asked before the list's lock is taken: its lock ranks
+    // above the subjects'.
+    const QString host = client != nullptr ? client->serverHostName() : QString();
+    const int port = client != nullptr ? client->serverPort() : 0;
+    const QString name = toolkit->robotName();
     list->lock();
     for (int i = 0; i < list->robotServerInfoCount() && !isListed; ++i)
     {
       const KxQRobotServerInfo info = list->robotServerInfo(i);
-      if (client != nullptr && !client->serverHostName().isEmpty() &&
-          info.serverHostName() == client->serverHostName() &&
-          info.serverPort() == client->serverPort())
+      if (!host.isEmpty() && info.serverHostName() == host && info.serverPort() == port)
         isListed = true;
-      else if (!info.robotName().isEmpty() && info.robotName() == toolkit->robotName())
+      else if (!info.robotName().isEmpty() && info.robotName() == name)
         isListed = true;
     }
     list->unlock();
@@ -1155,16 +1158,21 @@ QList<int> KxQClientMapProducer::subRobotIds()
   if (list == nullptr)
     return ids;
   KxQEnv *env = KxQEnv::getIt();
+  // The names under the list's lock, the robots looked up after it: the
+  // environment's lock ranks above the subjects'.
+  QStringList names;
   list->lock();
   for (int i = 0; i < list->robotServerInfoCount(); ++i)
+    names.append(list->robotServerInfo(i).displayName());
+  list->unlock();
+  for (const QString &name : qAsConst(names))
   {
-    const int subRobotId = env->subRobotId(list->robotServerInfo(i).displayName(), myRobotId);
+    const int subRobotId = env->subRobotId(name, myRobotId);
     if (!KXQ_ASSERT_TEXT(subRobotId != KxQ::NULL_ROBOT_ID, "subRobotId != KxQ::NULL_ROBOT_ID",
                          UNIT))
       continue;
     ids.append(subRobotId);
   }
-  list->unlock();
   for (int id : env->robotIds(true))
     if (id != KxQ::NULL_ROBOT_ID && !ids.contains(id) && id != myRobotId &&
         dmIdOfRobot(id) == myRobotId)

@@ -51,11 +51,9 @@ KxQClientVideoProducer::KxQClientVideoProducer(const QString &cameraName,
   const QString command = QString::fromLatin1(myCommand);
   myDataKindName = collection->getDataKindName(cameraName, command, false).toUtf8();
   mySlowDataKindName = collection->getDataKindName(cameraName, command, true).toUtf8();
-  myNormalInterval =
-      KxQClientRobotToolkit::getRequestInterval(QString::fromUtf8(myDataKindName), myRobotId);
-  mySlowInterval =
-      KxQClientRobotToolkit::getRequestInterval(QString::fromUtf8(mySlowDataKindName), myRobotId);
-  myInterval = myNormalInterval;
+  // The intervals are looked up as it starts: a video producer is made
+  // under the collection's lock, which ranks below the environment's and
+  // the toolkit's that the look-up takes.
 }
 
 KxQClientVideoProducer::~KxQClientVideoProducer() = default;
@@ -71,8 +69,22 @@ void KxQClientVideoProducer::startProduction(KxQVideoData *videoData)
       qobject_cast<KxQClientRobotToolkit *>(KxQRobotToolkit::getIt(myRobotId));
   KxQClientRobotUserPrefs *prefs =
       toolkit != nullptr ? toolkit->connectRequestIntervalPrefs() : nullptr;
+  const bool isNamed = !myDataKindName.isEmpty();
+  const int normal =
+      isNamed
+          ? KxQClientRobotToolkit::getRequestInterval(QString::fromUtf8(myDataKindName), myRobotId)
+          : -1;
+  const int slow = isNamed ? KxQClientRobotToolkit::getRequestInterval(
+                                 QString::fromUtf8(mySlowDataKindName), myRobotId)
+                           : -1;
   {
     MutexGuard guard(producerMutex());
+    if (isNamed)
+    {
+      myNormalInterval = normal;
+      mySlowInterval = slow;
+      myInterval = myIsSlow ? mySlowInterval : myNormalInterval;
+    }
     if (!KXQ_ASSERT_TEXT(!myPacketName.isEmpty(), "!myPacketName.empty()", UNIT) ||
         !KXQ_ASSERT(videoData != NULL, UNIT) || !KXQ_ASSERT(myVideoData == NULL, UNIT) ||
         !KXQ_ASSERT(myClient != NULL, UNIT))

@@ -230,8 +230,11 @@ KxQTaskModel *KxQCoordDataSubject::TaskInfo::make(KxQCoordDataSubject *subject)
   // A QObject made on another thread cannot take the subject as parent: it
   // is handed to the subject's thread and adopted there.
   const bool isOwnThread = QThread::currentThread() == subject->thread();
-  auto *model = new KxQTaskModel(subject->myRobotId, info->myContainerToolkitId, 0,
-                                 isOwnThread ? subject : nullptr);
+  // Made under the subjects' lock: the model is given the map, not sent to
+  // look it up through the environment and the toolkit, whose locks rank
+  // above this one.
+  auto *model = new KxQTaskModel(subject->myRobotId, info->myContainerToolkitId,
+                                 info->myContainerMap.data(), 0, isOwnThread ? subject : nullptr);
   subject->myTaskModel = model;
   model->setTasks(QList<KxQTaskData *>());
   QStringList names;
@@ -265,7 +268,7 @@ KxQTaskModel *KxQCoordDataSubject::TaskInfo::make(KxQCoordDataSubject *subject)
   {
     KxQMapData *map = subject->myMapData;
     if (map != nullptr)
-      model->setData(QModelIndex(), map->mapToolkitId(), KxQTaskModel::MAP_TOOLKIT_ID_ROLE);
+      model->setMapToolkit(map->mapToolkitId(), map);
     for (int i = 0; i < info->myTaskListCount; ++i)
       if (KxQTaskListData *list = subject->resolveTaskList(i))
       {

@@ -58,7 +58,8 @@ KxQTaskModel *KxQMapData::ownTaskModel()
     Guard guard(*this);
     if (myTaskModel == nullptr)
     {
-      auto *model = new KxQTaskModel(taskModelRobotId(), mapToolkitId(), 0, this);
+      // Its map is this one: nothing looked up under this map's lock.
+      auto *model = new KxQTaskModel(taskModelRobotId(), mapToolkitId(), this, 0, this);
       // The lists are this map's, also for a map of no robot.
       model->rootList()->setMapData(this);
       myTaskModel = model;

@@ -117,6 +117,15 @@ void KxQDownloadStatusData::customEvent(QEvent *event)
 
 void KxQDownloadStatusData::handleDownloadInfo(const QString &info, int addType)
 {
+  // Looked up before this subject's lock is taken: the environment's and
+  // the toolkits' locks rank above the subjects'.
+  bool isAckedWhenDone = false;
+  if (addType == ADD_TYPE_COMPLETE)
+  {
+    KxQRobotToolkit *toolkit = KxQEnv::getIt()->getRobotToolkit(myRobotId);
+    isAckedWhenDone = toolkit != nullptr && KxQEnv::getIt()->currentRobotId() != myRobotId &&
+                      toolkit->parentRobotId() != 0;
+  }
   QString timedInfo;
   {
     std::lock_guard<KxQDataSubject> locker(*this);
@@ -141,9 +150,7 @@ void KxQDownloadStatusData::handleDownloadInfo(const QString &info, int addType)
     {
       if (myInProgressCount > 0)
         --myInProgressCount;
-      KxQRobotToolkit *toolkit = KxQEnv::getIt()->getRobotToolkit(myRobotId);
-      if (toolkit != nullptr && KxQEnv::getIt()->currentRobotId() != myRobotId &&
-          toolkit->parentRobotId() != 0 && myInProgressCount == 0 && !myIsNoticeAwaitingAck)
+      if (isAckedWhenDone && myInProgressCount == 0 && !myIsNoticeAwaitingAck)
         setAcked(true);
       break;
     }

@@ -641,17 +641,25 @@ KxQDownloadStatusData *KxQRobotToolkit::getDownloadStatusData()
   KxQDataSubject *subject = myData[DOWNLOAD_STATUS_KIND].load();
   if (subject == nullptr)
   {
-    std::lock_guard<std::recursive_mutex> locker(myMutex);
-    subject = myData[DOWNLOAD_STATUS_KIND].load();
-    if (subject == nullptr)
+    // Made and initialised before the toolkit's lock is taken: the
+    // subjects' lock ranks below it.
+    auto *made = new KxQDownloadStatusData(myRobotId);
+    if (QThread::currentThread() != thread())
+      made->moveToThread(thread());
+    made->setInitialized(true);
     {
-      KxQDownloadStatusData *made = new KxQDownloadStatusData(myRobotId);
-      if (QThread::currentThread() != thread())
-        made->moveToThread(thread());
-      made->setInitialized(true);
-      myData[DOWNLOAD_STATUS_KIND].store(made);
-      subject = made;
+      std::lock_guard<std::recursive_mutex> locker(myMutex);
+      subject = myData[DOWNLOAD_STATUS_KIND].load();
+      if (subject == nullptr)
+      {
+        myData[DOWNLOAD_STATUS_KIND].store(made);
+        subject = made;
+        made = nullptr;
+      }
     }
+    // Another thread's came first.
+    if (made != nullptr)
+      made->deleteLater();
   }
   return static_cast<KxQDownloadStatusData *>(subject);
 }

@@ -449,8 +449,10 @@ void KxQTaskData::setOwner(QObject *owner)
   }
   for (KxQTaskListData *list : lists)
     list->setMapData(owner);
+  // The owner is the robot's map: not looked up again (this may run under
+  // the subjects' lock, below the environment's and the toolkits').
   if (KxQArgModel *model = params())
-    model->setData(QModelIndex(), toolkitId, KxQArgModel::ROBOT_ID_ROLE);
+    model->setRobotIdAndMap(toolkitId, owner);
 }
 
 void KxQTaskData::setRobotId(int robotId)

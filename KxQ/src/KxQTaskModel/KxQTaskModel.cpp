@@ -65,8 +65,22 @@ KxQTaskModel::KxQTaskModel(int robotId, int mapToolkitId, int extraId, QObject *
     : QAbstractItemModel(parent), myIsEditable(false), myRobotId(robotId),
       myMapToolkitId(mapToolkitId), myExtraId(extraId), myTaskList(nullptr)
 {
-  setObjectName(QStringLiteral("KxQTaskModel"));
   takeMapData(mapToolkitId);
+  init();
+}
+
+KxQTaskModel::KxQTaskModel(int robotId, int mapToolkitId, QObject *mapData, int extraId,
+                           QObject *parent)
+    : QAbstractItemModel(parent), myIsEditable(false), myRobotId(robotId),
+      myMapToolkitId(mapToolkitId), myExtraId(extraId), myTaskList(nullptr)
+{
+  myMapData = mapToolkitId != 0 ? mapData : nullptr;
+  init();
+}
+
+void KxQTaskModel::init()
+{
+  setObjectName(QStringLiteral("KxQTaskModel"));
   myTaskList =
       new KxQTaskListData(QStringLiteral("TaskModelTaskList"), 0, myMapData.data(), -1, this);
   // Typed: every object with task lists has a model.
@@ -130,6 +144,22 @@ void KxQTaskModel::takeMapData(int toolkitId)
   myMapData.clear();
   if (toolkitId != 0)
     myMapData = KxQHooks::mapDataOfRobot(toolkitId);
+}
+
+void KxQTaskModel::setMapToolkit(int mapToolkitId, QObject *mapData)
+{
+  if (mapToolkitId != myMapToolkitId || myMapData == nullptr)
+    applyMapToolkit(mapToolkitId, mapToolkitId != 0 ? mapData : nullptr);
+}
+
+void KxQTaskModel::applyMapToolkit(int mapToolkitId, QObject *mapData)
+{
+  myMapToolkitId = mapToolkitId;
+  myMapData = mapData;
+  myTaskList->setMapData(myMapData.data());
+  KxQTaskUpdateIdsVisitor visitor(myMapData.data());
+  visit(&visitor, QModelIndex(), false);
+  notifyAllChanged();
 }
 
 KxQTaskListData *KxQTaskModel::rootList()
@@ -755,12 +785,7 @@ bool KxQTaskModel::setModelWideData(const QModelIndex &, const QVariant &value, 
   case MAP_TOOLKIT_ID_ROLE:
     if (ok && (id != myMapToolkitId || myMapData == nullptr))
     {
-      myMapToolkitId = id;
-      takeMapData(id);
-      myTaskList->setMapData(myMapData.data());
-      KxQTaskUpdateIdsVisitor visitor(myMapData.data());
-      visit(&visitor, QModelIndex(), false);
-      notifyAllChanged();
+      applyMapToolkit(id, id != 0 ? KxQHooks::mapDataOfRobot(id) : nullptr);
       return true;
     }
     break;

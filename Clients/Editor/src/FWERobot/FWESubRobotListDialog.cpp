@@ -58,18 +58,22 @@ FWESubRobotListDialog::FWESubRobotListDialog(const QString &preselectName, const
             &FWESubRobotListDialog::handleSubRobotAdded);
     connect(list, &KxQSubRobotListData::aboutToRemoveSubRobot, this,
             &FWESubRobotListDialog::handleAboutToRemoveSubRobot);
+    // The names under the list's lock, the robots looked up after it: the
+    // environment's and the toolkits' locks rank above the subjects'.
+    QStringList subNames;
     list->lock();
     const int count = list->robotServerInfoCount();
     for (int i = 0; i < count; ++i)
+      subNames.append(list->robotServerInfo(i).displayName());
+    list->unlock();
+    for (const QString &subName : qAsConst(subNames))
     {
-      const QString subName = list->robotServerInfo(i).displayName();
       if (!isListable(subName, "ctor"))
         continue;
       auto *item = new QListWidgetItem(subName, myListBox);
       if (subName == preselectName)
         item->setSelected(true);
     }
-    list->unlock();
     myListBox->sortItems(Qt::AscendingOrder);
     // Activation is a double click or Return on a robot.
     connect(myListBox, &QListWidget::itemActivated, this, &FWESubRobotListDialog::accept);
