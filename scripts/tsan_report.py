@@ -16,7 +16,8 @@ import sys
 STATUS = re.compile(r"^\s*\d+/\d+ Test\s+#\d+: (\S+) \.*\s*(\*\*\*\S+|Passed|Not Run)")
 START = re.compile(r"^\s*Start\s+\d+: ")
 END = re.compile(r"^\d+% tests passed")
-WARNING = re.compile(r"^WARNING: ThreadSanitizer: (.*?)(?: \(pid=\d+\))?$")
+# The tool's reports, and the shim's own (a lock held across an event loop).
+WARNING = re.compile(r"^WARNING: (?:ThreadSanitizer|fw_tsan_qt): (.*?)(?: \(pid=\d+\))?$")
 SECTION = re.compile(r"^  (\S.*):$")
 FRAME = re.compile(r"^\s+#\d+ (.*?) (/\S+?)(?::(\d+))?(?::\d+)? \(")
 RUN = re.compile(r"^\[ RUN      \] (\S+)")
@@ -73,7 +74,7 @@ def reports(output, root, depth):
             continue
         if current is None:
             continue
-        if line.startswith("SUMMARY: ThreadSanitizer"):
+        if line.startswith(("SUMMARY: ThreadSanitizer", "SUMMARY: fw_tsan_qt")):
             current = None
             continue
         head = SECTION.match(line)

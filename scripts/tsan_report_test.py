@@ -37,6 +37,25 @@ SUMMARY: ThreadSanitizer: data race (kxq_tests+0x16e624) in __interceptor_free
 """
 
 
+def held_lock(pid):
+    """The shim's report of a lock held across a nested event loop."""
+    return f"""==================
+WARNING: fw_tsan_qt: lock held across a nested event loop (pid={pid})
+  QCoreApplication::processEvents entered by thread with 1 lock(s) held:
+    #0 __sanitizer_print_stack_trace <null> (kxq_tests+0x1ea1fe) (BuildId: eb5f)
+    #1 checkNoLockHeld(char const*) {ROOT}/build/tsan/../../testing/qt/src/fw_tsan_qt.cpp:408:3 (kxq_tests+0x1)
+    #2 QCoreApplication::processEvents() {ROOT}/build/tsan/../../testing/qt/src/fw_tsan_qt.cpp:735:5 (kxq_tests+0x2)
+    #3 Scene::build() {ROOT}/KxQ/src/KxQMap/Scene.cpp:2235:3 (kxq_tests+0x1063e63) (BuildId: eb5f)
+    #4 Scene::setData() {ROOT}/KxQ/src/KxQMap/Scene.cpp:722:5 (kxq_tests+0x10553eb) (BuildId: eb5f)
+
+  Mutex 0x7b2c00000320 taken at:
+    #0 Data::lock() {ROOT}/KxQ/src/KxQMap/Data.cpp:19:11 (kxq_tests+0x118d73a) (BuildId: eb5f)
+
+SUMMARY: fw_tsan_qt: lock held across a nested event loop in QCoreApplication::processEvents
+==================
+"""
+
+
 def log(*blocks):
     lines = ["Test project /src/project/build/tsan"]
     for number, (suite, status, output) in enumerate(blocks, 1):
@@ -87,6 +106,16 @@ class TsanReportTest(unittest.TestCase):
         self.assertNotIn("std_function", out)
         self.assertNotIn("fw_tsan_qt", out)
         self.assertIn("Writer::start()  KxQ/src/KxQCore/Writer.cpp:120", out)
+
+    def test_the_shims_held_lock_report_is_told_as_a_report(self):
+        code, out = run(log(("SceneTest", "Failed", "[ RUN      ] SceneTest.Builds\n" + held_lock(3))))
+        self.assertEqual(1, code)
+        self.assertIn("SceneTest                                Failed, 1 report(s)", out)
+        self.assertIn("report 1: lock held across a nested event loop, in 1 test(s): "
+                      "SceneTest.Builds", out)
+        self.assertIn("Scene::build()  KxQ/src/KxQMap/Scene.cpp:2235", out)
+        self.assertIn("Data::lock()  KxQ/src/KxQMap/Data.cpp:19", out)
+        self.assertNotIn("fw_tsan_qt.cpp", out)
 
     def test_a_failure_without_a_report_names_its_failed_checks(self):
         output = ("[ RUN      ] RobotTest.Drops\n"

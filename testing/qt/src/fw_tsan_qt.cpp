@@ -10,8 +10,9 @@
 // - an event posted with QCoreApplication::postEvent is released at the post
 //   and acquired just before Qt delivers it; a call queued through
 //   QMetaObject::invokeMethod releases its receiver, which acquires it
-//   before each event Qt delivers to it, and so does QObject::deleteLater
-//   for the deletion it asks for;
+//   before each event Qt delivers to it (the tool ignores Qt's making of
+//   that event; a call made at once stays checked), and so does
+//   QObject::deleteLater for the deletion it asks for;
 // - the block of counts that every QPointer to one object shares is made
 //   by the first and found by the others inside Qt: each QPointer made
 //   releases it and acquires it, so a later one (on any thread) sees it
@@ -31,11 +32,15 @@
 //   information thread, the threads the web engine's browser starts and
 //   those of the thread pools of Qt's network library, such as the host
 //   name lookups a socket starts) is ignored by the tool for its whole run.
-// By default a QMutex is told as happens-before edges only; with
-// FW_TSAN_QT_LOCK_ORDER=1 it is told as a mutex, so that the tool also
-// checks the order in which QMutexes and other locks are taken.
 // - the global thread pool is waited for, its threads ended and deleted,
-//   as the application goes, while the tool ignores that thread's accesses.
+//   as the application goes, while the tool ignores that thread's accesses;
+// - a lock the program's own code holds as it enters a nested event loop
+//   is reported, and ends the program as a report of the tool does (see
+//   checkNoLockHeld).
+// By default a QMutex is told as happens-before edges only; with
+// FW_TSAN_QT_LOCK_ORDER=1 one the program's own code takes is told as a
+// mutex, so that the tool also checks the order in which QMutexes and other
+// locks are taken.
 // What is left of Qt's own hand-overs is named in testing/tsan.supp.
 //
 // Each wrapper is defined under the linker name of the Qt member it stands
@@ -46,6 +51,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEvent>
+#include <QEventLoop>
 #include <QMetaObject>
 #include <QMutex>
 #include <QRunnable>
@@ -62,6 +68,7 @@
 
 #include <dlfcn.h>
 #include <pthread.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -101,36 +108,56 @@ bool isLockOrderChecked()
   return isChecked;
 }
 
+extern "C" char __executable_start[];
+extern "C" char etext[];
+
+/// Whether a return address lies in the program's own code (the project's
+/// libraries are linked into it in this build), not in a shared library.
+bool isProgramCode(const void *address)
+{
+  const char *at = static_cast<const char *>(address);
+  return at >= __executable_start && at < etext;
+}
+
+/// Whether a call into QMutex from this return address has its lock told
+/// as a mutex: in the lock order mode, when the program's own code calls.
+/// Qt's own QMutexes (its network and font code lock them through the
+/// wrappers below too) are only hand-overs: their order is Qt's.
+bool isOrdered(const void *caller)
+{
+  return isLockOrderChecked() && isProgramCode(caller);
+}
+
 // A QMutex is recursive or not; both are told as recursive, since a second
 // lock of a plain QMutex by its holder would hang the test anyway.
 constexpr unsigned MUTEX_FLAGS = __tsan_mutex_write_reentrant;
 
-void beforeLock(void *mutex, unsigned flags)
+void beforeLock(void *mutex, unsigned flags, bool isOrderedLock)
 {
-  if (isLockOrderChecked())
+  if (isOrderedLock)
     __tsan_mutex_pre_lock(mutex, MUTEX_FLAGS | flags);
 }
 
-void afterLock(void *mutex, unsigned flags, bool isLocked)
+void afterLock(void *mutex, unsigned flags, bool isLocked, bool isOrderedLock)
 {
-  if (isLockOrderChecked())
+  if (isOrderedLock)
     __tsan_mutex_post_lock(
         mutex, MUTEX_FLAGS | flags | (isLocked ? 0u : unsigned(__tsan_mutex_try_lock_failed)), 0);
   else if (isLocked)
     __tsan_acquire(mutex);
 }
 
-void beforeUnlock(void *mutex)
+void beforeUnlock(void *mutex, bool isOrderedLock)
 {
-  if (isLockOrderChecked())
+  if (isOrderedLock)
     __tsan_mutex_pre_unlock(mutex, 0);
   else
     __tsan_release(mutex);
 }
 
-void afterUnlock(void *mutex)
+void afterUnlock(void *mutex, bool isOrderedLock)
 {
-  if (isLockOrderChecked())
+  if (isOrderedLock)
     __tsan_mutex_post_unlock(mutex, 0);
 }
 
@@ -156,6 +183,16 @@ public:
   IgnoredHere(const IgnoredHere &) = delete;
   IgnoredHere &operator=(const IgnoredHere &) = delete;
 };
+
+/// Whether QMetaObject::invokeMethod posts the call to the receiver's
+/// thread (Qt makes it at once on the receiver's own thread).
+bool isPostedCall(const QObject *object, Qt::ConnectionType type)
+{
+  if (type == Qt::QueuedConnection || type == Qt::BlockingQueuedConnection)
+    return true;
+  return type == Qt::AutoConnection && object != nullptr &&
+         object->thread() != QThread::currentThread();
+}
 
 /// Set on a thread of Qt's own (see isQtOwnThread) for its whole run.
 thread_local bool tlsIsQtOwnThread = false;
@@ -285,6 +322,89 @@ typedef bool (*ThreadWaitDeadlineFn)(QThread *, QDeadlineTimer);
 typedef void (*ThreadDtorFn)(QThread *);
 typedef void (*DeleteLaterFn)(QObject *);
 typedef QtSharedPointer::ExternalRefCountData *(*GetAndRefFn)(const QObject *);
+
+// No lock may be held across a nested event loop: a handler the loop runs
+// may wait for a lock that another thread holds while that thread waits for
+// the one held here, and neither wakes (a map drawing that yields with its
+// data locked, and a writer that holds the core map and waits for that
+// data). The tool sees such a cycle only when both orders happen in one
+// run; this check sees the hold itself. The locks that the program's own
+// code takes are counted per thread: QMutexes through the wrappers below,
+// and pthread mutexes (std::mutex, the core library's KxMutex) locked from
+// the program's own text. Entering QEventLoop::exec or processEvents, or
+// QCoreApplication::processEvents (a dialog's, menu's or drag's exec, and
+// a progress dialog's update, reach these), with one held is reported as
+// the tool reports a race, and the program ends with the tool's exit code.
+struct HeldLock
+{
+  const void *mutex;
+  const void *site; ///< where the program took it
+};
+constexpr int MAX_HELD_LOCKS = 64;
+thread_local HeldLock tlsHeldLocks[MAX_HELD_LOCKS];
+thread_local int tlsHeldLockCount = 0;
+
+void noteLocked(const void *mutex, const void *site)
+{
+  if (tlsHeldLockCount < MAX_HELD_LOCKS)
+    tlsHeldLocks[tlsHeldLockCount] = HeldLock{mutex, site};
+  ++tlsHeldLockCount;
+}
+
+/// Whether the calling thread held the mutex, taken by the program.
+bool noteUnlocked(const void *mutex)
+{
+  const int kept = tlsHeldLockCount < MAX_HELD_LOCKS ? tlsHeldLockCount : MAX_HELD_LOCKS;
+  // The latest hold of the mutex goes.
+  for (int i = kept - 1; i >= 0; --i)
+    if (tlsHeldLocks[i].mutex == mutex)
+    {
+      for (int j = i; j + 1 < kept; ++j)
+        tlsHeldLocks[j] = tlsHeldLocks[j + 1];
+      --tlsHeldLockCount;
+      return true;
+    }
+  // A hold beyond those kept; a lock the program did not take (one that
+  // library code took) is not counted.
+  if (tlsHeldLockCount > MAX_HELD_LOCKS)
+  {
+    --tlsHeldLockCount;
+    return true;
+  }
+  return false;
+}
+
+extern "C" void __sanitizer_print_stack_trace();
+extern "C" void __sanitizer_symbolize_pc(void *pc, const char *format, char *text, size_t size);
+
+void checkNoLockHeld(const char *loop)
+{
+  if (tlsHeldLockCount == 0)
+    return;
+  std::fprintf(stderr,
+               "==================\n"
+               "WARNING: fw_tsan_qt: lock held across a nested event loop (pid=%d)\n"
+               "  %s entered by thread with %d lock(s) held:\n",
+               int(::getpid()), loop, tlsHeldLockCount);
+  __sanitizer_print_stack_trace();
+  const int kept = tlsHeldLockCount < MAX_HELD_LOCKS ? tlsHeldLockCount : MAX_HELD_LOCKS;
+  for (int i = 0; i < kept; ++i)
+  {
+    char frame[1024] = "";
+    // The call before the return address.
+    __sanitizer_symbolize_pc(const_cast<char *>(static_cast<const char *>(tlsHeldLocks[i].site)) -
+                                 1,
+                             "    #0 %f %S %M", frame, sizeof(frame));
+    std::fprintf(stderr, "\n  Mutex %p taken at:\n%s\n", tlsHeldLocks[i].mutex, frame);
+  }
+  std::fprintf(stderr,
+               "\nSUMMARY: fw_tsan_qt: lock held across a nested event loop in %s\n"
+               "==================\n",
+               loop);
+  std::fflush(stderr);
+  // The tool's own exit code for a report.
+  ::_exit(66);
+}
 } // namespace
 
 extern "C"
@@ -293,18 +413,24 @@ extern "C"
   void _ZN6QMutex4lockEv(QMutex *self)
   {
     static const MutexFn real = realFunction<MutexFn>("_ZN6QMutex4lockEv");
-    beforeLock(self, 0);
+    const bool isOrderedLock = isOrdered(__builtin_return_address(0));
+    beforeLock(self, 0, isOrderedLock);
     passOn(real, self);
-    afterLock(self, 0, true);
+    afterLock(self, 0, true, isOrderedLock);
+    if (isProgramCode(__builtin_return_address(0)))
+      noteLocked(self, __builtin_return_address(0));
   }
 
   // bool QMutex::tryLock(int timeout)
   bool _ZN6QMutex7tryLockEi(QMutex *self, int timeout)
   {
     static const TryLockFn real = realFunction<TryLockFn>("_ZN6QMutex7tryLockEi");
-    beforeLock(self, __tsan_mutex_try_lock);
+    const bool isOrderedLock = isOrdered(__builtin_return_address(0));
+    beforeLock(self, __tsan_mutex_try_lock, isOrderedLock);
     const bool isLocked = passOn(real, self, timeout);
-    afterLock(self, __tsan_mutex_try_lock, isLocked);
+    afterLock(self, __tsan_mutex_try_lock, isLocked, isOrderedLock);
+    if (isLocked && isProgramCode(__builtin_return_address(0)))
+      noteLocked(self, __builtin_return_address(0));
     return isLocked;
   }
 
@@ -312,9 +438,12 @@ extern "C"
   void _ZN6QMutex6unlockEv(QMutex *self)
   {
     static const MutexFn real = realFunction<MutexFn>("_ZN6QMutex6unlockEv");
-    beforeUnlock(self);
+    // Told as it was taken: a lock the program took is let go as one, also
+    // where Qt's inline code lets it go, and the other way round.
+    const bool isOrderedLock = noteUnlocked(self) && isLockOrderChecked();
+    beforeUnlock(self, isOrderedLock);
     passOn(real, self);
-    afterUnlock(self);
+    afterUnlock(self, isOrderedLock);
   }
 
   // QMutex::~QMutex(), the complete and the base object form.
@@ -363,11 +492,12 @@ extern "C"
   bool _ZN14QWaitCondition4waitEP6QMutexm(QWaitCondition *self, QMutex *mutex, unsigned long time)
   {
     static const WaitMsFn real = realFunction<WaitMsFn>("_ZN14QWaitCondition4waitEP6QMutexm");
-    beforeUnlock(mutex);
-    afterUnlock(mutex);
-    beforeLock(mutex, 0);
+    const bool isOrderedLock = isOrdered(__builtin_return_address(0));
+    beforeUnlock(mutex, isOrderedLock);
+    afterUnlock(mutex, isOrderedLock);
+    beforeLock(mutex, 0, isOrderedLock);
     const bool isWoken = passOn(real, self, mutex, time);
-    afterLock(mutex, 0, true);
+    afterLock(mutex, 0, true, isOrderedLock);
     return isWoken;
   }
   bool _ZN14QWaitCondition4waitEP6QMutex14QDeadlineTimer(QWaitCondition *self, QMutex *mutex,
@@ -375,11 +505,12 @@ extern "C"
   {
     static const WaitDeadlineFn real =
         realFunction<WaitDeadlineFn>("_ZN14QWaitCondition4waitEP6QMutex14QDeadlineTimer");
-    beforeUnlock(mutex);
-    afterUnlock(mutex);
-    beforeLock(mutex, 0);
+    const bool isOrderedLock = isOrdered(__builtin_return_address(0));
+    beforeUnlock(mutex, isOrderedLock);
+    afterUnlock(mutex, isOrderedLock);
+    beforeLock(mutex, 0, isOrderedLock);
     const bool isWoken = passOn(real, self, mutex, deadline);
-    afterLock(mutex, 0, true);
+    afterLock(mutex, 0, true, isOrderedLock);
     return isWoken;
   }
 
@@ -422,7 +553,11 @@ extern "C"
     return counts;
   }
 
-  // QMetaObject::invokeMethod with a functor, and with a method name.
+  // QMetaObject::invokeMethod with a functor, and with a method name. A
+  // call that Qt posts is an event Qt makes inside, after the release here,
+  // and frees on the receiver's thread: the tool ignores what this thread
+  // touches while Qt makes and posts it (only Qt's code runs then). A call
+  // made at once runs the project's function inside, which stays checked.
   bool
   _ZN11QMetaObject16invokeMethodImplEP7QObjectPN9QtPrivate15QSlotObjectBaseEN2Qt14ConnectionTypeEPv(
       QObject *object, QtPrivate::QSlotObjectBase *slot, Qt::ConnectionType type, void *ret)
@@ -432,6 +567,9 @@ extern "C"
                                    "ObjectBaseEN2Qt14ConnectionTypeEPv");
     if (object != nullptr)
       __tsan_release(object);
+    if (!isPostedCall(object, type))
+      return passOn(real, object, slot, type, ret);
+    const IgnoredHere ignored;
     return passOn(real, object, slot, type, ret);
   }
   bool
@@ -446,6 +584,9 @@ extern "C"
         "QGenericArgumentS7_S7_S7_S7_S7_S7_S7_S7_S7_");
     if (object != nullptr)
       __tsan_release(object);
+    if (!isPostedCall(object, type))
+      return passOn(real, object, member, type, ret, a0, a1, a2, a3, a4, a5, a6, a7, a8, a9);
+    const IgnoredHere ignored;
     return passOn(real, object, member, type, ret, a0, a1, a2, a3, a4, a5, a6, a7, a8, a9);
   }
 
@@ -512,6 +653,95 @@ extern "C"
   {
     static const ThreadDtorFn real = realFunction<ThreadDtorFn>("_ZN7QThreadD2Ev");
     passOn(real, self);
+  }
+}
+
+// The nested event loops, and the pthread mutexes the program's own code
+// takes (see checkNoLockHeld). The tool's own pthread functions are weak
+// names in this program; these call them.
+typedef int (*LoopExecFn)(QEventLoop *, QEventLoop::ProcessEventsFlags);
+typedef bool (*LoopProcessFn)(QEventLoop *, QEventLoop::ProcessEventsFlags);
+typedef void (*LoopProcessForFn)(QEventLoop *, QEventLoop::ProcessEventsFlags, int);
+typedef void (*AppProcessFn)(QEventLoop::ProcessEventsFlags);
+typedef void (*AppProcessForFn)(QEventLoop::ProcessEventsFlags, int);
+
+extern "C"
+{
+  int __interceptor_pthread_mutex_lock(pthread_mutex_t *mutex);
+  int __interceptor_pthread_mutex_trylock(pthread_mutex_t *mutex);
+  int __interceptor_pthread_mutex_timedlock(pthread_mutex_t *mutex, const struct timespec *until);
+  int __interceptor_pthread_mutex_unlock(pthread_mutex_t *mutex);
+
+  int pthread_mutex_lock(pthread_mutex_t *mutex)
+  {
+    const int result = __interceptor_pthread_mutex_lock(mutex);
+    if (result == 0 && isProgramCode(__builtin_return_address(0)))
+      noteLocked(mutex, __builtin_return_address(0));
+    return result;
+  }
+  int pthread_mutex_trylock(pthread_mutex_t *mutex)
+  {
+    const int result = __interceptor_pthread_mutex_trylock(mutex);
+    if (result == 0 && isProgramCode(__builtin_return_address(0)))
+      noteLocked(mutex, __builtin_return_address(0));
+    return result;
+  }
+  int pthread_mutex_timedlock(pthread_mutex_t *mutex, const struct timespec *until)
+  {
+    const int result = __interceptor_pthread_mutex_timedlock(mutex, until);
+    if (result == 0 && isProgramCode(__builtin_return_address(0)))
+      noteLocked(mutex, __builtin_return_address(0));
+    return result;
+  }
+  int pthread_mutex_unlock(pthread_mutex_t *mutex)
+  {
+    noteUnlocked(mutex);
+    return __interceptor_pthread_mutex_unlock(mutex);
+  }
+
+  // int QEventLoop::exec(ProcessEventsFlags)
+  int _ZN10QEventLoop4execE6QFlagsINS_17ProcessEventsFlagEE(QEventLoop *self,
+                                                            QEventLoop::ProcessEventsFlags flags)
+  {
+    static const LoopExecFn real =
+        realFunction<LoopExecFn>("_ZN10QEventLoop4execE6QFlagsINS_17ProcessEventsFlagEE");
+    checkNoLockHeld("QEventLoop::exec");
+    return passOn(real, self, flags);
+  }
+  // bool QEventLoop::processEvents(ProcessEventsFlags)
+  bool _ZN10QEventLoop13processEventsE6QFlagsINS_17ProcessEventsFlagEE(
+      QEventLoop *self, QEventLoop::ProcessEventsFlags flags)
+  {
+    static const LoopProcessFn real = realFunction<LoopProcessFn>(
+        "_ZN10QEventLoop13processEventsE6QFlagsINS_17ProcessEventsFlagEE");
+    checkNoLockHeld("QEventLoop::processEvents");
+    return passOn(real, self, flags);
+  }
+  // void QEventLoop::processEvents(ProcessEventsFlags, int)
+  void _ZN10QEventLoop13processEventsE6QFlagsINS_17ProcessEventsFlagEEi(
+      QEventLoop *self, QEventLoop::ProcessEventsFlags flags, int msec)
+  {
+    static const LoopProcessForFn real = realFunction<LoopProcessForFn>(
+        "_ZN10QEventLoop13processEventsE6QFlagsINS_17ProcessEventsFlagEEi");
+    checkNoLockHeld("QEventLoop::processEvents");
+    passOn(real, self, flags, msec);
+  }
+  // static void QCoreApplication::processEvents(ProcessEventsFlags), and (flags, int)
+  void _ZN16QCoreApplication13processEventsE6QFlagsIN10QEventLoop17ProcessEventsFlagEE(
+      QEventLoop::ProcessEventsFlags flags)
+  {
+    static const AppProcessFn real = realFunction<AppProcessFn>(
+        "_ZN16QCoreApplication13processEventsE6QFlagsIN10QEventLoop17ProcessEventsFlagEE");
+    checkNoLockHeld("QCoreApplication::processEvents");
+    passOn(real, flags);
+  }
+  void _ZN16QCoreApplication13processEventsE6QFlagsIN10QEventLoop17ProcessEventsFlagEEi(
+      QEventLoop::ProcessEventsFlags flags, int msec)
+  {
+    static const AppProcessForFn real = realFunction<AppProcessForFn>(
+        "_ZN16QCoreApplication13processEventsE6QFlagsIN10QEventLoop17ProcessEventsFlagEEi");
+    checkNoLockHeld("QCoreApplication::processEvents");
+    passOn(real, flags, msec);
   }
 }
 

@@ -1,0 +1,249 @@
+// The ThreadSanitizer set-up itself (built in that build only): the shim
+// that shows the tool Qt's hand-overs, and the suppressions, must not hide
+// a race in the project's own code. Each planted race runs in a child
+// process of this program, which must report it; each control, the same
+// hand-over done right, must report nothing.
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QObject>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QThreadPool>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+
+namespace
+{
+// Each planted access is a function of its own, named in the report.
+__attribute__((noinline)) void plantedGuiWrite(int *value)
+{
+  *value += 1;
+}
+__attribute__((noinline)) void plantedPoolWrite(int *value)
+{
+  *value += 2;
+}
+__attribute__((noinline)) void plantedSettingsWriterWrite(int *value)
+{
+  *value += 3;
+}
+__attribute__((noinline)) void plantedDirectCallWrite(int *value)
+{
+  *value += 4;
+}
+__attribute__((noinline)) void plantedOtherThreadWrite(int *value)
+{
+  *value += 5;
+}
+
+/// Waits on another thread's flag without a hand-over the tool would see.
+void waitUnseen(const std::atomic<bool> &flag)
+{
+  while (!flag.load(std::memory_order_relaxed))
+    std::this_thread::yield();
+}
+
+int readSettings(const QString &path)
+{
+  QSettings settings(path, QSettings::IniFormat);
+  return settings.value(QStringLiteral("planted/value")).toInt();
+}
+
+/// A function handed to the thread pool and the GUI thread write one value.
+void poolRace(bool isTold)
+{
+  int value = 0;
+  QThreadPool::globalInstance()->start([&value] { plantedPoolWrite(&value); });
+  if (isTold)
+    QThreadPool::globalInstance()->waitForDone();
+  plantedGuiWrite(&value);
+  QThreadPool::globalInstance()->waitForDone();
+}
+
+/// A settings writer thread and the GUI thread, each with a settings
+/// object of one file: Qt's hand-overs between them order only what comes
+/// before the writer's last call and after the reader's first. In the race
+/// the writer writes a value while its object lives, and the GUI thread
+/// writes it before it reads the file; told, only after the join.
+void settingsRace(bool isTold)
+{
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("planted.ini"));
+  int value = 0;
+  std::atomic<bool> isSet{false};
+  std::thread writer(
+      [&]
+      {
+        QSettings settings(path, QSettings::IniFormat);
+        settings.setValue(QStringLiteral("planted/value"), 7);
+        if (!isTold)
+          plantedSettingsWriterWrite(&value);
+        isSet.store(true, std::memory_order_relaxed);
+        settings.sync();
+      });
+  waitUnseen(isSet);
+  if (!isTold)
+    plantedGuiWrite(&value);
+  // Meanwhile the writer syncs and drops its object.
+  readSettings(path);
+  writer.join();
+  plantedGuiWrite(&value);
+  EXPECT_EQ(7, readSettings(path));
+}
+
+/// A functor that QMetaObject::invokeMethod runs at once, on the GUI
+/// thread, writes what another thread wrote.
+void directCallRace(Qt::ConnectionType type)
+{
+  QObject receiver;
+  int value = 0;
+  std::atomic<bool> isWritten{false};
+  std::thread other(
+      [&]
+      {
+        plantedOtherThreadWrite(&value);
+        isWritten.store(true, std::memory_order_relaxed);
+      });
+  waitUnseen(isWritten);
+  QMetaObject::invokeMethod(
+      &receiver, [&value] { plantedDirectCallWrite(&value); }, type);
+  other.join();
+}
+
+/// Told: a call queued to a worker thread's object reads what the GUI
+/// thread wrote before it queued the call.
+void queuedCall()
+{
+  QThread worker;
+  QObject receiver;
+  receiver.moveToThread(&worker);
+  worker.start();
+  int value = 0;
+  plantedGuiWrite(&value);
+  int seen = 0;
+  QMetaObject::invokeMethod(
+      &receiver,
+      [&]
+      {
+        seen = value;
+        QThread::currentThread()->quit();
+      },
+      Qt::QueuedConnection);
+  ASSERT_TRUE(worker.wait(60000));
+  EXPECT_EQ(1, seen);
+}
+
+/// What a child run of one case printed, and how it ended.
+struct ChildRun
+{
+  int exitCode = -1;
+  std::string output;
+};
+
+ChildRun runChild(const std::string &name)
+{
+  QProcess child;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  // The run's own options first; the set-up under test last.
+  environment.insert(QStringLiteral("TSAN_OPTIONS"),
+                     environment.value(QStringLiteral("TSAN_OPTIONS")) +
+                         QStringLiteral(" halt_on_error=1 exitcode=66 suppressions=") +
+                         QStringLiteral(FW_TSAN_SUPPRESSIONS));
+  child.setProcessEnvironment(environment);
+  child.setProcessChannelMode(QProcess::MergedChannels);
+  child.start(
+      QCoreApplication::applicationFilePath(),
+      {QStringLiteral("--gtest_also_run_disabled_tests"),
+       QStringLiteral("--gtest_filter=DISABLED_TsanChild.") + QString::fromStdString(name)});
+  ChildRun run;
+  if (!child.waitForFinished(300000))
+  {
+    child.kill();
+    child.waitForFinished();
+    run.output = "the child did not end";
+    return run;
+  }
+  run.exitCode = child.exitStatus() == QProcess::NormalExit ? child.exitCode() : -1;
+  run.output = child.readAll().toStdString();
+  return run;
+}
+} // namespace
+
+// The cases the children run; DISABLED_ keeps them out of a plain run.
+TEST(DISABLED_TsanChild, PoolRace)
+{
+  poolRace(false);
+}
+TEST(DISABLED_TsanChild, PoolTold)
+{
+  poolRace(true);
+}
+TEST(DISABLED_TsanChild, SettingsRace)
+{
+  settingsRace(false);
+}
+TEST(DISABLED_TsanChild, SettingsTold)
+{
+  settingsRace(true);
+}
+TEST(DISABLED_TsanChild, DirectCallRace)
+{
+  directCallRace(Qt::DirectConnection);
+}
+TEST(DISABLED_TsanChild, SameThreadAutoCallRace)
+{
+  directCallRace(Qt::AutoConnection);
+}
+TEST(DISABLED_TsanChild, QueuedCallTold)
+{
+  queuedCall();
+}
+
+TEST(TsanSetUp, EachPlantedRaceIsReportedAndEachToldHandOverIsNot)
+{
+  const struct
+  {
+    const char *name;
+    const char *planted; ///< a function the report must name; null: no report
+  } cases[] = {
+      {"PoolRace", "plantedPoolWrite"},
+      {"PoolTold", nullptr},
+      {"SettingsRace", "plantedSettingsWriterWrite"},
+      {"SettingsTold", nullptr},
+      {"DirectCallRace", "plantedDirectCallWrite"},
+      {"SameThreadAutoCallRace", "plantedDirectCallWrite"},
+      {"QueuedCallTold", nullptr},
+  };
+  const auto isReportedIn = [](const ChildRun &run)
+  { return run.output.find("WARNING: ThreadSanitizer: data race") != std::string::npos; };
+  for (const auto &c : cases)
+  {
+    ChildRun run = runChild(c.name);
+    // Once in a loaded run the tool missed a planted race (seen once in the
+    // lock order mode); a shim or suppression that hides one hides it on
+    // every run, so a second run is asked before the race counts as hidden.
+    if (c.planted != nullptr && !isReportedIn(run))
+      run = runChild(c.name);
+    const bool isReported = isReportedIn(run);
+    if (c.planted != nullptr)
+    {
+      EXPECT_TRUE(isReported) << c.name << ":\n" << run.output;
+      EXPECT_NE(std::string::npos, run.output.find(c.planted)) << c.name;
+      EXPECT_EQ(66, run.exitCode) << c.name;
+    }
+    else
+    {
+      EXPECT_FALSE(isReported) << c.name << ":\n" << run.output;
+      EXPECT_EQ(0, run.exitCode) << c.name << ":\n" << run.output;
+      EXPECT_NE(std::string::npos, run.output.find("[  PASSED  ] 1 test")) << c.name;
+    }
+  }
+}
