@@ -84,14 +84,23 @@ struct MapRobot
   }
   ~MapRobot()
   {
+    // Its map goes with it once no robot shows it: the next robot's server
+    // may be given this one's port and would take the map for its own.
+    QPointer<KxQMapData> map = mapData();
     manager.reset();
     if (producer)
       producer->stopProduction();
     toolkit->mapProducer = nullptr;
     producer.reset();
+    KxQEnv::getIt()->clearRobotMap(myRobotId);
     KxQEnv::getIt()->clearRobotToolkit(myRobotId);
     delete toolkit;
     flushEvents();
+    if (map != nullptr && map->robotIdCount() == 0)
+    {
+      KxQEnv::getIt()->deleteMapData(map->mapId());
+      flushEvents();
+    }
   }
   bool start(const std::string &mapName, const std::string &file, bool isEditable = false)
   {

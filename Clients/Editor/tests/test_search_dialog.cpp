@@ -23,6 +23,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -274,11 +275,15 @@ TEST_F(FWEEditSearchDialogTest, OneCharacterWaitsThreeTimesTheDelayAndTwoTheDela
     EXPECT_TRUE(dialog->delayTimer()->isActive()) << c.keys.toStdString();
     EXPECT_EQ(c.wait, dialog->delayTimer()->interval()) << c.keys.toStdString();
     EXPECT_TRUE(results->calls.empty()) << "nothing searches while the user types";
+    QSignalSpy timeouts(dialog->delayTimer(), &QTimer::timeout);
     ASSERT_TRUE(kxqtest::waitFor([&] { return !results->calls.empty(); }, 10000));
     ASSERT_EQ(1u, results->calls.size()) << c.keys.toStdString();
     EXPECT_EQ(c.keys, results->calls.front().text);
-    // A coarse timer may fire up to 5 % early.
-    EXPECT_GE(results->calls.front().at, c.wait * 95 / 100) << c.keys.toStdString();
+    // The search is what the delay's one time-out brought.
+    EXPECT_EQ(1, timeouts.count()) << c.keys.toStdString();
+    // Qt's default timer may fire up to 5 % early, on a millisecond clock,
+    // and the one here reads whole milliseconds: 1 ms more either way.
+    EXPECT_GE(results->calls.front().at, c.wait - c.wait / 20 - 2) << c.keys.toStdString();
   }
   EXPECT_EQ((QStringList{"alpha"}), results->hits);
 
