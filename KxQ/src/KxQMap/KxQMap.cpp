@@ -2450,6 +2450,18 @@ void KxQMap::setMapTiles(KxQMap::ObjectCreation createType)
     return;
   }
   setUpdatesEnabled(false, true);
+  // A step that let the loop turn may have seen the data go or change: the
+  // build ends there, its lock gone with the data or let go.
+  const auto isAbandoned = [&](const char *what)
+  {
+    if (isDataKept(data, dataLock))
+      return false;
+    qDebug("KxQMap::setMapTiles() map data went or changed while %s were made", what);
+    dataLock.release();
+    setUpdatesEnabled(true, false);
+    restoreWaitCursor();
+    return true;
+  };
   if (createType & CREATE_POINT_TILES)
   {
     // The tiles of a rebuilt list go with it.
@@ -2517,14 +2529,8 @@ void KxQMap::setMapTiles(KxQMap::ObjectCreation createType)
     // The read-only lines' tiles only where a view draws them.
     if (createType & CREATE_DATA_LINES && isReadOnlyLineTilesWanted())
       makeReadOnlyLineTiles(&dataLock);
-    if (!isDataKept(data, dataLock))
-    {
-      qDebug("KxQMap::setMapTiles() map data went or changed while its line tiles were made");
-      dataLock.release(); // gone with the data, or let go
-      setUpdatesEnabled(true, false);
-      restoreWaitCursor();
+    if (isAbandoned("its line tiles"))
       return;
-    }
     rebuildDataLineTiles();
     // Objects that come or go meanwhile have their items made or dropped
     // at once; the slices pass over objects that have items.
@@ -2568,27 +2574,15 @@ void KxQMap::setMapTiles(KxQMap::ObjectCreation createType)
   {
     if (!(createType & step.bit))
       continue;
-    if (!isDataKept(data, dataLock))
-    {
-      qDebug("KxQMap::setMapTiles() map data went or changed while its items were made");
-      dataLock.release(); // gone with the data, or let go
-      setUpdatesEnabled(true, false);
-      restoreWaitCursor();
+    if (isAbandoned("its items"))
       return;
-    }
     if (step.step == 0)
       createDataLineItems(&dataLock);
     else
       createMapItemsForTypes(step.step == 1);
   }
-  if (!isDataKept(data, dataLock))
-  {
-    qDebug("KxQMap::setMapTiles() map data went or changed while its items were made");
-    dataLock.release();
-    setUpdatesEnabled(true, false);
-    restoreWaitCursor();
+  if (isAbandoned("its items"))
     return;
-  }
   finishMapItems(&dataLock);
 }
 

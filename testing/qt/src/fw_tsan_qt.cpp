@@ -665,6 +665,18 @@ typedef void (*LoopProcessForFn)(QEventLoop *, QEventLoop::ProcessEventsFlags, i
 typedef void (*AppProcessFn)(QEventLoop::ProcessEventsFlags);
 typedef void (*AppProcessForFn)(QEventLoop::ProcessEventsFlags, int);
 
+namespace
+{
+/// A pthread mutex's lock call, noted when it took the lock for the
+/// program's own code.
+int notedLock(pthread_mutex_t *mutex, int result, const void *caller)
+{
+  if (result == 0 && isProgramCode(caller))
+    noteLocked(mutex, caller);
+  return result;
+}
+} // namespace
+
 extern "C"
 {
   int __interceptor_pthread_mutex_lock(pthread_mutex_t *mutex);
@@ -674,24 +686,17 @@ extern "C"
 
   int pthread_mutex_lock(pthread_mutex_t *mutex)
   {
-    const int result = __interceptor_pthread_mutex_lock(mutex);
-    if (result == 0 && isProgramCode(__builtin_return_address(0)))
-      noteLocked(mutex, __builtin_return_address(0));
-    return result;
+    return notedLock(mutex, __interceptor_pthread_mutex_lock(mutex), __builtin_return_address(0));
   }
   int pthread_mutex_trylock(pthread_mutex_t *mutex)
   {
-    const int result = __interceptor_pthread_mutex_trylock(mutex);
-    if (result == 0 && isProgramCode(__builtin_return_address(0)))
-      noteLocked(mutex, __builtin_return_address(0));
-    return result;
+    return notedLock(mutex, __interceptor_pthread_mutex_trylock(mutex),
+                     __builtin_return_address(0));
   }
   int pthread_mutex_timedlock(pthread_mutex_t *mutex, const struct timespec *until)
   {
-    const int result = __interceptor_pthread_mutex_timedlock(mutex, until);
-    if (result == 0 && isProgramCode(__builtin_return_address(0)))
-      noteLocked(mutex, __builtin_return_address(0));
-    return result;
+    return notedLock(mutex, __interceptor_pthread_mutex_timedlock(mutex, until),
+                     __builtin_return_address(0));
   }
   int pthread_mutex_unlock(pthread_mutex_t *mutex)
   {
