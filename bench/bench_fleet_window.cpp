@@ -525,6 +525,17 @@ void BM_FleetDisconnect(benchmark::State &state)
     // Disconnect: the windows, the toolkits and their connections go.
     FWEToolBarRobotServer *bar = connectToolBar();
     KxQEnv *env = KxQEnv::getIt();
+    // The toolkits are deleted after their connections have gone.
+    QList<QPointer<KxQRobotToolkit>> toolkits;
+    for (int id : env->robotIds(false))
+      toolkits.append(KxQRobotToolkit::getIt(id));
+    const auto isEveryToolkitGone = [&toolkits]
+    {
+      for (const QPointer<KxQRobotToolkit> &toolkit : toolkits)
+        if (!toolkit.isNull())
+          return false;
+      return true;
+    };
     kxqtest::StallMonitor monitor;
     QElapsedTimer clock;
     monitor.start();
@@ -540,7 +551,7 @@ void BM_FleetDisconnect(benchmark::State &state)
           if (currentNoneMs < 0 && bar->currentRobotId() == 0)
             currentNoneMs = double(clock.nsecsElapsed()) / 1e6;
           return window.isNull() && bar->currentRobotId() == 0 && env->robotCount(false) == 0 &&
-                 KxQClientBaseManager::getIt()->clientBaseCount() == 0;
+                 isEveryToolkitGone() && KxQClientBaseManager::getIt()->clientBaseCount() == 0;
         },
         120000);
     const double disconnectMs = double(clock.nsecsElapsed()) / 1e6;
@@ -556,8 +567,8 @@ void BM_FleetDisconnect(benchmark::State &state)
     state.counters["window_closed_ms"] = windowGoneMs;
     std::fprintf(stderr,
                  "  disconnect: window closed after %.0f ms, no current robot after %.0f ms, "
-                 "every toolkit and connection gone after %.0f ms\n",
-                 windowGoneMs, currentNoneMs, disconnectMs);
+                 "every toolkit (%d) and connection gone after %.0f ms\n",
+                 windowGoneMs, currentNoneMs, int(toolkits.size()), disconnectMs);
     monitor.print("  GUI thread while disconnecting");
     monitor.printStalls();
 

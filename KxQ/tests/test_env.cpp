@@ -19,6 +19,7 @@
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 #include <vector>
@@ -360,6 +361,44 @@ TEST_F(KxQEnvTest, ShutdownActsOnceAndDeletesAllToolkits)
   ASSERT_TRUE(waitFor([&] { return a.isNull() && b.isNull() && completeSpy.count() == 1; }));
   flushEvents();
   EXPECT_EQ(1, completeSpy.count());
+}
+
+// A fleet's toolkits, shut down as its disconnect shuts them down, go a
+// batch at a time over several turns of the loop; all of them in the end,
+// also when the application quits between two batches.
+TEST_F(KxQEnvTest, ShutDownToolkitsAreDeletedABatchAtATime)
+{
+  const int count = 300;
+  for (const bool isQuitBetween : {false, true})
+  {
+    SCOPED_TRACE(isQuitBetween ? "a quit between two batches" : "no quit");
+    kxqtest::resetEnv();
+    KxQEnv *env = KxQEnv::getIt();
+    QSignalSpy completeSpy(env, SIGNAL(shutdownComplete()));
+    QList<QPointer<KxQRobotToolkit>> toolkits;
+    for (int i = 0; i < count; ++i)
+      toolkits.append(addToolkit(QStringLiteral("R%1").arg(i)));
+    for (const QPointer<KxQRobotToolkit> &toolkit : toolkits)
+      toolkit->shutdown();
+    ASSERT_EQ(0, env->robotCount(false));
+    const auto gone = [&toolkits]
+    { return int(std::count(toolkits.begin(), toolkits.end(), QPointer<KxQRobotToolkit>())); };
+
+    // The delete timer's turn: one batch is scheduled, and goes.
+    env->deleteToolkits();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const int first = gone();
+    EXPECT_GT(first, 0);
+    EXPECT_LT(first, count) << "every toolkit went in one turn";
+    if (isQuitBetween)
+    {
+      env->shutdown();
+      EXPECT_TRUE(waitFor([&] { return completeSpy.count() == 1; }, 10000));
+    }
+    EXPECT_TRUE(waitFor([&] { return gone() == count; }, 10000)) << gone();
+    EXPECT_EQ(0, env->robotCount(false));
+    EXPECT_TRUE(env->robotIds(false).isEmpty());
+  }
 }
 
 namespace

@@ -306,27 +306,44 @@ inline void chooseWindows(bool fleet, bool config, bool map)
       button->setOn(states[target]);
 }
 
+/// While it lives, the connect tool bar's login dialog is answered once with
+/// the user and password, typed as a user types them.
+class LoginAnswer
+{
+public:
+  LoginAnswer(const QString &user, const QString &password)
+      : myPoll([this, user, password] { answer(user, password); })
+  {
+  }
+  /// Whether the dialog's Connect has been clicked.
+  bool isAnswered() const { return myIsAnswered; }
+
+private:
+  void answer(const QString &user, const QString &password)
+  {
+    FWERobotLoginDialog *dialog = connectBar()->loginDialog();
+    if (myIsAnswered || dialog == nullptr || !dialog->isVisible() ||
+        !dialog->loginBox()->isEnabled())
+      return;
+    myIsAnswered = true;
+    KxQLoginInfoBox *box = dialog->loginBox();
+    box->userNameCombo()->setEditText(user);
+    box->passwordField()->clear();
+    QTest::keyClicks(box->passwordField(), password);
+    dialog->connectButton()->click();
+  }
+
+  bool myIsAnswered = false;
+  Poll myPoll;
+};
+
 /// Types the server into the connect tool bar and clicks Connect; the login
 /// dialog that asks is answered with the user and password. The robot id,
 /// 0 when the connect failed.
 inline int connectAs(const QString &server, const QString &user, const QString &password)
 {
   FWEToolBarRobotServer *bar = connectBar();
-  bool isAnswered = false;
-  Poll login(
-      [&]
-      {
-        FWERobotLoginDialog *dialog = bar->loginDialog();
-        if (isAnswered || dialog == nullptr || !dialog->isVisible() ||
-            !dialog->loginBox()->isEnabled())
-          return;
-        isAnswered = true;
-        KxQLoginInfoBox *box = dialog->loginBox();
-        box->userNameCombo()->setEditText(user);
-        box->passwordField()->clear();
-        QTest::keyClicks(box->passwordField(), password);
-        dialog->connectButton()->click();
-      });
+  LoginAnswer login(user, password);
   bar->serverComboBox()->setEditText(server);
   bar->connectButton()->click();
   kxqtest::waitFor([&] { return bar->currentRobotId() != 0; }, 60000);

@@ -215,6 +215,10 @@ private:
   /// Schedules the deletion of toolkits of the delete list whose connect
   /// thread has ended, at most maxCount (-1: all); under myMutex.
   QList<QPointer<KxQRobotToolkit>> destroyReadyToolkitsLocked(int maxCount);
+  /// Once the last batch of deletions has gone, schedules the next batch
+  /// of ready toolkits, sized to the time the last one took; whether a
+  /// batch is on its way. Under myMutex.
+  bool destroyNextBatchLocked();
   /// One turn of the shutdown: registered toolkits are told to shut down
   /// and finished once their connection has closed, the finished ones
   /// deleted a batch at a time; the last one gone completes the shutdown.

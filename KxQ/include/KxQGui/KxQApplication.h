@@ -29,6 +29,14 @@ public:
   /// then counts as not handled.
   bool notify(QObject *receiver, QEvent *event) override;
 
+  /// For the handler of an event a loop delivered (a timer, a posted
+  /// event, a notifier): whether that loop is the top-level one, not a
+  /// loop run from inside another event's handler (a map build that
+  /// yields, a box's own loop), whose caller goes on once it returns.
+  /// Also false in the handler of an event sent from another's. True
+  /// where the application is not a KxQApplication.
+  static bool isTopLevelTurn();
+
 signals:
   void mainWidgetSet();
 

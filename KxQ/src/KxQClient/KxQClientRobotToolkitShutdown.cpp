@@ -20,6 +20,9 @@
 #include "base/KxTime.h"
 #include "net/KxClientBase.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QPointer>
 #include <QThread>
 #include <QTimer>
 #include <QtDebug>
@@ -34,6 +37,57 @@ const int FINISH_TRIES = 10;
 const int FINISH_WAIT_MSEC = 5;
 /// Beyond the connect time-out, for the attempt's own start.
 const int CONNECT_WAIT_SLACK_MSEC = 1000;
+
+/// What finishing shutdowns does in one turn of the loop at most.
+const int FINISH_TURN_MSEC = 20;
+
+/// Finishes the shutdowns that are due a share per turn of the loop: a
+/// fleet's robots, shut down with their fleet server, all come due at once,
+/// and a thousand finished in one turn held the GUI thread. On the GUI
+/// thread only, where the toolkits' timers run.
+class ShutdownFinisher : public QObject
+{
+public:
+  static ShutdownFinisher *getIt()
+  {
+    static QPointer<ShutdownFinisher> finisher;
+    if (finisher.isNull())
+      finisher = new ShutdownFinisher(QCoreApplication::instance());
+    return finisher.data();
+  }
+
+  void add(KxQClientRobotToolkit *toolkit)
+  {
+    myDue.append(toolkit);
+    if (!myTimer.isActive())
+      myTimer.start(0);
+  }
+
+private:
+  explicit ShutdownFinisher(QObject *parent) : QObject(parent)
+  {
+    myTimer.setSingleShot(true);
+    connect(&myTimer, &QTimer::timeout, this, &ShutdownFinisher::finishSome);
+  }
+
+  void finishSome()
+  {
+    QElapsedTimer turn;
+    turn.start();
+    // Taken one at a time: a finish may turn the loop, which adds more.
+    while (!myDue.isEmpty() && turn.elapsed() < FINISH_TURN_MSEC)
+    {
+      const QPointer<KxQClientRobotToolkit> toolkit = myDue.takeFirst();
+      if (!toolkit.isNull())
+        toolkit->finishNonBlockingShutdown();
+    }
+    if (!myDue.isEmpty() && !myTimer.isActive())
+      myTimer.start(0);
+  }
+
+  QTimer myTimer;
+  QList<QPointer<KxQClientRobotToolkit>> myDue;
+};
 
 /// Stops each producer that still exists and deletes it later.
 template <class Producers>
@@ -266,7 +320,7 @@ void KxQClientRobotToolkit::startNonBlockingShutdown()
 
 void KxQClientRobotToolkit::handleFinishShutdown()
 {
-  finishNonBlockingShutdown();
+  ShutdownFinisher::getIt()->add(this);
 }
 
 void KxQClientRobotToolkit::finishNonBlockingShutdown()

@@ -110,8 +110,8 @@ public:
   QTimer *myMemoryTimer = nullptr;
   /// The turns of the shutdown, made by the shutdown.
   QTimer *myShutdownTimer = nullptr;
-  /// Toolkits the shutdown has scheduled for deletion that are not gone yet,
-  /// since when, and how many it schedules at once.
+  /// Toolkits scheduled for deletion (by the shutdown or deleteToolkits)
+  /// that are not gone yet, since when, and how many go at once.
   QList<QPointer<KxQRobotToolkit>> myDestroyingToolkits;
   QElapsedTimer myDestroyingSince;
   int myDestroyBatch = 16;

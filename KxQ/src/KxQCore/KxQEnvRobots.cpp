@@ -503,12 +503,52 @@ void KxQEnv::handleToolkitTimeout()
     deleteToolkits();
 }
 
+namespace
+{
+/// What one turn of the shutdown does at most, so that a fleet's
+/// toolkits do not hold the GUI thread.
+const int SHUTDOWN_TURN_MSEC = 20;
+/// How often the shutdown looks for connections that have closed.
+const int SHUTDOWN_POLL_MSEC = 10;
+/// A batch of deletions should take about this long in the loop's turn.
+const int DESTROY_BATCH_MSEC = 20;
+const int DESTROY_BATCH_MAX = 256;
+} // namespace
+
+bool KxQEnv::destroyNextBatchLocked()
+{
+  QList<QPointer<KxQRobotToolkit>> &destroying = myImpl->myDestroyingToolkits;
+  destroying.removeAll(QPointer<KxQRobotToolkit>());
+  if (!destroying.isEmpty())
+    return true;
+  // The batch grows or shrinks with the time the last one took to go.
+  if (myImpl->myDestroyingSince.isValid())
+  {
+    const qint64 took = myImpl->myDestroyingSince.elapsed();
+    if (took > 2 * DESTROY_BATCH_MSEC)
+      myImpl->myDestroyBatch = std::max(1, myImpl->myDestroyBatch / 2);
+    else if (took < DESTROY_BATCH_MSEC / 2)
+      myImpl->myDestroyBatch = std::min(DESTROY_BATCH_MAX, myImpl->myDestroyBatch * 2);
+    myImpl->myDestroyingSince.invalidate();
+  }
+  destroying = destroyReadyToolkitsLocked(myImpl->myDestroyBatch);
+  if (destroying.isEmpty())
+    return false;
+  myImpl->myDestroyingSince.start();
+  return true;
+}
+
 void KxQEnv::deleteToolkits()
 {
   std::lock_guard<std::recursive_mutex> locker(myMutex);
-  if (!destroyReadyToolkitsLocked(-1).isEmpty())
+  // A fleet's toolkits deleted in one turn held the GUI thread: they go a
+  // batch at a time, the next batch from a zero timer once the last has gone.
+  if (destroyNextBatchLocked())
+  {
     myImpl->myMemoryTimer->start(5000);
-  if (!myImpl->myDeleteList.isEmpty())
+    myImpl->myToolkitTimer->start(0);
+  }
+  else if (!myImpl->myDeleteList.isEmpty())
     myImpl->myToolkitTimer->start(1000);
 }
 
@@ -635,18 +675,6 @@ void KxQEnv::handleSetCurrentRobotTimeout()
   setCurrentRobotId(id, false);
 }
 
-namespace
-{
-/// What one turn of the shutdown does at most, so that a fleet's
-/// toolkits do not hold the GUI thread.
-const int SHUTDOWN_TURN_MSEC = 20;
-/// How often the shutdown looks for connections that have closed.
-const int SHUTDOWN_POLL_MSEC = 10;
-/// A batch of deletions should take about this long in the loop's turn.
-const int DESTROY_BATCH_MSEC = 20;
-const int DESTROY_BATCH_MAX = 256;
-} // namespace
-
 void KxQEnv::shutdown()
 {
   {
@@ -712,33 +740,16 @@ void KxQEnv::continueShutdown()
   }
 
   // The finished toolkits are deleted a batch at a time, each batch once
-  // the last has gone, in a later turn of the loop: the batch grows or
-  // shrinks with the time the last one took.
+  // the last has gone, in a later turn of the loop.
   bool isDone = false;
   {
     std::lock_guard<std::recursive_mutex> locker(myMutex);
-    QList<QPointer<KxQRobotToolkit>> &destroying = myImpl->myDestroyingToolkits;
-    destroying.removeAll(QPointer<KxQRobotToolkit>());
-    if (destroying.isEmpty())
-    {
-      if (myImpl->myDestroyingSince.isValid())
-      {
-        const qint64 took = myImpl->myDestroyingSince.elapsed();
-        if (took > 2 * DESTROY_BATCH_MSEC)
-          myImpl->myDestroyBatch = std::max(1, myImpl->myDestroyBatch / 2);
-        else if (took < DESTROY_BATCH_MSEC / 2)
-          myImpl->myDestroyBatch = std::min(DESTROY_BATCH_MAX, myImpl->myDestroyBatch * 2);
-        myImpl->myDestroyingSince.invalidate();
-      }
-      destroying = destroyReadyToolkitsLocked(myImpl->myDestroyBatch);
-      if (!destroying.isEmpty())
-        myImpl->myDestroyingSince.start();
-    }
+    const bool isDestroying = destroyNextBatchLocked();
     bool isAnyRegistered = false;
     for (const auto &entry : myImpl->myIdToToolkitMap)
       isAnyRegistered = isAnyRegistered || !entry.second.isNull();
-    isDone = !isAnyRegistered && myImpl->myDeleteList.isEmpty() && destroying.isEmpty();
-    isTurnFull = isTurnFull || !destroying.isEmpty();
+    isDone = !isAnyRegistered && myImpl->myDeleteList.isEmpty() && !isDestroying;
+    isTurnFull = isTurnFull || isDestroying;
   }
   if (!isDone)
   {

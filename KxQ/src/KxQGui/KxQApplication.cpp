@@ -1,8 +1,16 @@
 #include "KxQGui/KxQApplication.h"
 
+#include <QScopeGuard>
 #include <QtDebug>
 
 #include <exception>
+
+namespace
+{
+/// The events the thread is handling, each inside the handler of the one
+/// before it.
+thread_local int ourEventDepth = 0;
+} // namespace
 
 KxQApplication::KxQApplication(int &argc, char **argv) : QApplication(argc, argv) {}
 
@@ -42,8 +50,15 @@ void KxQApplication::setDocumentArea(QWidget *area)
   myDocumentArea = area;
 }
 
+bool KxQApplication::isTopLevelTurn()
+{
+  return ourEventDepth <= 1;
+}
+
 bool KxQApplication::notify(QObject *receiver, QEvent *event)
 {
+  ++ourEventDepth;
+  const auto leave = qScopeGuard([] { --ourEventDepth; });
   try
   {
     return QApplication::notify(receiver, event);

@@ -95,6 +95,9 @@ protected:
   virtual void restorePaneSizes();
 
 private:
+  /// Closes the window from a later turn of the top-level loop.
+  void closeLater();
+
   bool myIsFirstShow;
   QString myServerName;
   int myFleetRobotId;

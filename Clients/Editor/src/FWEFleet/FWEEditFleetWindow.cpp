@@ -14,6 +14,7 @@
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
 #include "KxQGui/KxQActionsMap.h"
+#include "KxQGui/KxQApplication.h"
 #include "KxQGui/KxQEscStopRobotFilter.h"
 #include "KxQGui/KxQActionsRobot.h"
 #include "KxQGui/KxQPseudoTabWidget.h"
@@ -85,18 +86,27 @@ bool FWEEditFleetWindow::isCloseable()
   if (grid == nullptr || grid->releaseTiles())
     return true;
   if (!myIsCloseDeferred)
-  {
-    myIsCloseDeferred = true;
-    // A timer, not a posted call: posted calls one after another keep the
-    // loop's timers waiting.
-    QTimer::singleShot(1, this,
-                       [this]
-                       {
-                         myIsCloseDeferred = false;
-                         close();
-                       });
-  }
+    closeLater();
   return false;
+}
+
+void FWEEditFleetWindow::closeLater()
+{
+  myIsCloseDeferred = true;
+  // A timer, not a posted call: posted calls one after another keep the
+  // loop's timers waiting. Not inside a loop a handler runs (this window's
+  // map build yields so): the window's deletion would run in that loop.
+  QTimer::singleShot(1, this,
+                     [this]
+                     {
+                       if (!KxQApplication::isTopLevelTurn())
+                       {
+                         closeLater();
+                         return;
+                       }
+                       myIsCloseDeferred = false;
+                       close();
+                     });
 }
 
 QString FWEEditFleetWindow::fileFormat()

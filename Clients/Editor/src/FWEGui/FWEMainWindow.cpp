@@ -1371,8 +1371,11 @@ void FWEMainWindow::deferClose()
 void FWEMainWindow::closeFromTopLevel()
 {
   // Inside a loop of the close itself (its save question), Qt would drop
-  // the close: it goes on once that loop has ended.
-  if (KxQModalGuard::endModalsForQuit())
+  // the close: it goes on once that loop has ended. Inside a loop that a
+  // handler runs without a modal (a fleet window's map build yields so as
+  // the window is shown), the closed windows' deletion would run in that
+  // loop, under the handler still working in them.
+  if (KxQModalGuard::endModalsForQuit() && KxQApplication::isTopLevelTurn())
     close();
   else
     deferClose();
@@ -1380,7 +1383,7 @@ void FWEMainWindow::closeFromTopLevel()
 
 void FWEMainWindow::continueDeferredClose()
 {
-  if (!KxQModalGuard::endModalsForQuit())
+  if (!KxQModalGuard::endModalsForQuit() || !KxQApplication::isTopLevelTurn())
     return;
   myDeferredCloseTimer->stop();
   qDebug("FWEMainWindow::continueDeferredClose() nothing modal is left, closing");

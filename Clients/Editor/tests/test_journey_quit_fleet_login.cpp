@@ -1,0 +1,184 @@
+// SIGTERM while a fleet of 50 robots comes up, end to end in the real main
+// window inside the application's own event loop: the fleet server and its
+// robots a program of their own, which keeps a connection open until the
+// client closes it. The quit comes at one moment after the login dialog's
+// Connect (a table: at once, with the fleet server up, as the fleet window
+// is made, once it is shown, once a map is in its view); the application
+// ends through the environment's shutdown, with no connection left open as
+// the loop ends. Each moment is a suite of its own: a process quits its
+// application once.
+#include "journey_app_support.h"
+#include "journey_robot_support.h"
+
+#include "FWEFleet/FWEEditFleetWindow.h"
+#include "FWEFleet/FWEPaneFleet.h"
+#include "FWEGui/FWEMainWindow.h"
+#include "KxQCore/KxQEnv.h"
+#include "KxQMap/KxQMapViewWidget.h"
+#include "KxQRobot/KxQRobotToolkit.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+namespace journeyquitfleetlogin
+{
+const int ROBOTS = 50;
+
+FWEEditFleetWindow *fleetWindow()
+{
+  for (FWEEditWindow *window : journey::openEditWindows())
+    if (auto *fleet = qobject_cast<FWEEditFleetWindow *>(window))
+      return fleet;
+  return nullptr;
+}
+
+/// The fleet server's toolkit, once it is made.
+KxQRobotToolkit *centralToolkit()
+{
+  for (int id : KxQEnv::getIt()->robotIds(false))
+  {
+    KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(id);
+    if (toolkit != nullptr && toolkit->isCentralServer())
+      return toolkit;
+  }
+  return nullptr;
+}
+
+/// The fleet's robots whose toolkits are up.
+int robotsUp()
+{
+  int up = 0;
+  for (int id : KxQEnv::getIt()->robotIds(true))
+  {
+    KxQRobotToolkit *robot = KxQRobotToolkit::getIt(id);
+    if (robot != nullptr && robot->isSubRobot())
+      ++up;
+  }
+  return up;
+}
+
+/// A moment of the fleet's coming up, after the login dialog's Connect.
+struct Moment
+{
+  const char *name;
+  std::function<bool()> isReached;
+};
+
+const Moment MOMENTS[] = {
+    {"right after the login", [] { return true; }},
+    {"the fleet server up",
+     []
+     {
+       KxQRobotToolkit *central = centralToolkit();
+       return central != nullptr && central->isInit();
+     }},
+    {"the fleet window made", [] { return fleetWindow() != nullptr; }},
+    {"the fleet window shown",
+     []
+     {
+       FWEEditFleetWindow *window = fleetWindow();
+       return window != nullptr && window->isVisible();
+     }},
+    {"a map in the fleet view",
+     []
+     {
+       FWEEditFleetWindow *window = fleetWindow();
+       FWEPaneFleet *pane = window != nullptr ? window->fleetPane() : nullptr;
+       return pane != nullptr && pane->mapViewWidget() != nullptr &&
+              pane->mapViewWidget()->map() != nullptr;
+     }},
+};
+
+int answerOf(journey::Fixture &fixture, const std::string &command)
+{
+  for (const std::string &line : fixture.ask(command))
+    if (line.compare(0, command.size() + 1, command + " ") == 0)
+      return std::atoi(line.c_str() + command.size() + 1);
+  return -1;
+}
+
+/// Inside the application's loop, the fleet server connected through the
+/// connect tool bar with the Fleet window chosen and its login answered,
+/// then SIGTERM once the moment is reached: the loop ends on the
+/// environment's word that the robots are shut down, with no connection
+/// left open by then.
+void quitAt(const Moment &moment)
+{
+  journeyapp::WarningTrap trap;
+  trap.watch(QStringLiteral("FWEMainWindow::handleEnvShutdownComplete()"));
+  trap.watch(QStringLiteral("FWEMainWindow::handleShutdownTimeout()"));
+  kxqtest::resetEnv(QStringLiteral("JourneyQuitFleetLogin"));
+  FWEMainWindow *main = journey::showMainWindow();
+  fwtest::TempDir root("fwe_journey_quit_fleet_login");
+  const std::string map = root.write("plant.map", journey::plantMap());
+  journey::Fixture fixture;
+  ASSERT_NE(0, fixture.start({"fleet", std::to_string(ROBOTS), map, "keepopen"}));
+  journey::chooseWindows(true, false, false);
+  FWEToolBarRobotServer *bar = journey::connectBar();
+
+  journey::LoginAnswer login(QStringLiteral("operator"), QStringLiteral("secret"));
+  int up = -1;
+  const auto quitWhenReached = [&]
+  {
+    if (up >= 0 || !login.isAnswered() || !moment.isReached())
+      return;
+    up = robotsUp();
+    ::raise(SIGTERM);
+  };
+  // Looked at also inside the connect's own waits, and as a window comes.
+  journey::Poll quit(quitWhenReached);
+  const QMetaObject::Connection added =
+      QObject::connect(main, &FWEMainWindow::editWindowAdded, quitWhenReached);
+  // The loop's own watchdog only stops a quit that never ends.
+  const int exitCode = journeyapp::runApplication(
+      [&]
+      {
+        bar->serverComboBox()->setEditText(fixture.server());
+        bar->connectButton()->click();
+      },
+      120000);
+  QObject::disconnect(added);
+  std::printf("SIGTERM with %s (%d of %d robots up)\n", moment.name, up, ROBOTS);
+  std::fflush(stdout);
+  EXPECT_GE(up, 0) << "the moment never came";
+  EXPECT_EQ(0, exitCode) << "99: the quit did not end the loop";
+  EXPECT_FALSE(main->isVisible());
+  EXPECT_TRUE(trap.logged(QStringLiteral("FWEMainWindow::handleEnvShutdownComplete()")));
+  EXPECT_FALSE(trap.logged(QStringLiteral("FWEMainWindow::handleShutdownTimeout()")));
+  EXPECT_EQ(0, KxQEnv::getIt()->robotCount(false));
+  // Asked as the loop has ended: no connection outlived it.
+  EXPECT_EQ(0, answerOf(fixture, "LOGINS"));
+  fixture.stop();
+  EXPECT_TRUE(trap.isClean()) << trap.warnings().toStdString();
+}
+} // namespace journeyquitfleetlogin
+
+using namespace journeyquitfleetlogin;
+
+TEST(JourneyQuitFleetLoginAtLogin, SigtermRightAfterTheLoginEndsCleanly)
+{
+  quitAt(MOMENTS[0]);
+}
+
+TEST(JourneyQuitFleetLoginAtServer, SigtermWithTheFleetServerUpEndsCleanly)
+{
+  quitAt(MOMENTS[1]);
+}
+
+TEST(JourneyQuitFleetLoginAtWindow, SigtermAsTheFleetWindowIsMadeEndsCleanly)
+{
+  quitAt(MOMENTS[2]);
+}
+
+TEST(JourneyQuitFleetLoginAtShow, SigtermAsTheFleetWindowIsShownEndsCleanly)
+{
+  quitAt(MOMENTS[3]);
+}
+
+TEST(JourneyQuitFleetLoginAtMap, SigtermAsTheFirstMapIsShownEndsCleanly)
+{
+  quitAt(MOMENTS[4]);
+}
