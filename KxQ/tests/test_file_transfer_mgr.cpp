@@ -6,6 +6,8 @@
 #include "fwtesting/qt/KxQTestUtil.h"
 
 #include "KxQClient/KxQClientFileTransferMgr.h"
+#include "KxQClient/KxQClientRobotToolkit.h"
+#include "KxQCore/KxQEnv.h"
 #include "KxQRobot/KxQFileTransferJob.h"
 
 #include "fwtesting/RobotFileService.h"
@@ -272,5 +274,36 @@ TEST_F(FileTransferTest, IdsComeRoundPastTheOnesStillInUse)
   EXPECT_EQ(1, mgr->deleteFile("a.txt"));
   EXPECT_EQ(KxQFileTransferJob::DELETE_FILE, mgr->findRequest(1)->kind());
   EXPECT_EQ(0, waitDone(1));
+}
+
+// A quit while a file goes up: the environment's shutdown ends the upload
+// on the robot with the protocol's abort, before the connection's end.
+TEST(FileTransferShutdown, AnUploadUnderWayWhenTheApplicationQuitsIsAbortedOnTheRobot)
+{
+  kxqtest::resetEnv();
+  fwtest::TempDir robot{"fw_transfer_quit_robot"};
+  fwtest::TempDir local{"fw_transfer_quit_local"};
+  kxqtest::ToolkitLink link({"update"});
+  fwtest::RobotFileService files(link.server, robot.dir());
+  files.setHoldAcks(true);
+  KxQClientRobotToolkit *toolkit = link.connect();
+  ASSERT_NE(nullptr, toolkit);
+  const int connection = link.connection();
+  KxQFileTransferMgr *mgr = toolkit->getFileTransferMgr();
+  ASSERT_NE(nullptr, mgr);
+  const std::string source = local.write("up.bin", randomBytes(200000, 5));
+  mgr->putFile(QString::fromStdString(source), "up.bin");
+  ASSERT_TRUE(waitFor([&] { return files.pendingAcks() > 0; }));
+
+  KxQEnv *env = KxQEnv::getIt();
+  QSignalSpy completeSpy(env, SIGNAL(shutdownComplete()));
+  env->shutdown();
+  ASSERT_TRUE(waitFor([&] { return completeSpy.count() == 1; }, 10000));
+  ASSERT_EQ(1u, files.puts().size());
+  EXPECT_TRUE(files.puts()[0].aborted) << "the upload was cut without a word";
+  EXPECT_FALSE(files.puts()[0].ended);
+  EXPECT_EQ(1u, link.server.received(connection, 1).size()) << "the end frame";
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(robot.file("up.bin"))));
+  kxqtest::resetEnv();
 }
 } // namespace

@@ -46,9 +46,22 @@ public:
   static bool exec(QDialog *dialog, const QObject *owner, int *result = nullptr);
 
   /// Marks a question whose answer decides whether unsaved work is kept:
-  /// a quit leaves it up and waits for the user.
-  static void keepThroughQuit(QWidget *box);
+  /// a quit leaves it up and waits for the user. isKept false takes the
+  /// mark off a box whose work has ended.
+  static void keepThroughQuit(QWidget *box, bool isKept = true);
   static bool isKeptThroughQuit(const QWidget *box);
+
+  /// While one lives, every box and dialog shown is kept through a quit as
+  /// such a question is: what runs as the answer to one (the Save As that
+  /// its Yes opens) is part of the answer.
+  class KeptScope
+  {
+  public:
+    KeptScope();
+    ~KeptScope();
+    KeptScope(const KeptScope &) = delete;
+    KeptScope &operator=(const KeptScope &) = delete;
+  };
 
   /// One step of ending what runs over the windows for a quit: an open
   /// popup menu is closed, and the topmost modal dialog is closed once, as

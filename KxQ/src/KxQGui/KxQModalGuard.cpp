@@ -12,6 +12,8 @@ namespace
 {
 const char *const KEPT_THROUGH_QUIT = "kxqKeptThroughQuit";
 const char *const CLOSED_FOR_QUIT = "kxqClosedForQuit";
+/// How many kept scopes are open (GUI thread only).
+int ourKeptScopes = 0;
 
 /// While a box of the caller's stack runs: a widget above it that is about
 /// to be deleted (its deferred deletion, which is how windows go) would
@@ -95,15 +97,25 @@ bool KxQModalGuard::run(QDialog *dialog, bool isOnStack, int *result) const
   return isAlive();
 }
 
-void KxQModalGuard::keepThroughQuit(QWidget *box)
+void KxQModalGuard::keepThroughQuit(QWidget *box, bool isKept)
 {
   if (box != nullptr)
-    box->setProperty(KEPT_THROUGH_QUIT, true);
+    box->setProperty(KEPT_THROUGH_QUIT, isKept);
 }
 
 bool KxQModalGuard::isKeptThroughQuit(const QWidget *box)
 {
-  return box != nullptr && box->property(KEPT_THROUGH_QUIT).toBool();
+  return box != nullptr && (ourKeptScopes > 0 || box->property(KEPT_THROUGH_QUIT).toBool());
+}
+
+KxQModalGuard::KeptScope::KeptScope()
+{
+  ++ourKeptScopes;
+}
+
+KxQModalGuard::KeptScope::~KeptScope()
+{
+  --ourKeptScopes;
 }
 
 bool KxQModalGuard::endModalsForQuit()

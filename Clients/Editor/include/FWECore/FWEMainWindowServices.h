@@ -68,6 +68,9 @@ public:
   virtual bool canCut() = 0;
   virtual bool canSelect() = 0;
   virtual bool isClosing() = 0;
+  /// A quit has been asked for and not given up: what is in flight (a
+  /// connect, a login) ends, and nothing that would hold it up is started.
+  virtual bool isQuitRequested() = 0;
   /// Whether robots' screenshot requests are honoured; one flag for every
   /// window.
   virtual bool isAcceptingMapScreenshots() = 0;

@@ -145,6 +145,7 @@ public:
   bool canSelect() override;
   virtual bool canSave();
   bool isClosing() override;
+  bool isQuitRequested() override;
   virtual bool hasEditWindow(const QString &name);
   bool isRemoteFile(const QString &localPath) override;
   QString remoteRobotNameOf(const QString &localPath) override;
@@ -354,6 +355,8 @@ private:
   void deferClose();
   /// Closes now, or once the loop it is asked from has ended.
   void closeFromTopLevel();
+  /// Notes the quit and cancels a connect or login under way, as Esc does.
+  void noteQuitRequested();
   QString generateNewName(const QString &format);
   FWEEditWindow *createEditWindowOfKind(const QString &fileName,
                                         FWEEditWindow::EditWindowAddAction addAction,
@@ -379,6 +382,7 @@ private:
   int myNewDocumentCounter;
   bool myIsFirstShow;
   bool myIsClosing;
+  bool myIsQuitRequested = false;
   bool myIsShutdownStarted;
   bool myIsEnvShutdownFinished;
   QTimer *myShutdownTimer;

@@ -113,7 +113,7 @@ void FWEToolkitInitializer::pause(int msec)
 bool FWEToolkitInitializer::isMainWindowClosing()
 {
   FWEMainWindowServices *window = FWEMainWindowServices::existingIt();
-  return window != nullptr && window->isClosing();
+  return window != nullptr && (window->isClosing() || window->isQuitRequested());
 }
 
 bool FWEToolkitInitializer::isLoginDialogDisplayed(const QString &serverName)
@@ -256,8 +256,11 @@ bool FWEToolkitInitializer::waitForInitialization(KxQRobotToolkit *toolkitIn,
   bool isTimedOut = false;
   while (!myIsCancelled)
   {
-    if (isMainWindowClosing() || myIsAbortRequested || toolkit.isNull() || toolkit->isInit() ||
-        isTimedOut || toolkit->isShuttingDown())
+    // A quit ends the wait as Esc does: the connect is given up.
+    if (isMainWindowClosing())
+      myIsAbortRequested = true;
+    if (myIsAbortRequested || toolkit.isNull() || toolkit->isInit() || isTimedOut ||
+        toolkit->isShuttingDown())
       break;
     locker.unlock();
     pause(myPollMs);
@@ -357,7 +360,7 @@ bool FWEToolkitInitializer::connectToRobots(const KxQUserInfo &userInfo,
       // for seconds. The list may change meanwhile.
       pause(0);
       slice.restart();
-      if (parent.isNull() || listObject.isNull() || isCancelled())
+      if (parent.isNull() || listObject.isNull() || isCancelled() || isMainWindowClosing())
         break;
       count = serverInfoList->robotServerInfoCount();
       if (i >= count)
@@ -433,11 +436,13 @@ bool FWEToolkitInitializer::waitForSubRobots(const QList<int> &robotIds, KxQRobo
       locker.unlock();
       QElapsedTimer shown;
       shown.start();
-      while (shown.elapsed() < myPostponePauseMs)
+      while (shown.elapsed() < myPostponePauseMs && !isMainWindowClosing())
         pause(qMin(myPollMs, myPostponePauseMs));
       locker.relock();
     }
-    if (myIsCancelled || isMainWindowClosing() || !isWaiting || isTimedOut || myIsAbortRequested)
+    if (isMainWindowClosing())
+      myIsAbortRequested = true;
+    if (myIsCancelled || !isWaiting || isTimedOut || myIsAbortRequested)
       break;
     locker.unlock();
     pause(myPollMs);
@@ -519,7 +524,7 @@ void FWEToolkitInitializer::postponeInitialization(KxQRobotToolkit *toolkit)
   // Long enough to be read; the event loop keeps running.
   QElapsedTimer shown;
   shown.start();
-  while (shown.elapsed() < myPostponePauseMs)
+  while (shown.elapsed() < myPostponePauseMs && !isMainWindowClosing())
     pause(qMin(myPollMs, myPostponePauseMs));
 }
 
@@ -596,6 +601,12 @@ void FWEToolkitInitializer::handleSubRobotAdded(QString fullServerHostName, QStr
 void FWEToolkitInitializer::connectJoiningRobots()
 {
   myIsJoiningScheduled = false;
+  // No robot joins a quitting application.
+  if (isMainWindowClosing() || KxQEnv::getIt()->isShuttingDown())
+  {
+    myJoiningRobots.clear();
+    return;
+  }
   QElapsedTimer slice;
   slice.start();
   while (!myJoiningRobots.isEmpty() && slice.elapsed() < MAKE_SLICE_MSEC)

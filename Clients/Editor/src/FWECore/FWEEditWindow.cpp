@@ -614,10 +614,10 @@ bool FWEEditWindow::isCloseable()
   findRemoteRobotId(true);
   if (isSaveInProgress())
   {
-    // The save goes on; a local file's window closes once it is written (a
-    // quit then goes on with the next window).
-    if (!isRemoteFile())
-      myIsCloseRequested = true;
+    // The save goes on; the window closes once its file is written, a
+    // robot's file once it has reached the robot (a quit then goes on with
+    // the next window).
+    myIsCloseRequested = true;
     return false;
   }
   if (!isModified())
@@ -714,6 +714,9 @@ void FWEEditWindow::customEvent(QEvent *evt)
   if (int(evt->type()) == CLOSE_REQUEST_EVENT_TYPE)
   {
     qDebug("FWEEditWindow::customEvent() close request received");
+    // Answered now: a close refused here (its question cancelled) leaves
+    // no request for a later save to act on.
+    myIsCloseRequested = false;
     close();
     evt->accept();
     return;

@@ -7,6 +7,7 @@
 #include "KxQGui/KxQDirDialog.h"
 #include "KxQRobot/KxQConfigData.h"
 #include "KxQRobot/KxQDirData.h"
+#include "KxQRobot/KxQFileTransferJob.h"
 
 #include "FWECommand/FWEUndoStack.h"
 #include "FWECore/FWEEditWindow.h"
@@ -514,12 +515,12 @@ bool FWEActionsFile::saveEditWindow(FWEEditWindow *editWindow)
   if (window.isNull())
     return isSaved;
   undoStack = window->undoStack();
-  if (status == 3)
+  if (status == KxQFileTransferJob::SUCCEEDED)
   {
     if (undoStack != nullptr)
       undoStack->setClean();
   }
-  else if (status == 4 || status == 5)
+  else
   {
     // The robot still has the old file: edits that the two flags do not
     // cover (the local save cleaned the stack) keep the window modified.
@@ -527,6 +528,11 @@ bool FWEActionsFile::saveEditWindow(FWEEditWindow *editWindow)
       undoStack->changeClean(wasMapClean && !(wasModified && wasTaskClean), wasTaskClean);
     mainWindow->notifyActiveWindowObservers();
   }
+  // A close asked for while the file went waited for its end: the window
+  // closes now, or asks about the edit the robot did not take.
+  if (window->isCloseRequested())
+    QCoreApplication::postEvent(window.data(),
+                                new QEvent(QEvent::Type(FWEEditWindow::CLOSE_REQUEST_EVENT_TYPE)));
   return isSaved;
 }
 

@@ -13,6 +13,7 @@
 #include "FWETransfer/FWEOpenRemoteFileDialog.h"
 #include "FWEWidgets/FWERobotLoginDialog.h"
 #include "FWEMap/FWEEditMapWindow.h"
+#include "KxQGui/KxQModalGuard.h"
 #include "KxQCore/KxQEmitSignalEvent.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
@@ -83,11 +84,15 @@ void serverWarning(QWidget *parent, const QString &text, const char *objectName)
 }
 
 /// Yes or No, with the default and escape button given; true for Yes.
+/// A question whose answer decides whether unsaved work is kept stays up
+/// through a quit (isKept).
 bool serverYesNo(QMessageBox::Icon icon, QWidget *parent, const QString &text, bool isYesDefault,
-                 const char *objectName)
+                 const char *objectName, bool isKept = false)
 {
   QMessageBox box(icon, serverAppName(), text, QMessageBox::NoButton, parent);
   box.setObjectName(QLatin1String(objectName));
+  if (isKept)
+    KxQModalGuard::keepThroughQuit(&box);
   // The questions name robots and their files.
   KxQ::showAsPlainText(&box);
   const auto [yes, no] = KxQMessageBox::addYesNoButtons(box);
@@ -863,6 +868,9 @@ bool FWEActionsRobotServer::saveAsRemoteFile(int robotId, const QString &robotNa
       "SaveAsRemoteProgress", true, Qt::WindowFlags(),
       FWEFileTransferProgressDialog::PENDING_LABEL | FWEFileTransferProgressDialog::CANCEL_BUTTON);
   progressDialogPtr->setCloseTimeout(0);
+  // A quit waits for the file to reach the robot, the box up with its
+  // Cancel: cut, the robot would keep its old file and the edit look saved.
+  KxQModalGuard::keepThroughQuit(progressDialogPtr.data());
   const QString waitingText = tr("Waiting for other file transfers to complete...  ");
   const QString savingText =
       tr("Saving file %1 on %2...     ").arg(KxQ::pathFileName(remoteFilePathName), robotName);
@@ -913,6 +921,13 @@ bool FWEActionsRobotServer::saveAsRemoteFile(int robotId, const QString &robotNa
     }
     if (!KXQ_ASSERT_TEXT(!transferMgrPtr.isNull(), "transferMgrPtr", UNIT))
       return true;
+    // The box gone with the upload still under way: it is cancelled, the
+    // robot told, rather than left to be cut by the end of the connection.
+    if (KxQFileTransferJob *job = transferMgrPtr->findRequest(transferId);
+        job != nullptr && job->state() == KxQFileTransferJob::STARTED)
+      transferMgrPtr->cancelCurrent();
+    if (!progressDialogPtr.isNull())
+      KxQModalGuard::keepThroughQuit(progressDialogPtr.data(), false);
     KxQFileTransferJob *job = transferMgrPtr->findRequest(transferId);
     bool result = false;
     int status = 0;
@@ -1259,8 +1274,10 @@ void FWEActionsRobotServer::closeEditWindow(FWEEditWindow *w)
                   tr("Changes have been made to %1. These will be lost when %2 restarts.  \n\n"
                      "Would you like to save a local copy of the file?")
                       .arg(window->editWindowName(), robot),
-                  true, "FWEActionsRobotServerSaveCopyMsgBox"))
+                  true, "FWEActionsRobotServerSaveCopyMsgBox", true))
   {
+    // The Save As that answers it is kept through a quit as the question.
+    const KxQModalGuard::KeptScope kept;
     for (int attempt = 0; attempt < 5 && !window.isNull(); ++attempt)
     {
       if (!fileActions->handleSaveAs(window.data(), nullptr, false, false))

@@ -13,6 +13,7 @@
 #include "FWEGui/FWEActionsMapInsert.h"
 #include "FWEGui/FWEToolBarMapInsert.h"
 #include "FWEScan/FWEToolBarMapScan.h"
+#include "FWEClient/FWEToolkitInitializer.h"
 #include "FWEGui/FWEToolBarRobotServer.h"
 
 #include "FWECommand/FWEUndoStack.h"
@@ -444,6 +445,20 @@ bool FWEMainWindow::canSave()
 bool FWEMainWindow::isClosing()
 {
   return myIsClosing;
+}
+
+bool FWEMainWindow::isQuitRequested()
+{
+  return myIsQuitRequested;
+}
+
+void FWEMainWindow::noteQuitRequested()
+{
+  myIsQuitRequested = true;
+  // A connect's waits run nested loops, which hold the close back until
+  // they end: they end now, and later ones see the quit.
+  if (FWEToolkitInitializer *initializer = FWEToolkitInitializer::getIt())
+    initializer->abortWait();
 }
 
 bool FWEMainWindow::hasEditWindow(const QString &name)
@@ -1278,6 +1293,7 @@ void FWEMainWindow::handleEditWindowNameChanged(const QString &newName, const QS
 void FWEMainWindow::handleEditWindowCancellingClose(QWidget *)
 {
   myIsClosing = false;
+  myIsQuitRequested = false;
 }
 
 void FWEMainWindow::handlePrefsChanged() {}
@@ -1370,6 +1386,7 @@ void FWEMainWindow::deferClose()
 
 void FWEMainWindow::closeFromTopLevel()
 {
+  noteQuitRequested();
   // Inside a loop of the close itself (its save question), Qt would drop
   // the close: it goes on once that loop has ended. Inside a loop that a
   // handler runs without a modal (a fleet window's map build yields so as
@@ -1393,6 +1410,7 @@ void FWEMainWindow::continueDeferredClose()
 void FWEMainWindow::closeEvent(QCloseEvent *event)
 {
   qDebug("FWEMainWindow::closeEvent()");
+  noteQuitRequested();
   // A close asked for from inside a box's or a dialog's own loop (a quit
   // signal, the close of a window under it) would delete windows that the
   // box's caller still works in. What runs modally ends first, answered as

@@ -851,7 +851,15 @@ void FWEActionsMapScan::customEvent(QEvent *event)
   if (!KXQ_ASSERT_TEXT(event != nullptr, "evt != NULL", UNIT))
     return;
   if (event->type() == QEvent::Type(SAVE_AS_EVENT_CODE))
-    handleSaveAs();
+  {
+    // A quit asked for meanwhile keeps the scan window's own close question
+    // up: that answers what is saved, and no Save As is put over it.
+    FWEMainWindowServices *main = FWEMainWindowServices::existingIt();
+    if (main != nullptr && main->isQuitRequested())
+      myIsAutoSavePending = false;
+    else
+      handleSaveAs();
+  }
   else if (event->type() == QEvent::Type(CLEAN_EVENT_CODE))
     handleClean();
   else

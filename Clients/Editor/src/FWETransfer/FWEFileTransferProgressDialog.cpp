@@ -195,7 +195,8 @@ void FWEFileTransferProgressDialog::handleTransferComplete(int transferId, int s
          status);
   if (!KXQ_ASSERT_TEXT(myTransferMgrPtr, "myTransferMgrPtr", UNIT))
     return;
-  KXQ_ASSERT_TEXT(myCurrentRequest != nullptr, "myCurrentRequest != NULL", UNIT);
+  // A request cancelled here is no longer the current one when its end
+  // comes: it is looked up.
   if (myCurrentRequest == nullptr || myCurrentRequest->id() != transferId)
   {
     qDebug("FWEFileTransferProgressDialog::handleTransferComplete(%i) request mismatch error, "

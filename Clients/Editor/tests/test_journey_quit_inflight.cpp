@@ -1,0 +1,962 @@
+// Quitting while a robot is in the middle of something, end to end in the
+// application's main window and its own event loop: a connect to a server
+// that accepts and never answers, a connect to a port where nothing
+// listens, a fleet's login half done. The quit cancels what is in flight as
+// Esc does, and the application ends once the connections it opened have
+// closed. Each case is a suite of its own: a process quits its application
+// once.
+#include "journey_app_support.h"
+#include "journey_quit_support.h"
+#include "journey_robot_support.h"
+
+#include "FWEConfig/FWEEditConfigWindow.h"
+#include "FWEConfig/FWEStoreConfigDialog.h"
+#include "FWECore/FWEFileFormats.h"
+#include "FWEGui/FWEMainWindow.h"
+#include "FWEGui/FWEActionsRobotServer.h"
+#include "FWEGui/FWEToolBarRobotServer.h"
+#include "FWETransfer/FWEFileTransferDialog.h"
+#include "FWETransfer/FWEFileTransferUserPrefs.h"
+#include "FWEMap/FWEEditMapWindow.h"
+#include "FWEScan/FWEActionsMapScan.h"
+#include "FWEScan/FWEEditScanWindow.h"
+#include "FWEScan/FWEMapScanner.h"
+#include "FWEScan/FWEMapScannerUserPrefs.h"
+#include "FWEWidgets/FWERobotLoginDialog.h"
+#include "KxQArgView/KxQArgTreeView.h"
+#include "KxQArgView/KxQConfigBox2.h"
+#include "KxQArgView/KxQConfigTabBox.h"
+#include "KxQArgModel/KxQArgModel.h"
+#include "KxQCore/KxQEnv.h"
+#include "KxQCore/KxQGoalData.h"
+#include "KxQGui/KxQAction.h"
+#include "KxQGui/KxQDirBox.h"
+#include "KxQGui/KxQOptionalMessageBox.h"
+#include "KxQMap/KxQMapData.h"
+#include "KxQMap/KxQMapViewWidget.h"
+#include "KxQRobot/KxQRobotToolkit.h"
+#include "map/KxMapObject.h"
+#include "map/KxMapSimple.h"
+
+#include "fwtesting/MapData.h"
+#include "fwtesting/RobotConfigService.h"
+#include "fwtesting/RobotFileService.h"
+#include "fwtesting/RobotServer.h"
+#include "fwtesting/SimulatedFleet.h"
+#include "fwtesting/SimulatedRobot.h"
+#include "fwtesting/qt/KxQModalAnswerer.h"
+#include "fwtesting/scan/ScanLogGen.h"
+
+#include <QAbstractButton>
+#include <QFileDialog>
+#include <QSignalSpy>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QElapsedTimer>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTableWidget>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace journeyquitinflight
+{
+using namespace journeyquitrobots;
+
+/// A server on loopback that takes every connection and never says a word;
+/// it notes when each one closes.
+class SilentPeer
+{
+public:
+  SilentPeer()
+  {
+    myListener = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof(address);
+    if (myListener < 0 ||
+        ::bind(myListener, reinterpret_cast<sockaddr *>(&address), sizeof(address)) != 0 ||
+        ::listen(myListener, 16) != 0 ||
+        ::getsockname(myListener, reinterpret_cast<sockaddr *>(&address), &length) != 0)
+      return;
+    myPort = ntohs(address.sin_port);
+  }
+  SilentPeer(const SilentPeer &) = delete;
+  SilentPeer &operator=(const SilentPeer &) = delete;
+  ~SilentPeer()
+  {
+    for (int socket : myOpen)
+      ::close(socket);
+    if (myListener >= 0)
+      ::close(myListener);
+  }
+
+  int port() const { return myPort; }
+  QString server() const { return QStringLiteral("127.0.0.1:%1").arg(myPort); }
+
+  /// Takes what waits and reads what came, without answering: true when a
+  /// connection closed in this call.
+  bool poll()
+  {
+    for (int socket = ::accept4(myListener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+         socket >= 0;
+         socket = ::accept4(myListener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC))
+    {
+      myOpen.push_back(socket);
+      ++myAccepted;
+    }
+    bool isAnyClosed = false;
+    for (auto it = myOpen.begin(); it != myOpen.end();)
+    {
+      char bytes[4096];
+      ssize_t got = 0;
+      while ((got = ::recv(*it, bytes, sizeof(bytes), 0)) > 0)
+      {
+      }
+      if (got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK))
+      {
+        ::close(*it);
+        it = myOpen.erase(it);
+        isAnyClosed = true;
+      }
+      else
+        ++it;
+    }
+    return isAnyClosed;
+  }
+
+  int accepted() const { return myAccepted; }
+  int open() const { return int(myOpen.size()); }
+
+private:
+  int myListener = -1;
+  int myPort = 0;
+  int myAccepted = 0;
+  std::vector<int> myOpen;
+};
+
+/// A port of loopback where nothing listens.
+int closedPort()
+{
+  const int socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof(address);
+  int port = 0;
+  if (socket >= 0 && ::bind(socket, reinterpret_cast<sockaddr *>(&address), sizeof(address)) == 0 &&
+      ::getsockname(socket, reinterpret_cast<sockaddr *>(&address), &length) == 0)
+    port = ntohs(address.sin_port);
+  if (socket >= 0)
+    ::close(socket);
+  return port;
+}
+
+/// What a quit in the middle of a connect came to.
+struct InFlightQuit
+{
+  int exitCode = -1;
+  /// From the request to the loop's end.
+  qint64 msec = -1;
+  /// From the request to the moment the last of the connections closed,
+  /// as the server saw it; -1 when none closed while the loop ran.
+  qint64 lastCloseMsec = -1;
+  bool isRequested = false;
+};
+
+/// Types the server into the connect tool bar and clicks Connect from
+/// inside the application's loop; once isUnderWay holds (checked every
+/// 10 ms, inside the connect's waits too), the quit is asked for. watch
+/// runs on the same ticks and says when a connection closed.
+InFlightQuit quitDuringConnect(const QString &server, Ending ending,
+                               const std::function<bool()> &isUnderWay,
+                               const std::function<bool()> &watch = {})
+{
+  InFlightQuit quit;
+  QElapsedTimer clock;
+  journey::Poll step(
+      [&]
+      {
+        const bool isClosed = watch && watch();
+        if (quit.isRequested)
+        {
+          if (isClosed)
+            quit.lastCloseMsec = clock.elapsed();
+          return;
+        }
+        if (!isUnderWay())
+          return;
+        quit.isRequested = true;
+        clock.start();
+        requestQuit(ending);
+      });
+  quit.exitCode = journeyapp::runApplication(
+      [server]
+      {
+        FWEToolBarRobotServer *bar = journey::connectBar();
+        bar->serverComboBox()->setEditText(server);
+        bar->connectButton()->click();
+      },
+      60000);
+  quit.msec = quit.isRequested ? clock.elapsed() : -1;
+  return quit;
+}
+
+/// The main window's word that the environment's shutdown ended it, not its
+/// time limit.
+struct EndWatch
+{
+  EndWatch()
+  {
+    trap.watch(QStringLiteral("FWEMainWindow::handleEnvShutdownComplete()"));
+    trap.watch(QStringLiteral("FWEMainWindow::handleShutdownTimeout()"));
+  }
+  void expectEndedByShutdown()
+  {
+    EXPECT_TRUE(trap.logged(QStringLiteral("FWEMainWindow::handleEnvShutdownComplete()")));
+    EXPECT_FALSE(trap.logged(QStringLiteral("FWEMainWindow::handleShutdownTimeout()")))
+        << "the main window's time limit ended it: something in flight was never ended";
+  }
+  journeyapp::WarningTrap trap;
+};
+
+/// A connect to a server that takes the connection and never answers, then
+/// the quit: the connect is cancelled, its connection closed, and the loop
+/// ends right after it.
+void quitDuringSilentConnect(Ending ending)
+{
+  EndWatch end;
+  kxqtest::resetEnv(QStringLiteral("JourneyQuitInFlight"));
+  FWEMainWindow *main = journey::showMainWindow();
+  journey::chooseWindows(false, true, false);
+  SilentPeer peer;
+  ASSERT_NE(0, peer.port());
+  const InFlightQuit quit = quitDuringConnect(
+      peer.server(), ending, [&] { return peer.accepted() > 0; }, [&] { return peer.poll(); });
+  peer.poll();
+  std::printf("quit (%s) during a connect to a silent server: the connection closed %lld ms and "
+              "the loop ended %lld ms after the request\n",
+              nameOf(ending), static_cast<long long>(quit.lastCloseMsec),
+              static_cast<long long>(quit.msec));
+  std::fflush(stdout);
+  ASSERT_TRUE(quit.isRequested) << "the connect never reached the server";
+  EXPECT_EQ(0, quit.exitCode) << "99: the quit was lost";
+  EXPECT_FALSE(main->isVisible());
+  EXPECT_EQ(0, peer.open()) << "the connection outlived the application";
+  // The loop ends on the connection's end, not on a later poll or limit.
+  EXPECT_GE(quit.lastCloseMsec, 0);
+  EXPECT_LT(quit.msec - quit.lastCloseMsec, 500);
+  EXPECT_LT(quit.msec, 2000);
+  end.expectEndedByShutdown();
+  EXPECT_TRUE(end.trap.isClean()) << end.trap.warnings().toStdString();
+}
+
+/// A connect to a port where nothing listens, then the quit a moment into
+/// it: the connect's retries end with it.
+void quitDuringRefusedConnect(Ending ending)
+{
+  EndWatch end;
+  kxqtest::resetEnv(QStringLiteral("JourneyQuitInFlight"));
+  FWEMainWindow *main = journey::showMainWindow();
+  journey::chooseWindows(false, true, false);
+  const int port = closedPort();
+  ASSERT_NE(0, port);
+  QElapsedTimer started;
+  started.start();
+  const InFlightQuit quit = quitDuringConnect(
+      QStringLiteral("127.0.0.1:%1").arg(port), ending,
+      [&] { return !KxQEnv::getIt()->robotIds(false).isEmpty() && started.elapsed() > 300; });
+  std::printf("quit (%s) during a connect to a closed port: the loop ended %lld ms after the "
+              "request\n",
+              nameOf(ending), static_cast<long long>(quit.msec));
+  std::fflush(stdout);
+  ASSERT_TRUE(quit.isRequested) << "no robot was being connected";
+  EXPECT_EQ(0, quit.exitCode) << "99: the quit was lost";
+  EXPECT_FALSE(main->isVisible());
+  EXPECT_LT(quit.msec, 2000);
+  end.expectEndedByShutdown();
+  EXPECT_TRUE(end.trap.isClean()) << end.trap.warnings().toStdString();
+}
+
+const int FLEET_ROBOTS = 20;
+
+/// A fleet server in this process whose robots log in without a user, and
+/// one robot more in its list whose server takes the connection and never
+/// answers: the fleet's login waits for it.
+struct SlowFleet
+{
+  SlowFleet() : fleet({"identGetConnectionID"})
+  {
+    fleet.central().login().user = "";
+    fleet.central().login().password = "";
+    for (int i = 0; i < FLEET_ROBOTS; ++i)
+    {
+      const std::string name = (i < 9 ? "R0" : "R") + std::to_string(i + 1);
+      const fwtest::SimulatedFleet::Entry entry =
+          fleet.startRobot(name, {"update", "stop", "identSetConnectionID"});
+      fleet.server(name).login().user = "";
+      fleet.server(name).login().password = "";
+      fleet.list(entry);
+      names.push_back(name);
+    }
+    fwtest::SimulatedFleet::Entry waiting;
+    waiting.port = uint16_t(silent.port());
+    waiting.robotName = "Silent";
+    fleet.list(waiting);
+    isStarted = fleet.startCentral();
+  }
+  QString text() { return QStringLiteral("127.0.0.1:%1").arg(fleet.central().port()); }
+  /// No connection of the fleet's servers is still logged in.
+  bool isEveryLoginOver()
+  {
+    if (!fleet.central().loggedInConnections().empty())
+      return false;
+    for (const std::string &name : names)
+      if (!fleet.server(name).loggedInConnections().empty())
+        return false;
+    return true;
+  }
+
+  SilentPeer silent;
+  fwtest::SimulatedFleet fleet;
+  std::vector<std::string> names;
+  bool isStarted = false;
+};
+
+/// A fleet logged in to, its robots connecting, one of them silent, and the
+/// quit while the login waits for that one: the login is cancelled as Esc
+/// cancels it, every connection it opened closes, and the loop ends right
+/// after.
+void quitDuringFleetLogin(Ending ending)
+{
+  EndWatch end;
+  kxqtest::resetEnv(QStringLiteral("JourneyQuitInFlight"));
+  FWEMainWindow *main = journey::showMainWindow();
+  SlowFleet fleet;
+  ASSERT_TRUE(fleet.isStarted);
+  KxQOptionalMessageBox::setShowMessage(QStringLiteral("/connectWindowMsg"), false);
+  journey::chooseWindows(false, false, false);
+  int upAtQuit = -1;
+  const InFlightQuit quit = quitDuringConnect(
+      fleet.text(), ending,
+      [&]
+      {
+        // The silent robot's connect has begun, the others are up.
+        int up = 0;
+        for (int id : KxQEnv::getIt()->robotIds(true))
+          if (KxQRobotToolkit *robot = KxQRobotToolkit::getIt(id); robot && robot->isSubRobot())
+            ++up;
+        if (fleet.silent.accepted() == 0 || up < FLEET_ROBOTS)
+          return false;
+        upAtQuit = up;
+        return true;
+      },
+      [&] { return fleet.silent.poll(); });
+  fleet.silent.poll();
+  std::printf("quit (%s) during a fleet's login, %d of %d robots up and one silent: the loop "
+              "ended %lld ms after the request, the silent robot's connection closed at %lld ms\n",
+              nameOf(ending), upAtQuit, FLEET_ROBOTS + 1, static_cast<long long>(quit.msec),
+              static_cast<long long>(quit.lastCloseMsec));
+  std::fflush(stdout);
+  ASSERT_TRUE(quit.isRequested) << "the fleet's robots were never being connected";
+  EXPECT_EQ(0, quit.exitCode) << "99: the quit was lost";
+  EXPECT_FALSE(main->isVisible());
+  EXPECT_EQ(0, fleet.silent.open()) << "the silent robot's connection outlived the application";
+  EXPECT_TRUE(kxqtest::waitFor([&] { return fleet.isEveryLoginOver(); }, 5000))
+      << "a connection outlived the application";
+  EXPECT_LT(quit.msec, 2000);
+  end.expectEndedByShutdown();
+  EXPECT_TRUE(end.trap.isClean()) << end.trap.warnings().toStdString();
+}
+
+/// The plant's map with enough points to take many packets to send.
+std::string bigPlantMap()
+{
+  std::vector<std::pair<int, int>> points;
+  for (int i = 0; i < 20000; ++i)
+    points.emplace_back(100 + (i % 200) * 39, 100 + (i / 200) * 58);
+  std::string out =
+      "2D-Map\nMinPos: 0 0\nMaxPos: 8000 6000\nNumPoints: " + std::to_string(points.size()) +
+      "\nPointsAreSorted: false\nResolution: 100\n"
+      "Cairn: Goal 6000 4500 0.000000 \"\" ICON \"Shelf\"\n"
+      "Cairn: Goal 2000 4500 0.000000 \"\" ICON \"Packing\"\n";
+  fwtest::appendMapPoints(&out, "", points);
+  return out;
+}
+
+/// A robot of the robot-server fixture in this process whose uploads go a
+/// packet at a time, each waiting for an acknowledgement the test lets go:
+/// an upload stays under way until then. Its map is named by its
+/// configuration; it logs in without a user.
+struct SlowUploadRobot
+{
+  SlowUploadRobot()
+  {
+    dir.write("current.map", bigPlantMap());
+    server.login().protocolVersion = "4VYQ";
+    server.login().user = "";
+    server.login().password = "";
+    robot.offer({"update", "stop", "getLocState", "idleProcessingPending", "queryMotors",
+                 "pathPlannerStatus", "reloadConfig"});
+    files.setHoldAcks(true);
+    server.start();
+  }
+  QString text() const { return QStringLiteral("127.0.0.1:%1").arg(server.port()); }
+  static std::vector<std::string> interleavedOnly()
+  {
+    std::vector<std::string> names = fwtest::RobotFileService::allNames();
+    names.erase(std::remove_if(names.begin(), names.end(),
+                               [](const std::string &name)
+                               { return name == "putFile" || name == "putFileWithTimestamp"; }),
+                names.end());
+    return names;
+  }
+  static std::vector<fwtest::ConfigSection> config()
+  {
+    fwtest::ConfigSection section;
+    section.name = "Files";
+    section.category = "Files";
+    section.params.push_back(fwtest::ConfigParam::Text("Map", "current.map"));
+    return {section};
+  }
+  /// Where the robot's stored map has the goal; -1 when it cannot be read.
+  double storedGoalX(const char *name) const
+  {
+    KxMapSimple stored;
+    if (!stored.readFile((dir.dir() + "/current.map").c_str()))
+      return -1;
+    KxMapObject *goal = stored.findMapObject(name, "Goal");
+    return goal != nullptr ? goal->getPose().getX() : -1;
+  }
+  /// An upload has begun and has neither ended nor been aborted.
+  bool isUploading()
+  {
+    const std::vector<fwtest::RobotFileService::PutRecord> puts = files.puts();
+    return !puts.empty() && !puts.back().ended && !puts.back().aborted;
+  }
+  /// Lets the upload take its first few packets, then holds it; true once
+  /// it has them.
+  bool isUploadUnderWay()
+  {
+    const std::vector<fwtest::RobotFileService::PutRecord> puts = files.puts();
+    if (puts.empty() || puts.back().ended || puts.back().aborted)
+      return false;
+    if (puts.back().chunkLengths.size() >= 3)
+      return true;
+    files.releaseAck();
+    return false;
+  }
+
+  fwtest::TempDir dir{"fwe_journey_quit_upload"};
+  fwtest::RobotServer server;
+  fwtest::SimulatedRobot robot{server};
+  fwtest::RobotFileService files{server, dir.dir(), interleavedOnly()};
+  fwtest::RobotConfigService settings{server, config(), config(),
+                                      fwtest::RobotConfigService::allNames()};
+};
+
+/// The robot's map window with the Shelf goal dragged 60 pixels left; its
+/// new x, or -1 when the window or the drag did not come.
+double editRobotMap(int robotId, FWEEditMapWindow **windowOut)
+{
+  FWEEditMapWindow *map = journey::robotMapWindow(robotId);
+  *windowOut = map;
+  if (map == nullptr || !kxqtest::waitFor([&] { return journeyapp::isMapShown(map); }, 60000))
+    return -1;
+  KxQGoalData *goal = map->mapData()->findGoal(QStringLiteral("Shelf"));
+  if (goal == nullptr)
+    return -1;
+  KxQMapViewWidget *view = map->mapViewWidget();
+  const QPoint at = journeyapp::pixelOf(view, goal->x(), goal->y());
+  journeyapp::mouse(view, QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
+  journeyapp::drag(view, at, at - QPoint(60, 0));
+  return map->isModified() ? goal->x() : -1;
+}
+
+/// The save's progress box, while it is up.
+QDialog *saveProgressBox()
+{
+  for (QWidget *widget : QApplication::topLevelWidgets())
+    if (auto *dialog = qobject_cast<QDialog *>(widget))
+      if (dialog->objectName() == QLatin1String("SaveAsRemoteProgress") && dialog->isVisible())
+        return dialog;
+  return nullptr;
+}
+
+/// What the user does once the quit has waited a while on the upload.
+enum class UploadAnswer
+{
+  /// Waits: the robot takes the rest of the file.
+  WAIT,
+  /// Cancels the upload in its progress box, then drops the edit when the
+  /// window asks.
+  CANCEL
+};
+
+/// An edited robot map saved with File > Save, and the quit while its
+/// upload is under way: the upload is not cut. The quit waits with the
+/// save's progress box up; the user either lets it finish (the robot has
+/// the edit, the application ends after the upload's end) or cancels it
+/// there (the robot is told with the protocol's abort, and the window asks
+/// about the edit it still holds).
+void quitDuringUpload(Ending ending, UploadAnswer answer)
+{
+  EndWatch end;
+  kxqtest::resetEnv(QStringLiteral("JourneyQuitInFlight"));
+  FWEMainWindow *main = journey::showMainWindow();
+  SlowUploadRobot robot;
+  journey::chooseWindows(false, false, true);
+  const int robotId = journey::connectAs(robot.text(), QString(), QString());
+  ASSERT_NE(0, robotId);
+  FWEEditMapWindow *map = nullptr;
+  const double movedX = editRobotMap(robotId, &map);
+  ASSERT_GT(movedX, 0);
+  const QString question = QStringLiteral("Save changes to %1?").arg(map->editWindowName());
+
+  // Only the window's question is answered by the answerer: No.
+  kxqtest::ModalAnswerer answerer({QStringLiteral("No")});
+  int ticksSinceQuit = -1;
+  bool isBoxUpAfterWait = false;
+  bool wasUploadingAtQuit = false;
+  bool isCancelClicked = false;
+  QElapsedTimer clock;
+  journey::Poll step(
+      [&]
+      {
+        if (ticksSinceQuit < 0)
+        {
+          if (!robot.isUploadUnderWay())
+            return;
+          wasUploadingAtQuit = true;
+          ticksSinceQuit = 0;
+          clock.start();
+          requestQuit(ending);
+          return;
+        }
+        // A quarter of a second: many turns of the deferred close, which
+        // would have cut the upload by now.
+        if (++ticksSinceQuit < 25)
+          return;
+        if (ticksSinceQuit == 25)
+          isBoxUpAfterWait = saveProgressBox() != nullptr && robot.isUploading();
+        if (answer == UploadAnswer::WAIT)
+        {
+          while (robot.files.releaseAck())
+          {
+          }
+        }
+        else if (!isCancelClicked)
+        {
+          isCancelClicked = true;
+          if (QDialog *box = saveProgressBox())
+            for (QPushButton *button : box->findChildren<QPushButton *>())
+              if (button->text().remove('&') == QLatin1String("Cancel"))
+                button->click();
+        }
+      });
+  const int exitCode = journeyapp::runApplication(
+      [] { journeyapp::pick(QStringLiteral("File"), QStringLiteral("Save")); }, 60000);
+  const qint64 msec = clock.isValid() ? clock.elapsed() : -1;
+  const std::vector<fwtest::RobotFileService::PutRecord> puts = robot.files.puts();
+  std::printf("quit (%s) during a robot map's upload, %s: the loop ended %lld ms after the "
+              "request\n",
+              nameOf(ending), answer == UploadAnswer::WAIT ? "waited for" : "cancelled",
+              static_cast<long long>(msec));
+  std::fflush(stdout);
+  ASSERT_TRUE(wasUploadingAtQuit) << "the upload never began";
+  EXPECT_EQ(0, exitCode) << "99: the quit was lost";
+  EXPECT_FALSE(main->isVisible());
+  EXPECT_TRUE(isBoxUpAfterWait) << "the quit did not wait for the upload with its box up";
+  ASSERT_EQ(1u, puts.size());
+  if (answer == UploadAnswer::WAIT)
+  {
+    EXPECT_TRUE(puts[0].ended && !puts[0].aborted) << "the upload was cut";
+    EXPECT_NEAR(movedX, robot.storedGoalX("Shelf"), 1.0);
+    EXPECT_TRUE(answerer.texts.isEmpty()) << answerer.texts.join('|').toStdString();
+  }
+  else
+  {
+    EXPECT_TRUE(puts[0].aborted) << "the robot was not told the upload ends";
+    EXPECT_FALSE(puts[0].ended);
+    EXPECT_NEAR(6000, robot.storedGoalX("Shelf"), 1.0) << "the robot keeps its map";
+    EXPECT_EQ(question.toStdString(), answerer.texts.join('|').toStdString())
+        << "the edit went without a word";
+  }
+  EXPECT_TRUE(kxqtest::waitFor([&] { return robot.server.loggedInConnections().empty(); }, 5000));
+  end.expectEndedByShutdown();
+  EXPECT_TRUE(end.trap.isClean()) << end.trap.warnings().toStdString();
+}
+
+/// The visible message box of that name, or null.
+QMessageBox *visibleBox(const char *objectName)
+{
+  for (QWidget *widget : QApplication::topLevelWidgets())
+    if (auto *box = qobject_cast<QMessageBox *>(widget))
+      if (box->isVisible() && box->objectName() == QLatin1String(objectName))
+        return box;
+  return nullptr;
+}
+
+/// Clicks the box's button of that text; false when it has none.
+bool clickButton(QMessageBox *box, const QString &text)
+{
+  for (QAbstractButton *button : box->buttons())
+    if (button->text().remove('&') == text)
+    {
+      button->click();
+      return true;
+    }
+  return false;
+}
+
+/// Sets a value of the configuration window as its own editor does:
+/// through its view's model.
+bool editConfig(FWEEditConfigWindow *window, const QString &category, const QString &section,
+                const QString &name, const QVariant &value)
+{
+  KxQConfigBox2 *box = window->tabBox()->boxOf(category);
+  if (box == nullptr)
+    return false;
+  window->tabBox()->selectTabOfCategory(category);
+  box->selectSection(section);
+  QAbstractItemModel *model = box->treeView()->model();
+  const std::function<QModelIndex(const QModelIndex &)> find = [&](const QModelIndex &parent)
+  {
+    for (int row = 0; row < model->rowCount(parent); ++row)
+    {
+      const QModelIndex index = model->index(row, 0, parent);
+      if (index.data().toString() == name)
+        return index;
+      const QModelIndex inner = find(index);
+      if (inner.isValid())
+        return inner;
+    }
+    return QModelIndex();
+  };
+  const QModelIndex row = find(QModelIndex());
+  return row.isValid() &&
+         model->setData(row.sibling(row.row(), KxQArgModel::VALUE_COLUMN), value, Qt::EditRole);
+}
+
+/// A robot with its map (or its configuration) open and edited drops its
+/// connection; the window asks whether to save a local copy, and SIGTERM
+/// comes while it asks. The question stays up through the quit; Yes and the
+/// Save As it opens keep the edit in a local file, then the application
+/// ends.
+void quitWhileALostRobotAsks(bool isConfig)
+{
+  EndWatch end;
+  kxqtest::resetEnv(QStringLiteral("JourneyQuitInFlight"));
+  FWEMainWindow *main = journey::showMainWindow();
+  SlowUploadRobot robot;
+  journey::chooseWindows(false, isConfig, !isConfig);
+  const int robotId = journey::connectAs(robot.text(), QString(), QString());
+  ASSERT_NE(0, robotId);
+  double movedX = -1;
+  if (isConfig)
+  {
+    FWEEditConfigWindow *config = nullptr;
+    ASSERT_TRUE(kxqtest::waitFor(
+        [&]
+        {
+          config = qobject_cast<FWEEditConfigWindow *>(
+              FWEMainWindow::getIt()->findRemoteEditWindow(robotId, FWEFileFormats::CONFIG_TARGET));
+          return config != nullptr && config->tabBox() != nullptr &&
+                 config->tabBox()->boxOf(QStringLiteral("Files")) != nullptr;
+        },
+        60000));
+    ASSERT_TRUE(editConfig(config, QStringLiteral("Files"), QStringLiteral("Files"),
+                           QStringLiteral("Map"), QStringLiteral("other.map")));
+    ASSERT_TRUE(kxqtest::waitFor([&] { return config->isModified(); }));
+  }
+  else
+  {
+    FWEEditMapWindow *map = nullptr;
+    movedX = editRobotMap(robotId, &map);
+    ASSERT_GT(movedX, 0);
+  }
+  fwtest::TempDir saved("fwe_journey_quit_lost");
+  const QString copy = QString::fromStdString(saved.file(isConfig ? "kept.cfg" : "kept.map"));
+
+  int ticksSinceQuit = -1;
+  bool isQuestionKept = false;
+  bool isAnswered = false;
+  QStringList seen;
+  journey::Poll step(
+      [&]
+      {
+        // The word that the robot went is only read.
+        if (QMessageBox *notice = visibleBox("FWEActionsRobotServerDisconnectMsgBox"))
+        {
+          seen << notice->objectName();
+          clickButton(notice, QStringLiteral("OK"));
+        }
+        // A configuration's Save As asks which of its sections to keep: all.
+        if (auto *sections =
+                qobject_cast<FWEStoreConfigDialog *>(QApplication::activeModalWidget()))
+          if (auto *buttons = sections->findChild<QDialogButtonBox *>())
+            for (QAbstractButton *button : buttons->buttons())
+              if (buttons->buttonRole(button) == QDialogButtonBox::AcceptRole)
+              {
+                button->click();
+                break;
+              }
+        QMessageBox *question = visibleBox("FWEActionsRobotServerSaveCopyMsgBox");
+        if (QMessageBox *again = visibleBox("FWEActionsRobotServerSaveAgainMsgBox"))
+          clickButton(again, QStringLiteral("No"));
+        if (question == nullptr || isAnswered)
+          return;
+        if (ticksSinceQuit < 0)
+        {
+          seen << question->objectName();
+          ticksSinceQuit = 0;
+          ::raise(SIGTERM);
+          return;
+        }
+        // A quarter of a second of the quit's turns.
+        if (++ticksSinceQuit < 25)
+          return;
+        isQuestionKept = true;
+        isAnswered = true;
+        journeyapp::answerFileDialog(copy);
+        clickButton(question, QStringLiteral("Yes"));
+      });
+  const int exitCode = journeyapp::runApplication([&] { robot.server.shutdownAll(); }, 60000);
+  std::printf("SIGTERM while a lost robot's edited %s asks: %s\n",
+              isConfig ? "configuration" : "map",
+              seen.join(QStringLiteral(", ")).toUtf8().constData());
+  std::fflush(stdout);
+  EXPECT_EQ(0, exitCode) << "99: the quit was lost";
+  EXPECT_FALSE(main->isVisible());
+  EXPECT_TRUE(isQuestionKept) << "the quit answered the question for the user";
+  if (isConfig)
+  {
+    const QByteArray bytes = journeyapp::fileBytes(copy);
+    EXPECT_TRUE(bytes.contains("other.map")) << "no local copy was saved: " << bytes.size();
+  }
+  else
+  {
+    KxMapSimple kept;
+    ASSERT_TRUE(kept.readFile(copy.toUtf8().constData())) << "no local copy was saved";
+    KxMapObject *goal = kept.findMapObject("Shelf", "Goal");
+    ASSERT_NE(nullptr, goal);
+    EXPECT_NEAR(movedX, goal->getPose().getX(), 1.0);
+  }
+  EXPECT_TRUE(end.trap.isClean()) << end.trap.warnings().toStdString();
+}
+} // namespace journeyquitinflight
+
+using namespace journeyquitinflight;
+
+TEST(JourneyQuitRobotsSilentClose, CloseButtonDuringAConnectToASilentServerEndsIt)
+{
+  quitDuringSilentConnect(Ending::CLOSE_BUTTON);
+}
+
+TEST(JourneyQuitRobotsSilentExit, FileExitDuringAConnectToASilentServerEndsIt)
+{
+  quitDuringSilentConnect(Ending::FILE_EXIT);
+}
+
+TEST(JourneyQuitRobotsSilentSignal, SigtermDuringAConnectToASilentServerEndsIt)
+{
+  quitDuringSilentConnect(Ending::QUIT_SIGNAL);
+}
+
+TEST(JourneyQuitRobotsRefusedClose, CloseButtonDuringAConnectToAClosedPortEndsIt)
+{
+  quitDuringRefusedConnect(Ending::CLOSE_BUTTON);
+}
+
+TEST(JourneyQuitRobotsRefusedSignal, SigtermDuringAConnectToAClosedPortEndsIt)
+{
+  quitDuringRefusedConnect(Ending::QUIT_SIGNAL);
+}
+
+TEST(JourneyQuitRobotsFleetLoginClose, CloseButtonDuringAFleetLoginEndsIt)
+{
+  quitDuringFleetLogin(Ending::CLOSE_BUTTON);
+}
+
+TEST(JourneyQuitRobotsFleetLoginExit, FileExitDuringAFleetLoginEndsIt)
+{
+  quitDuringFleetLogin(Ending::FILE_EXIT);
+}
+
+TEST(JourneyQuitRobotsFleetLoginSignal, SigtermDuringAFleetLoginEndsIt)
+{
+  quitDuringFleetLogin(Ending::QUIT_SIGNAL);
+}
+
+TEST(JourneyQuitRobotsUploadWaitClose, CloseButtonDuringARobotMapUploadWaitsForIt)
+{
+  quitDuringUpload(Ending::CLOSE_BUTTON, UploadAnswer::WAIT);
+}
+
+TEST(JourneyQuitRobotsUploadWaitSignal, SigtermDuringARobotMapUploadWaitsForIt)
+{
+  quitDuringUpload(Ending::QUIT_SIGNAL, UploadAnswer::WAIT);
+}
+
+TEST(JourneyQuitRobotsUploadCancelSignal, SigtermDuringARobotMapUploadCancelledAbortsAndAsks)
+{
+  quitDuringUpload(Ending::QUIT_SIGNAL, UploadAnswer::CANCEL);
+}
+
+TEST(JourneyQuitRobotsLostMap, SigtermWhileALostRobotsEditedMapAsksKeepsTheQuestion)
+{
+  quitWhileALostRobotAsks(false);
+}
+
+TEST(JourneyQuitRobotsLostConfig, SigtermWhileALostRobotsEditedConfigurationAsksKeepsTheQuestion)
+{
+  quitWhileALostRobotAsks(true);
+}
+
+/// A file sent from the transfer window, and SIGTERM while it goes up: the
+/// robot is told the upload ends (the protocol's abort) before the
+/// connection's end, and the application ends.
+TEST(JourneyQuitRobotsTransferSignal, SigtermDuringATransferWindowUploadAbortsItOnTheRobot)
+{
+  EndWatch end;
+  kxqtest::resetEnv(QStringLiteral("JourneyQuitInFlight"));
+  FWEMainWindow *main = journey::showMainWindow();
+  SlowUploadRobot robot;
+  fwtest::TempDir mine("fwe_journey_quit_transfer");
+  mine.write("big.bin", fwtest::randomBytes(400000, 7));
+  KxQOptionalMessageBox::setShowMessage(QStringLiteral("/connectWindowMsg"), false);
+  journey::chooseWindows(false, false, false);
+  const int robotId = journey::connectAs(robot.text(), QString(), QString());
+  ASSERT_NE(0, robotId);
+  ASSERT_TRUE(kxqtest::waitFor(
+      [&]
+      {
+        KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(robotId);
+        return toolkit != nullptr && toolkit->isInit() && toolkit->getFileTransferMgr() != nullptr;
+      }));
+  auto *prefs = qobject_cast<FWEFileTransferUserPrefs *>(main->userPrefsOfType(0));
+  ASSERT_NE(nullptr, prefs);
+  prefs->setLocalPathName(QString::fromStdString(mine.dir()));
+  auto *serverActions = qobject_cast<FWEActionsRobotServer *>(main->actionSet(1));
+  ASSERT_NE(nullptr, serverActions);
+  serverActions->transferFilesRobotAction(KxQEnv::getIt()->robotName(robotId))->trigger();
+  FWEFileTransferDialog *dialog = nullptr;
+  ASSERT_TRUE(kxqtest::waitFor(
+      [&]
+      {
+        dialog = main->findChild<FWEFileTransferDialog *>();
+        return dialog != nullptr && dialog->isVisible() &&
+               dialog->dirBox(1)->fileTable()->rowCount() == 1;
+      },
+      30000));
+  QTableWidget *table = dialog->dirBox(1)->fileTable();
+  ASSERT_TRUE(kxqtest::waitFor(
+      [&]
+      {
+        table->clearSelection();
+        table->selectRow(0);
+        return table->selectionModel()->selectedRows(0).size() == 1;
+      }));
+  bool isRequested = false;
+  journey::Poll step(
+      [&]
+      {
+        if (isRequested || !robot.isUploadUnderWay())
+          return;
+        isRequested = true;
+        ::raise(SIGTERM);
+      });
+  const int exitCode =
+      journeyapp::runApplication([&] { dialog->transferButton(1)->click(); }, 60000);
+  const std::vector<fwtest::RobotFileService::PutRecord> puts = robot.files.puts();
+  ASSERT_TRUE(isRequested) << "the upload never began";
+  EXPECT_EQ(0, exitCode) << "99: the quit was lost";
+  EXPECT_FALSE(main->isVisible());
+  ASSERT_EQ(1u, puts.size());
+  EXPECT_TRUE(puts[0].aborted) << "the upload was cut without a word to the robot";
+  EXPECT_FALSE(puts[0].ended);
+  EXPECT_TRUE(kxqtest::waitFor([&] { return robot.server.loggedInConnections().empty(); }, 5000));
+  end.expectEndedByShutdown();
+  EXPECT_TRUE(end.trap.isClean()) << end.trap.warnings().toStdString();
+}
+
+/// SIGTERM while a scan log is processed, with the scanner saving the map
+/// by itself at the end (its own setting): the scan window asks whether to
+/// close it, and the end of the processing puts no Save As over that
+/// question. Yes lets the application end.
+TEST(JourneyQuitRobotsScanSignal, SigtermDuringScanProcessingPutsNoSaveAsOverTheQuestion)
+{
+  EndWatch end;
+  // Known in a scan window's map (see the scan journey), not this journey's.
+  end.trap.allow(QStringLiteral("\"protoItem != NULL\" in KxQMap/KxQMap"),
+                 QStringLiteral("a scan window's map asks for the items of a type it has no "
+                                "prototype of"));
+  kxqtest::resetEnv(QStringLiteral("JourneyQuitInFlight"));
+  FWEMainWindow *main = journey::showMainWindow();
+  journeyapp::quietScanner();
+  FWEMapScanner *scanner = FWEMapScanner::getIt();
+  scanner->userPrefs()->setBatchMode(false);
+  scanner->userPrefs()->setAutoSave(true);
+  fwtest::TempDir dir("fwe_journey_quit_scan");
+  const QString log =
+      QString::fromStdString(dir.write("office.2d", scantest::corridorLoop(300).text));
+  FWEEditScanWindow *window = journeyapp::openScanLog(log);
+  ASSERT_NE(nullptr, window);
+  main->activateEditWindow(window);
+  auto *tools = qobject_cast<FWEActionsMapScan *>(main->actionSet(4));
+  ASSERT_NE(nullptr, tools);
+  ASSERT_TRUE(tools->startAction()->isEnabled());
+  QSignalSpy registered(scanner, &FWEMapScanner::registerScansComplete);
+  QSignalSpy processed(window, &FWEEditScanWindow::postProcessingComplete);
+
+  bool isRequested = false;
+  bool isFileDialogSeen = false;
+  int ticksAfterEnd = -1;
+  QStringList questions;
+  journey::Poll step(
+      [&]
+      {
+        if (!isRequested)
+        {
+          if (scanner->highestDrawnIndex() < 5 || registered.count() > 0)
+            return;
+          isRequested = true;
+          ::raise(SIGTERM);
+          return;
+        }
+        if (qobject_cast<QFileDialog *>(QApplication::activeModalWidget()) != nullptr)
+        {
+          isFileDialogSeen = true;
+          QApplication::activeModalWidget()->close();
+        }
+        QMessageBox *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (box != nullptr && !questions.contains(box->objectName()))
+          questions << box->objectName();
+        // The processing's end, and a while after it for a late dialog;
+        // then Yes, the scan may close.
+        if (processed.count() == 0 || ++ticksAfterEnd < 50)
+          return;
+        if (box != nullptr)
+          clickButton(box, QStringLiteral("Yes"));
+      });
+  const int exitCode = journeyapp::runApplication([&] { tools->startAction()->trigger(); }, 120000);
+  std::printf("SIGTERM during scan processing: boxes %s\n",
+              questions.join(QStringLiteral(", ")).toUtf8().constData());
+  std::fflush(stdout);
+  ASSERT_TRUE(isRequested) << "the processing never got under way";
+  EXPECT_EQ(0, exitCode) << "99: the quit was lost";
+  EXPECT_FALSE(main->isVisible());
+  EXPECT_FALSE(isFileDialogSeen) << "a Save As came over the quit's question";
+  EXPECT_TRUE(end.trap.isClean()) << end.trap.warnings().toStdString();
+}
