@@ -2,9 +2,9 @@
 // package (once as it was opened, once after one edit), exporting the map
 // as a 4000 x 4000 PNG image, opening big maps through the main window
 // (until usable, the stalls of the first 10 s, the peak memory and the
-// close), the frames of a big map at 1280 x 800 (full extent, zoom and pan
-// steps), the map under the hand (drag, hover and wheel fed in where the
-// window system feeds them), Save As of a big map in its window, and the
+// close), the labels of 50,000 goals measured, the frames of a big map at 1280 x 800 (full extent,
+// zoom and pan steps), the map under the hand (drag, hover and wheel fed in where the window system
+// feeds them), Save As and Save of big maps in their window (the 3M map and 50,000 goals), and the
 // memory a closed window gives back. The GUI thread's stalls are printed on
 // standard error.
 
@@ -24,6 +24,8 @@
 #include "KxQCore/KxQGoalData.h"
 #include "KxQMap/KxQMap.h"
 #include "KxQMap/KxQMapData.h"
+#include "KxQMap/KxQMapItemUserPrefs.h"
+#include "KxQMap/KxQMapPose.h"
 #include "KxQMap/KxQMapTileCache.h"
 #include "KxQMap/KxQMapView.h"
 #include "KxQMap/KxQMapViewWidget.h"
@@ -388,7 +390,14 @@ void openInWindow(benchmark::State &state, const std::string &path, const char *
                  usableMs);
     stalls.print("  open and the first 10 s");
     stalls.printStalls();
+    kxqtest::StallMonitor closing;
+    closing.start();
     state.counters["close_ms"] = closeWindow(window);
+    // What the close leaves to later turns counts as its stall too.
+    pumpFor(1000);
+    closing.stop();
+    state.counters["close_stall_ms"] = closing.longestGapMs();
+    closing.print("  the close and 1 s after");
     QCoreApplication::processEvents();
   }
 }
@@ -426,6 +435,35 @@ void BM_OpenGoalsInWindow(benchmark::State &state)
   openInWindow(state, goalsMap(goals), (std::to_string(goals) + " goals").c_str());
 }
 BENCHMARK(BM_OpenGoalsInWindow)->Arg(50000)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+
+/// The labels of the 50,000 goals measured as a map's items are made ahead
+/// of them, on the worker and from none measured: the time until all are.
+void BM_MeasureGoalLabels(benchmark::State &state)
+{
+  const int count = int(state.range(0));
+  QStringList labels;
+  for (int i = 0; i < count; ++i)
+    labels.append(QStringLiteral("G%1").arg(i));
+  const QFont font = KxQMapItemUserPrefs::defaultFont();
+  for (auto _ : state)
+  {
+    KxQMapPose::dropLabelMeasures();
+    QElapsedTimer timer;
+    timer.start();
+    KxQMapPose::measureLabelsAhead(font, labels);
+    if (!waitUntil([count] { return KxQMapPose::labelMeasureCount() >= count; }))
+    {
+      state.SkipWithError("the labels were not measured");
+      return;
+    }
+    state.counters["measure_ms"] = double(timer.nsecsElapsed()) / 1e6;
+  }
+}
+BENCHMARK(BM_MeasureGoalLabels)
+    ->Arg(50000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
 
 // ------------------------------------------------------ frames and input
 
@@ -978,13 +1016,15 @@ const char *timeSave(FWEEditMapWindow *window, const QString &path, const char *
   return nullptr;
 }
 
-/// Save As of the canonical 3M map to a new file from its window, the main
-/// window shown: the GUI thread's longest stall and the time until the save
-/// has finished; then the window's own Save of it, marked changed without
-/// an edit, and its longest stall.
-void BM_SaveAsInWindow(benchmark::State &state)
+/// Save As of a big map to a new file from its window, the main window
+/// shown: the GUI thread's longest stall, the time until the save has
+/// finished, the resident size before and 1 s after it and its peak
+/// meanwhile; then the
+/// window's own Save of it, marked changed without an edit, and its longest
+/// stall.
+void saveInWindow(benchmark::State &state, const std::string &mapPath)
 {
-  RowWindow row(canonicalMap(int(state.range(0))));
+  RowWindow row(mapPath);
   if (const char *error = row.error())
   {
     state.SkipWithError(error);
@@ -997,6 +1037,8 @@ void BM_SaveAsInWindow(benchmark::State &state)
     QFile::remove(path);
     double stallMs = 0;
     double ms = 0;
+    state.counters["rss_before_MB"] = statusMb("VmRSS:");
+    resetPeak();
     const char *error = timeSave(
         window, path, "Save As",
         [window, &path]
@@ -1011,6 +1053,9 @@ void BM_SaveAsInWindow(benchmark::State &state)
       state.SkipWithError(error);
       return;
     }
+    pumpFor(1000);
+    state.counters["peak_MB"] = peakMb();
+    state.counters["rss_after_MB"] = statusMb("VmRSS:");
     state.counters["longest_stall_ms"] = stallMs;
     state.counters["save_ms"] = ms;
     window->mapData()->setEdited(true);
@@ -1031,7 +1076,28 @@ void BM_SaveAsInWindow(benchmark::State &state)
     state.counters["save_longest_stall_ms"] = stallMs;
   }
 }
-BENCHMARK(BM_SaveAsInWindow)->Arg(3000000)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+
+void BM_SaveAsInWindow(benchmark::State &state)
+{
+  saveInWindow(state, canonicalMap(int(state.range(0))));
+}
+BENCHMARK(BM_SaveAsInWindow)
+    ->Arg(1000000)
+    ->Arg(3000000)
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1)
+    ->UseRealTime();
+
+/// The same with the map of many goals.
+void BM_SaveAsGoalsInWindow(benchmark::State &state)
+{
+  saveInWindow(state, goalsMap(int(state.range(0))));
+}
+BENCHMARK(BM_SaveAsGoalsInWindow)
+    ->Arg(50000)
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1)
+    ->UseRealTime();
 
 /// The memory a closed window gives back, and whether what it leaves slows
 /// the next map: the 1M map dragged in a fresh window, the resident size

@@ -38,6 +38,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <filesystem>
 #include <functional>
@@ -133,6 +134,50 @@ QSet<QString> linesOf(const std::string &text)
     result.insert(line);
   return result;
 }
+
+/// Holds every writer thread in its copy step, once the map data is read,
+/// until opened (or gone).
+class WriterGate
+{
+public:
+  WriterGate()
+  {
+    KxQKestrixMapProducer::setWriterCopyHook(
+        [this]
+        {
+          std::unique_lock<std::mutex> lock(myMutex);
+          myIsHeld = true;
+          myChanged.notify_all();
+          myChanged.wait(lock, [this] { return myIsOpen; });
+        });
+  }
+  ~WriterGate()
+  {
+    open();
+    KxQKestrixMapProducer::setWriterCopyHook({});
+  }
+  WriterGate(const WriterGate &) = delete;
+  WriterGate &operator=(const WriterGate &) = delete;
+
+  /// Whether a writer came to the gate within a minute.
+  bool waitHeld()
+  {
+    std::unique_lock<std::mutex> lock(myMutex);
+    return myChanged.wait_for(lock, std::chrono::minutes(1), [this] { return myIsHeld; });
+  }
+  void open()
+  {
+    std::lock_guard<std::mutex> lock(myMutex);
+    myIsOpen = true;
+    myChanged.notify_all();
+  }
+
+private:
+  std::mutex myMutex;
+  std::condition_variable myChanged;
+  bool myIsHeld = false;
+  bool myIsOpen = false;
+};
 
 /// The save made without asking equals the one made after asking; on a
 /// difference, the lines only one of them has are shown.
@@ -1072,24 +1117,14 @@ TEST(KxQMapFileProducer, SaveResults)
 
   // A second save while one runs is refused; the first completes. The
   // first writer waits in its copy step meanwhile.
-  std::mutex gateMutex;
-  std::condition_variable gateChanged;
-  bool isGateOpen = false;
-  KxQKestrixMapProducer::setWriterCopyHook(
-      [&]
-      {
-        std::unique_lock<std::mutex> lock(gateMutex);
-        gateChanged.wait(lock, [&] { return isGateOpen; });
-      });
-  open.map->saveAs(QString::fromStdString(dir.file("b.map")), QString(), QString(), true);
-  open.map->saveAs(QString::fromStdString(dir.file("c.map")), QString(), QString(), true);
+  bool isSaved = false;
   {
-    std::lock_guard<std::mutex> lock(gateMutex);
-    isGateOpen = true;
-    gateChanged.notify_all();
+    WriterGate gate;
+    open.map->saveAs(QString::fromStdString(dir.file("b.map")), QString(), QString(), true);
+    open.map->saveAs(QString::fromStdString(dir.file("c.map")), QString(), QString(), true);
+    gate.open();
+    isSaved = open.waitSave(2);
   }
-  const bool isSaved = open.waitSave(2);
-  KxQKestrixMapProducer::setWriterCopyHook({});
   ASSERT_TRUE(isSaved);
   EXPECT_FALSE(open.saveSpy->at(0).at(0).toBool());
   EXPECT_EQ(QStringLiteral("Map save already in progress"), open.saveSpy->at(0).at(1).toString());
@@ -1149,6 +1184,77 @@ TEST(KxQMapFileProducer, SaveResults)
   flushEvents();
   EXPECT_EQ(results, open.saveSpy->count());
   EXPECT_FALSE(std::filesystem::exists(dir.file("d.map")));
+}
+
+// The file a save writes is the map as it was when the save was asked
+// for: objects moved, renamed, added, taken out, points added and a task
+// changed while the writer makes the file (held in its copy step) are not
+// in it, and are in the next save, the map still marked edited meanwhile.
+TEST(KxQMapFileProducer, EditsDuringASaveAreInTheNextSave)
+{
+  fwtest::TempDir dir;
+  const std::string text = smallMapText();
+  OpenMap open(dir.write("a.map", text));
+  ASSERT_TRUE(open.waitRead());
+  ASSERT_TRUE(open.readOk());
+  KxQMapData *map = open.map;
+  // The file as a save with every category written makes it, before the edits.
+  map->setEdited(true);
+  ASSERT_TRUE(open.saveAs(dir.file("before.map")));
+  ASSERT_TRUE(open.lastSaveOk()) << open.lastSaveText().toStdString();
+  const std::string before = fwtest::readAll(dir.file("before.map"));
+
+  bool isFound = false;
+  bool isSaved = false;
+  KxQGoalData *moved = nullptr;
+  KxQCoordDataSubject *taken = nullptr;
+  {
+    WriterGate gate;
+    map->setEdited(true);
+    const int saves = open.saveSpy->count();
+    map->saveAs(QString::fromStdString(dir.file("b.map")), QString(), QString(), true);
+    ASSERT_TRUE(gate.waitHeld());
+    moved = qobject_cast<KxQGoalData *>(map->findObject(QStringLiteral("Goal0")));
+    KxQCoordDataSubject *renamed = map->findObject(QStringLiteral("Head1"));
+    taken = map->findObject(QStringLiteral("Dock3"));
+    KxQTaskData *say = map->taskList(KxQMapData::ROBOT_TASK_LIST)->findTask(QStringLiteral("say"));
+    isFound = moved != nullptr && renamed != nullptr && taken != nullptr && say != nullptr;
+    if (isFound)
+    {
+      moved->setPoint(moved->x() + 10, moved->y() - 10);
+      renamed->setTag(QStringLiteral("Renamed1"));
+      auto *late = new KxQGoalData(0);
+      late->setPoint(1234, 5678);
+      late->setTag(QStringLiteral("LateGoal"));
+      EXPECT_TRUE(map->addObject(QStringLiteral("Goal"), late, false, KxQMapData::ACTIVE_OBJECTS));
+      EXPECT_TRUE(map->takeObject(taken, false, KxQMapData::ACTIVE_OBJECTS));
+      EXPECT_TRUE(map->addPoints(QPolygon({QPoint(4321, 8765)}), "Laser_1"));
+      say->setDescription(QStringLiteral("Speaks late"));
+      map->setEdited(true);
+    }
+    gate.open();
+    isSaved = open.waitSave(saves + 1);
+  }
+  ASSERT_TRUE(isFound);
+  ASSERT_TRUE(isSaved);
+  ASSERT_TRUE(open.lastSaveOk()) << open.lastSaveText().toStdString();
+  expectSameSaves(before, fwtest::readAll(dir.file("b.map")));
+  EXPECT_TRUE(map->isEditedSinceSaveCopy());
+
+  ASSERT_TRUE(open.saveAs(dir.file("c.map")));
+  ASSERT_TRUE(open.lastSaveOk()) << open.lastSaveText().toStdString();
+  const std::string next = fwtest::readAll(dir.file("c.map"));
+  EXPECT_NE(std::string::npos, next.find("\"LateGoal\""));
+  EXPECT_NE(std::string::npos, next.find("\"Renamed1\""));
+  EXPECT_EQ(std::string::npos, next.find("\"Head1\""));
+  EXPECT_EQ(std::string::npos, next.find("\"Dock3\""));
+  EXPECT_NE(
+      std::string::npos,
+      next.find(
+          QStringLiteral("Cairn: Goal %1 %2 ").arg(moved->x()).arg(moved->y()).toStdString()));
+  EXPECT_NE(std::string::npos, next.find("\n4321 8765\n"));
+  EXPECT_NE(std::string::npos, next.find("Speaks late"));
+  delete taken;
 }
 
 TEST(KxQMapFileProducer, ProducerDestroyedDuringReadAndWrite)

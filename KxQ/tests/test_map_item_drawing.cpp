@@ -173,6 +173,71 @@ TEST(KxQMapPose, LabelRectanglesFollowTheFontsMetrics)
   }
 }
 
+// A label is measured with its text shaped once: its box is the one the
+// metrics' box and the shaped advance give (the box's top and height, the
+// first glyph's bearing, the advance less the last one's bearing), for
+// plain ASCII texts (glyphs reaching past the line, kerned pairs, spaces)
+// and for the others alike, in several faces and sizes.
+namespace
+{
+/// A pose whose label's bearing the test reads.
+class BearingPose : public KxQMapPose
+{
+public:
+  using KxQMapPose::KxQMapPose;
+  using KxQMapPose::labelBearing;
+};
+} // namespace
+
+TEST(KxQMapPose, ALabelIsMeasuredAsItsShapedText)
+{
+  const QString texts[] = {QStringLiteral("G49999"),
+                           QStringLiteral("AVAVA Tower"),
+                           QStringLiteral("a_b|c"),
+                           QStringLiteral("gjpqy ~"),
+                           QStringLiteral("office fl"),
+                           QStringLiteral("  x "),
+                           QStringLiteral("   "),
+                           QStringLiteral("."),
+                           QString::fromUtf8("\xce\xa9\xce\xbc\xce\xad\xce\xb3\xce\xb1 7"),
+                           QString::fromUtf8("e\xcc\x81t\xc3\xa9"),
+                           QString::fromUtf8("\xe5\x80\x89\xe5\xba\xab 3"),
+                           QString::fromUtf8("\xf0\x9f\x94\x8b dock")};
+  QFont bigBold;
+  bigBold.setPointSize(31);
+  bigBold.setBold(true);
+  QFont serif(QStringLiteral("DejaVu Serif"), 9);
+  QFont mono(QStringLiteral("DejaVu Sans Mono"), 20);
+  KxQMap scene;
+  for (const QFont &font : {QFont(), bigBold, serif, mono})
+  {
+    KxQMapItemUserPrefs prefs(QString(), Qt::blue, Qt::red, 400, false);
+    prefs.setFont(font, false);
+    const QFontMetrics metrics(prefs.font());
+    const QFontMetricsF exact(prefs.font());
+    for (const QString &text : texts)
+    {
+      SCOPED_TRACE(testing::Message()
+                   << text.toStdString() << " in " << prefs.font().toString().toStdString());
+      QRect expected = metrics.boundingRect(text);
+      const double left = exact.leftBearing(text.front());
+      const double right = exact.horizontalAdvance(text) - exact.rightBearing(text.back());
+      if (left < right)
+      {
+        expected.moveLeft(int(std::floor(left)));
+        expected.setWidth(int(std::ceil(right)) - expected.left());
+      }
+      auto *pose = place(scene, new BearingPose(newPose(&scene, 0, 0, text), &prefs, nullptr, 10));
+      flushEvents();
+      const KxQDoubleRect label = pose->labelRect();
+      EXPECT_EQ(expected.left(), pose->labelBearing());
+      // A fixed-size label is a tenth wider and a leading taller each side.
+      EXPECT_EQ(int(expected.width() * 1.1), label.maxX - label.minX);
+      EXPECT_EQ(expected.height() + 2 * metrics.leading(), label.maxY - label.minY);
+    }
+  }
+}
+
 // The label's ink fills its rectangle, whatever the first glyph's bearing,
 // the font's kerning or its rounding of advances: none reaches past the right
 // edge, where a cache or clip would cut it, nor stops short of it.

@@ -30,10 +30,12 @@ struct KxQKestrixMapProducerImpl;
 /// the edited categories back and writes the file and its checksum file on
 /// a writer thread. A load runs its GUI thread's part on the GUI thread. A
 /// save copies on the thread that asks for it, in one step that holds both
-/// locks (so no edit lands within it): the objects and info lines into the
-/// core map, the points and lines as they stand; the writer thread, holding
-/// the core map's lock alone, puts those points and lines into the core map
-/// and writes. Both take the core map's lock before the map data's.
+/// locks (so no edit lands within it): the info lines into the core map,
+/// the objects' values, the points and lines as they stand; the writer
+/// thread, holding the core map's lock alone, makes the core map's objects
+/// of those values and puts them, in the file's order, and the points and
+/// lines into the core map, writes, and frees what the save took. Both take
+/// the core map's lock before the map data's.
 class KxQKestrixMapProducer : public KxQMapProducer
 {
   Q_OBJECT
@@ -111,9 +113,11 @@ public:
 
   // Saving: map data to core map (the copy's thread, both locks held, but
   // for updateKestrixMap)
-  /// Writer thread, the core map's lock alone held: the points and lines
-  /// the copy took go into the core map; false when the copy failed too.
+  /// Writer thread, the core map's lock alone held: the objects, points and
+  /// lines the copy took go into the core map; false when the copy failed
+  /// too.
   virtual bool updateKestrixMap();
+  /// Reads the set's objects for updateKestrixMap.
   virtual bool createMapObjects(KxQMapData *mapData, int objectSet);
   /// Takes the stored points of every scan type for updateKestrixMap.
   virtual bool createScanPoints(KxQMapData *mapData);
@@ -192,16 +196,19 @@ private:
   /// One step of the load: a phase, or the next object of its list; both
   /// locks held.
   void runLoadStep(KxQMapData *map);
-  bool writeObjectsOfType(KxQMapData *mapData, const QString &type, int objectSet,
-                          std::vector<KxMapObject *> *objects);
+  /// Reads the type's objects of the save's last object set into it.
+  bool writeObjectsOfType(KxQMapData *mapData, const QString &type);
   /// Before the writer starts, on the thread that asks for the save: the
-  /// edited categories into the core map, the points and lines taken, with
-  /// both locks held throughout and no event run meanwhile. Its result
-  /// stands in updateKestrixMap's.
+  /// edited categories' info lines into the core map, their objects read,
+  /// the points and lines taken, with both locks held throughout and no
+  /// event run meanwhile. Its result stands in updateKestrixMap's.
   bool copyForWrite();
   /// Writer thread, the core map locked: the points and the lines the
   /// copy took go into it.
   bool putScanPoints();
+  /// Writer thread, the core map locked: the objects the copy read are
+  /// made, put in the file's order and handed to the core map.
+  bool putMapObjects();
   bool putScanLines();
 };
 

@@ -404,7 +404,7 @@ QString KxQCoordDataSubject::type()
 
 QString KxQCoordDataSubject::tag()
 {
-  Guard guard(*this);
+  CoordHeldGuard guard(*this);
   return myTag;
 }
 
@@ -428,7 +428,7 @@ int KxQCoordDataSubject::objectNumber()
 
 QString KxQCoordDataSubject::description()
 {
-  Guard guard(*this);
+  CoordHeldGuard guard(*this);
   return QString::fromUtf8(myDescription.c_str());
 }
 

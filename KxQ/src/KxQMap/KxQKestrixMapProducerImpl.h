@@ -2,7 +2,9 @@
 #define KXQKESTRIXMAPPRODUCERIMPL_H
 
 #include "base/KxMD5Calculator.h"
+#include "base/KxPose.h"
 
+#include <QByteArray>
 #include <QLine>
 #include <QList>
 #include <QPoint>
@@ -60,9 +62,33 @@ struct KxQKestrixMapProducerImpl
   /// scan type as they stood at the copy, and whether the copy went well.
   /// The thread that asks for the save fills it before the writer starts;
   /// the writer alone uses it then.
+  /// An object as a save read it from the map data: the writer thread
+  /// makes the core map's object of it, so that neither the making nor the
+  /// file's order of thousands of objects holds the thread that asked.
+  struct SavedObject
+  {
+    /// Its type's text among SavedObjects::types.
+    int type = 0;
+    bool hasFromTo = false;
+    KxPose pose;
+    KxPose from;
+    KxPose to;
+    QString description;
+    QString fileName;
+    QString name;
+  };
+  /// The objects of one object set as read, in the map data's order.
+  struct SavedObjects
+  {
+    int objectSet = 0;
+    std::vector<QByteArray> types;
+    std::vector<SavedObject> objects;
+  };
   struct SaveCopy
   {
     bool ok = true;
+    /// The object sets the save writes, in the order they were read.
+    std::vector<SavedObjects> objectSets;
     bool hasLines = false;
     bool hasPoints = false;
     /// Scan types in the map's order, each with the place of its points

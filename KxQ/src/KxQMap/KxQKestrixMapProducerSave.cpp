@@ -254,6 +254,25 @@ bool hasDataLineType(KxQMapData *mapData)
   return false;
 }
 
+/// The subjects' lock held for a pass over many of them (after the map's,
+/// as always): each read in the pass then only counts it again.
+std::unique_lock<KxQDataSubject> holdSubjects(const QList<KxQCoordDataSubject *> &subjects)
+{
+  for (KxQCoordDataSubject *subject : subjects)
+    if (subject != nullptr)
+      return std::unique_lock<KxQDataSubject>(*subject);
+  return {};
+}
+
+/// Whether one of the object's task lists holds a task.
+bool hasTaskToWrite(KxQCoordDataSubject *object)
+{
+  for (int i = 0; i < object->taskListCount(); ++i)
+    if (!object->isTaskListEmpty(i))
+      return true;
+  return false;
+}
+
 struct LineList
 {
   ~LineList()
@@ -413,6 +432,7 @@ bool KxQKestrixMapProducer::updateKestrixMap()
     // Until they are taken, a change of the points copies them for us.
     copy.takenPoints = KxQMapData::takeLentPoints(copy.lentPoints.get());
     copy.lentPoints.reset();
+    ok = putMapObjects() && ok;
     if (copy.hasLines)
       ok = putScanLines() && ok;
     if (copy.hasPoints)
@@ -435,7 +455,10 @@ bool KxQKestrixMapProducer::createMapObjects(KxQMapData *mapData, int objectSet)
   if (!KXQ_ASSERT_TEXT(myImpl->myIsMapEditable && (myKestrixMap != nullptr) && (mapData != nullptr),
                        "(myImpl->myIsMapEditable) && (myKestrixMap != NULL) && (mapData)", UNIT))
     return false;
-  std::vector<KxMapObject *> objects;
+  // Read here, made, ordered and put into the core map by the writer.
+  myImpl->mySaveCopy.objectSets.emplace_back();
+  KxQKestrixMapProducerImpl::SavedObjects &saved = myImpl->mySaveCopy.objectSets.back();
+  saved.objectSet = objectSet;
   bool ok = true;
   for (const QString &type : mapData->prototypeMgr()->registeredTypes())
   {
@@ -444,28 +467,45 @@ bool KxQKestrixMapProducer::createMapObjects(KxQMapData *mapData, int objectSet)
       continue;
     if (!isObjectTypeIncluded(type))
       continue;
-    ok = writeObjectsOfType(mapData, type, objectSet, &objects) && ok;
+    ok = writeObjectsOfType(mapData, type) && ok;
   }
-  std::stable_sort(objects.begin(), objects.end(), objectLess);
-  std::list<KxMapObject *> list(objects.begin(), objects.end());
-  // The core map keeps these objects themselves (no copies).
-  KxMapObjects *part = objectSet == KxQMapData::ACTIVE_OBJECTS ? myKestrixMap->getMainObjects()
-                       : objectSet == KxQMapData::INACTIVE_OBJECTS
-                           ? myKestrixMap->getInactiveObjects()
-                           : myKestrixMap->getChildObjects();
-  if (part != nullptr)
-    part->adoptMapObjects(&list, changeDetails());
-  for (KxMapObject *object : list)
-    delete object;
   if (!ok)
     qWarning("KxQKestrixMapProducer::createMapObjects() an error occurred while saving the map "
              "items");
   return ok;
 }
 
-bool KxQKestrixMapProducer::writeObjectsOfType(KxQMapData *mapData, const QString &type,
-                                               int objectSet, std::vector<KxMapObject *> *objects)
+bool KxQKestrixMapProducer::putMapObjects()
 {
+  for (KxQKestrixMapProducerImpl::SavedObjects &saved : myImpl->mySaveCopy.objectSets)
+  {
+    std::vector<KxMapObject *> objects;
+    objects.reserve(saved.objects.size());
+    for (const KxQKestrixMapProducerImpl::SavedObject &object : saved.objects)
+      objects.push_back(
+          new KxMapObject(saved.types[size_t(object.type)].constData(), object.pose,
+                          utf8(object.description).constData(), utf8(object.fileName).constData(),
+                          utf8(object.name).constData(), object.hasFromTo, object.from, object.to));
+    // What was read goes as soon as it is made: the save keeps no copy.
+    std::vector<KxQKestrixMapProducerImpl::SavedObject>().swap(saved.objects);
+    std::stable_sort(objects.begin(), objects.end(), objectLess);
+    std::list<KxMapObject *> list(objects.begin(), objects.end());
+    // The core map keeps these objects themselves (no copies).
+    KxMapObjects *part =
+        saved.objectSet == KxQMapData::ACTIVE_OBJECTS     ? myKestrixMap->getMainObjects()
+        : saved.objectSet == KxQMapData::INACTIVE_OBJECTS ? myKestrixMap->getInactiveObjects()
+                                                          : myKestrixMap->getChildObjects();
+    if (part != nullptr)
+      part->adoptMapObjects(&list, changeDetails());
+    for (KxMapObject *object : list)
+      delete object;
+  }
+  return true;
+}
+
+bool KxQKestrixMapProducer::writeObjectsOfType(KxQMapData *mapData, const QString &type)
+{
+  KxQKestrixMapProducerImpl::SavedObjects *saved = &myImpl->mySaveCopy.objectSets.back();
   QString fileType = type;
   enum Shape
   {
@@ -495,31 +535,36 @@ bool KxQKestrixMapProducer::writeObjectsOfType(KxQMapData *mapData, const QStrin
       shape = GROUP;
   }
   // The type's texts once, not per object.
-  const QByteArray typeText = utf8(fileType);
-  const QByteArray typeWithHeading = typeText + "WithHeading";
-  const QList<KxQCoordDataSubject *> subjects = mapData->objects(type, objectSet);
-  objects->reserve(objects->size() + size_t(subjects.size()));
+  const int typeIndex = int(saved->types.size());
+  saved->types.push_back(utf8(fileType));
+  saved->types.push_back(saved->types.back() + "WithHeading");
+  const QList<KxQCoordDataSubject *> subjects = mapData->objects(type, saved->objectSet);
+  saved->objects.reserve(saved->objects.size() + size_t(subjects.size()));
+  const auto held = holdSubjects(subjects);
   for (KxQCoordDataSubject *subject : subjects)
   {
     if (subject == nullptr)
       continue;
-    const QByteArray description = utf8(subject->description());
-    const QByteArray fileName = utf8(mapObjectFileName(subject));
-    const QByteArray name = utf8(subject->tag());
-    const QByteArray *objectType = &typeText;
-    KxPose pose;
-    KxPose from;
-    KxPose to;
-    bool hasFromTo = false;
+    // Filled in place; dropped again when the subject cannot be read.
+    saved->objects.emplace_back();
+    KxQKestrixMapProducerImpl::SavedObject &object = saved->objects.back();
+    object.type = typeIndex;
+    KxPose &pose = object.pose;
+    KxPose &from = object.from;
+    KxPose &to = object.to;
+    bool &hasFromTo = object.hasFromTo;
     switch (shape)
     {
     case POSE:
     {
       auto *p = qobject_cast<KxQPoseData *>(subject);
       if (!KXQ_ASSERT_TEXT(p != nullptr, "poseData != NULL", UNIT))
+      {
+        saved->objects.pop_back();
         continue;
+      }
       if (p->headingMode() == 1 && p->hasHeading())
-        objectType = &typeWithHeading;
+        object.type = typeIndex + 1;
       pose = KxPose(p->x(), p->y(), KxMath::wrapDegrees(p->heading()));
       from = to = pose;
       break;
@@ -528,7 +573,10 @@ bool KxQKestrixMapProducer::writeObjectsOfType(KxQMapData *mapData, const QStrin
     {
       const QPolygon points = subject->points();
       if (!KXQ_ASSERT_TEXT(points.count() == 2, "points.count() == 2", UNIT))
+      {
+        saved->objects.pop_back();
         continue;
+      }
       pose = KxPose(points.at(0).x(), points.at(0).y(), 0);
       from = pose;
       to = KxPose(points.at(1).x(), points.at(1).y(), 0);
@@ -539,7 +587,10 @@ bool KxQKestrixMapProducer::writeObjectsOfType(KxQMapData *mapData, const QStrin
     {
       auto *r = qobject_cast<KxQRectData *>(subject);
       if (!KXQ_ASSERT_TEXT(r != nullptr, "rectData != NULL", UNIT))
+      {
+        saved->objects.pop_back();
         continue;
+      }
       r->normalizeLocalCoords();
       const KxQDoubleRect local = r->localRect();
       pose = KxPose(0, 0, KxMath::wrapDegrees(r->rotation()));
@@ -562,16 +613,19 @@ bool KxQKestrixMapProducer::writeObjectsOfType(KxQMapData *mapData, const QStrin
     {
       auto *g = qobject_cast<KxQGroupData *>(subject);
       if (!KXQ_ASSERT_TEXT(g != nullptr, "group != NULL", UNIT))
+      {
+        saved->objects.pop_back();
         continue;
+      }
       pose = KxPose(roundToInt(g->x()), roundToInt(g->y()),
                     KxMath::wrapDegrees(roundToInt(g->rotation())));
       from = to = pose;
       break;
     }
     }
-    objects->push_back(new KxMapObject(objectType->constData(), pose, description.constData(),
-                                       fileName.constData(), name.constData(), hasFromTo, from,
-                                       to));
+    object.description = subject->description();
+    object.fileName = mapObjectFileName(subject);
+    object.name = subject->tag();
   }
   return true;
 }
@@ -866,11 +920,14 @@ bool KxQKestrixMapProducer::createCairnInfo(KxQMapData *mapData)
         askFrom = active.size();
       }
     }
-    for (int i = askFrom; i < all.size(); ++i)
     {
-      KxQCoordDataSubject *object = all.at(i);
-      if (object != nullptr && object->parentObject() != nullptr)
-        subjects[8].append(object);
+      const auto held = holdSubjects(all);
+      for (int i = askFrom; i < all.size(); ++i)
+      {
+        KxQCoordDataSubject *object = all.at(i);
+        if (object != nullptr && object->parentObject() != nullptr)
+          subjects[8].append(object);
+      }
     }
     int kind = -1;
     if (qobject_cast<KxQmPruvIntersectionSetData *>(proto) != nullptr)
@@ -1175,11 +1232,15 @@ bool KxQKestrixMapProducer::createRouteInfo(KxQMapData *mapData)
       if (!inSet.isEmpty() && inSet.first() != nullptr && inSet.first()->taskListCount() > 0)
         objects += inSet;
     }
-    // By tag, each read once (the map is locked, no tag changes meanwhile).
+    // By tag, each read once (the map is locked, no tag changes meanwhile);
+    // only those with a task to write are ordered: most objects have none.
     std::vector<std::pair<QString, KxQCoordDataSubject *>> byTag;
-    byTag.reserve(size_t(objects.size()));
-    for (KxQCoordDataSubject *object : qAsConst(objects))
-      byTag.emplace_back(object != nullptr ? object->tag() : QString(), object);
+    {
+      const auto held = holdSubjects(objects);
+      for (KxQCoordDataSubject *object : qAsConst(objects))
+        if (object == nullptr || hasTaskToWrite(object))
+          byTag.emplace_back(object != nullptr ? object->tag() : QString(), object);
+    }
     std::stable_sort(byTag.begin(), byTag.end(),
                      [](const std::pair<QString, KxQCoordDataSubject *> &a,
                         const std::pair<QString, KxQCoordDataSubject *> &b)
@@ -1188,10 +1249,9 @@ bool KxQKestrixMapProducer::createRouteInfo(KxQMapData *mapData)
                          return a.second == nullptr && b.second != nullptr;
                        return a.first.compare(b.first, Qt::CaseSensitive) < 0;
                      });
-    for (int i = 0; i < objects.size(); ++i)
-      objects[i] = byTag[size_t(i)].second;
-    for (KxQCoordDataSubject *object : objects)
+    for (const auto &tagged : byTag)
     {
+      KxQCoordDataSubject *object = tagged.second;
       if (!KXQ_ASSERT_TEXT(object != nullptr, "coordData != NULL", UNIT))
       {
         ok = false;

@@ -18,6 +18,8 @@
 #include <QCoreApplication>
 #include <QtDebug>
 
+#include <malloc.h>
+
 #include <mutex>
 
 namespace
@@ -137,6 +139,9 @@ void KxQKestrixMapProducer::reportWriteResult(const QString &fileName, KxQMapDat
 {
   QString errorText;
   const bool ok = writeFile(fileName, mapData, keepMapId, &errorText);
+  // The save's copies and the core map's objects it replaced are freed:
+  // their pages go back to the system, here rather than on the GUI thread.
+  malloc_trim(0);
   // Before the result is posted: a save asked for once the result is seen
   // finds the writer thread at most ending.
   if (myImpl->myWriterThread != nullptr)

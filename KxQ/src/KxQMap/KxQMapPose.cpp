@@ -18,6 +18,7 @@
 #include <atomic>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -34,6 +35,47 @@ int brightness(const QColor &c)
   return (11 * c.red() + 16 * c.green() + 5 * c.blue()) & ~0x1f;
 }
 
+/// A font's measures of the printable ASCII characters, each glyph's own:
+/// the ink's top and bottom and the bearings, in the metrics' units.
+struct AsciiMeasures
+{
+  enum
+  {
+    FIRST = 0x20,
+    COUNT = 0x7f - FIRST
+  };
+  double ascent = 0;
+  double descent = 0;
+  double top[COUNT];
+  double bottom[COUNT];
+  double leftBearing[COUNT];
+  double rightBearing[COUNT];
+
+  explicit AsciiMeasures(const QFont &font)
+  {
+    const QFontMetricsF metrics(font);
+    ascent = metrics.ascent();
+    descent = metrics.descent();
+    for (int i = 0; i < COUNT; ++i)
+    {
+      const QChar c(FIRST + i);
+      const QRectF ink = metrics.boundingRect(c);
+      top[i] = ink.top();
+      bottom[i] = ink.bottom();
+      leftBearing[i] = metrics.leftBearing(c);
+      rightBearing[i] = metrics.rightBearing(c);
+    }
+  }
+
+  static bool isAscii(const QString &text)
+  {
+    for (const QChar c : text)
+      if (c.unicode() < FIRST || c.unicode() >= FIRST + COUNT)
+        return false;
+    return true;
+  }
+};
+
 /// The labels measured so far, by font: an item and its copies in the
 /// views' proxies share their label, and shaping the text is the dearest
 /// part of making an item.
@@ -41,6 +83,7 @@ struct LabelMeasures
 {
   QFont font;
   int leading = 0;
+  std::shared_ptr<const AsciiMeasures> ascii;
   QHash<QString, QRect> bounds;
 };
 /// Texts kept at most per font; the cache starts again beyond.
@@ -63,6 +106,7 @@ LabelMeasures &measuresOf(const QFont &font)
   LabelMeasures &made = ourLabelCache->back();
   made.font = font;
   made.leading = QFontMetrics(font).leading();
+  made.ascii = std::make_shared<const AsciiMeasures>(font);
   return made;
 }
 
@@ -71,7 +115,7 @@ LabelMeasures &measuresOf(const QFont &font)
 /// fractional advances included, widened to whole pixels. The metrics' own
 /// box advances every glyph by its rounded advance alone, so it misses a
 /// kerned text's ink on either side. The height is the metrics' one.
-QRect labelBounds(const QFont &font, const QString &text)
+QRect shapedLabelBounds(const QFont &font, const QString &text)
 {
   QRect bounds = QFontMetrics(font).boundingRect(text);
   if (text.isEmpty())
@@ -87,10 +131,38 @@ QRect labelBounds(const QFont &font, const QString &text)
   return bounds;
 }
 
+/// The same box with the text shaped once, for its advance: an ASCII
+/// text's height is that of the font's line joined with each glyph's ink,
+/// as the metrics' box makes it, from the glyphs' own measures (rounded as
+/// the metrics round their fixed-point sums). Other texts, and a text of
+/// no ink, are measured as above.
+QRect labelBounds(const QFont &font, const AsciiMeasures &ascii, const QString &text)
+{
+  if (text.isEmpty() || !AsciiMeasures::isAscii(text))
+    return shapedLabelBounds(font, text);
+  double top = -ascii.ascent;
+  double bottom = ascii.descent;
+  for (const QChar c : text)
+  {
+    const int i = c.unicode() - AsciiMeasures::FIRST;
+    top = std::min(top, ascii.top[i]);
+    bottom = std::max(bottom, ascii.bottom[i]);
+  }
+  const double left = ascii.leftBearing[text.front().unicode() - AsciiMeasures::FIRST];
+  const double right = QFontMetricsF(font).horizontalAdvance(text) -
+                       ascii.rightBearing[text.back().unicode() - AsciiMeasures::FIRST];
+  if (!(left < right))
+    return shapedLabelBounds(font, text);
+  const int y = int(std::floor(top + 0.5));
+  const int x = int(std::floor(left));
+  return QRect(x, y, int(std::ceil(right)) - x, int(std::floor(bottom - top + 0.5)));
+}
+
 /// The text is shaped outside the lock: a worker measuring ahead and the
 /// GUI thread making items do not wait for each other.
 void measureLabel(const QFont &font, const QString &text, QRect *bounds, int *leading)
 {
+  std::shared_ptr<const AsciiMeasures> ascii;
   {
     const std::lock_guard<std::mutex> lock(ourLabelMutex);
     const LabelMeasures &m = measuresOf(font);
@@ -101,8 +173,9 @@ void measureLabel(const QFont &font, const QString &text, QRect *bounds, int *le
       *bounds = known.value();
       return;
     }
+    ascii = m.ascii;
   }
-  *bounds = labelBounds(font, text);
+  *bounds = labelBounds(font, *ascii, text);
   const std::lock_guard<std::mutex> lock(ourLabelMutex);
   LabelMeasures &m = measuresOf(font);
   if (m.bounds.size() >= LABEL_MEASURES_MAX)

@@ -192,10 +192,13 @@ void FWEMenuMap::handleEditWindowActivated(QWidget *window)
       format == FWEFileFormats::SCAN_FORMAT || format == FWEFileFormats::ZIPPED_SCAN_FORMAT;
   KxQAction *pointsAction = actionsMap->showDataAction(0);
   KxQAction *linesAction = actionsMap->showDataAction(1);
-  if (pointsAction != nullptr)
-    pointsAction->setEnabled(!isScan);
-  if (linesAction != nullptr)
-    linesAction->setEnabled(!isScan);
+  // A scan window offers neither; for a map its actions offer each only
+  // when the map has such data (enabled here, an action the map cannot
+  // show would be turned on below and redraw the view at every activation).
+  if (pointsAction != nullptr && isScan)
+    pointsAction->setEnabled(false);
+  if (linesAction != nullptr && isScan)
+    linesAction->setEnabled(false);
   KxQMapView *view = holder->mapView();
   KxQMapViewUserPrefs *prefs =
       view != nullptr && view->mapData() != nullptr ? view->userPrefs(false) : nullptr;
@@ -203,12 +206,14 @@ void FWEMenuMap::handleEditWindowActivated(QWidget *window)
   {
     connect(prefs, &KxQUserPrefs::prefsChanged, this, &FWEMenuMap::onMapViewPrefsChanged,
             Qt::UniqueConnection);
-    if (pointsAction != nullptr && pointsAction->isChecked() != prefs->isShowPoints())
+    if (pointsAction != nullptr && pointsAction->isEnabled() &&
+        pointsAction->isChecked() != prefs->isShowPoints())
     {
       pointsAction->setChecked(prefs->isShowPoints());
       actionsMap->handleShowData(prefs->isShowPoints(), 0);
     }
-    if (linesAction != nullptr && linesAction->isChecked() != prefs->isShowLines())
+    if (linesAction != nullptr && linesAction->isEnabled() &&
+        linesAction->isChecked() != prefs->isShowLines())
     {
       linesAction->setChecked(prefs->isShowLines());
       actionsMap->handleShowData(prefs->isShowLines(), 1);
