@@ -49,12 +49,17 @@ public:
   virtual QWidget *keyFocusWidget();
   /// Shows the palette. The first time, and whenever it lies on no screen,
   /// it opens beside the window it belongs to: right of the window's top
-  /// right corner, or just inside it where the screen ends, and always
-  /// inside the screen.
-  void openBeside(QWidget *window);
+  /// right corner, else left of its top left corner, else under its right
+  /// end (below its top-level window); where the screen has room on no side,
+  /// inside the top
+  /// right corner of free (a part of the window with no controls, such as
+  /// its map) when given, else just inside the window where the screen
+  /// ends; always inside the screen.
+  void openBeside(QWidget *window, QWidget *free = nullptr);
   /// A main window's dock: opened beside window when it is a palette
   /// (beside fallback when window is null), shown otherwise.
-  static void openBeside(QDockWidget *bar, QWidget *window, QWidget *fallback);
+  static void openBeside(QDockWidget *bar, QWidget *window, QWidget *fallback,
+                         QWidget *free = nullptr);
 
 public slots:
   virtual void dock();
