@@ -6,6 +6,7 @@
 #include <QDockWidget>
 #include <QList>
 #include <QMainWindow>
+#include <QPoint>
 #include <QPointer>
 #include <QString>
 
@@ -47,8 +48,8 @@ public:
   QMainWindow *mainWindow() const { return myMainWindow.data(); }
   /// The child that holds the keyboard focus for the palette; none here.
   virtual QWidget *keyFocusWidget();
-  /// Shows the palette. The first time, and whenever it lies on no screen,
-  /// it opens beside the window it belongs to: right of the window's top
+  /// Shows the palette. Until the user moves it, and whenever it lies on no
+  /// screen, it opens beside the window it belongs to: right of the window's top
   /// right corner, else left of its top left corner, else under its right
   /// end (below its top-level window); where the screen has room on no side,
   /// inside the top
@@ -94,6 +95,8 @@ private:
 
   bool myIsAutoRepeat;
   bool myIsPlaced = false;
+  /// Where it was placed last; a palette found elsewhere was moved by hand.
+  QPoint myPlacedAt;
   QString myName;
   QList<ButtonEntry> myButtons;
   QPointer<QMainWindow> myMainWindow;

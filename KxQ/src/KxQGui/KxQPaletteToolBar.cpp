@@ -136,7 +136,9 @@ QWidget *KxQPaletteToolBar::keyFocusWidget()
 void KxQPaletteToolBar::openBeside(QWidget *window, QWidget *free)
 {
   const bool isLost = QGuiApplication::screenAt(frameGeometry().center()) == nullptr;
-  if (window != nullptr && (!myIsPlaced || isLost))
+  // Placed again each time until the user moves it: the window may have
+  // grown over the place since.
+  if (window != nullptr && (!myIsPlaced || isLost || pos() == myPlacedAt))
   {
     // Left alone, a new floating window opens at the screen's corner, over
     // the main window's menu bar. Its size is the one it shows with: a
@@ -177,6 +179,7 @@ void KxQPaletteToolBar::openBeside(QWidget *window, QWidget *free)
     x = qMax(area.left(), qMin(x, area.right() + 1 - size.width()));
     const int y = qMax(area.top(), qMin(top, area.bottom() + 1 - size.height()));
     move(x, y);
+    myPlacedAt = QPoint(x, y);
     myIsPlaced = true;
   }
   show();
