@@ -139,9 +139,15 @@ protected:
     waitFor([&] { return QApplication::activeWindow() == w->window(); }, 2000);
   }
 
-  /// The requests before the "go" marker sent now; the record is cleared.
-  std::vector<DriveCommand> untilMarker()
+  /// The requests before the "go" marker sent once the releases have taken
+  /// effect (of the palette's keys, or of the handler's); the record is
+  /// cleared.
+  std::vector<DriveCommand> untilMarker(KxQRobotKeyDriveHandler *keys = nullptr)
   {
+    if (keys == nullptr && palette)
+      keys = palette->keyDriveController();
+    if (keys != nullptr)
+      waitFor([&] { return !keys->isReleasePending(); });
     link->toolkit->getRobotCommander()->sendCommand(DriveCmd::GO);
     waitFor(
         [&]
@@ -201,7 +207,7 @@ TEST_F(KeyDriveTest, HeldUpRepeatsEveryFiftyMillisecondsAndTheReleaseStopsOnce)
   ASSERT_TRUE(waitFor([&] { return countOf("ratioDrive") >= 6; }));
   const qint64 heldMs = held.elapsed();
   releaseKey(Qt::Key_Up);
-  EXPECT_FALSE(palette->buttonBox()->button(0)->isDown());
+  EXPECT_TRUE(waitFor([&] { return !palette->buttonBox()->button(0)->isDown(); }));
   const std::vector<DriveCommand> sent = untilMarker();
   ASSERT_GE(sent.size(), 7u);
   for (size_t i = 0; i + 1 < sent.size(); ++i)
@@ -222,6 +228,21 @@ TEST_F(KeyDriveTest, HeldUpRepeatsEveryFiftyMillisecondsAndTheReleaseStopsOnce)
   EXPECT_EQ(std::vector<double>({100, 0, 50, 0}), ratioValues(both[0]));
   EXPECT_EQ(std::vector<double>({100, 100, 50, 0}), ratioValues(both[1]));
   EXPECT_TRUE(isZero(both.back()));
+  // A window system's repeat: releases each followed at once by a press,
+  // none marked as a repeat. The drive goes on; only the last release stops.
+  pressKey(Qt::Key_Up);
+  for (int i = 0; i < 5; ++i)
+  {
+    releaseKey(Qt::Key_Up);
+    pressKey(Qt::Key_Up);
+    EXPECT_TRUE(palette->buttonBox()->button(0)->isDown()) << i;
+  }
+  releaseKey(Qt::Key_Up);
+  const std::vector<DriveCommand> repeated = untilMarker();
+  ASSERT_GE(repeated.size(), 7u);
+  for (size_t i = 0; i + 1 < repeated.size(); ++i)
+    EXPECT_EQ(std::vector<double>({100, 0, 50, 0}), ratioValues(repeated[i])) << i;
+  EXPECT_TRUE(isZero(repeated.back()));
 }
 
 TEST_F(KeyDriveTest, LosingTheFocusOrHidingThePaletteStopsOnce)
@@ -367,7 +388,7 @@ TEST_F(KeyDriveTest, AModifierChordStartsTheDriveAndAnyReleaseOfTheKeyStopsIt)
     controller.handleKeyPressed("", int(Qt::ControlModifier), Qt::Key_Up);
     controller.clearAutoRepeat();
     controller.handleKeyReleased("", int(releaseModifiers), Qt::Key_Up);
-    const std::vector<DriveCommand> sent = untilMarker();
+    const std::vector<DriveCommand> sent = untilMarker(&controller);
     ASSERT_EQ(2u, sent.size());
     EXPECT_EQ(std::vector<double>({100, 0, 50, 0}), ratioValues(sent[0]));
     EXPECT_TRUE(isZero(sent[1]));
@@ -375,7 +396,7 @@ TEST_F(KeyDriveTest, AModifierChordStartsTheDriveAndAnyReleaseOfTheKeyStopsIt)
   // Up without Ctrl drives nothing; its release finds nothing held.
   controller.handleKeyPressed("", 0, Qt::Key_Up);
   controller.clearAutoRepeat();
-  EXPECT_TRUE(untilMarker().empty());
+  EXPECT_TRUE(untilMarker(&controller).empty());
   EXPECT_EQ(1, log.count("doKeyReleased() not myAreKeysPressed (0)"));
 }
 

@@ -237,11 +237,12 @@ private:
   }
   static void handle(QtMsgType type, const QMessageLogContext &, const QString &message)
   {
-    // The offscreen platform's own notices about the top-level windows it
-    // shows are no fault of the application's.
+    // The offscreen platform's own notices about the top-level windows and
+    // menus it shows are no fault of the application's.
     if (type == QtDebugMsg || type == QtInfoMsg ||
         message == QLatin1String("This plugin does not support propagateSizeHints()") ||
-        message == QLatin1String("This plugin does not support raise()"))
+        message == QLatin1String("This plugin does not support raise()") ||
+        message == QLatin1String("This plugin does not support grabbing the keyboard"))
       return;
     if (journeyexpected::isMeantAssertion(message))
       return;

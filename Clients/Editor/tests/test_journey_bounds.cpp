@@ -192,24 +192,33 @@ TEST(JourneyBounds, AMapThatCouldNotBeSavedIsRefusedOnOpeningAndSaveAsNamesTheLo
   fwtest::TempDir dir("journey_bounds_map");
 
   trap.stage(QStringLiteral("open"));
+  // A goal line within the limit that is longer once written, and a line
+  // longer than the limit as it stands: the box names the line and its
+  // cause alone, as no version could save the file.
+  const std::string start = "Cairn: GoalWithHeading 2000 4500 0 \"";
+  const std::string end = "\" ICON \"Packing\"\n";
+  const struct
   {
-    const std::string start = "Cairn: GoalWithHeading 2000 4500 0 \"";
-    const std::string end = "\" ICON \"Packing\"\n";
+    int length;
+    const char *told;
+  } opens[] = {{KxMapSimple::MAX_LINE_LENGTH + 1,
+                "Line 8: the GoalWithHeading \"Packing\" would be saved as a line of 10006 "
+                "characters, longer than the 9999 characters a map line holds."},
+               {KxMapSimple::MAX_LINE_LENGTH + 2,
+                "Line 8 is longer than the 9999 characters a map line holds."}};
+  for (const auto &open : opens)
+  {
+    SCOPED_TRACE(open.length);
     const std::string goal =
-        start + std::string(KxMapSimple::MAX_LINE_LENGTH + 1 - start.size() - end.size(), 'd') +
-        end;
+        start + std::string(size_t(open.length) - start.size() - end.size(), 'd') + end;
     const QString path = QString::fromStdString(dir.write("long.map", roomMap(goal)));
     kxqtest::BoxAnswerer told(QStringLiteral("OK"));
     journeyapp::answerFileDialog(path);
     ASSERT_TRUE(journeyapp::pick(QStringLiteral("File"), QStringLiteral("Open...")));
     const QString text = boxText(
         told, [&] { return journeyapp::isMapShown(journeyapp::windowOf<FWEEditMapWindow>(path)); });
-    EXPECT_TRUE(text.startsWith(QStringLiteral("An error occurred while opening \"long.map\".")))
-        << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral(
-        "(Line 8: the GoalWithHeading \"Packing\" would be saved as a line of 10006 characters, "
-        "longer than the 9999 characters a map line holds)")))
-        << text.toStdString();
+    EXPECT_EQ("An error occurred while opening \"long.map\".\n\n" + std::string(open.told),
+              text.toStdString());
     EXPECT_TRUE(waitFor([&] { return journeyapp::windowOf<FWEEditMapWindow>(path) == nullptr; }));
   }
 

@@ -207,7 +207,7 @@ TEST(JourneyJobs, QueueTwoJobsWatchThemAndCancelOne)
       [&](FWEPaneJobsAddDialog *add)
       {
         add->doNotCloseCheckBox()->setChecked(true);
-        auto queueJob = [&](const QString &goal, const QString &id)
+        auto queueJob = [&](const QString &goal, const QString &id, bool isEnter)
         {
           QComboBox combo;
           combo.addItem(goal);
@@ -215,11 +215,24 @@ TEST(JourneyJobs, QueueTwoJobsWatchThemAndCancelOne)
           add->goalDelegate()->setModelData(
               &combo, add->jobModel(), add->jobModel()->index(0, KxQQueueData::GOAL_NAME_COLUMN));
           add->jobIdEdit()->setText(id);
-          if (add->submitButton()->isEnabled())
+          if (isEnter)
+          {
+            // Enter in the job's id submits, as the Submit button does.
+            add->jobIdEdit()->setFocus();
+            QTest::keyClick(add->jobIdEdit(), Qt::Key_Return);
+          }
+          else if (add->submitButton()->isEnabled())
             add->submitButton()->click();
         };
-        queueJob(QStringLiteral("Shelf"), QStringLiteral("J1"));
-        queueJob(QStringLiteral("Packing"), QStringLiteral("J2"));
+        // Enter with the job not complete yet adds no segment.
+        const int segments = add->jobModel()->rowCount();
+        add->jobIdEdit()->setFocus();
+        QTest::keyClick(add->jobIdEdit(), Qt::Key_Return);
+        EXPECT_EQ(segments, add->jobModel()->rowCount());
+        queueJob(QStringLiteral("Shelf"), QStringLiteral("J1"), true);
+        EXPECT_EQ(segments, add->jobModel()->rowCount());
+        EXPECT_TRUE(waitFor([&] { return heldQueue(fixture).size() == 1; }, 30000));
+        queueJob(QStringLiteral("Packing"), QStringLiteral("J2"), false);
         isQueued = waitFor([&] { return heldQueue(fixture).size() == 2; }, 30000);
         add->reject();
       });

@@ -529,6 +529,7 @@ const Row ROWS[] = {
 
   // A map window's tool bar; with the robot shown, its commands.
   {ROBOT, "@FWEToolBarEditableMap", "Stop\n", true, Effect::Wire, "stop"},
+  {ROBOT, "@FWEToolBarEditableMap", "Show\nRobot", true, Effect::Changes, "shownRobot", nullptr, true},
   {ROBOT, "@FWEToolBarEditableMap", "Send to\nPoint", false, Effect::Off, ""},
   {ROBOT, "@FWEToolBarEditableMap", "Send to\nGoal", true, Effect::Changes, "goalMode"},
   {ROBOT, "@FWEToolBarEditableMap", "Doc&k\n", true, Effect::Wire, "dock", "Yes"},
@@ -545,7 +546,6 @@ const Row ROWS[] = {
   {MAP | INSERT | SCAN, "@FWEToolBarEditableMap", "Pan\nRight", true, Effect::Changes, "view"},
   {ROBOT, "@FWEToolBarEditableMap", "Pan\n", true, Effect::Opens, "KxQToolBarMapPan"},
   {ROBOT, "@FWEToolBarEditableMap", "Mon&itor", true, Effect::Opens, "QMenu"},
-  {ROBOT, "@FWEToolBarEditableMap", "Show\nRobot", true, Effect::Changes, "shownRobot", nullptr, true},
   // The fleet window's tool bar.
   {FLEET, "@FWEToolBarFleet", "Fit in\n&Window", true, Effect::Changes, "view"},
   {FLEET, "@FWEToolBarFleet", "Zoom\nOut", true, Effect::Changes, "view"},

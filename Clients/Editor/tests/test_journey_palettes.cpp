@@ -62,7 +62,8 @@ QRect globalRect(const QWidget *w)
 /// touches its window or lies within 40 pixels of it. Where it lies is its
 /// native window's place: a window made before it was placed opens at the
 /// screen's corner, wherever its widget's geometry says it is.
-QString placementFault(const QWidget *palette, const QWidget *window)
+QString placementFault(const QWidget *palette, const QWidget *window,
+                       bool isClearOfWindowsToolBars = true)
 {
   const QRect frame = palette->frameGeometry().translated(palette->mapToGlobal(QPoint(0, 0)) -
                                                           palette->geometry().topLeft());
@@ -79,6 +80,11 @@ QString placementFault(const QWidget *palette, const QWidget *window)
        main->findChildren<QToolBar *>(QString(), Qt::FindDirectChildrenOnly))
     if (tools->isVisible() && !tools->isFloating() && frame.intersects(globalRect(tools)))
       faults << QStringLiteral("over the tool bar %1").arg(tools->windowTitle());
+  // Nor over the window's own tool bars (a map's Pan and Zoom buttons).
+  for (const QToolBar *tools : window->findChildren<QToolBar *>())
+    if (isClearOfWindowsToolBars && tools->isVisible() && !tools->isFloating() &&
+        frame.intersects(globalRect(tools)))
+      faults << QStringLiteral("over its window's tool bar %1").arg(tools->objectName());
   if (!owner.adjusted(-40, -40, 40, 40).intersects(frame))
     faults << QStringLiteral("away from its window");
   if (faults.isEmpty())
@@ -168,8 +174,8 @@ QStringList cutTabs(const QTabWidget *tabs, bool isElideAllowed)
   return cut;
 }
 
-/// What the map pane's tool bar hides behind its extension button, or
-/// empty when every button shows.
+/// What the map pane's tool bar hides behind its extension button (by the
+/// actions' names), or empty when every button shows.
 QString foldedToolBar(FWEEditMapWindow *map)
 {
   auto *pane = qobject_cast<FWEPaneMap *>(map->pane(FWEEditMapWindow::MAP_PANE));
@@ -181,7 +187,9 @@ QString foldedToolBar(FWEEditMapWindow *map)
   {
     QWidget *button = bar->widgetForAction(action);
     if (!action->isSeparator() && action->isVisible() && button != nullptr && !button->isVisible())
-      hidden << (action->text().isEmpty() ? button->objectName() : action->text());
+      hidden << (!action->objectName().isEmpty() ? action->objectName()
+                 : action->text().isEmpty()      ? button->objectName()
+                                                 : action->text());
   }
   const QWidget *extension = bar->findChild<QWidget *>(QStringLiteral("qt_toolbar_ext_button"));
   if ((extension == nullptr || !extension->isVisible()) && hidden.isEmpty())
@@ -259,7 +267,9 @@ TEST(JourneyPalettes, FloatingPalettesOpenBesideTheirWindowInsideTheScreen)
   ASSERT_NE(nullptr, scanTools);
   ASSERT_TRUE(waitFor([&] { return scanTools->isVisible(); }));
   ASSERT_TRUE(QTest::qWaitForWindowExposed(scanTools));
-  faults << placementFault(scanTools, scan);
+  // The scan tools open as the scan window does, before it takes its
+  // whole width: they are placed beside the window as it was then.
+  faults << placementFault(scanTools, scan, false);
   keepScreen(QStringLiteral("palettes_scan"));
   scan->close();
   map->close();
@@ -328,14 +338,16 @@ TEST(JourneyPalettes, FloatingPalettesOpenBesideTheirWindowInsideTheScreen)
   std::printf("%s\n", qPrintable(trap.known()));
 }
 
-TEST(JourneyPalettes, InsertMapToolsOpenBesideTheMapWithTheMainWindowMaximised)
+// Insert Map Tools first with the main window at its first size where the
+// screen has no room for them beside the map (they open over the map's
+// corner, clear of its tool bar), then maximised.
+TEST(JourneyPalettes, InsertMapToolsOpenBesideTheMapAtTheFirstSizeAndMaximised)
 {
   if (QGuiApplication::platformName() != QLatin1String("xcb"))
     GTEST_SKIP() << "runs on an X server (ctest: FloorwrightXvfbPalettes)";
   journeyapp::startApplication();
   FWEMainWindow *main = journey::showMainWindow();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
-  maximise(main);
   journeyapp::WarningTrap trap;
   trap.allow(QStringLiteral("(BadMatch), sequence:"),
              QStringLiteral("a dialog answered at once asks the X server for the focus after "
@@ -343,30 +355,47 @@ TEST(JourneyPalettes, InsertMapToolsOpenBesideTheMapWithTheMainWindowMaximised)
   fwtest::TempDir root("fwe_journey_insert_palette");
   root.write("plant.map", journey::plantMap());
   root.write("annex.map", journey::plantMap());
-  const QString local = QString::fromStdString(root.file("plant.map"));
-  FWEEditMapWindow *map = journeyapp::openMap(local);
-  ASSERT_NE(nullptr, map);
-  main->activateEditWindow(map);
-  flushEvents();
-
-  // File > Insert Map... with another map: the insert starts and its tools open.
-  journeyapp::answerFileDialog(QString::fromStdString(root.file("annex.map")));
-  ASSERT_TRUE(journeyapp::pick(QStringLiteral("File"), QStringLiteral("Insert Map...")));
   QDockWidget *tools = main->insertToolBar();
   ASSERT_NE(nullptr, tools);
-  ASSERT_TRUE(waitFor([&] { return tools->isVisible(); }, 60000));
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(tools));
-  flushEvents();
-  keepScreen(QStringLiteral("insert_map_palette_maximised"));
-  const QString fault = placementFault(tools, map);
-  EXPECT_TRUE(fault.isEmpty()) << fault.toStdString();
+  const QRect screen = main->screen()->availableGeometry();
+  // The first size (wider where the screen would have room beside it for
+  // the tools), in the middle of the screen.
+  const int side = qMax(0, qMin((screen.width() - 1000) / 2, tools->sizeHint().width() - 10));
+  main->showNormal();
+  main->setGeometry(QRect(screen.left() + side, screen.top() + 40, screen.width() - 2 * side, 600));
+  ASSERT_TRUE(waitFor([&] { return main->width() == screen.width() - 2 * side; }));
+  std::printf("Insert Map Tools %dx%d, main window %d,%d %dx%d, screen %dx%d\n",
+              tools->sizeHint().width(), tools->sizeHint().height(), main->x(), main->y(),
+              main->width(), main->height(), screen.width(), screen.height());
+  for (bool isMaximised : {false, true})
+  {
+    SCOPED_TRACE(isMaximised);
+    if (isMaximised)
+      maximise(main);
+    const QString local = QString::fromStdString(root.file("plant.map"));
+    FWEEditMapWindow *map = journeyapp::openMap(local);
+    ASSERT_NE(nullptr, map);
+    main->activateEditWindow(map);
+    flushEvents();
 
-  auto *insert = qobject_cast<FWEActionsMapInsert *>(main->actionSet(3));
-  ASSERT_NE(nullptr, insert);
-  insert->cancelAction()->trigger();
-  ASSERT_TRUE(waitFor([&] { return !tools->isVisible(); }));
-  map->close();
-  ASSERT_TRUE(waitFor([] { return journey::openEditWindows().isEmpty(); }));
+    // File > Insert Map... with another map: the insert starts and its tools open.
+    journeyapp::answerFileDialog(QString::fromStdString(root.file("annex.map")));
+    ASSERT_TRUE(journeyapp::pick(QStringLiteral("File"), QStringLiteral("Insert Map...")));
+    ASSERT_TRUE(waitFor([&] { return tools->isVisible(); }, 60000));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(tools));
+    flushEvents();
+    keepScreen(isMaximised ? QStringLiteral("insert_map_palette_maximised")
+                           : QStringLiteral("insert_map_palette"));
+    const QString fault = placementFault(tools, map);
+    EXPECT_TRUE(fault.isEmpty()) << fault.toStdString();
+
+    auto *insert = qobject_cast<FWEActionsMapInsert *>(main->actionSet(3));
+    ASSERT_NE(nullptr, insert);
+    insert->cancelAction()->trigger();
+    ASSERT_TRUE(waitFor([&] { return !tools->isVisible(); }));
+    map->close();
+    ASSERT_TRUE(waitFor([] { return journey::openEditWindows().isEmpty(); }));
+  }
   main->showNormal();
   flushEvents();
   EXPECT_TRUE(trap.isClean()) << trap.warnings().toStdString();
@@ -442,10 +471,24 @@ TEST(JourneyPalettes, RouteBuilderTabsShowTheirWholeTexts)
     return cut.join(QLatin1Char('\n')).toStdString();
   };
   // The map's own tool bar fits beside elided tabs: it keeps all its
-  // buttons. (The robot's map needs more than the window has.)
+  // buttons; so does the robot's map, Show Robot among them.
   EXPECT_EQ("", cutOf(local, true)) << "in the default window";
   EXPECT_EQ("", foldedToolBar(local).toStdString()) << "in the default window";
   EXPECT_EQ("", cutOf(robotMap, true)) << "the robot's map in the default window";
+  keepScreen(QStringLiteral("route_builder_tabs_robot"));
+  EXPECT_EQ("", foldedToolBar(robotMap).toStdString()) << "the robot's map in the default window";
+  EXPECT_NE(nullptr, journey::showRobotButton(robotMap)) << "in the default window";
+  // The robot shown: Stop, Show Robot and the robot's commands come first
+  // and show; the map's own buttons after them may fold away.
+  ASSERT_TRUE(journey::showRobot(robotMap, robotId));
+  flushEvents();
+  keepScreen(QStringLiteral("route_builder_tabs_robot_shown"));
+  const QString folded = foldedToolBar(robotMap);
+  std::printf("the robot's map with the robot shown: %s\n", qPrintable(folded));
+  for (const char *shown :
+       {"StopAction", "ShowRobotAction", "SendToPointAction", "SendToGoalAction", "DockAction"})
+    EXPECT_FALSE(folded.contains(QLatin1String(shown))) << shown << " in " << folded.toStdString();
+  main->activateEditWindow(local);
   keepScreen(QStringLiteral("route_builder_tabs"));
 
   // Maximised, the Route Builder takes the width of its tabs and leaves the

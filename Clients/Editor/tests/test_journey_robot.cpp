@@ -37,6 +37,7 @@
 #include "KxQCore/KxQEnv.h"
 #include "KxQGui/KxQAction.h"
 #include "KxQGui/KxQActionsRobot.h"
+#include "KxQGui/KxQToolBarRobotDrive.h"
 #include "KxQGui/KxQCheckToolButton.h"
 #include "KxQGui/KxQLabel.h"
 #include "KxQGui/KxQLoginInfoBox.h"
@@ -55,9 +56,13 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDir>
+#include <QGuiApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QTest>
 #include <QTimer>
@@ -66,6 +71,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using kxqtest::flushEvents;
 using kxqtest::waitFor;
@@ -741,4 +750,320 @@ TEST(JourneyRobot, TheConfigurationTableShowsEveryNumberWhole)
   fixture.stop();
   flushEvents();
   quiet.check();
+}
+
+// A robot that knows no indexed route goal: Go To on a goal inside a route,
+// from the Route Builder's menu, sends the goal's own go-to.
+TEST(JourneyRobot, GoToOnAGoalOfARouteReachesARobotWithoutTheRouteIndex)
+{
+  FWEMainWindow *main = journey::showMainWindow();
+  journey::QuietGuard quiet;
+  fwtest::TempDir root("fwe_journey_route_goto");
+  std::string text = plantWithGoalTask();
+  text.insert(text.find("DATA"), "RouteInfo: Route \"Round\"\n"
+                                 "RouteInfo: GoalTask \"goto\" \"Packing\"\n"
+                                 "RouteInfo: GoalTask \"goto\" \"Shelf\"\n");
+  root.write("plant.map", text);
+  journey::Fixture fixture;
+  ASSERT_NE(0, fixture.start({"robot", root.dir(), "operator", "secret"}));
+  const QString serverText = fixture.server();
+  journey::chooseWindows(false, false, true);
+  const int robotId =
+      journey::connectAs(serverText, QStringLiteral("operator"), QStringLiteral("secret"));
+  ASSERT_NE(0, robotId);
+  FWEEditMapWindow *map = journey::robotMapWindow(robotId);
+  ASSERT_NE(nullptr, map);
+  main->activateEditWindow(map);
+  auto *routeBuilder = qobject_cast<FWEPaneTasks *>(map->pane(FWEEditMapWindow::ROUTE_PANE));
+  ASSERT_NE(nullptr, routeBuilder);
+  map->tabBox()->setCurrentIndex(map->tabBox()->indexOf(routeBuilder));
+  FWETaskTreeView *routes = routeBuilder->findView(false, KxQMapData::ROUTE_LIST);
+  ASSERT_NE(nullptr, routes);
+  QModelIndex shelf;
+  ASSERT_TRUE(waitFor(
+      [&]
+      {
+        const QModelIndex round = rowNamed(routes->model(), QStringLiteral("Round"));
+        if (!round.isValid())
+          return false;
+        routes->expand(round);
+        shelf = rowNamed(routes->model(), QStringLiteral("Shelf"), round);
+        return shelf.isValid() && routes->isVisible();
+      },
+      30000));
+  // The goal selected, as a click selects it, then its menu asked for.
+  routes->scrollTo(shelf);
+  const QPoint at = routes->visualRect(shelf).center();
+  routes->setFocus(Qt::MouseFocusReason);
+  routes->selectionModel()->setCurrentIndex(shelf, QItemSelectionModel::ClearAndSelect |
+                                                       QItemSelectionModel::Rows);
+  ASSERT_TRUE(routes->selectionModel()->isRowSelected(shelf.row(), shelf.parent()));
+  QContextMenuEvent request(QContextMenuEvent::Mouse, at, routes->viewport()->mapToGlobal(at));
+  QApplication::sendEvent(routes->viewport(), &request);
+  ASSERT_NE(nullptr, routes->contextMenu());
+  QAction *goTo = nullptr;
+  ASSERT_TRUE(waitFor(
+      [&]
+      {
+        for (QAction *action : routes->contextMenu()->actions())
+          if (action->objectName() == QLatin1String("GoToAction"))
+            goTo = action;
+        return goTo != nullptr && routes->contextMenu()->isVisible();
+      }));
+  ASSERT_TRUE(waitFor([&] { return goTo->isEnabled(); }));
+  goTo->trigger();
+  routes->contextMenu()->hide();
+  ASSERT_TRUE(waitFor([&] { return !fixture.commandBodies("gotoGoal").empty(); }));
+  const std::vector<std::string> bodies = fixture.commandBodies("gotoGoal");
+  ASSERT_EQ(1u, bodies.size());
+  // "Shelf" as the robot receives it.
+  EXPECT_NE(std::string::npos, bodies[0].find("5368656c66")) << bodies[0];
+
+  ASSERT_TRUE(journey::disconnectRobot(serverText, robotId));
+  fixture.stop();
+  flushEvents();
+  quiet.check();
+}
+
+namespace journey_robot
+{
+/// The four numbers of a "ratioDrive" body (hex of four texts, each ended
+/// by a zero byte).
+std::vector<double> ratioNumbers(const std::string &hex)
+{
+  std::vector<double> numbers;
+  std::string text;
+  for (size_t i = 0; i + 1 < hex.size(); i += 2)
+  {
+    const char c = char(std::stoi(hex.substr(i, 2), nullptr, 16));
+    if (c != '\0')
+      text += c;
+    else
+    {
+      numbers.push_back(std::atof(text.c_str()));
+      text.clear();
+    }
+  }
+  return numbers;
+}
+
+bool isStopBody(const std::string &hex)
+{
+  const std::vector<double> numbers = ratioNumbers(hex);
+  return numbers.size() >= 2 && numbers[0] == 0 && numbers[1] == 0;
+}
+
+/// The stops among the drive requests the robot received after the first
+/// "before" ones, once the last of them is a stop (-1 when none comes);
+/// their count in *count.
+int stopsOnceStopped(journey::Fixture &fixture, size_t before, size_t *count)
+{
+  std::vector<std::string> all;
+  if (!waitFor(
+          [&]
+          {
+            all = fixture.commandBodies("ratioDrive");
+            return all.size() > before && isStopBody(all.back());
+          }))
+    return -1;
+  *count = all.size() - before;
+  int stops = 0;
+  for (size_t i = before; i < all.size(); ++i)
+    stops += isStopBody(all[i]) ? 1 : 0;
+  return stops;
+}
+
+/// A robot that takes every command of the robot menu, connected with its
+/// map; the robot shown there and its drive palette opened with the Drive
+/// button. The palette is null when a step failed.
+struct Driving
+{
+  QString server;
+  int robotId = 0;
+  KxQAction *drive = nullptr;
+  KxQToolBarRobotDrive *palette = nullptr;
+};
+
+Driving openDrivePalette(journey::Fixture &fixture, const std::string &root)
+{
+  Driving driving;
+  if (fixture.start({"robot", root, "operator", "secret", "commands"}) == 0)
+    return driving;
+  driving.server = fixture.server();
+  journey::chooseWindows(false, false, true);
+  driving.robotId =
+      journey::connectAs(driving.server, QStringLiteral("operator"), QStringLiteral("secret"));
+  FWEEditMapWindow *map = driving.robotId != 0 ? journey::robotMapWindow(driving.robotId) : nullptr;
+  if (map == nullptr)
+    return driving;
+  mainWin()->activateEditWindow(map);
+  auto *pane = qobject_cast<FWEPaneMap *>(map->pane(FWEEditMapWindow::MAP_PANE));
+  if (pane == nullptr || !journey::showRobot(map, driving.robotId))
+    return driving;
+  KxQAction *drive = map->robotActions()->driveAction(false);
+  if (!waitFor([&] { return drive->isEnabled(); }))
+    return driving;
+  drive->setChecked(true);
+  if (waitFor([&] { return pane->drivePalette() != nullptr && pane->drivePalette()->isVisible(); }))
+  {
+    driving.drive = drive;
+    driving.palette = pane->drivePalette();
+  }
+  return driving;
+}
+} // namespace journey_robot
+
+// Up held in the drive palette while the window system repeats it with
+// releases each followed at once by a press, none marked as a repeat (as
+// X11 lets some through): the robot is driven on all along and receives
+// one stop, after the last release.
+TEST(JourneyRobot, AHeldDriveKeyDrivesOnThroughTheKeyRepeatAndStopsOnce)
+{
+  journey::showMainWindow();
+  journey::QuietGuard quiet;
+  fwtest::TempDir root("fwe_journey_key_repeat");
+  root.write("plant.map", journey::plantMap());
+  journey::Fixture fixture;
+  const Driving driving = openDrivePalette(fixture, root.dir());
+  ASSERT_NE(nullptr, driving.palette);
+  KxQToolBarRobotDrive *palette = driving.palette;
+  QApplication::setActiveWindow(palette);
+  QWidget *keys = palette->keyFocusWidget() != nullptr ? palette->keyFocusWidget() : palette;
+  keys->setFocus(Qt::OtherFocusReason);
+  flushEvents();
+  auto drives = [&] { return fixture.commandBodies("ratioDrive"); };
+  const size_t before = drives().size();
+
+  QTest::keyPress(keys, Qt::Key_Up);
+  ASSERT_TRUE(waitFor([&] { return drives().size() > before; }));
+  for (int pair = 0; pair < 8; ++pair)
+  {
+    const size_t sent = drives().size();
+    QTest::keyRelease(keys, Qt::Key_Up);
+    QTest::keyPress(keys, Qt::Key_Up);
+    // Time passes between two repeats: the robot hears from the palette.
+    ASSERT_TRUE(waitFor([&] { return drives().size() > sent; })) << pair;
+  }
+  QTest::keyRelease(keys, Qt::Key_Up);
+  size_t count = 0;
+  EXPECT_EQ(1, stopsOnceStopped(fixture, before, &count)) << count << " drive requests";
+  EXPECT_GE(count, 10u);
+  driving.drive->setChecked(false);
+
+  ASSERT_TRUE(journey::disconnectRobot(driving.server, driving.robotId));
+  fixture.stop();
+  flushEvents();
+  quiet.check();
+}
+
+namespace journey_robot
+{
+/// A line of a child's output without its end; empty at its end or after
+/// the time-out.
+std::string childLine(int fd, std::string *buffer, int timeoutMs)
+{
+  for (;;)
+  {
+    const size_t newline = buffer->find('\n');
+    if (newline != std::string::npos)
+    {
+      std::string line = buffer->substr(0, newline);
+      buffer->erase(0, newline + 1);
+      return line;
+    }
+    pollfd p{fd, POLLIN, 0};
+    const int ready = poll(&p, 1, timeoutMs);
+    if (ready < 0 && errno == EINTR)
+      continue;
+    char chunk[256];
+    const ssize_t got = ready > 0 ? read(fd, chunk, sizeof(chunk)) : 0;
+    if (got <= 0)
+      return std::string();
+    buffer->append(chunk, size_t(got));
+  }
+}
+
+/// Counts the key events of one key a widget receives, repeats apart.
+class KeyEvents : public QObject
+{
+public:
+  KeyEvents(QWidget *widget, int key) : myKey(key) { widget->installEventFilter(this); }
+  int releases = 0;
+  int markedRepeats = 0;
+
+  bool eventFilter(QObject *, QEvent *event) override
+  {
+    if (event->type() == QEvent::KeyRelease || event->type() == QEvent::KeyPress)
+    {
+      auto *key = static_cast<QKeyEvent *>(event);
+      if (key->key() == myKey && event->type() == QEvent::KeyRelease)
+        ++releases;
+      if (key->key() == myKey && key->isAutoRepeat())
+        ++markedRepeats;
+    }
+    return false;
+  }
+
+private:
+  int myKey;
+};
+} // namespace journey_robot
+
+// Up held on a real X server (ctest: FloorwrightXvfbView) with the server's
+// own key repeat: the robot is driven on all along and receives one stop,
+// after the key is let go.
+TEST(JourneyKeyRepeat, AKeyHeldOnTheXServerDrivesOnAndStopsOnce)
+{
+  if (QGuiApplication::platformName() != QLatin1String("xcb"))
+    GTEST_SKIP() << "runs on an X server (ctest: FloorwrightXvfbView)";
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(journey::showMainWindow()));
+  fwtest::TempDir root("fwe_journey_x_repeat");
+  root.write("plant.map", journey::plantMap());
+  journey::Fixture fixture;
+  const Driving driving = openDrivePalette(fixture, root.dir());
+  ASSERT_NE(nullptr, driving.palette);
+  KxQToolBarRobotDrive *palette = driving.palette;
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(palette));
+  QWidget *keys = palette->keyFocusWidget() != nullptr ? palette->keyFocusWidget() : palette;
+  // The X server sends the keys to the palette's window.
+  ASSERT_TRUE(waitFor(
+      [&]
+      {
+        palette->activateWindow();
+        keys->setFocus(Qt::OtherFocusReason);
+        return QApplication::focusWidget() == keys;
+      }));
+  KeyEvents seen(keys, Qt::Key_Up);
+  const size_t before = fixture.commandBodies("ratioDrive").size();
+
+  pid_t pid = -1;
+  int input = -1;
+  int output = -1;
+  // Debian's own interpreter, which has the X library module.
+  const std::string script = std::string(FW_EDITOR_SOURCE_DIR) + "/tests/hold_key_xtest.py";
+  ASSERT_TRUE(fwtest::spawnPiped("/usr/bin/python3", {script, "Up"}, &pid, &input, &output));
+  std::string buffer;
+  const std::string pressed = childLine(output, &buffer, 30000);
+  EXPECT_EQ("PRESSED 1", pressed) << "the X server's key repeat";
+  // The server repeats the held key: a release and a press each time.
+  const bool isRepeated = waitFor([&] { return seen.releases >= 30; }, 30000);
+  const std::string newline = "\n";
+  EXPECT_EQ(ssize_t(1), write(input, newline.data(), 1));
+  EXPECT_EQ("RELEASED", childLine(output, &buffer, 30000));
+  close(input);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  close(output);
+  ASSERT_TRUE(isRepeated) << seen.releases << " releases";
+  size_t count = 0;
+  const int stops = stopsOnceStopped(fixture, before, &count);
+  std::printf("held on the X server: %d releases (%d events marked as repeats), %zu drive "
+              "requests, %d stops\n",
+              seen.releases, seen.markedRepeats, count, stops);
+  EXPECT_EQ(1, stops);
+  driving.drive->setChecked(false);
+
+  ASSERT_TRUE(journey::disconnectRobot(driving.server, driving.robotId));
+  fixture.stop();
+  flushEvents();
 }

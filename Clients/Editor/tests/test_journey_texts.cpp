@@ -11,11 +11,13 @@
 #include "FWECore/FWEWindowKinds.h"
 #include "FWEMap/FWEEditDialogMapItem.h"
 #include "FWEMap/FWEEditMapWindow.h"
+#include "FWEMap/FWEMapErrorDialog.h"
 #include "KxQArgView/KxQConfigTabBox.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGoalData.h"
 #include "KxQGui/KxQMessageBox.h"
 #include "KxQGui/KxQPseudoTabWidget.h"
+#include "KxQGui/KxQPushButton.h"
 #include "KxQGui/KxQTabWidget.h"
 #include "KxQMap/KxQMap.h"
 #include "KxQMap/KxQMapData.h"
@@ -24,11 +26,13 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTextEdit>
 #include <QTest>
 #include <QToolButton>
 
@@ -212,6 +216,79 @@ TEST(JourneyTexts, FleetWordConfigTabsRouteBuilderTabsAndEditGoalBoxReadWhole)
 
   ASSERT_TRUE(journey::disconnectRobot(server, robotId));
   fixture.stop();
+  flushEvents();
+  EXPECT_TRUE(trap.isClean()) << trap.warnings().toStdString();
+}
+
+// A map with lines the program does not know opens with the error box; its
+// message reads whole, and still whole once "Details >>>" shows the lines,
+// in the main window at its first size and maximised. The pictures stay in
+// the build folder's journeys/ (map_error_box_*.png).
+TEST(JourneyTexts, TheMapErrorBoxReadsWholeWithItsDetails)
+{
+  journeyapp::startApplication();
+  FWEMainWindow *main = mainWin();
+  journeyapp::WarningTrap trap;
+  fwtest::TempDir root("fwe_journey_error_box");
+  std::string text = journey::plantMap();
+  text.insert(text.find("DATA"), "UnknownKeyword: kept as it was\nStrange: line two\n");
+  for (bool isMaximised : {false, true})
+  {
+    SCOPED_TRACE(isMaximised);
+    main->showNormal();
+    main->resize(1000, 600);
+    if (isMaximised)
+      main->showMaximized();
+    flushEvents();
+    const QString name =
+        isMaximised ? QStringLiteral("strange_max.map") : QStringLiteral("strange.map");
+    const QString path = QString::fromStdString(root.write(name.toStdString(), text));
+    FWEEditMapWindow *map = journeyapp::openMap(path);
+    ASSERT_NE(nullptr, map);
+    FWEMapErrorDialog *box = nullptr;
+    ASSERT_TRUE(waitFor(
+        [&]
+        {
+          box = map->findChild<FWEMapErrorDialog *>();
+          return box != nullptr && box->isVisible();
+        }));
+    // The message's label, and what of it shows: the whole height its
+    // text needs at its width.
+    QLabel *message = nullptr;
+    for (QLabel *label : box->findChildren<QLabel *>())
+      if (label->text().contains(QStringLiteral("robot administrator")))
+        message = label;
+    ASSERT_NE(nullptr, message);
+    auto cutOf = [&]
+    {
+      const int need = message->heightForWidth(message->width());
+      return message->isVisible() && message->height() >= need
+                 ? std::string()
+                 : "the message shows " + std::to_string(message->height()) + " of " +
+                       std::to_string(need) + " pixels";
+    };
+    flushEvents();
+    EXPECT_EQ("", cutOf()) << "before the details";
+    ASSERT_NE(nullptr, box->detailsButton());
+    EXPECT_EQ(QStringLiteral("Details >>>"), box->detailsButton()->text());
+    QTest::mouseClick(box->detailsButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return box->detailsView()->isVisible(); }));
+    flushEvents();
+    EXPECT_EQ("", cutOf()) << "with the details";
+    EXPECT_TRUE(box->detailsView()->toPlainText().contains(QStringLiteral("UnknownKeyword")));
+    EXPECT_GE(box->detailsView()->height(), box->detailsView()->minimumSizeHint().height());
+    box->grab().save(journeyapp::artefactFolder() +
+                     (isMaximised ? QStringLiteral("/map_error_box_maximised.png")
+                                  : QStringLiteral("/map_error_box.png")));
+    QTest::mouseClick(box->detailsButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return !box->detailsView()->isVisible(); }));
+    flushEvents();
+    EXPECT_EQ("", cutOf()) << "after the details";
+    box->close();
+    map->close();
+    ASSERT_TRUE(waitFor([] { return journey::openEditWindows().isEmpty(); }));
+  }
+  main->showNormal();
   flushEvents();
   EXPECT_TRUE(trap.isClean()) << trap.warnings().toStdString();
 }

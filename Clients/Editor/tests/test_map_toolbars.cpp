@@ -282,8 +282,12 @@ protected:
 
 TEST_F(FWEMapToolBarsTest, ThePaneToolBarOpensWithItsButtonsByCase)
 {
+  // Room for all the buttons (a narrower bar has one Pan button for four).
+  FWEMainWindow::getIt()->resize(1600, 900);
   FWEEditMapWindow *window = open(writeMap("case.map"));
   ASSERT_NE(nullptr, window);
+  window->showMaximized();
+  flushEvents();
   FWEToolBarEditableMap *bar = toolBarOf(window);
   ASSERT_NE(nullptr, bar);
   EXPECT_EQ(QStringLiteral("FWEToolBarEditableMap"), bar->objectName());
@@ -350,8 +354,11 @@ TEST_F(FWEMapToolBarsTest, ThePaneToolBarOpensWithItsButtonsByCase)
 
 TEST_F(FWEMapToolBarsTest, ZoomStepsPanStepsAndTrackingDisableTheUncheckedPanToggle)
 {
+  FWEMainWindow::getIt()->resize(1600, 900);
   FWEEditMapWindow *window = open(writeMap("zoom.map"));
   ASSERT_NE(nullptr, window);
+  window->showMaximized();
+  flushEvents();
   FWEToolBarEditableMap *bar = toolBarOf(window);
   ASSERT_NE(nullptr, bar);
   KxQMapViewWidget *view = window->mapViewWidget();

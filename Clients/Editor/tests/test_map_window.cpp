@@ -494,6 +494,10 @@ TEST_F(FWEMapWindowTest, AClosedWindowLeavesNoItemsPictureJobsOrLabels)
     ~AutoDelete() { KxQEnv::getIt()->setAutoDeleteMapData(was); }
   } autoDelete;
   ASSERT_TRUE(waitFor([] { return KxQMapTileCache::heldJobCount() == 0; }, 30000));
+  // A window closed by an earlier test may still drop its labels when its
+  // map goes: none are left before this window's own are measured.
+  ASSERT_TRUE(waitFor([] { return KxQMapPose::labelMeasureCount() == 0; }, 30000))
+      << KxQMapPose::labelMeasureCount() << " labels left by an earlier test";
   const MapCounts before;
   for (int round = 0; round < 2; ++round)
   {
@@ -509,6 +513,16 @@ TEST_F(FWEMapWindowTest, AClosedWindowLeavesNoItemsPictureJobsOrLabels)
       view->repaint();
     }
     EXPECT_GT(MapCounts().tiles, before.tiles + 100);
+    // The goals' labels are measured (by the paints or ahead of them) before
+    // the close, so that their going below is seen.
+    ASSERT_TRUE(waitFor(
+        [&]
+        {
+          view->repaint();
+          return KxQMapPose::labelMeasureCount() > 0;
+        },
+        30000))
+        << "the goals' labels are measured";
 
     ASSERT_TRUE(closeAndWait(window));
     EXPECT_TRUE(waitFor([&] { return MapCounts().isAtMost(before); }, 30000))

@@ -657,11 +657,13 @@ const char *const ROBOT_MAP =
     "0 0\n"
     "20000 20000\n";
 
-std::vector<std::string> dialogRobotNames(bool isIndexed, bool isPausing)
+std::vector<std::string> dialogRobotNames(bool isIndexed, bool isPausing, bool hasRouteGoal)
 {
   std::vector<std::string> names = {
-      "update",        "stop",   "gotoGoal",      "executeMacro",     "patrolRouteCount",
-      "switchToRoute", "patrol", "gotoRouteGoal", "resumePatrolRoute"};
+      "update",           "stop",          "gotoGoal", "executeMacro",
+      "patrolRouteCount", "switchToRoute", "patrol",   "resumePatrolRoute"};
+  if (hasRouteGoal)
+    names.push_back("gotoRouteGoal");
   if (isIndexed)
     names.push_back("gotoIndexedRouteGoal");
   if (isPausing)
@@ -679,12 +681,14 @@ protected:
     flushEvents();
   }
 
-  void connectRobot(bool isIndexed, bool isPausing)
+  void connectRobot(bool isIndexed, bool isPausing, bool hasRouteGoal = true)
   {
     // The real pictures, so that the in-progress mark is an icon.
-    mySavedIconPath = KxQEnv::getIt()->iconPath();
+    if (mySavedIconPath.isNull())
+      mySavedIconPath = KxQEnv::getIt()->iconPath();
     KxQEnv::getIt()->setIconPath(QStringLiteral(FW_EDITOR_SOURCE_DIR "/../../resources/icons/"));
-    link.reset(new AppLink(dialogRobotNames(isIndexed, isPausing), TASKS_ROBOT_ID, "Patroller"));
+    link.reset(new AppLink(dialogRobotNames(isIndexed, isPausing, hasRouteGoal), TASKS_ROBOT_ID,
+                           "Patroller"));
     maps.reset(new fwtest::MapDownloadService(link->server, {"getMapBinary"}));
     service.reset(new RobotTaskService(
         link->server, {"getRoutes", "patrolInProgress", "patrolResumable", "traceTasks"}));
@@ -902,26 +906,43 @@ TEST(FWETaskListBoxIcon, ScalesByAWholeFactorOnlyForALargeFont)
   EXPECT_EQ(QSize(30, 48), FWETaskListBox::scaledInProgressPixmap(icon, 70).size());
 }
 
+// Go To on R1's second goal, from the Routes window's button: a robot
+// without indexed goals gets the route goal by name; one without either
+// route command gets the goal itself.
 TEST_F(FWETaskDialogsRobotTest, ARobotWithoutIndexedGoalsGetsTheRouteGoalByName)
 {
-  connectRobot(false, false);
-  FWETasksDialog *dialog = openDialog(FWEActionsRobotTools::ROUTES_DIALOG);
-  ASSERT_NE(nullptr, dialog);
-  FWETasksGoalsBox *box = dialog->goalsBox();
-  ASSERT_TRUE(waitFor([&] { return listEntries(box).size() == 3; }));
-  selectEntry(box, "R1");
-  FWETaskTreeView *view = box->taskTreeView();
-  const QModelIndex r1 = view->model()->index(0, 0, view->rootIndex());
-  const QModelIndex g2 = view->model()->index(1, 0, r1);
-  ASSERT_EQ(QStringLiteral("G2"), g2.data().toString());
-  view->selectionModel()->select(g2,
-                                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-  link->robot.clearCommands();
-  box->handleGoToClicked();
-  const auto sent = sentUntilStop();
-  ASSERT_EQ(2u, sent.size());
-  EXPECT_EQ("gotoRouteGoal", sent[1].name);
-  EXPECT_EQ((std::vector<std::string>{"G2"}), stringsOfBody(sent[1].body));
+  for (bool hasRouteGoal : {true, false})
+  {
+    SCOPED_TRACE(hasRouteGoal);
+    connectRobot(false, false, hasRouteGoal);
+    FWETasksDialog *dialog = openDialog(FWEActionsRobotTools::ROUTES_DIALOG);
+    ASSERT_NE(nullptr, dialog);
+    FWETasksGoalsBox *box = dialog->goalsBox();
+    ASSERT_TRUE(waitFor([&] { return listEntries(box).size() == 3; }));
+    selectEntry(box, "R1");
+    FWETaskTreeView *view = box->taskTreeView();
+    const QModelIndex r1 = view->model()->index(0, 0, view->rootIndex());
+    const QModelIndex g2 = view->model()->index(1, 0, r1);
+    ASSERT_EQ(QStringLiteral("G2"), g2.data().toString());
+    view->selectionModel()->select(g2,
+                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    flushEvents();
+    ASSERT_TRUE(box->goToButton()->isEnabled());
+    link->robot.clearCommands();
+    QTest::mouseClick(box->goToButton(), Qt::LeftButton);
+    const auto sent = sentUntilStop();
+    ASSERT_EQ(hasRouteGoal ? 2u : 1u, sent.size());
+    EXPECT_EQ(hasRouteGoal ? "gotoRouteGoal" : "gotoGoal", sent.back().name);
+    EXPECT_EQ((std::vector<std::string>{"G2"}), stringsOfBody(sent.back().body));
+    // The next case's robot and window.
+    delete dialog;
+    actions.reset();
+    link.reset();
+    maps.reset();
+    service.reset();
+    kxqtest::clearToolkits();
+    flushEvents();
+  }
 }
 
 TEST_F(FWETaskDialogsRobotTest, APausingRobotNeverLoopsAndResumeFollowsTheRoute)

@@ -6,6 +6,7 @@
 #include <QDockWidget>
 #include <QList>
 #include <QMainWindow>
+#include <QPoint>
 #include <QPointer>
 #include <QString>
 
@@ -47,14 +48,19 @@ public:
   QMainWindow *mainWindow() const { return myMainWindow.data(); }
   /// The child that holds the keyboard focus for the palette; none here.
   virtual QWidget *keyFocusWidget();
-  /// Shows the palette. The first time, and whenever it lies on no screen,
-  /// it opens beside the window it belongs to: right of the window's top
-  /// right corner, or just inside it where the screen ends, and always
-  /// inside the screen.
-  void openBeside(QWidget *window);
+  /// Shows the palette. Until the user moves it, and whenever it lies on no
+  /// screen, it opens beside the window it belongs to: right of the window's top
+  /// right corner, else left of its top left corner, else under its right
+  /// end (below its top-level window); where the screen has room on no side,
+  /// inside the top
+  /// right corner of free (a part of the window with no controls, such as
+  /// its map) when given, else just inside the window where the screen
+  /// ends; always inside the screen.
+  void openBeside(QWidget *window, QWidget *free = nullptr);
   /// A main window's dock: opened beside window when it is a palette
   /// (beside fallback when window is null), shown otherwise.
-  static void openBeside(QDockWidget *bar, QWidget *window, QWidget *fallback);
+  static void openBeside(QDockWidget *bar, QWidget *window, QWidget *fallback,
+                         QWidget *free = nullptr);
 
 public slots:
   virtual void dock();
@@ -89,6 +95,8 @@ private:
 
   bool myIsAutoRepeat;
   bool myIsPlaced = false;
+  /// Where it was placed last; a palette found elsewhere was moved by hand.
+  QPoint myPlacedAt;
   QString myName;
   QList<ButtonEntry> myButtons;
   QPointer<QMainWindow> myMainWindow;

@@ -37,6 +37,7 @@ public:
   void invokeFocusChanged(bool hasFocus) override;
   /// True exactly while a handler fits the robot.
   bool isDriveAvailable() override;
+  bool isReleasePending() const override;
 
   /// Requires the modifier chord on all six direction keys of every handler.
   virtual void setKeyModifiers(int modifiers);

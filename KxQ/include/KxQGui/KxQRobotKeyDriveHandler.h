@@ -3,12 +3,14 @@
 
 #include "KxQCore/KxQHasModifiableRobotId.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QTime>
 
 class KxQRobotCommander;
+class QTimer;
 class KxQRobotCommanderUserPrefs;
 
 /// Turns six direction keys into drive requests for one robot: every change
@@ -16,6 +18,10 @@ class KxQRobotCommanderUserPrefs;
 /// release a stop. Directions: 0 forward, 1 reverse, 2 turn right, 3 turn
 /// left, 4 sideways right, 5 sideways left. This handler drives with
 /// "driveJoystick" velocities; the ratio handlers derive from it.
+///
+/// A release takes effect only when no press of the same key follows within
+/// RELEASE_WINDOW ms: a window system's key repeat sends a release and a
+/// press at once for a held key, and does not always mark them as repeats.
 class KxQRobotKeyDriveHandler : public QObject, public KxQHasModifiableRobotId
 {
   Q_OBJECT
@@ -23,7 +29,8 @@ class KxQRobotKeyDriveHandler : public QObject, public KxQHasModifiableRobotId
 public:
   enum
   {
-    DIRECTION_COUNT = 6
+    DIRECTION_COUNT = 6,
+    RELEASE_WINDOW = 40
   };
 
   KxQRobotKeyDriveHandler(int robotId, bool isFollowingCurrentRobot);
@@ -47,6 +54,8 @@ public:
   virtual bool isDriveAvailable();
   /// Whether the direction is held.
   bool isKeyPressed(int direction) const;
+  /// Whether a release waits for its window to pass.
+  virtual bool isReleasePending() const;
 
 signals:
   void directionKeyPressed(int direction);
@@ -82,6 +91,10 @@ protected:
   bool isOffered(int commandId) const;
   bool hasLateralTrans() const;
   void setLastDriveTime();
+  /// Lets go of a held direction: drives on with the other held keys or stops.
+  void releaseDirection(int direction);
+  /// Forgets the releases that wait.
+  void clearPendingReleases();
 
   int myRobotId;
   int myModifierMask;
@@ -90,6 +103,14 @@ protected:
   bool myAreKeysPressed[DIRECTION_COUNT];
   QTime myLastDriveTime;
   QPointer<KxQRobotCommander> myCommander;
+
+private:
+  void handleReleaseTimeout();
+
+  /// When each waiting release takes effect (myClock's time), -1 for none.
+  qint64 myReleaseDue[DIRECTION_COUNT];
+  QElapsedTimer myClock;
+  QTimer *myReleaseTimer;
 };
 
 #endif // KXQROBOTKEYDRIVEHANDLER_H

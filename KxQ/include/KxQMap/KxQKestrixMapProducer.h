@@ -61,6 +61,9 @@ public:
   virtual bool isMapEditable();
   /// The lines and objects of the last load that did not turn into map data.
   virtual QStringList unparsedLines();
+  /// Why the last read refused the file for a line too long for a map line
+  /// (which line and why); empty otherwise. GUI thread.
+  QString readLineError() const { return myReadLineError; }
   virtual KxQArgInfo *findInfoParser(const QString &infoType, const QString &keyword);
   /// Replaces the core map object by an empty one.
   virtual void createKestrixMap();
@@ -184,6 +187,7 @@ protected:
   std::string mySourceFileName;
   std::string myLogPrefix;
   KxMapSimple *myKestrixMap;
+  QString myReadLineError;
   KxQKestrixMapProducerImpl *myImpl;
 
 private:

@@ -133,10 +133,12 @@ QWidget *KxQPaletteToolBar::keyFocusWidget()
   return nullptr;
 }
 
-void KxQPaletteToolBar::openBeside(QWidget *window)
+void KxQPaletteToolBar::openBeside(QWidget *window, QWidget *free)
 {
   const bool isLost = QGuiApplication::screenAt(frameGeometry().center()) == nullptr;
-  if (window != nullptr && (!myIsPlaced || isLost))
+  // Placed again each time until the user moves it: the window may have
+  // grown over the place since.
+  if (window != nullptr && (!myIsPlaced || isLost || pos() == myPlacedAt))
   {
     // Left alone, a new floating window opens at the screen's corner, over
     // the main window's menu bar. Its size is the one it shows with: a
@@ -151,22 +153,45 @@ void KxQPaletteToolBar::openBeside(QWidget *window)
     const QRect area = screen != nullptr ? screen->availableGeometry() : owner;
     const QSize size = frameGeometry().size();
     int x = owner.right() + 1 + PLACE_GAP;
+    int top = owner.top();
     if (x + size.width() - 1 > area.right())
-      x = owner.right() + 1 - size.width();
+    {
+      const int left = owner.left() - PLACE_GAP - size.width();
+      // Under the window's top-level window (its status bar included).
+      const int below = window->window()->frameGeometry().bottom() + 1 + PLACE_GAP;
+      if (left >= area.left())
+        x = left;
+      else if (below + size.height() - 1 <= area.bottom())
+      {
+        x = owner.right() + 1 - size.width();
+        top = below;
+      }
+      else if (free != nullptr && free->isVisible())
+      {
+        // Over the free part's corner, clear of the window's tool bars.
+        const QRect inside(free->mapToGlobal(QPoint(0, 0)), free->size());
+        x = inside.right() + 1 - PLACE_GAP - size.width();
+        top = inside.top() + PLACE_GAP;
+      }
+      else
+        x = owner.right() + 1 - size.width();
+    }
     x = qMax(area.left(), qMin(x, area.right() + 1 - size.width()));
-    const int y = qMax(area.top(), qMin(owner.top(), area.bottom() + 1 - size.height()));
+    const int y = qMax(area.top(), qMin(top, area.bottom() + 1 - size.height()));
     move(x, y);
+    myPlacedAt = QPoint(x, y);
     myIsPlaced = true;
   }
   show();
 }
 
-void KxQPaletteToolBar::openBeside(QDockWidget *bar, QWidget *window, QWidget *fallback)
+void KxQPaletteToolBar::openBeside(QDockWidget *bar, QWidget *window, QWidget *fallback,
+                                   QWidget *free)
 {
   if (bar == nullptr)
     return;
   if (auto *palette = qobject_cast<KxQPaletteToolBar *>(bar))
-    palette->openBeside(window != nullptr ? window : fallback);
+    palette->openBeside(window != nullptr ? window : fallback, window != nullptr ? free : nullptr);
   else
     bar->show();
 }

@@ -127,6 +127,11 @@ bool KxQRobotKeyDriveController::isDriveAvailable()
   return myCurrentHandler != nullptr;
 }
 
+bool KxQRobotKeyDriveController::isReleasePending() const
+{
+  return myCurrentHandler != nullptr && myCurrentHandler->isReleasePending();
+}
+
 void KxQRobotKeyDriveController::setKeyModifiers(int modifiers)
 {
   for (KxQRobotKeyDriveHandler *handler : myHandlers)

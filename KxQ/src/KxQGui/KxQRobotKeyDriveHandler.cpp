@@ -10,6 +10,7 @@
 #include "KxQRobot/KxQRobotToolkit.h"
 
 #include <QEvent>
+#include <QTimer>
 #include <QtDebug>
 
 #include <cstdlib>
@@ -22,14 +23,20 @@ const int KEY_DRIVE_DEFAULT_KEYS[KxQRobotKeyDriveHandler::DIRECTION_COUNT] = {
 } // namespace
 
 KxQRobotKeyDriveHandler::KxQRobotKeyDriveHandler(int robotId, bool isFollowingCurrentRobot)
-    : myRobotId(KxQ::NULL_ROBOT_ID), myModifierMask(int(Qt::KeyboardModifierMask))
+    : myRobotId(KxQ::NULL_ROBOT_ID), myModifierMask(int(Qt::KeyboardModifierMask)),
+      myReleaseTimer(new QTimer(this))
 {
   for (int d = 0; d < DIRECTION_COUNT; ++d)
   {
     myKeys[d] = KEY_DRIVE_DEFAULT_KEYS[d];
     myKeyModifiers[d] = 0;
     myAreKeysPressed[d] = false;
+    myReleaseDue[d] = -1;
   }
+  myClock.start();
+  myReleaseTimer->setObjectName(QStringLiteral("KeyDriveReleaseTimer"));
+  myReleaseTimer->setSingleShot(true);
+  connect(myReleaseTimer, &QTimer::timeout, this, &KxQRobotKeyDriveHandler::handleReleaseTimeout);
   takeRobotId(robotId);
   if (isFollowingCurrentRobot)
     KxQEnv::getIt()->addRobotIdListener(this);
@@ -199,6 +206,8 @@ void KxQRobotKeyDriveHandler::doKeyPressed(const QObject *src, const QString &te
       doKeyReleased(src, text, myKeyModifiers[e], key);
     return;
   }
+  // A press that follows a release of the key at once is the key held.
+  myReleaseDue[d] = -1;
   if (!myAreKeysPressed[d])
   {
     myAreKeysPressed[d] = true;
@@ -221,6 +230,53 @@ void KxQRobotKeyDriveHandler::doKeyReleased(const QObject *src, const QString &t
     qDebug("KxQRobotKeyDriveHandler::doKeyReleased() not myAreKeysPressed (%i)", d);
     return;
   }
+  if (myReleaseDue[d] >= 0)
+    return;
+  myReleaseDue[d] = myClock.elapsed() + RELEASE_WINDOW;
+  if (!myReleaseTimer->isActive())
+    myReleaseTimer->start(RELEASE_WINDOW);
+}
+
+bool KxQRobotKeyDriveHandler::isReleasePending() const
+{
+  for (qint64 due : myReleaseDue)
+    if (due >= 0)
+      return true;
+  return false;
+}
+
+void KxQRobotKeyDriveHandler::clearPendingReleases()
+{
+  for (qint64 &due : myReleaseDue)
+    due = -1;
+  myReleaseTimer->stop();
+}
+
+void KxQRobotKeyDriveHandler::handleReleaseTimeout()
+{
+  const qint64 now = myClock.elapsed();
+  qint64 next = -1;
+  for (int d = 0; d < DIRECTION_COUNT; ++d)
+  {
+    if (myReleaseDue[d] < 0)
+      continue;
+    if (myReleaseDue[d] <= now)
+    {
+      myReleaseDue[d] = -1;
+      if (isDriveAvailable())
+        releaseDirection(d);
+    }
+    else if (next < 0 || myReleaseDue[d] < next)
+      next = myReleaseDue[d];
+  }
+  if (next >= 0)
+    myReleaseTimer->start(int(next - now));
+}
+
+void KxQRobotKeyDriveHandler::releaseDirection(int d)
+{
+  if (d < 0 || d >= DIRECTION_COUNT || !myAreKeysPressed[d])
+    return;
   qDebug("KxQRobotKeyDriveHandler::doKeyReleased() resetting key pressed d = %i", d);
   myAreKeysPressed[d] = false;
   emit directionKeyReleased(d);
@@ -239,6 +295,8 @@ void KxQRobotKeyDriveHandler::doKeyReleased(const QObject *src, const QString &t
 
 bool KxQRobotKeyDriveHandler::isAnyKeyPressed(bool isReset)
 {
+  if (isReset)
+    clearPendingReleases();
   bool isAny = false;
   for (int d = 0; d < DIRECTION_COUNT; ++d)
   {

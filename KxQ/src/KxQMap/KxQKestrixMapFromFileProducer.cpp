@@ -134,8 +134,9 @@ void KxQKestrixMapFromFileProducer::readData()
     qDebug("KxQKestrixMapFromFileProducer::readData(%i) error reading %s", myRobotId,
            myFileName.c_str());
     QCoreApplication::postEvent(
-        this,
-        new KxQEmitSignalEvent(SIGNAL_READ_FAILED, new QVariant(QString::fromUtf8(errorBuffer))));
+        this, new KxQEmitSignalEvent(
+                  SIGNAL_READ_FAILED, new QVariant(QString::fromUtf8(errorBuffer)),
+                  new QVariant(QString::fromStdString(myKestrixMap->getReadLineError()))));
   }
 }
 
@@ -153,6 +154,7 @@ void KxQKestrixMapFromFileProducer::customEvent(QEvent *event)
     return;
   if (signalEvent->mySignalCode == SIGNAL_READ_DONE)
   {
+    myReadLineError.clear();
     myReadWarning = signalEvent->myArg1 != nullptr ? signalEvent->myArg1->toString() : QString();
     beginLoad();
     applyReadSlice();
@@ -161,6 +163,7 @@ void KxQKestrixMapFromFileProducer::customEvent(QEvent *event)
   {
     if (signalEvent->myArg1 == nullptr)
       return;
+    myReadLineError = signalEvent->myArg2 != nullptr ? signalEvent->myArg2->toString() : QString();
     if (KxQMapData *map = mapData())
       map->postReadComplete(false, signalEvent->myArg1->toString());
   }

@@ -97,6 +97,10 @@ public:
   /// longer than MAX_LINE_LENGTH): which line, its length, the limit; empty
   /// otherwise.
   const std::string &getWriteLineError() const { return myWriteLineError; }
+  /// Why the last readFile refused the file for a line longer than a map
+  /// line holds, as read or as it would be written: which line and why;
+  /// empty otherwise. Read it after readFile, on the thread that read.
+  const std::string &getReadLineError() const { return myReadLineError; }
   KxUtil::FileStatus getReadFileStat() override { return myReadFileStat; }
   bool getMapId(KxMapId *mapId, bool isInternalCall = false) override;
   bool calculateChecksum(unsigned char *digestBuffer, size_t digestBufferLength) override;
@@ -351,6 +355,7 @@ protected:
   std::thread myReplacedCloser;
   std::string myWriteReason;
   std::string myWriteLineError;
+  std::string myReadLineError;
   std::unique_ptr<ReadForm> myReadForm;
 };
 

@@ -403,6 +403,7 @@ bool KxMapSimple::readFile(const char *fileName, char *errorBuffer, size_t error
   KxLog::log(KxLog::Normal, "KxMapSimple::readFile() reading %s", fileName);
   std::lock_guard<KxMutex> guard(myMutex);
   myIsReadingFile = true;
+  myReadLineError.clear();
   clearParts(true);
   myReadForm.reset();
   ReadState read(fileName, errorBuffer, errorBufferLength);
@@ -586,6 +587,10 @@ void KxMapSimple::readHeader(ReadState &read)
   {
     const int lineNumber = myLoadingParser->getLineNumber();
     const std::string what = KxMapText::objectName(longObject->getType(), longObject->getName());
+    myReadLineError = "Line " + std::to_string(lineNumber) + ": " + what +
+                      " would be saved as a line of " + std::to_string(longObjectLength) +
+                      " characters, longer than the " + std::to_string(MAX_LINE_LENGTH) +
+                      " characters a map line holds.";
     writeError(read.errorBuffer, read.errorBufferLength,
                "Map invalid: '%s' not a valid map (Line %d: %s would be saved as a line of %zu "
                "characters, longer than the %d characters a map line holds)",
@@ -600,6 +605,9 @@ void KxMapSimple::readHeader(ReadState &read)
   // Before the category line the file is no map (see reportNotAMap).
   if (isTooLong && myLoadingGotMapCategory)
   {
+    myReadLineError = "Line " + std::to_string(myLoadingParser->getLineNumber() + 1) +
+                      " is longer than the " + std::to_string(MAX_LINE_LENGTH) +
+                      " characters a map line holds.";
     writeError(read.errorBuffer, read.errorBufferLength,
                "Map invalid: '%s' not a valid map (Line %d: longer than the %d characters a map "
                "line holds)",

@@ -2,6 +2,7 @@
 #define FWEMAPERRORDIALOG_H
 
 #include <QDialog>
+#include <QSize>
 
 class KxQLabel;
 class KxQMapData;
@@ -39,6 +40,8 @@ private:
   QTextEdit *myDetailsView;
   KxQPushButton *myDetailsButton;
   KxQPushButton *myOkButton;
+  /// The size before the details were shown, taken back when they go.
+  QSize mySizeWithoutDetails;
 };
 
 #endif // FWEMAPERRORDIALOG_H

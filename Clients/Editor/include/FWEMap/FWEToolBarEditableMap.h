@@ -10,7 +10,8 @@ class FWEWidgetActionItemAtRobot;
 class FWEWidgetActionShowRobot;
 
 /// The tool bar of a map window's map pane: the map tool bar with four pan
-/// buttons while no robot is shown, Item at Robot and Show Robot.
+/// buttons while no robot is shown (the single Pan button where the bar is
+/// too narrow for them), Item at Robot and Show Robot.
 class FWEToolBarEditableMap : public FWEToolBarMapBase
 {
   Q_OBJECT
@@ -26,6 +27,10 @@ public:
   FWEWidgetActionShowRobot *showRobotAction() const { return myShowRobotAction; }
   /// Up, Down, Left and Right.
   QList<QAction *> panActions() const;
+  /// The width the bar takes with the four pan buttons where they are
+  /// wanted (they give way to the single Pan button where the bar is
+  /// narrower).
+  int wholeWidth();
 
 public slots:
   void setRobotId(int robotId) override;
@@ -40,8 +45,14 @@ public slots:
 protected slots:
   virtual void handleCanDrawChanged(bool b);
 
+protected:
+  bool event(QEvent *event) override;
+
 private:
   void panView(int direction);
+  /// Shows the four pan buttons where they are wanted and fit, else the
+  /// Pan button.
+  void fitPanButtons();
 
   QPointer<FWEEditMapWindow> myMapWindowPtr;
   FWEWidgetActionItemAtRobot *myItemAtRobotAction;
@@ -50,6 +61,8 @@ private:
   QAction *myPanUpAction;
   QAction *myPanLeftAction;
   QAction *myPanDownAction;
+  bool myArePanButtonsWanted = true;
+  bool myIsFitting = false;
 };
 
 #endif // FWETOOLBAREDITABLEMAP_H

@@ -447,7 +447,7 @@ void FWEPaneFleet::handleDriveToggled(bool isOn)
     myDriveToolBar->hide();
     return;
   }
-  myDriveToolBar->openBeside(fleetWindow());
+  myDriveToolBar->openBeside(fleetWindow(), myMapView);
   myDriveToolBar->activateWindow();
   myDriveToolBar->setFocus(Qt::OtherFocusReason);
 }
@@ -457,7 +457,7 @@ void FWEPaneFleet::handlePanPaletteButtonToggled(bool isOn)
   if (myPanPalette.isNull())
     return;
   if (isOn)
-    myPanPalette->openBeside(fleetWindow());
+    myPanPalette->openBeside(fleetWindow(), myMapView);
   else
     myPanPalette->hide();
 }

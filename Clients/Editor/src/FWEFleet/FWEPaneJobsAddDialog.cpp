@@ -184,6 +184,8 @@ FWEPaneJobsAddDialog::FWEPaneJobsAddDialog(QObject *, QWidget *parent)
   {
     auto *button = new QPushButton(text, this);
     button->setObjectName(QString::fromLatin1(name));
+    // Enter submits the job; it never edits the segments.
+    button->setAutoDefault(false);
     buttons->addWidget(button);
     return button;
   };
@@ -214,6 +216,7 @@ FWEPaneJobsAddDialog::FWEPaneJobsAddDialog(QObject *, QWidget *parent)
   auto *buttonBox = new QDialogButtonBox(QDialogButtonBox::Cancel, this);
   buttonBox->setObjectName(QStringLiteral("buttonBox"));
   mySubmitButton = buttonBox->addButton(tr("Submit"), QDialogButtonBox::ActionRole);
+  mySubmitButton->setDefault(true);
   connect(buttonBox, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttonBox, &QDialogButtonBox::rejected, this, &QDialog::reject);
   bottom->addWidget(buttonBox);

@@ -335,8 +335,12 @@ void FWEActionsMapInsert::showInsertToolBar()
   QDockWidget *bar = main->insertToolBar();
   if (!KXQ_ASSERT_TEXT(bar != nullptr, "toolBar != NULL", UNIT))
     return;
-  // Beside the map the insert goes into, or the windows' area without one.
-  KxQPaletteToolBar::openBeside(bar, myEditWindowPtr.data(), main->mdiArea());
+  // Beside the map the insert goes into, or the windows' area without one;
+  // where the screen has no room beside it, over the map's corner, clear of
+  // the window's tool bar.
+  KxQPaletteToolBar::openBeside(bar, myEditWindowPtr.data(), main->mdiArea(),
+                                myEditWindowPtr.isNull() ? nullptr
+                                                         : myEditWindowPtr->mapViewWidget());
 }
 
 void FWEActionsMapInsert::hideInsertToolBar()

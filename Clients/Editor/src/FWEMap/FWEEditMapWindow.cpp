@@ -30,6 +30,8 @@
 #include "FWEMap/FWEMapDataSaver.h"
 #include "FWEMap/FWEMapDataZmpFlavor.h"
 #include "FWEMap/FWEMapErrorDialog.h"
+#include "FWEMap/FWEToolBarEditableMap.h"
+#include "KxQMap/KxQKestrixMapProducer.h"
 #include "FWEMap/FWEMapView.h"
 #include "FWEMap/FWEMapTaskPane.h"
 #include "FWEMap/FWEMapViewEditableModeManager.h"
@@ -391,7 +393,11 @@ void balancePaneWidths(FWEEditMapWindow *window)
   int mapNeed = qMax(paneMap->minimumSizeHint().width(), paneMap->minimumWidth());
   if (QToolBar *bar = paneMap->toolBar())
     if (bar->isVisibleTo(paneMap))
-      mapNeed = qMax(mapNeed, bar->sizeHint().width());
+    {
+      // All its buttons, the four pan buttons too where they gave way.
+      FWEToolBarEditableMap *mapBar = paneMap->mapToolBar();
+      mapNeed = qMax(mapNeed, mapBar == bar ? mapBar->wholeWidth() : bar->sizeHint().width());
+    }
   const int tabWant = tabBox->sizeHint().width();
   const int tabMin = qMax(tabBox->minimumSizeHint().width(), tabBox->minimumWidth());
   int &map = sizes[mapIndex];
@@ -1375,12 +1381,21 @@ void FWEEditMapWindow::applyMapDataRead(bool isSuccess, const QString &errorMsg)
   QString message = errorMsg;
   if (!message.endsWith(QLatin1Char('.')))
     message += QLatin1Char('.');
-  const QString hint =
-      tr("You may need to upgrade to a more recent version of %1.").arg(env->appName());
+  // A line longer than a map line holds cannot be saved by any version:
+  // the box names the line and its cause alone.
+  auto *producer =
+      data != nullptr ? qobject_cast<KxQKestrixMapProducer *>(data->mapProducer()) : nullptr;
+  const QString lineError = producer != nullptr ? producer->readLineError() : QString();
+  const QString text =
+      !lineError.isEmpty()
+          ? tr("An error occurred while opening \"%1\".\n\n%2").arg(editWindowName(), lineError)
+          : tr("An error occurred while opening \"%1\".  %2\n\n(%3)")
+                .arg(editWindowName(),
+                     tr("You may need to upgrade to a more recent version of %1.")
+                         .arg(env->appName()),
+                     message);
   // The session may end while the box is up, and this window with it.
-  if (!showWarning(tr("An error occurred while opening \"%1\".  %2\n\n(%3)")
-                       .arg(editWindowName(), hint, message),
-                   tr("OK")))
+  if (!showWarning(text, tr("OK")))
     return;
   if (!isCloseRequested() && !isClosing())
   {

@@ -6,6 +6,7 @@
 #include "KxQMap/KxQMapData.h"
 
 #include <QHBoxLayout>
+#include <QLayout>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -100,6 +101,24 @@ void FWEMapErrorDialog::showExtension(bool isShow)
 {
   if (myDetailsButton != nullptr)
     myDetailsButton->setText(isShow ? tr("Details <<<") : tr("Details >>>"));
-  if (myDetailsView != nullptr)
-    myDetailsView->setVisible(isShow);
+  if (myDetailsView == nullptr || myDetailsView->isVisible() == isShow)
+    return;
+  if (isShow)
+    mySizeWithoutDetails = size();
+  myDetailsView->setVisible(isShow);
+  // A window's minimum size leaves out the height its word-wrapped message
+  // needs at its width: the window grows to hold the message and the list,
+  // else the list takes its height from the message and cuts its end.
+  QLayout *box = layout();
+  box->activate();
+  if (!isShow)
+  {
+    if (mySizeWithoutDetails.isValid())
+      resize(mySizeWithoutDetails);
+    return;
+  }
+  const int need =
+      box->hasHeightForWidth() ? box->totalHeightForWidth(width()) : box->totalSizeHint().height();
+  if (height() < need)
+    resize(width(), need);
 }

@@ -289,7 +289,7 @@ void FWEPaneMap::handlePanPaletteToggled(bool isOn)
   if (myPanPalette.isNull())
     return;
   if (isOn)
-    myPanPalette->openBeside(window);
+    myPanPalette->openBeside(window, mapViewWidget());
   else
     myPanPalette->hide();
 }
@@ -639,7 +639,7 @@ void FWEPaneMap::handleDriveToggled(bool isOn)
     return;
   }
   myDrivePalette->adjustSize();
-  myDrivePalette->openBeside(myMapWindowPtr.data());
+  myDrivePalette->openBeside(myMapWindowPtr.data(), mapViewWidget());
   myDrivePalette->activateWindow();
   myDrivePalette->setFocus(Qt::OtherFocusReason);
 }

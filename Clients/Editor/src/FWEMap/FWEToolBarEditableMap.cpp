@@ -11,6 +11,8 @@
 #include "KxQMap/KxQMapView.h"
 #include "KxQRobot/KxQRobotCommands.h"
 
+#include <QEvent>
+#include <QLayout>
 #include <QToolButton>
 #include <QWidgetAction>
 
@@ -81,7 +83,9 @@ FWEToolBarEditableMap::FWEToolBarEditableMap(
   myShowRobotAction = new FWEWidgetActionShowRobot(remoteId, mapWindow, this);
   connect(myShowRobotAction, &FWEWidgetActionShowRobot::toggled, this,
           &FWEToolBarEditableMap::handleShowRobotToggled);
-  addAction(myShowRobotAction);
+  // Right after Stop, ahead of the buttons it brings: a bar too narrow for
+  // all its buttons folds those at its end away, never this one.
+  insertAction(separatorList().isEmpty() ? nullptr : separatorList().first(), myShowRobotAction);
   myShowRobotAction->setEnabled(mapWindow->isNew() || mapWindow->isRobotsCurrentMap());
   myShowRobotAction->setVisible(remoteId != 0);
   if (FWEMainWindowServices *main = FWEMainWindowServices::existingIt())
@@ -113,21 +117,62 @@ void FWEToolBarEditableMap::setRobotId(int robotId)
 
 void FWEToolBarEditableMap::setRobotActionsVisible(bool isVisible)
 {
-  setPanButtonsVisible(!isVisible);
+  // The pan buttons fit or not once the robot's buttons came or went.
   FWEToolBarMapBase::setRobotActionsVisible(isVisible);
+  setPanButtonsVisible(!isVisible);
 }
 
 void FWEToolBarEditableMap::setPanButtonsVisible(bool isVisible)
 {
+  myArePanButtonsWanted = isVisible;
+  fitPanButtons();
+}
+
+int FWEToolBarEditableMap::wholeWidth()
+{
+  int width = sizeHint().width();
+  QAction *pan = panPaletteAction();
+  if (!myArePanButtonsWanted || pan == nullptr || !pan->isVisible())
+    return width;
+  // The four buttons in place of the Pan button, with the gaps between.
+  const int gap = layout() != nullptr ? layout()->spacing() : 0;
+  if (QWidget *button = widgetForAction(pan))
+    width -= button->sizeHint().width() + gap;
+  for (QAction *action : panActions())
+    if (QWidget *button = action != nullptr ? widgetForAction(action) : nullptr)
+      width += button->sizeHint().width() + gap;
+  return width;
+}
+
+void FWEToolBarEditableMap::fitPanButtons()
+{
+  if (myIsFitting)
+    return;
+  myIsFitting = true;
+  // Before the bar is laid out it has no width of its own yet.
+  const bool isShown =
+      myArePanButtonsWanted && (!isVisible() || width() <= 0 || wholeWidth() <= width());
   for (QAction *action : panActions())
     if (action != nullptr)
-      action->setVisible(isVisible);
+      action->setVisible(isShown);
   if (QAction *pan = panPaletteAction())
   {
-    if (pan->isChecked() && isVisible)
+    // The pan palette the Pan button opened goes when the buttons come back.
+    if (pan->isChecked() && isShown && pan->isVisible())
       pan->setChecked(false);
-    pan->setVisible(!isVisible);
+    pan->setVisible(!isShown);
   }
+  myIsFitting = false;
+}
+
+bool FWEToolBarEditableMap::event(QEvent *event)
+{
+  const bool isHandled = FWEToolBarMapBase::event(event);
+  // A new width, or buttons come or go.
+  if (event->type() == QEvent::Resize || event->type() == QEvent::Show ||
+      event->type() == QEvent::LayoutRequest)
+    fitPanButtons();
+  return isHandled;
 }
 
 void FWEToolBarEditableMap::panView(int direction)

@@ -274,7 +274,11 @@ void FWEActionsRobotTasks::handleGoTo()
     FWEGui::beep();
     return;
   }
-  if (isRouteView())
+  KxQRobotCommander *cmdr = id != 0 ? KxQRobotCommander::getIt(id) : nullptr;
+  // A robot without the indexed route command still goes to the goal itself,
+  // as the menu offers the entry for it.
+  if (isRouteView() && cmdr != nullptr &&
+      cmdr->isCommandAvailable(KxQRobotCommands::GO_TO_INDEXED_ROUTE_GOAL))
   {
     const QModelIndex parentRow = index.parent();
     if (!KXQ_ASSERT_TEXT(parentRow.isValid(), "parentIdx.isValid()", UNIT))

@@ -562,11 +562,17 @@ void FWETasksGoalsBox::handleGoToClicked()
   if (myTaskTreeView->listType() == KxQMapData::ROUTE_LIST)
   {
     if (myRouteGoalCommand == KxQRobotCommands::GO_TO_INDEXED_ROUTE_GOAL)
+    {
       cmdr->sendCommand(KxQRobotCommands::GO_TO_INDEXED_ROUTE_GOAL, myHighlightedName, goalName,
                         taskIndex.row());
-    else
+      return;
+    }
+    if (cmdr->isCommandAvailable(KxQRobotCommands::GO_TO_ROUTE_GOAL))
+    {
       cmdr->sendCommand(KxQRobotCommands::GO_TO_ROUTE_GOAL, myHighlightedName, goalName);
-    return;
+      return;
+    }
+    // A robot without either route command still goes to the goal itself.
   }
   cmdr->sendCommand(KxQRobotCommands::GO_TO_GOAL, goalName);
 }
