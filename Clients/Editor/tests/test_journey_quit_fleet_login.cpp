@@ -76,6 +76,8 @@ const Moment MOMENTS[] = {
        return central != nullptr && central->isInit();
      }},
     {"the fleet window made", [] { return fleetWindow() != nullptr; }},
+    {"the first robot up", [] { return robotsUp() >= 1; }},
+    {"half the robots up", [] { return robotsUp() >= ROBOTS / 2; }},
     {"the fleet window shown",
      []
      {
@@ -173,12 +175,22 @@ TEST(JourneyQuitFleetLoginAtWindow, SigtermAsTheFleetWindowIsMadeEndsCleanly)
   quitAt(MOMENTS[2]);
 }
 
-TEST(JourneyQuitFleetLoginAtShow, SigtermAsTheFleetWindowIsShownEndsCleanly)
+TEST(JourneyQuitFleetLoginAtFirstRobot, SigtermWithTheFirstRobotUpEndsCleanly)
 {
   quitAt(MOMENTS[3]);
 }
 
-TEST(JourneyQuitFleetLoginAtMap, SigtermAsTheFirstMapIsShownEndsCleanly)
+TEST(JourneyQuitFleetLoginAtHalf, SigtermWithHalfTheRobotsUpEndsCleanly)
 {
   quitAt(MOMENTS[4]);
+}
+
+TEST(JourneyQuitFleetLoginAtShow, SigtermAsTheFleetWindowIsShownEndsCleanly)
+{
+  quitAt(MOMENTS[5]);
+}
+
+TEST(JourneyQuitFleetLoginAtMap, SigtermAsTheFirstMapIsShownEndsCleanly)
+{
+  quitAt(MOMENTS[6]);
 }

@@ -319,6 +319,8 @@ protected:
   /// Takes this toolkit's callbacks and handlers off the connection.
   void removeClientCallbacks(KxClientBase *client);
   /// The connected event: the data requests in the GUI thread.
+  /// A connection the connect made after the shutdown began: closed.
+  void closeConnectionMadeInShutdown();
   virtual void handleConnected();
   /// A lost connection initialises the toolkit (its waiters stop waiting)
   /// once the disconnection has reached the GUI thread.

@@ -487,8 +487,11 @@ void KxQClientRobotToolkit::customEvent(QEvent *event)
   if (isShuttingDown())
   {
     if (type == CONNECTED_EVENT)
+    {
       KxLog::log(KxLog::Normal, "%scustomEvent() robot %i shutdown has already started",
                  logPrefix().c_str(), myRobotId);
+      closeConnectionMadeInShutdown();
+    }
     KxQRobotToolkit::customEvent(event);
     return;
   }
@@ -520,6 +523,7 @@ void KxQClientRobotToolkit::customEvent(QEvent *event)
                        KxLog::log(KxLog::Normal,
                                   "%scustomEvent() robot %i shutdown has already started",
                                   self->logPrefix().c_str(), self->myRobotId);
+                       self->closeConnectionMadeInShutdown();
                        return;
                      }
                      self->handleConnected();
@@ -566,6 +570,33 @@ void KxQClientRobotToolkit::customEvent(QEvent *event)
                              protoEvent->myVisibility);
   }
   KxQRobotToolkit::customEvent(event);
+}
+
+void KxQClientRobotToolkit::closeConnectionMadeInShutdown()
+{
+  // The shutdown's word to close came while the connect was still under
+  // way, and the connect starts its connection afresh: the connection it
+  // made is served and closed now, the robot told, or nothing would ever
+  // close it.
+  KxClientBase *client = nullptr;
+  bool isUsingManager = true;
+  {
+    std::lock_guard<std::recursive_mutex> locker(myMutex);
+    client = myClient;
+    isUsingManager = myIsUsingClientBaseManager;
+  }
+  if (client == nullptr || client->getState() != KxClientBase::STATE_CONNECTED)
+    return;
+  if (isUsingManager)
+  {
+    KxQClientBaseManager::getIt()->addClientBase(myRobotId, client);
+    KxQClientBaseManager::closeSoonByAll(client);
+  }
+  else
+  {
+    client->disconnectSoon();
+    client->runAsync();
+  }
 }
 
 void KxQClientRobotToolkit::handleConnected()
