@@ -10,6 +10,8 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -24,10 +26,11 @@ namespace
 const QEvent::Type TILE_PICTURES_READY = QEvent::Type(QEvent::User + 731);
 /// Finished jobs of a gone cache wait to be dropped on the GUI thread.
 const QEvent::Type TILE_JOBS_ORPHANED = QEvent::Type(QEvent::User + 732);
-/// Largest picture of one tile, in pixels.
-const qint64 MAX_TILE_PIXELS = 4 * 1024 * 1024;
-/// Most pixels a cache holds.
-const qint64 MAX_CACHE_PIXELS = 16 * 1024 * 1024;
+/// Largest picture of one tile, in pixels (some views' worth).
+const qint64 MAX_TILE_PIXELS = 2 * 1024 * 1024;
+/// Most pixels a cache holds (a few views' worth): past it the pictures
+/// of tiles out of sight go first.
+const qint64 MAX_CACHE_PIXELS = 3 * 1024 * 1024;
 /// Sub-pixel offsets closer than this share pictures.
 const qreal OFFSET_TOLERANCE = 1e-6;
 /// Pixels around a tile's drawn bounds (cosmetic pens, rounding).
@@ -71,9 +74,19 @@ const int MAX_SHOWN_SERIALS = 1 << 18;
 /// to fit.
 const qint64 MAX_STAND_IN_PIXELS = 1024 * 1024;
 /// Most near stand-in pixels a cache holds (some views' worth).
-const qint64 MAX_STAND_IN_TOTAL = 8 * 1024 * 1024;
+const qint64 MAX_STAND_IN_TOTAL = 2 * 1024 * 1024;
 /// Most floor pixels a cache holds: past it new floors are not kept.
-const qint64 MAX_FLOOR_TOTAL = 4 * 1024 * 1024;
+const qint64 MAX_FLOOR_TOTAL = 1024 * 1024;
+
+/// Pixels of pictures made since the heap was last trimmed (GUI thread):
+/// the workers' pictures come from their own arenas, whose freed pages no
+/// trim of the main heap gives back, so that a session of zooms and pans
+/// would keep ever more of them.
+qint64 ourPixelsSinceTrim = 0;
+/// Pixels made past which the heap is trimmed once no picture has come
+/// for TRIM_IDLE_MS.
+const qint64 TRIM_PIXELS = 4 * 1024 * 1024;
+const int TRIM_IDLE_MS = 1000;
 
 std::atomic<int> ourJobsInFlight{0};
 /// PASS_REQUEST_MS, unless a test changed it (GUI thread).
@@ -441,13 +454,26 @@ struct KxQMapTileCache::Requests
 };
 
 KxQMapTileCache::KxQMapTileCache(QObject *parent)
-    : QObject(parent), mySettleTimer(new QTimer(this)), myShared(std::make_shared<Shared>()),
-      myRequests(new Requests)
+    : QObject(parent), mySettleTimer(new QTimer(this)), myTrimTimer(new QTimer(this)),
+      myShared(std::make_shared<Shared>()), myRequests(new Requests)
 {
   myShared->owner = this;
   mySettleTimer->setSingleShot(true);
   mySettleTimer->setInterval(ourSettleMs);
   connect(mySettleTimer, &QTimer::timeout, this, &KxQMapTileCache::askDeferred);
+  myTrimTimer->setSingleShot(true);
+  myTrimTimer->setInterval(TRIM_IDLE_MS);
+  connect(myTrimTimer, &QTimer::timeout, this,
+          [this]
+          {
+            if (ourJobsInFlight.load() > 0)
+            {
+              myTrimTimer->start();
+              return;
+            }
+            ourPixelsSinceTrim = 0;
+            malloc_trim(0);
+          });
 }
 
 KxQMapTileCache::~KxQMapTileCache()
@@ -712,7 +738,7 @@ void KxQMapTileCache::keepStale()
     myStale.insert(e.serial, Stale{e.revision, std::move(e.image), e.origin, made});
   }
   // Pictures of many scales: the oldest are as good as none.
-  if (myStalePixels > 2 * MAX_CACHE_PIXELS)
+  if (myStalePixels > MAX_CACHE_PIXELS)
   {
     myStale.clear();
     myStalePixels = 0;
@@ -1075,7 +1101,7 @@ void KxQMapTileCache::request(Entry &e, KxQMapTile *tile, quint64 revision)
     e.pass = myPass;
     ++myPassDrawn;
   }
-  if (myPixels >= MAX_CACHE_PIXELS)
+  if (!makeRoom(0))
   {
     e.state = Entry::UNCACHEABLE;
     return;
@@ -1091,6 +1117,32 @@ void KxQMapTileCache::request(Entry &e, KxQMapTile *tile, quint64 revision)
   }
   myRequests->jobs.push_back(makeJob(
       tile, revision, QTransform(myKey.m11, myKey.m12, myKey.m21, myKey.m22, myKey.fx, myKey.fy)));
+}
+
+bool KxQMapTileCache::makeRoom(qint64 pixels)
+{
+  if (myPixels + pixels < MAX_CACHE_PIXELS)
+    return true;
+  std::vector<std::pair<quint64, size_t>> undrawn;
+  for (size_t i = 0; i < myEntries.size(); ++i)
+  {
+    const Entry &e = myEntries[i];
+    if (e.state == Entry::READY && e.pass != myPass && !e.image.isNull())
+      undrawn.emplace_back(e.pass, i);
+  }
+  std::sort(undrawn.begin(), undrawn.end());
+  // A quarter of the budget at once: a pan asks for tiles one by one.
+  const qint64 room = MAX_CACHE_PIXELS - MAX_CACHE_PIXELS / 4;
+  for (const auto &entry : undrawn)
+  {
+    if (myPixels + pixels <= room)
+      break;
+    Entry &e = myEntries[entry.second];
+    myPixels -= qint64(e.image.width()) * e.image.height();
+    e.image = QImage();
+    e.state = Entry::IDLE;
+  }
+  return myPixels + pixels < MAX_CACHE_PIXELS;
 }
 
 void KxQMapTileCache::postAskDeferred()
@@ -1128,7 +1180,7 @@ void KxQMapTileCache::askDeferred()
     KxQMapTile *tile = d.tile.data();
     if (tile == nullptr)
       e.state = Entry::IDLE;
-    else if (myPixels >= MAX_CACHE_PIXELS)
+    else if (!makeRoom(0))
       e.state = Entry::UNCACHEABLE;
     else
     {
@@ -1178,6 +1230,7 @@ void KxQMapTileCache::customEvent(QEvent *event)
   }
   for (Shared::Result &r : results)
   {
+    ourPixelsSinceTrim += qint64(r.image.width()) * r.image.height();
     if (r.isStandIn)
     {
       takeStandIn(r);
@@ -1197,7 +1250,7 @@ void KxQMapTileCache::customEvent(QEvent *event)
       continue;
     }
     const qint64 pixels = qint64(r.image.width()) * r.image.height();
-    if (!r.isCacheable || myPixels + pixels > MAX_CACHE_PIXELS)
+    if (!r.isCacheable || !makeRoom(pixels))
     {
       it->state = Entry::UNCACHEABLE;
       continue;
@@ -1216,6 +1269,8 @@ void KxQMapTileCache::customEvent(QEvent *event)
   }
   if (myStandInPixels > MAX_STAND_IN_TOTAL)
     trimStandIns();
+  if (ourPixelsSinceTrim >= TRIM_PIXELS)
+    myTrimTimer->start();
   if (myIsMoving && isAnyReady && pendingCount() == 0)
     myIsMoving = false;
   if (myIsWaitingForLeftOut || (myIsStaleDrawn && isAnyReady))
