@@ -250,7 +250,8 @@ TEST(KxQMapTileCache, PanningFarKeepsTheTilesInSightOnPictures)
   CacheFixture f(30000, QSize(1000, 800), true, false);
   const double zoom = 0.5;
   ASSERT_EQ(2, (f.widget->setZoomAndCenter(QPointF(1000, 800), zoom), f.widget->resolutionLevel()));
-  // 40 m by 25 m at 0.5 px/mm: 20 views' worth of tiles, row by row.
+  // Fifty views of 40 m by 25 m at 0.5 px/mm, row by row: more pictures
+  // than the cache holds.
   for (int row = 0; row < 5; ++row)
     for (int column = 0; column < 10; ++column)
     {

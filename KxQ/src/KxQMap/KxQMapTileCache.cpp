@@ -26,11 +26,12 @@ namespace
 const QEvent::Type TILE_PICTURES_READY = QEvent::Type(QEvent::User + 731);
 /// Finished jobs of a gone cache wait to be dropped on the GUI thread.
 const QEvent::Type TILE_JOBS_ORPHANED = QEvent::Type(QEvent::User + 732);
-/// Largest picture of one tile, in pixels (some views' worth).
-const qint64 MAX_TILE_PIXELS = 2 * 1024 * 1024;
-/// Most pixels a cache holds (a few views' worth): past it the pictures
-/// of tiles out of sight go first.
-const qint64 MAX_CACHE_PIXELS = 3 * 1024 * 1024;
+/// Largest picture of one tile, in pixels.
+const qint64 MAX_TILE_PIXELS = 4 * 1024 * 1024;
+/// Most pixels a cache holds: past it the pictures of tiles out of sight
+/// go first. A view at a room's zoom meets some line tiles of millions of
+/// pixels each.
+const qint64 MAX_CACHE_PIXELS = 16 * 1024 * 1024;
 /// Sub-pixel offsets closer than this share pictures.
 const qreal OFFSET_TOLERANCE = 1e-6;
 /// Pixels around a tile's drawn bounds (cosmetic pens, rounding).
@@ -74,9 +75,9 @@ const int MAX_SHOWN_SERIALS = 1 << 18;
 /// to fit.
 const qint64 MAX_STAND_IN_PIXELS = 1024 * 1024;
 /// Most near stand-in pixels a cache holds (some views' worth).
-const qint64 MAX_STAND_IN_TOTAL = 2 * 1024 * 1024;
+const qint64 MAX_STAND_IN_TOTAL = 8 * 1024 * 1024;
 /// Most floor pixels a cache holds: past it new floors are not kept.
-const qint64 MAX_FLOOR_TOTAL = 1024 * 1024;
+const qint64 MAX_FLOOR_TOTAL = 4 * 1024 * 1024;
 
 /// Pixels of pictures made since the heap was last trimmed (GUI thread):
 /// the workers' pictures come from their own arenas, whose freed pages no
@@ -738,7 +739,7 @@ void KxQMapTileCache::keepStale()
     myStale.insert(e.serial, Stale{e.revision, std::move(e.image), e.origin, made});
   }
   // Pictures of many scales: the oldest are as good as none.
-  if (myStalePixels > MAX_CACHE_PIXELS)
+  if (myStalePixels > 2 * MAX_CACHE_PIXELS)
   {
     myStale.clear();
     myStalePixels = 0;
