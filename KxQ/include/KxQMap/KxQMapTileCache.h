@@ -306,9 +306,6 @@ private:
   /// Started by a zoom or pan step: the exact pictures are asked for when
   /// it fires, the view having stayed put.
   QTimer *mySettleTimer = nullptr;
-  /// Hands the heap's free pages back once pictures stop coming (see
-  /// customEvent).
-  QTimer *myTrimTimer = nullptr;
   /// Since the settle timer was first started for the current run of steps.
   QElapsedTimer mySettleWait;
   /// A pass left tiles out whose pictures are still to come.

@@ -10,8 +10,6 @@
 #include <QPointer>
 #include <QTimer>
 
-#include <malloc.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -78,16 +76,6 @@ const qint64 MAX_STAND_IN_PIXELS = 1024 * 1024;
 const qint64 MAX_STAND_IN_TOTAL = 8 * 1024 * 1024;
 /// Most floor pixels a cache holds: past it new floors are not kept.
 const qint64 MAX_FLOOR_TOTAL = 4 * 1024 * 1024;
-
-/// Pixels of pictures made since the heap was last trimmed (GUI thread):
-/// the workers' pictures come from their own arenas, whose freed pages no
-/// trim of the main heap gives back, so that a session of zooms and pans
-/// would keep ever more of them.
-qint64 ourPixelsSinceTrim = 0;
-/// Pixels made past which the heap is trimmed once no picture has come
-/// for TRIM_IDLE_MS.
-const qint64 TRIM_PIXELS = 4 * 1024 * 1024;
-const int TRIM_IDLE_MS = 1000;
 
 std::atomic<int> ourJobsInFlight{0};
 /// PASS_REQUEST_MS, unless a test changed it (GUI thread).
@@ -455,26 +443,13 @@ struct KxQMapTileCache::Requests
 };
 
 KxQMapTileCache::KxQMapTileCache(QObject *parent)
-    : QObject(parent), mySettleTimer(new QTimer(this)), myTrimTimer(new QTimer(this)),
-      myShared(std::make_shared<Shared>()), myRequests(new Requests)
+    : QObject(parent), mySettleTimer(new QTimer(this)), myShared(std::make_shared<Shared>()),
+      myRequests(new Requests)
 {
   myShared->owner = this;
   mySettleTimer->setSingleShot(true);
   mySettleTimer->setInterval(ourSettleMs);
   connect(mySettleTimer, &QTimer::timeout, this, &KxQMapTileCache::askDeferred);
-  myTrimTimer->setSingleShot(true);
-  myTrimTimer->setInterval(TRIM_IDLE_MS);
-  connect(myTrimTimer, &QTimer::timeout, this,
-          [this]
-          {
-            if (ourJobsInFlight.load() > 0)
-            {
-              myTrimTimer->start();
-              return;
-            }
-            ourPixelsSinceTrim = 0;
-            malloc_trim(0);
-          });
 }
 
 KxQMapTileCache::~KxQMapTileCache()
@@ -1231,7 +1206,6 @@ void KxQMapTileCache::customEvent(QEvent *event)
   }
   for (Shared::Result &r : results)
   {
-    ourPixelsSinceTrim += qint64(r.image.width()) * r.image.height();
     if (r.isStandIn)
     {
       takeStandIn(r);
@@ -1270,8 +1244,6 @@ void KxQMapTileCache::customEvent(QEvent *event)
   }
   if (myStandInPixels > MAX_STAND_IN_TOTAL)
     trimStandIns();
-  if (ourPixelsSinceTrim >= TRIM_PIXELS)
-    myTrimTimer->start();
   if (myIsMoving && isAnyReady && pendingCount() == 0)
     myIsMoving = false;
   if (myIsWaitingForLeftOut || (myIsStaleDrawn && isAnyReady))
