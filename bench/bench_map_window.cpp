@@ -35,10 +35,14 @@
 #include "fwtesting/TestUtil.h"
 #include "fwtesting/qt/KxQStallMonitor.h"
 
+#include <time.h>
+
 #include <QApplication>
+#include <QBackingStore>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QEventLoop>
 #include <QFile>
 #include <QPointer>
 #include <QSettings>
@@ -123,6 +127,9 @@ QString makePackage()
 
 FWEEditMapWindow *openWindow(const QString &path)
 {
+  // As the application has it: a map's data goes with its last window, so
+  // that no row draws beside the maps of the rows before it.
+  KxQEnv::getIt()->setAutoDeleteMapData(true);
   FWEWindowKinds::registerAll();
   auto *window = qobject_cast<FWEEditMapWindow *>(
       FWEMainWindow::getIt()->addEditWindow(path, FWEEditWindow::ADD_ACTION_NONE));
@@ -324,6 +331,15 @@ void sizeMainWindow(FWEEditMapWindow *window)
   }
 }
 
+/// The GUI thread's processor time in milliseconds: on a loaded machine
+/// the wall time of a step counts the waits for a processor too.
+double threadCpuMs()
+{
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
 void pumpFor(int msec)
 {
   QElapsedTimer timer;
@@ -467,6 +483,17 @@ BENCHMARK(BM_MeasureGoalLabels)
 
 // ------------------------------------------------------ frames and input
 
+/// Turns the event loop until the tiles' pictures are made (at most 30 s),
+/// then 500 ms more: their arrival repaints the view.
+void awaitPictures()
+{
+  QElapsedTimer waited;
+  waited.start();
+  while (KxQMapTileCache::jobsInFlight() > 0 && waited.elapsed() < 30000)
+    pumpFor(100);
+  pumpFor(500);
+}
+
 /// A map open in a window of its own for one row: the main window shown,
 /// the view 1280 x 800, 3 s to settle and its tiles' pictures made. Closed (and deleted) at the
 /// latest when the row ends, so that no row draws on what an earlier one left.
@@ -482,12 +509,7 @@ public:
     myWindow->showMaximized();
     sizeMainWindow(myWindow);
     pumpFor(3000);
-    // The tiles' pictures made first: their arrival repaints the view.
-    QElapsedTimer waited;
-    waited.start();
-    while (KxQMapTileCache::jobsInFlight() > 0 && waited.elapsed() < 30000)
-      pumpFor(100);
-    pumpFor(500);
+    awaitPictures();
   }
   ~RowWindow()
   {
@@ -514,6 +536,49 @@ private:
   QPointer<FWEEditMapWindow> myWindow;
 };
 
+/// How near a row looks at the map: the extent it opens with, a room
+/// (7.5 m across the view) or far in (1 m across), about the view's middle.
+enum Extent
+{
+  EXTENT_OPENING,
+  EXTENT_ROOM,
+  EXTENT_FAR
+};
+
+/// Zooms the view to the extent and waits for its pictures; false if the
+/// view refused the zoom.
+bool showExtent(KxQMapViewWidget *view, int extent)
+{
+  if (extent != EXTENT_OPENING)
+  {
+    const double mmAcross = extent == EXTENT_ROOM ? 7500 : 1000;
+    if (!view->setZoomAndCenter(view->center(), view->width() / mmAcross))
+      return false;
+  }
+  view->repaint();
+  awaitPictures();
+  return true;
+}
+
+/// The row's extent from its second argument, shown; null, or what went
+/// wrong. The view's width in metres goes to the counters.
+const char *showRowExtent(benchmark::State &state, KxQMapViewWidget *view)
+{
+  if (!showExtent(view, int(state.range(1))))
+    return "the view refused the zoom";
+  state.counters["m_across"] = view->scaleByInverseZoom(view->width()) / 1000;
+  return nullptr;
+}
+
+/// Rows of the canonical map at each extent.
+void atEachExtent(benchmark::internal::Benchmark *row, std::initializer_list<int> points)
+{
+  row->ArgNames({"points", "extent"});
+  for (const int count : points)
+    for (const int extent : {EXTENT_OPENING, EXTENT_ROOM, EXTENT_FAR})
+      row->Args({count, extent});
+}
+
 /// Counts, from outside, the paints of a widget and the mouse moves that
 /// reach it.
 class ViewProbe : public QObject
@@ -531,11 +596,14 @@ public:
 
   /// Turns the event loop until the widget has painted more than paints
   /// times, at most 5 s; whether it did.
-  bool waitForPaint(int paints) const
+  bool waitForPaint(int paints) const { return waitForPaintWithin(paints, 5000); }
+
+  /// The same, at most msec.
+  bool waitForPaintWithin(int paints, int msec) const
   {
     QTimer deadline;
     deadline.setSingleShot(true);
-    deadline.start(5000);
+    deadline.start(msec);
     while (myPaints <= paints && deadline.isActive())
       QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     return myPaints > paints;
@@ -712,17 +780,19 @@ void BM_ViewCanonicalMap(benchmark::State &state, ViewCase which)
   FWEEditMapWindow *window = row.window();
   KxQMapViewWidget *view = row.view();
   const KxQDoubleRect bounds = window->mapData()->boundingRect(nullptr);
+  // Each start's pictures made first: frames drawn while the workers still
+  // make them would measure how busy the machine is.
   view->moveAround(bounds, 1.0);
   view->setDirty(true);
   view->repaint();
-  pumpFor(500);
+  awaitPictures();
   const double fullZoom = view->zoom();
   const QPointF middle = view->center();
   if (which == VIEW_PAN)
   {
     view->setZoomAndCenter(middle, fullZoom * 4);
     view->repaint();
-    pumpFor(500);
+    awaitPictures();
   }
   int frames = 0;
   double slowestMs = 0;
@@ -771,33 +841,161 @@ BENCHMARK_CAPTURE(BM_ViewCanonicalMap, pan, VIEW_PAN)
     ->UseRealTime()
     ->MinTime(2.0);
 
-/// Dragging the canonical map at the extent it opens with: painted frames
-/// per wall second, the GUI time of each move's handling, the slowest frame.
+/// Turns the event loop until the clock reads msec.
+void pumpUntil(const QElapsedTimer &clock, double msec)
+{
+  for (double left = msec; (left = msec - double(clock.nsecsElapsed()) / 1e6) > 0;)
+  {
+    QEventLoop loop;
+    QTimer::singleShot(int(left), Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
+  }
+}
+
+/// What the screen shows of the widget: its part of the window's backing
+/// store.
+QImage shownPixels(QWidget *view)
+{
+  QBackingStore *store = view->window()->backingStore();
+  const QImage *image = store != nullptr ? dynamic_cast<QImage *>(store->paintDevice()) : nullptr;
+  if (image == nullptr)
+    return QImage();
+  const QPoint corner = view->mapTo(view->window(), QPoint());
+  const qreal ratio = image->devicePixelRatio();
+  return image->copy(QRect(corner * ratio, view->size() * ratio))
+      .convertToFormat(QImage::Format_RGB32);
+}
+
+/// The pixels in which the screen differs from the widget painted afresh
+/// in place; -1 if the screen could not be read.
+int pixelsUnlikeFresh(QWidget *view)
+{
+  const QImage shown = shownPixels(view);
+  view->repaint();
+  const QImage fresh = shownPixels(view);
+  if (shown.isNull() || shown.size() != fresh.size())
+    return -1;
+  int differing = 0;
+  for (int y = 0; y < fresh.height(); ++y)
+  {
+    const auto *a = reinterpret_cast<const QRgb *>(shown.constScanLine(y));
+    const auto *b = reinterpret_cast<const QRgb *>(fresh.constScanLine(y));
+    for (int x = 0; x < fresh.width(); ++x)
+      differing += a[x] != b[x];
+  }
+  return differing;
+}
+
+/// Drags with the moves fed at 60 Hz, as a mouse reports them.
+struct PacedDrags
+{
+  int moves = 0;
+  int paints = 0;
+  /// Moves with no frame painted before the next one came.
+  int missed = 0;
+  double seconds = 0;
+  double moveMs = 0;
+  /// The most pixels in which the screen after a drag's last frame
+  /// differed from a fresh paint.
+  int unlikeFresh = 0;
+
+  double fps() const { return seconds > 0 ? paints / seconds : 0; }
+};
+
+/// One drag as dragOnce moves, the moves 1/60 s apart and no frame
+/// awaited; then the screen against a fresh paint. Null, or what went
+/// wrong.
+const char *dragPaced(KxQMapViewWidget *view, PacedDrags *drags)
+{
+  ViewProbe probe(view);
+  Pointer pointer(view);
+  QPoint at(view->width() / 2, view->height() / 2);
+  pointer.move(at);
+  QCoreApplication::processEvents();
+  pointer.press(at, PAN_BUTTON);
+  QCoreApplication::processEvents();
+  const QPointF centerBefore = view->center();
+  bool isPanned = false;
+  const int paintsBefore = probe.paints();
+  int paintsSeen = paintsBefore;
+  QElapsedTimer wall;
+  wall.start();
+  for (int i = 0; i <= DRAG_MOVES; ++i)
+  {
+    pumpUntil(wall, i * 1000.0 / 60);
+    if (i > 0 && probe.paints() == paintsSeen)
+      ++drags->missed;
+    paintsSeen = probe.paints();
+    if (i == DRAG_MOVES)
+      break;
+    const int leg = (i / (DRAG_MOVES / 4)) % 4;
+    at += QPoint(leg == 0   ? DRAG_STEP_PIXELS
+                 : leg == 2 ? -DRAG_STEP_PIXELS
+                            : 0,
+                 leg == 1   ? DRAG_STEP_PIXELS
+                 : leg == 3 ? -DRAG_STEP_PIXELS
+                            : 0);
+    drags->moveMs += pointer.move(at);
+    ++drags->moves;
+    isPanned = isPanned || view->center() != centerBefore;
+  }
+  drags->seconds += double(wall.nsecsElapsed()) / 1e9;
+  drags->paints += probe.paints() - paintsBefore;
+  // The last move's frame painted; still held, the settled view's repaint
+  // is not yet due.
+  QCoreApplication::processEvents();
+  QCoreApplication::processEvents();
+  drags->unlikeFresh = std::max(drags->unlikeFresh, pixelsUnlikeFresh(view));
+  pointer.release(at, PAN_BUTTON);
+  pumpFor(QApplication::doubleClickInterval() + 100);
+  return isPanned ? nullptr : "the drag did not pan the map";
+}
+
+/// Dragging the canonical map at an extent: painted frames per wall second
+/// with each move's frame awaited (fps), and with the moves fed at 60 Hz
+/// (paced_fps, the moves left without a frame, and the pixels in which the
+/// screen after the drag differs from a fresh paint); the GUI time of each
+/// move's handling, the slowest frame.
 void BM_DragCanonicalMap(benchmark::State &state)
 {
   RowWindow row(canonicalMap(int(state.range(0))));
-  if (const char *error = row.error())
+  if (const char *error = row.error() ? row.error() : showRowExtent(state, row.view()))
   {
     state.SkipWithError(error);
     return;
   }
   Frames frames;
+  PacedDrags paced;
   for (auto _ : state)
+  {
     if (!dragMap(state, row.view(), 1, &frames))
       return;
+    if (const char *error = dragPaced(row.view(), &paced))
+    {
+      state.SkipWithError(error);
+      return;
+    }
+  }
   state.counters["fps"] = frames.fps();
   state.counters["gui_ms_per_move"] = frames.msPerMove();
   state.counters["slowest_ms"] = frames.slowestMs;
+  state.counters["paced_fps"] = paced.fps();
+  state.counters["paced_missed"] = paced.missed;
+  state.counters["paced_gui_ms_per_move"] = paced.moves > 0 ? paced.moveMs / paced.moves : 0;
+  state.counters["unlike_fresh_px"] = paced.unlikeFresh;
 }
 BENCHMARK(BM_DragCanonicalMap)
-    ->Arg(1000000)
-    ->Arg(3000000)
+    ->Apply(
+        [](benchmark::internal::Benchmark *row) {
+          atEachExtent(row, {1000000, 3000000});
+        })
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5)
     ->UseRealTime();
 
 /// The places of a hover: the view's pixels of goals, of forbidden areas
-/// and of empty places (nothing within 20 px), in turn.
+/// and of empty places (nothing within 20 px), in turn; where fewer
+/// objects are in sight (zoomed in), empty places stand for the missing.
 std::vector<QPoint> hoverSpots(KxQMapViewWidget *view, int perKind)
 {
   KxQMapData *data = view->mapData();
@@ -819,7 +1017,7 @@ std::vector<QPoint> hoverSpots(KxQMapViewWidget *view, int perKind)
     }
   std::vector<QPoint> empty;
   std::mt19937 random(11);
-  for (int tries = 0; tries < 10000 && int(empty.size()) < 2 * perKind; ++tries)
+  for (int tries = 0; tries < 10000 && int(empty.size()) < 4 * perKind; ++tries)
   {
     const QPoint at(inside.left() + int(random() % unsigned(inside.width())),
                     inside.top() + int(random() % unsigned(inside.height())));
@@ -828,6 +1026,12 @@ std::vector<QPoint> hoverSpots(KxQMapViewWidget *view, int perKind)
       empty.push_back(at);
   }
   std::vector<QPoint> spots;
+  for (int kind = 0; kind < 2; ++kind)
+    while (int(objects[kind].size()) < perKind && int(empty.size()) > 2 * perKind)
+    {
+      objects[kind].push_back(empty.back());
+      empty.pop_back();
+    }
   if (int(objects[0].size()) < perKind || int(objects[1].size()) < perKind ||
       int(empty.size()) < 2 * perKind)
     return spots;
@@ -853,13 +1057,13 @@ std::vector<QPoint> hoverPath(const std::vector<QPoint> &spots)
   return path;
 }
 
-/// The mouse moved over the canonical 1M map with no button held, across
-/// goals, forbidden areas and empty places: the GUI time of each move's
-/// handling and of the repaint it causes; fps if it repaints.
+/// The mouse moved over the canonical 1M map at an extent with no button
+/// held, across goals, forbidden areas and empty places: the GUI time of
+/// each move's handling and of the repaint it causes; fps if it repaints.
 void BM_HoverCanonicalMap(benchmark::State &state)
 {
   RowWindow row(canonicalMap(int(state.range(0))));
-  if (const char *error = row.error())
+  if (const char *error = row.error() ? row.error() : showRowExtent(state, row.view()))
   {
     state.SkipWithError(error);
     return;
@@ -881,6 +1085,7 @@ void BM_HoverCanonicalMap(benchmark::State &state)
   const int movesBefore = probe.moves();
   double seconds = 0;
   double moveMs = 0;
+  double cpuMs = 0;
   double slowestMs = 0;
   int moves = 0;
   for (auto _ : state)
@@ -891,8 +1096,10 @@ void BM_HoverCanonicalMap(benchmark::State &state)
     {
       QElapsedTimer move;
       move.start();
+      const double cpuBefore = threadCpuMs();
       pointer.move(at);
       QCoreApplication::processEvents();
+      cpuMs += threadCpuMs() - cpuBefore;
       const double ms = double(move.nsecsElapsed()) / 1e6;
       moveMs += ms;
       slowestMs = std::max(slowestMs, ms);
@@ -906,6 +1113,7 @@ void BM_HoverCanonicalMap(benchmark::State &state)
     return;
   }
   state.counters["gui_ms_per_move"] = moveMs / moves;
+  state.counters["gui_cpu_ms_per_move"] = cpuMs / moves;
   state.counters["slowest_ms"] = slowestMs;
   state.counters["moves"] = double(path.size());
   const int paints = probe.paints() - paintsBefore;
@@ -913,27 +1121,35 @@ void BM_HoverCanonicalMap(benchmark::State &state)
     state.counters["fps"] = paints / seconds;
 }
 BENCHMARK(BM_HoverCanonicalMap)
-    ->Arg(1000000)
+    ->Apply([](benchmark::internal::Benchmark *row) { atEachExtent(row, {1000000}); })
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
+    ->Iterations(3)
     ->UseRealTime();
 
-/// Wheel turns over the middle of the canonical map, 12 steps in and 12
-/// out, each step's frame awaited: fps and the slowest frame.
+/// Gives the view the keyboard focus, as a click does: the wheel zooms the
+/// view that has it. Whether it took it.
+bool focusView(KxQMapViewWidget *view)
+{
+  QApplication::setActiveWindow(view->window());
+  view->setFocus(Qt::MouseFocusReason);
+  QCoreApplication::processEvents();
+  return view->hasFocus();
+}
+
+/// Wheel turns over the middle of the canonical map at an extent, 12 steps
+/// in and 12 out (far in: out, then in), each step's frame awaited: fps,
+/// the slowest frame, and the time from the last step until the view's
+/// pictures are all made and drawn.
 void BM_WheelCanonicalMap(benchmark::State &state)
 {
   RowWindow row(canonicalMap(int(state.range(0))));
-  if (const char *error = row.error())
+  if (const char *error = row.error() ? row.error() : showRowExtent(state, row.view()))
   {
     state.SkipWithError(error);
     return;
   }
   KxQMapViewWidget *view = row.view();
-  // The wheel zooms the view that has the keyboard focus.
-  QApplication::setActiveWindow(view->window());
-  view->setFocus(Qt::MouseFocusReason);
-  QCoreApplication::processEvents();
-  if (!view->hasFocus())
+  if (!focusView(view))
   {
     state.SkipWithError("the map view did not take the focus");
     return;
@@ -945,7 +1161,9 @@ void BM_WheelCanonicalMap(benchmark::State &state)
   pumpFor(500);
   const double startZoom = view->zoom();
   const QPointF startCenter = view->center();
+  const bool isInFirst = state.range(1) != EXTENT_FAR;
   Frames frames;
+  double exactMs = 0;
   for (auto _ : state)
   {
     QElapsedTimer wall;
@@ -956,7 +1174,7 @@ void BM_WheelCanonicalMap(benchmark::State &state)
       const double zoom = view->zoom();
       QElapsedTimer frame;
       frame.start();
-      pointer.wheel(at, i < 12 ? 120 : -120);
+      pointer.wheel(at, (i < 12) == isInFirst ? 120 : -120);
       if (!probe.waitForPaint(paints))
       {
         state.SkipWithError("the view did not paint within 5 s of a wheel step");
@@ -971,16 +1189,32 @@ void BM_WheelCanonicalMap(benchmark::State &state)
       frames.slowestMs = std::max(frames.slowestMs, double(frame.nsecsElapsed()) / 1e6);
     }
     frames.seconds += double(wall.nsecsElapsed()) / 1e9;
+    // The last paint before 300 ms without one and no pictures being made.
+    QElapsedTimer settling;
+    settling.start();
+    double lastPaintMs = 0;
+    for (int paints = probe.paints(); settling.elapsed() < 10000;)
+      if (probe.waitForPaintWithin(paints, 300))
+      {
+        paints = probe.paints();
+        lastPaintMs = double(settling.nsecsElapsed()) / 1e6;
+      }
+      else if (KxQMapTileCache::jobsInFlight() == 0)
+        break;
+    exactMs = std::max(exactMs, lastPaintMs);
     // Steps in and out differ (1.2 and 0.8): back to the start.
     view->setZoomAndCenter(startCenter, startZoom);
     pumpFor(200);
   }
   state.counters["fps"] = frames.fps();
   state.counters["slowest_ms"] = frames.slowestMs;
+  state.counters["exact_after_ms"] = exactMs;
 }
 BENCHMARK(BM_WheelCanonicalMap)
-    ->Arg(1000000)
-    ->Arg(3000000)
+    ->Apply(
+        [](benchmark::internal::Benchmark *row) {
+          atEachExtent(row, {1000000, 3000000});
+        })
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5)
     ->UseRealTime();
@@ -1099,14 +1333,106 @@ BENCHMARK(BM_SaveAsGoalsInWindow)
     ->Iterations(1)
     ->UseRealTime();
 
+/// Wheel notches at a point of the view, each one's frame awaited; false
+/// if one was not painted.
+bool turnWheel(KxQMapViewWidget *view, const QPoint &at, int notches)
+{
+  ViewProbe probe(view);
+  Pointer pointer(view);
+  for (int i = 0; i < std::abs(notches); ++i)
+  {
+    const int paints = probe.paints();
+    pointer.wheel(at, notches > 0 ? 120 : -120);
+    if (!probe.waitForPaint(paints))
+      return false;
+  }
+  return true;
+}
+
+/// The canonical 1M map through a user's session in its window: from the
+/// whole map the wheel zooms in on a place (to some 20 m across), the map
+/// is dragged there, zoomed further in (some 3 m) and dragged again, and
+/// the wheel zooms out, at four places in turn; then a Save As. The application's peak
+/// resident memory from the open on (peak_MB) and its resident size at the
+/// end, and both after the open, the first place and the navigation.
+void BM_SessionMemory(benchmark::State &state)
+{
+  for (auto _ : state)
+  {
+    QCoreApplication::processEvents();
+    resetPeak();
+    RowWindow row(canonicalMap(1000000));
+    if (const char *error = row.error())
+    {
+      state.SkipWithError(error);
+      return;
+    }
+    KxQMapViewWidget *view = row.view();
+    if (!focusView(view))
+    {
+      state.SkipWithError("the map view did not take the focus");
+      return;
+    }
+    state.counters["open_rss_MB"] = statusMb("VmRSS:");
+    state.counters["open_peak_MB"] = peakMb();
+    const QPointF startCenter = view->center();
+    const double startZoom = view->zoom();
+    std::mt19937 random(5);
+    PacedDrags drags;
+    for (int place = 0; place < 4; ++place)
+    {
+      const QRect inside = view->rect().adjusted(200, 150, -200, -150);
+      const QPoint at(inside.left() + int(random() % unsigned(inside.width())),
+                      inside.top() + int(random() % unsigned(inside.height())));
+      // 1.2 a notch: 14 notches bring 250 m down to 20 m, 10 more to 3 m.
+      bool isDone = turnWheel(view, at, 14) && dragPaced(view, &drags) == nullptr;
+      awaitPictures();
+      isDone = isDone && turnWheel(view, at, 10) && dragPaced(view, &drags) == nullptr;
+      awaitPictures();
+      isDone = isDone && turnWheel(view, at, -24);
+      if (!isDone)
+      {
+        state.SkipWithError("a wheel step or a drag did not paint");
+        return;
+      }
+      view->setZoomAndCenter(startCenter, startZoom);
+      awaitPictures();
+      if (place == 0)
+        state.counters["first_place_rss_MB"] = statusMb("VmRSS:");
+    }
+    state.counters["navigated_rss_MB"] = statusMb("VmRSS:");
+    state.counters["navigated_peak_MB"] = peakMb();
+    FWEEditMapWindow *window = row.window();
+    const QString path = QString::fromStdString(ourDir->file("session.map"));
+    QFile::remove(path);
+    double stallMs = 0;
+    double ms = 0;
+    if (const char *error = timeSave(
+            window, path, "Save As after navigating",
+            [window, &path]
+            {
+              return window->saveAs(path, QString(), QString(),
+                                    FWEFileFormats::getIt()->filter(FWEFileFormats::MAP_FORMAT),
+                                    false) == FWEEditMapWindow::SAVE_DONE;
+            },
+            &stallMs, &ms))
+    {
+      state.SkipWithError(error);
+      return;
+    }
+    pumpFor(1000);
+    state.counters["rss_MB"] = statusMb("VmRSS:");
+    state.counters["peak_MB"] = peakMb();
+  }
+}
+BENCHMARK(BM_SessionMemory)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+
 /// The memory a closed window gives back, and whether what it leaves slows
 /// the next map: the 1M map dragged in a fresh window, the resident size
 /// before, with and after a window of 50,000 goals (closed, deleted, 1 s
 /// later), then the 1M map dragged again.
 void BM_CloseAndReopen(benchmark::State &state)
 {
-  // As the application has it: a map's data goes with its last window.
-  KxQEnv::getIt()->setAutoDeleteMapData(true);
   const std::string canonical = canonicalMap(1000000);
   const std::string goals = goalsMap(50000);
   for (auto _ : state)

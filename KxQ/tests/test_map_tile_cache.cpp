@@ -242,6 +242,28 @@ TEST(KxQMapTileCache, CachedFramesEqualDirectFramesPixelForPixel)
   }
 }
 
+// A view without buffers keeps the pictures of what it showed: panned
+// over many views' worth of tiles, the pictures of those out of sight make
+// room for the ones in sight, which keep coming from pictures.
+TEST(KxQMapTileCache, PanningFarKeepsTheTilesInSightOnPictures)
+{
+  CacheFixture f(30000, QSize(1000, 800), true, false);
+  const double zoom = 0.5;
+  ASSERT_EQ(2, (f.widget->setZoomAndCenter(QPointF(1000, 800), zoom), f.widget->resolutionLevel()));
+  // Fifty views of 40 m by 25 m at 0.5 px/mm, row by row: more pictures
+  // than the cache holds.
+  for (int row = 0; row < 5; ++row)
+    for (int column = 0; column < 10; ++column)
+    {
+      SCOPED_TRACE(testing::Message() << "row " << row << ", column " << column);
+      ASSERT_TRUE(
+          f.widget->setZoomAndCenter(QPointF(1000 + 4000 * column, 800 + 5000 * row), zoom));
+      QImage cached;
+      ASSERT_TRUE(f.cachedFrame(&cached));
+      EXPECT_GT(f.cache()->readyCount(), 0);
+    }
+}
+
 TEST(KxQMapTileCache, ChangedPointsAndLayersShowInTheNextFrame)
 {
   CacheFixture f;

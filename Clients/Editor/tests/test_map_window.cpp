@@ -535,6 +535,34 @@ TEST_F(FWEMapWindowTest, AClosedWindowLeavesNoItemsPictureJobsOrLabels)
   }
 }
 
+/// What the screen shows of the widget (its part of the window's backing
+/// store) against the widget painted afresh in place: the pixels that
+/// differ, or -1 if the screen could not be read.
+static int pixelsUnlikeFresh(QWidget *view)
+{
+  auto screen = [view]
+  {
+    QBackingStore *store = view->window()->backingStore();
+    const QImage *image = store != nullptr ? dynamic_cast<QImage *>(store->paintDevice()) : nullptr;
+    if (image == nullptr)
+      return QImage();
+    const QPoint corner = view->mapTo(view->window(), QPoint());
+    const qreal ratio = image->devicePixelRatio();
+    return image->copy(QRect(corner * ratio, view->size() * ratio))
+        .convertToFormat(QImage::Format_RGB32);
+  };
+  const QImage shown = screen();
+  view->repaint();
+  const QImage fresh = screen();
+  if (shown.isNull() || fresh.size() != shown.size())
+    return -1;
+  int differing = 0;
+  for (int y = 0; y < fresh.height(); ++y)
+    for (int x = 0; x < fresh.width(); ++x)
+      differing += fresh.pixel(x, y) != shown.pixel(x, y);
+  return differing;
+}
+
 // Dragging the map moves what the view shows and paints only the strips
 // that come into sight; what is on the screen then is what a fresh paint of
 // the view gives, goals, their labels, lines crossing the strips' edges and
@@ -609,27 +637,7 @@ TEST_F(FWEMapWindowTest, ADragMovesWhatIsShownAndPaintsOnlyWhatCameIntoSight)
 
   // What the screen holds, against the view painted afresh in place; once
   // the drag settles, the whole view is painted afresh all the same.
-  auto screen = [&]
-  {
-    QBackingStore *store = view->window()->backingStore();
-    const QImage *image = store != nullptr ? dynamic_cast<QImage *>(store->paintDevice()) : nullptr;
-    if (image == nullptr)
-      return QImage();
-    const QPoint corner = view->mapTo(view->window(), QPoint());
-    const qreal ratio = image->devicePixelRatio();
-    return image->copy(QRect(corner * ratio, view->size() * ratio))
-        .convertToFormat(QImage::Format_RGB32);
-  };
-  const QImage shown = screen();
-  view->repaint();
-  const QImage fresh = screen();
-  ASSERT_FALSE(shown.isNull());
-  ASSERT_EQ(fresh.size(), shown.size());
-  int differing = 0;
-  for (int y = 0; y < fresh.height(); ++y)
-    for (int x = 0; x < fresh.width(); ++x)
-      differing += fresh.pixel(x, y) != shown.pixel(x, y);
-  EXPECT_EQ(0, differing);
+  EXPECT_EQ(0, pixelsUnlikeFresh(view));
 
   at += QPoint(7, 7);
   send(QEvent::MouseMove, Qt::NoButton);
@@ -637,6 +645,69 @@ TEST_F(FWEMapWindowTest, ADragMovesWhatIsShownAndPaintsOnlyWhatCameIntoSight)
   send(QEvent::MouseButtonRelease, Qt::MiddleButton);
   EXPECT_TRUE(waitFor([&] { return paints.areas.contains(full); }, 10000));
   view->removeEventFilter(&paints);
+}
+
+// Zoomed far in (a metre across the view, on a goal among long lines), a
+// drag's settled picture is the one a fresh paint gives: the moves' strips
+// give way to the settled view's paint.
+TEST_F(FWEMapWindowTest, ADragFarInSettlesOnWhatAFreshPaintShows)
+{
+  const QString file = writeMap(QStringLiteral("far.map"), busyMapText(20000, 2000, 400));
+  FWEEditMapWindow *window = open(file);
+  ASSERT_NE(nullptr, window);
+  window->showMaximized();
+  KxQMapViewWidget *view = window->mapViewWidget();
+  flushEvents();
+  const QList<KxQCoordDataSubject *> goals = window->mapData()->goals();
+  ASSERT_FALSE(goals.isEmpty());
+  const KxQDoubleRect goal = goals.first()->boundingRect();
+  ASSERT_TRUE(view->setZoomAndCenter(
+      QPointF((goal.minX + goal.maxX) / 2, (goal.minY + goal.maxY) / 2), view->width() / 1000.0));
+  view->repaint();
+  ASSERT_TRUE(waitFor([] { return KxQMapTileCache::jobsInFlight() == 0; }, 30000));
+  flushEvents();
+
+  struct FullPaints : QObject
+  {
+    QSize size;
+    int count = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+      if (event->type() == QEvent::Paint &&
+          static_cast<QPaintEvent *>(event)->region().boundingRect().size() == size)
+        ++count;
+      return false;
+    }
+  } full;
+  full.size = view->size();
+  view->installEventFilter(&full);
+  QPoint at(view->width() / 2, view->height() / 2);
+  Qt::MouseButtons held = Qt::NoButton;
+  auto send = [&](QEvent::Type type, Qt::MouseButton button)
+  {
+    held = type == QEvent::MouseButtonPress     ? held | button
+           : type == QEvent::MouseButtonRelease ? held & ~Qt::MouseButtons(button)
+                                                : held;
+    QMouseEvent event(type, QPointF(at), QPointF(view->mapToGlobal(at)), button, held,
+                      Qt::NoModifier);
+    QApplication::sendEvent(view, &event);
+  };
+  send(QEvent::MouseButtonPress, Qt::MiddleButton);
+  const QPointF before = view->center();
+  for (const QPoint &step : {QPoint(16, 0), QPoint(16, 0), QPoint(0, 16), QPoint(-23, 9)})
+  {
+    at += step;
+    send(QEvent::MouseMove, Qt::NoButton);
+    QCoreApplication::processEvents();
+  }
+  send(QEvent::MouseButtonRelease, Qt::MiddleButton);
+  EXPECT_NE(before, view->center());
+  full.count = 0;
+  ASSERT_TRUE(waitFor([&] { return full.count > 0; }, 10000)) << "the settled view was not painted";
+  ASSERT_TRUE(waitFor([] { return KxQMapTileCache::jobsInFlight() == 0; }, 30000));
+  flushEvents();
+  view->removeEventFilter(&full);
+  EXPECT_EQ(0, pixelsUnlikeFresh(view));
 }
 
 TEST_F(FWEMapWindowTest, CutDeletesTheSelectionInOneUndoableStep)

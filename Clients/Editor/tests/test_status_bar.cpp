@@ -392,6 +392,31 @@ TEST_F(StatusBarTest, CursorReadoutCutsTowardZeroAndBlanksWhenTheMouseLeaves)
   EXPECT_TRUE(cursor->valueText(cursor->xIndex()).isEmpty());
 }
 
+// The readout's fields keep their size while a value fits, and grow for
+// one that does not, which then shows whole.
+TEST_F(StatusBarTest, CursorReadoutGrowsForAWiderValueAndShowsItWhole)
+{
+  ASSERT_NE(nullptr, openMap());
+  FWEStatusCursorPosition *cursor = widgets().cursorPosition;
+  cursor->setCursorPosition(QPoint(12, -34));
+  flushEvents();
+  QLabel *x = nullptr;
+  for (QLabel *label : cursor->findChildren<QLabel *>())
+    if (label->text() == cursor->valueText(cursor->xIndex()))
+      x = label;
+  ASSERT_NE(nullptr, x);
+  const int width = x->width();
+  cursor->setCursorPosition(QPoint(-98765, 43));
+  flushEvents();
+  EXPECT_EQ(width, x->width());
+  cursor->setCursorPosition(QPoint(-987654321, 43));
+  flushEvents();
+  EXPECT_EQ(cursor->valueText(cursor->xIndex()), x->text());
+  EXPECT_GT(x->width(), width);
+  EXPECT_GE(x->contentsRect().width(), x->fontMetrics().horizontalAdvance(x->text()));
+  EXPECT_GE(cursor->minimumWidth(), cursor->sizeHint().width());
+}
+
 TEST_F(StatusBarTest, TemperatureLevelsBlinkAndFileTheNotices)
 {
   link.reset(new StatusLink({"update", "temperatureInfo", "batteryInfo", "stop"}, 1, "R"));

@@ -262,6 +262,10 @@ private:
   Entry &entryOf(quint64 serial, bool *isNew);
   /// Asks for the tile's picture; late in a pass, the job is made after it.
   void request(Entry &entry, KxQMapTile *tile, quint64 revision);
+  /// Whether pixels more fit the budget, once the pictures of the tiles
+  /// the last pass did not draw have gone as needed (the longest undrawn
+  /// first).
+  bool makeRoom(qint64 pixels);
   /// Makes the jobs of the pictures asked for late, a slice at a time.
   void askDeferred();
   void postAskDeferred();

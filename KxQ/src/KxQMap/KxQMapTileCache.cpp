@@ -26,7 +26,9 @@ const QEvent::Type TILE_PICTURES_READY = QEvent::Type(QEvent::User + 731);
 const QEvent::Type TILE_JOBS_ORPHANED = QEvent::Type(QEvent::User + 732);
 /// Largest picture of one tile, in pixels.
 const qint64 MAX_TILE_PIXELS = 4 * 1024 * 1024;
-/// Most pixels a cache holds.
+/// Most pixels a cache holds: past it the pictures of tiles out of sight
+/// go first. A view at a room's zoom meets some line tiles of millions of
+/// pixels each.
 const qint64 MAX_CACHE_PIXELS = 16 * 1024 * 1024;
 /// Sub-pixel offsets closer than this share pictures.
 const qreal OFFSET_TOLERANCE = 1e-6;
@@ -1075,7 +1077,7 @@ void KxQMapTileCache::request(Entry &e, KxQMapTile *tile, quint64 revision)
     e.pass = myPass;
     ++myPassDrawn;
   }
-  if (myPixels >= MAX_CACHE_PIXELS)
+  if (!makeRoom(0))
   {
     e.state = Entry::UNCACHEABLE;
     return;
@@ -1091,6 +1093,32 @@ void KxQMapTileCache::request(Entry &e, KxQMapTile *tile, quint64 revision)
   }
   myRequests->jobs.push_back(makeJob(
       tile, revision, QTransform(myKey.m11, myKey.m12, myKey.m21, myKey.m22, myKey.fx, myKey.fy)));
+}
+
+bool KxQMapTileCache::makeRoom(qint64 pixels)
+{
+  if (myPixels + pixels < MAX_CACHE_PIXELS)
+    return true;
+  std::vector<std::pair<quint64, size_t>> undrawn;
+  for (size_t i = 0; i < myEntries.size(); ++i)
+  {
+    const Entry &e = myEntries[i];
+    if (e.state == Entry::READY && e.pass != myPass && !e.image.isNull())
+      undrawn.emplace_back(e.pass, i);
+  }
+  std::sort(undrawn.begin(), undrawn.end());
+  // A quarter of the budget at once: a pan asks for tiles one by one.
+  const qint64 room = MAX_CACHE_PIXELS - MAX_CACHE_PIXELS / 4;
+  for (const auto &entry : undrawn)
+  {
+    if (myPixels + pixels <= room)
+      break;
+    Entry &e = myEntries[entry.second];
+    myPixels -= qint64(e.image.width()) * e.image.height();
+    e.image = QImage();
+    e.state = Entry::IDLE;
+  }
+  return myPixels + pixels < MAX_CACHE_PIXELS;
 }
 
 void KxQMapTileCache::postAskDeferred()
@@ -1128,7 +1156,7 @@ void KxQMapTileCache::askDeferred()
     KxQMapTile *tile = d.tile.data();
     if (tile == nullptr)
       e.state = Entry::IDLE;
-    else if (myPixels >= MAX_CACHE_PIXELS)
+    else if (!makeRoom(0))
       e.state = Entry::UNCACHEABLE;
     else
     {
@@ -1197,7 +1225,7 @@ void KxQMapTileCache::customEvent(QEvent *event)
       continue;
     }
     const qint64 pixels = qint64(r.image.width()) * r.image.height();
-    if (!r.isCacheable || myPixels + pixels > MAX_CACHE_PIXELS)
+    if (!r.isCacheable || !makeRoom(pixels))
     {
       it->state = Entry::UNCACHEABLE;
       continue;

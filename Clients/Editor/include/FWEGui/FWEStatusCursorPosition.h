@@ -32,6 +32,8 @@ private:
   void keepWidth();
 
   QLabel *myIconLabel = nullptr;
+  /// The value fields are held at their size (see keepWidth).
+  bool myIsFieldsHeld = false;
   int myXIndex = -1;
   int myYIndex = -1;
 };

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QStatusBar>
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -37,9 +38,35 @@ FWEStatusCursorPosition::FWEStatusCursorPosition(QStatusBar *statusBar) : FWESta
 
 void FWEStatusCursorPosition::keepWidth()
 {
+  // A value that fits its field changes the field's text alone: the fields
+  // are held at their size, so that a mouse move lays nothing out (the
+  // status bar would measure every field anew). A wider one sizes them anew.
+  const auto fits = [](const FieldInfo *info)
+  {
+    const QLabel *value = info->value;
+    return value == nullptr || value->fontMetrics().horizontalAdvance(value->text()) <=
+                                   value->contentsRect().width() - 2 * value->margin();
+  };
+  if (myIsFieldsHeld && std::all_of(mySimpleLabels.cbegin(), mySimpleLabels.cend(), fits))
+    return;
+  for (FieldInfo *info : qAsConst(mySimpleLabels))
+    if (info->value != nullptr)
+      info->value->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
   adjustSize();
   if (minimumWidth() < width())
     setMinimumWidth(width());
+  for (FieldInfo *info : qAsConst(mySimpleLabels))
+    if (QLabel *value = info->value)
+    {
+      // Never narrower than before (nor than its sample), and a line high
+      // while it is empty.
+      const QSize hint = value->sizeHint();
+      const int height =
+          std::max(hint.height(), value->fontMetrics().height() + value->contentsMargins().top() +
+                                      value->contentsMargins().bottom());
+      value->setFixedSize(std::max(value->minimumWidth(), hint.width()), height);
+    }
+  myIsFieldsHeld = true;
 }
 
 bool FWEStatusCursorPosition::acceptsSubject(KxQCoordDataSubject *)
