@@ -371,6 +371,55 @@ TEST(KxQMapScene, DestroyDuringAYieldingBuildStopsItAndDeletesTheSceneLater)
   ASSERT_TRUE(waitFor([&] { return scene.isNull(); }));
 }
 
+TEST(KxQMapScene, AClosedLargeMapsItemsGoOverLoopTurnsAndAllGo)
+{
+  auto data = pointMap(100, 100000, 100000);
+  for (int i = 0; i < 6000; ++i)
+    data->addObject(QStringLiteral("Goal"),
+                    newGoal(QStringLiteral("G%1").arg(i), (i % 100) * 1000, (i / 100) * 1000),
+                    false, KxQMapData::ACTIVE_OBJECTS);
+  data->setInitialized(true);
+  // Closed as a window closes its map, then deleted outright meanwhile as
+  // a quit deletes what is left.
+  for (const bool isDeletedMeanwhile : {false, true})
+  {
+    SCOPED_TRACE(isDeletedMeanwhile);
+    const int itemsBefore = KxQMapItem::itemCount();
+    QPointer<KxQMap> scene(new KxQMap(data.get()));
+    ASSERT_TRUE(waitFor([&] { return scene->areMapItemsCreated(); }, 60000));
+    flushEvents();
+    QList<QPointer<KxQMapCoordItem>> items;
+    for (KxQMapCoordItem *item : goalItems(*scene))
+      items.append(item);
+    ASSERT_EQ(6000, items.size());
+    const int itemsMade = KxQMapItem::itemCount();
+    {
+      ImageMapView view(scene.data(), 400, 400, 0.004);
+      view.render();
+    }
+    scene->destroy();
+    // Some go at each loop turn, not all at once.
+    int turns = 0;
+    int partTurns = 0;
+    while (scene && turns < 1000)
+    {
+      QCoreApplication::processEvents();
+      ++turns;
+      const int left = KxQMapItem::itemCount();
+      if (scene && left < itemsMade)
+        ++partTurns;
+      if (isDeletedMeanwhile && partTurns == 1)
+        delete scene.data();
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    ASSERT_TRUE(scene.isNull());
+    EXPECT_GE(partTurns, isDeletedMeanwhile ? 1 : 2);
+    EXPECT_TRUE(
+        std::all_of(items.begin(), items.end(), [](const auto &item) { return item.isNull(); }));
+    EXPECT_LE(KxQMapItem::itemCount(), itemsBefore);
+  }
+}
+
 TEST(KxQMapScene, StoppingTheTileBuildWhileItYieldsKeepsTheBuilderUntilItReturns)
 {
   auto data = pointMap(45000, 20000, 20000);

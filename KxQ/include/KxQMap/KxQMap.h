@@ -261,6 +261,12 @@ protected:
   void customEvent(QEvent *event) override;
 
 private:
+  /// The close's teardown, in steps: beginRelease leaves the items
+  /// unlisted; releaseItems deletes them (until budgetNs have passed, none:
+  /// all), true once all are gone; releaseSlice runs a step per loop turn.
+  void beginRelease();
+  bool releaseItems(qint64 budgetNs);
+  void releaseSlice();
   /// Whether a drawing loop takes the item.
   bool takesPart(KxQMapItem *item, KxQMapView *view, const KxQDoubleRect &rect, bool includeHidden);
   void paintTileLayer(const QList<KxQMapItem *> &list, KxQMapView *view, const KxQDoubleRect &rect,

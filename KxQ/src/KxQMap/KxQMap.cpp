@@ -44,6 +44,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 #include <cmath>
 #include <memory>
@@ -68,6 +69,11 @@ const int BUILD_CHECK_COUNT = 512;
 /// The time the polish of the point tiles runs between two yields (ms): a
 /// row of a big map's tiles splits into thousands of sub-tiles.
 const int POLISH_SLICE_MS = 10;
+/// A closed scene of this many items or more lets them go in slices of
+/// about this long, a slice per loop turn.
+const int RELEASE_IN_SLICES_ITEMS = 5000;
+const qint64 RELEASE_SLICE_NS = 8000000;
+const int RELEASE_SLICE_ITEMS = 2048;
 /// Objects from which a map's items are made a slice per loop turn.
 const int SLICED_ITEM_COUNT = 5000;
 /// The time one slice of item making takes at most (ms): with a repaint
@@ -259,6 +265,21 @@ public:
       myItemNumbers.remove(item);
   }
 
+  /// Drops every layer's numbers and bounds.
+  void clear()
+  {
+    myBounds.clear();
+    myNumbers.clear();
+    myItemNumbers.clear();
+  }
+  /// The item, about to go with the scene, leaves the tables (a listed
+  /// item's deletion would drop its whole layer's index).
+  void release(KxQMapItem *item)
+  {
+    myBounds.release(item);
+    myItemNumbers.remove(item);
+  }
+
 private:
   /// The numbers of a layer's entries (gaps too) in list order.
   using Numbers = std::vector<quint64>;
@@ -430,6 +451,22 @@ struct KxQMapPrivate
   bool isSliceShowOwed = false;
   qint64 sliceUpdateMs = 0;
   KxQDoubleRect sliceDirty;
+  /// The scene's teardown (see KxQMap::beginRelease): the items its layers
+  /// listed, sorted, those deleted, and the places reached.
+  struct Release
+  {
+    bool isBegun = false;
+    /// Deleting itself a slice per loop turn (see KxQMap::destroy).
+    bool isSliced = false;
+    std::vector<QObject *> listed;
+    std::vector<char> taken;
+    /// Those of them that are not the scene's children.
+    QList<QPointer<KxQMapItem>> strays;
+    int nextChild = 0;
+    int nextStray = 0;
+    int tableStep = 0;
+  };
+  Release release;
 };
 
 KxQMap::KxQMap(KxQMapData *mapData, QObject *parent, const char *name, bool freePointsAfterTiles,
@@ -470,81 +507,24 @@ KxQMap::~KxQMap()
 {
   qDebug("KxQMap::dtor() for %s (@ %p)", qPrintable(mapIdText(myMapDataPtr.data())),
          static_cast<void *>(this));
-  // Views that outlive the scene are left without one.
-  const QList<KxQMapView *> views = myMapViews;
-  for (KxQMapView *view : views)
-    view->setMap(nullptr);
-  myMapViews.clear();
+  beginRelease();
   {
     std::lock_guard<QMutex> guard(myMutex);
     qDebug("KxQMap::dtor() destruction proceeding");
-    disconnectMapData();
-    myMapDataPtr.clear();
-    KxQMapPose::stopMeasuringLabelsAhead();
-    stopTileCreator();
-    stopUpdateTimer();
-    for (KxQMapItemUserPrefs *prefs : qAsConst(myPrivate->itemPrefsByType))
-    {
-      prefs->blockSignals(true);
-      prefs->disconnect();
-    }
     // Item destructors ask nothing of the scene.
-    const auto layers = myPrivate->layers();
-    myPrivate->layers().clear();
     myPrivate->layerIndex.bounds().clear();
-    mySelectedItems.clear();
-    mySelectedSubjects.clear();
-    myMarkedItems.clear();
-    for (const QList<KxQMapItem *> &list : layers)
-      for (KxQMapItem *item : list)
-        if (item)
-          item->setGroupItem(nullptr);
-    // Deleted in the order of the scene's children where they are its
-    // children: Qt looks a dying child up from the front of that list, so
-    // the layer order would make closing a big scene quadratic. Other
-    // children ahead of them step aside meanwhile and come back in their
-    // order.
-    // The listed items, sorted, each taken once (a sorted array: a hash of
-    // a big scene's items costs more to fill and free than the lookups).
-    std::vector<QObject *> listed;
-    for (const QList<KxQMapItem *> &list : layers)
-      for (KxQMapItem *item : list)
-        if (item)
-          listed.push_back(item);
-    std::sort(listed.begin(), listed.end());
-    listed.erase(std::unique(listed.begin(), listed.end()), listed.end());
-    std::vector<char> taken(listed.size(), 0);
-    const auto take = [&listed, &taken](QObject *object)
-    {
-      const auto found = std::lower_bound(listed.begin(), listed.end(), object);
-      if (found == listed.end() || *found != object || taken[size_t(found - listed.begin())])
-        return false;
-      taken[size_t(found - listed.begin())] = 1;
-      return true;
-    };
-    QList<QPointer<QObject>> children;
-    for (QObject *child : this->children())
-      children.append(child);
+    releaseItems(0);
+    // The other children but widgets go last, in their order.
     QList<QPointer<QObject>> others;
-    for (const QPointer<QObject> &child : qAsConst(children))
-    {
-      if (child.isNull())
-        continue;
-      if (take(child.data()))
-        delete child.data();
-      else if (!child->isWidgetType())
-      {
-        child->setParent(nullptr);
+    for (QObject *child : this->children())
+      if (!child->isWidgetType())
         others.append(child);
-      }
-    }
+    for (const QPointer<QObject> &other : qAsConst(others))
+      if (!other.isNull())
+        other->setParent(nullptr);
     for (const QPointer<QObject> &other : qAsConst(others))
       if (!other.isNull())
         other->setParent(this);
-    for (const QList<KxQMapItem *> &list : layers)
-      for (KxQMapItem *item : list)
-        if (item && take(item))
-          delete item;
     qDeleteAll(myPrivate->itemPrefsByType);
     myPrivate->itemPrefsByType.clear();
     const auto updaters = myPrivate->updaters;
@@ -561,6 +541,163 @@ KxQMap::~KxQMap()
   qDebug("KxQMap::dtor() for %s (@ %p) complete", "NULL", static_cast<void *>(this));
 }
 
+void KxQMap::beginRelease()
+{
+  KxQMapPrivate::Release &release = myPrivate->release;
+  if (release.isBegun)
+    return;
+  release.isBegun = true;
+  // Views that outlive the scene are left without one.
+  const QList<KxQMapView *> views = myMapViews;
+  for (KxQMapView *view : views)
+    view->setMap(nullptr);
+  myMapViews.clear();
+  std::lock_guard<QMutex> guard(myMutex);
+  disconnectMapData();
+  myMapDataPtr.clear();
+  KxQMapPose::stopMeasuringLabelsAhead();
+  stopTileCreator();
+  stopUpdateTimer();
+  // Blocked, the shared preferences reach no item; a sliced release
+  // leaves their connections (one per item) to go with the items.
+  for (KxQMapItemUserPrefs *prefs : qAsConst(myPrivate->itemPrefsByType))
+  {
+    prefs->blockSignals(true);
+    if (!release.isSliced)
+      prefs->disconnect();
+  }
+  const auto layers = myPrivate->layers();
+  myPrivate->layers().clear();
+  mySelectedItems.clear();
+  mySelectedSubjects.clear();
+  myMarkedItems.clear();
+  // Items leave their groups as they go (see releaseItems).
+  if (!release.isSliced)
+    for (const QList<KxQMapItem *> &list : layers)
+      for (KxQMapItem *item : list)
+        if (item)
+          item->setGroupItem(nullptr);
+  // The listed items, sorted, each taken once (a sorted array: a hash of
+  // a big scene's items costs more to fill and free than the lookups).
+  for (const QList<KxQMapItem *> &list : layers)
+    for (KxQMapItem *item : list)
+      if (item)
+        release.listed.push_back(item);
+  std::sort(release.listed.begin(), release.listed.end());
+  release.listed.erase(std::unique(release.listed.begin(), release.listed.end()),
+                       release.listed.end());
+  release.taken.assign(release.listed.size(), 0);
+  // Their owners may delete them between two slices.
+  for (QObject *item : release.listed)
+    if (item->parent() != this)
+      release.strays.append(static_cast<KxQMapItem *>(item));
+}
+
+bool KxQMap::releaseItems(qint64 budgetNs)
+{
+  KxQMapPrivate::Release &release = myPrivate->release;
+  const auto take = [&release](QObject *object) -> KxQMapItem *
+  {
+    const auto found = std::lower_bound(release.listed.begin(), release.listed.end(), object);
+    if (found == release.listed.end() || *found != object ||
+        release.taken[size_t(found - release.listed.begin())])
+      return nullptr;
+    release.taken[size_t(found - release.listed.begin())] = 1;
+    return static_cast<KxQMapItem *>(*found);
+  };
+  // A big table freed at once takes many times the item's share, each
+  // entry a cache miss.
+  std::function<void(KxQMapItem *)> releaseFromTables = [&](KxQMapItem *item)
+  {
+    // Its child items go with it.
+    for (QObject *child : item->children())
+      if (auto *childItem = qobject_cast<KxQMapItem *>(child))
+        releaseFromTables(childItem);
+    item->setGroupItem(nullptr);
+    myPrivate->layerIndex.release(item);
+    if (auto *coordItem = qobject_cast<KxQMapCoordItem *>(item))
+    {
+      KxQCoordDataSubject *subject = coordItem->subject();
+      auto found = myPrivate->objectItems.constFind(subject);
+      // By key: erasing by position would look for the next entry first.
+      if (found != myPrivate->objectItems.constEnd() && found->item.data() == coordItem)
+        myPrivate->objectItems.remove(subject);
+    }
+  };
+  QElapsedTimer clock;
+  clock.start();
+  int count = 0;
+  const auto isOver = [&]()
+  {
+    ++count;
+    return budgetNs > 0 &&
+           (count > RELEASE_SLICE_ITEMS || (count % 64 == 0 && clock.nsecsElapsed() > budgetNs));
+  };
+  // Deleted in the order of the scene's children where they are its
+  // children: Qt looks a dying child up from the front of that list, so
+  // the layer order would make closing a big scene quadratic. Other
+  // children ahead of them are stepped over and stay. The list is read
+  // afresh at each step: a deletion may take other children with it.
+  const QObjectList &children = this->children();
+  while (release.nextChild < children.size())
+  {
+    if (isOver())
+      return false;
+    KxQMapItem *item = take(children.at(release.nextChild));
+    if (item == nullptr)
+    {
+      ++release.nextChild;
+      continue;
+    }
+    releaseFromTables(item);
+    delete item;
+  }
+  // Listed items of other parents, unless these went meanwhile.
+  while (release.nextStray < release.strays.size())
+  {
+    if (isOver())
+      return false;
+    KxQMapItem *stray = release.strays.at(release.nextStray++).data();
+    KxQMapItem *item = stray != nullptr ? take(stray) : nullptr;
+    if (item == nullptr)
+      continue;
+    releaseFromTables(item);
+    delete item;
+  }
+  return true;
+}
+
+void KxQMap::releaseSlice()
+{
+  // The items unlisted and sorted make a turn of their own.
+  const bool isBegun = myPrivate->release.isBegun;
+  beginRelease();
+  std::lock_guard<QMutex> guard(myMutex);
+  if (!isBegun || !releaseItems(RELEASE_SLICE_NS))
+  {
+    QTimer::singleShot(0, this, &KxQMap::releaseSlice);
+    return;
+  }
+  // Then the big tables, one a turn.
+  switch (myPrivate->release.tableStep++)
+  {
+  case 0:
+    myPrivate->layerIndex.clear();
+    break;
+  case 1:
+    myPrivate->objectItems.clear();
+    break;
+  case 2:
+    myPrivate->objectsById.clear();
+    myPrivate->tagIndex.clear();
+    break;
+  default:
+    deleteLater();
+    return;
+  }
+  QTimer::singleShot(0, this, &KxQMap::releaseSlice);
+}
+
 void KxQMap::destroy()
 {
   myIsDeleteRequested = true;
@@ -575,7 +712,23 @@ void KxQMap::destroy()
     qDebug("KxQMap::destroy cannot destroy sleeping map %s", qPrintable(mapId));
     return;
   }
-  deleteLater();
+  int itemCount = 0;
+  for (const QList<KxQMapItem *> &list : qAsConst(myPrivate->layerLists))
+    itemCount += list.size();
+  if (myPrivate->release.isSliced)
+    return;
+  QCoreApplication *app = QCoreApplication::instance();
+  if (itemCount < RELEASE_IN_SLICES_ITEMS || app == nullptr)
+  {
+    deleteLater();
+    return;
+  }
+  // A big scene's items go a slice per loop turn (deleting 100,000 of them
+  // takes the best part of a second); a quit meanwhile deletes the rest at
+  // once, as the loop's last deferred deletion.
+  myPrivate->release.isSliced = true;
+  connect(app, &QCoreApplication::aboutToQuit, this, &QObject::deleteLater);
+  QTimer::singleShot(0, this, &KxQMap::releaseSlice);
 }
 
 void KxQMap::showWaitCursor()

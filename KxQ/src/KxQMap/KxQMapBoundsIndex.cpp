@@ -201,6 +201,13 @@ void KxQMapBoundsIndex::clear()
   myWalkedLayers.clear();
 }
 
+void KxQMapBoundsIndex::release(KxQMapItem *item)
+{
+  auto it = myEntries.constFind(item);
+  if (it != myEntries.constEnd())
+    removed(it->layerId, item);
+}
+
 void KxQMapBoundsIndex::moved(KxQMapItem *item)
 {
   KxQMapBoundsIndex *index = item->myBoundsIndex;

@@ -58,6 +58,8 @@ public:
   /// The layer's list changed some other way (or went).
   void invalidate(int layerId);
   void clear();
+  /// Leaves item out of whichever layer lists it, without a walk.
+  void release(KxQMapItem *item);
 
   /// The item's bounding rectangle changed.
   static void moved(KxQMapItem *item);
