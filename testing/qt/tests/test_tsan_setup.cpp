@@ -122,7 +122,10 @@ void directCallRace(Qt::ConnectionType type)
 /// thread wrote before it queued the call.
 void queuedCall()
 {
-  QThread worker;
+  // Kept to the child's end: Qt's thread still reads its own object as it
+  // leaves after wait() has returned, which a destructor here would race
+  // (Qt's own hand-over, not the one told).
+  QThread &worker = *new QThread;
   QObject receiver;
   receiver.moveToThread(&worker);
   worker.start();
