@@ -8,6 +8,10 @@
 #include "journey_robot_support.h"
 
 #include "FWEGui/FWEMainWindow.h"
+#include "map/KxMapObject.h"
+#include "map/KxMapSimple.h"
+
+#include "fwtesting/RobotConfigService.h"
 
 #include <QElapsedTimer>
 
@@ -15,6 +19,7 @@
 #include <cstdlib>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace journeyquitrobots
 {
@@ -89,6 +94,25 @@ inline std::pair<int, int> endsAndLogins(journey::Fixture &fixture)
   return {ends, logins};
 }
 
+/// A robot configuration that names its map file.
+inline std::vector<fwtest::ConfigSection> mapFileConfig()
+{
+  fwtest::ConfigSection files;
+  files.name = "Files";
+  files.category = "Files";
+  files.params.push_back(fwtest::ConfigParam::Text("Map", "current.map"));
+  return {files};
+}
+
+/// Where a stored map has the goal; -1 when it cannot be read.
+inline double storedGoalX(const std::string &mapPath, const char *name)
+{
+  KxMapSimple stored;
+  if (!stored.readFile(mapPath.c_str()))
+    return -1;
+  KxMapObject *goal = stored.findMapObject(name, "Goal");
+  return goal != nullptr ? goal->getPose().getX() : -1;
+}
 } // namespace journeyquitrobots
 
 #endif // FWE_JOURNEY_QUIT_SUPPORT_H

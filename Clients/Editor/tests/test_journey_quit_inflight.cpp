@@ -424,22 +424,10 @@ struct SlowUploadRobot
                 names.end());
     return names;
   }
-  static std::vector<fwtest::ConfigSection> config()
-  {
-    fwtest::ConfigSection section;
-    section.name = "Files";
-    section.category = "Files";
-    section.params.push_back(fwtest::ConfigParam::Text("Map", "current.map"));
-    return {section};
-  }
   /// Where the robot's stored map has the goal; -1 when it cannot be read.
   double storedGoalX(const char *name) const
   {
-    KxMapSimple stored;
-    if (!stored.readFile((dir.dir() + "/current.map").c_str()))
-      return -1;
-    KxMapObject *goal = stored.findMapObject(name, "Goal");
-    return goal != nullptr ? goal->getPose().getX() : -1;
+    return journeyquitrobots::storedGoalX(dir.dir() + "/current.map", name);
   }
   /// An upload has begun and has neither ended nor been aborted.
   bool isUploading()
@@ -464,7 +452,7 @@ struct SlowUploadRobot
   fwtest::RobotServer server;
   fwtest::SimulatedRobot robot{server};
   fwtest::RobotFileService files{server, dir.dir(), interleavedOnly()};
-  fwtest::RobotConfigService settings{server, config(), config(),
+  fwtest::RobotConfigService settings{server, mapFileConfig(), mapFileConfig(),
                                       fwtest::RobotConfigService::allNames()};
 };
 

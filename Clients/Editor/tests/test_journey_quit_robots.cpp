@@ -132,29 +132,17 @@ struct MapRobot
     server.start();
   }
   QString text() const { return QStringLiteral("127.0.0.1:%1").arg(server.port()); }
-  static std::vector<fwtest::ConfigSection> config()
-  {
-    fwtest::ConfigSection files;
-    files.name = "Files";
-    files.category = "Files";
-    files.params.push_back(fwtest::ConfigParam::Text("Map", "current.map"));
-    return {files};
-  }
   /// Where the robot's stored map has the goal; -1 when it cannot be read.
   double storedGoalX(const char *name) const
   {
-    KxMapSimple stored;
-    if (!stored.readFile((dir.dir() + "/current.map").c_str()))
-      return -1;
-    KxMapObject *goal = stored.findMapObject(name, "Goal");
-    return goal != nullptr ? goal->getPose().getX() : -1;
+    return journeyquitrobots::storedGoalX(dir.dir() + "/current.map", name);
   }
 
   fwtest::TempDir dir{"fwe_journey_quit_robot_map"};
   fwtest::RobotServer server;
   fwtest::SimulatedRobot robot{server};
   fwtest::RobotFileService files{server, dir.dir()};
-  fwtest::RobotConfigService settings{server, config(), config(),
+  fwtest::RobotConfigService settings{server, mapFileConfig(), mapFileConfig(),
                                       fwtest::RobotConfigService::allNames()};
 };
 } // namespace journeyquitrobots
