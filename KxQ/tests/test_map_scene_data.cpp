@@ -420,6 +420,51 @@ TEST(KxQMapScene, AClosedLargeMapsItemsGoOverLoopTurnsAndAllGo)
   }
 }
 
+TEST(KxQMapScene, ABigMapsDataGoesOverLoopTurnsListingNothingMeanwhile)
+{
+  // Destroyed as the last window of a map lets it go, then deleted outright
+  // meanwhile as a quit deletes what is left.
+  for (const bool isDeletedMeanwhile : {false, true})
+  {
+    SCOPED_TRACE(isDeletedMeanwhile);
+    QPointer<KxQMapData> data(pointMap(100, 100000, 100000).release());
+    QList<QPointer<KxQGoalData>> goals;
+    for (int i = 0; i < 6000; ++i)
+    {
+      goals.append(newGoal(QStringLiteral("G%1").arg(i), (i % 100) * 1000, (i / 100) * 1000));
+      data->addObject(QStringLiteral("Goal"), goals.last(), false, KxQMapData::ACTIVE_OBJECTS);
+    }
+    data->setInitialized(true);
+    data->destroyLater();
+    const auto goneCount = [&]
+    {
+      return int(
+          std::count_if(goals.begin(), goals.end(), [](const auto &g) { return g.isNull(); }));
+    };
+    int turns = 0;
+    int partTurns = 0;
+    while (data && turns < 1000)
+    {
+      QCoreApplication::processEvents();
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      ++turns;
+      if (!data)
+        break;
+      // The goals go before the map, over turns of their own.
+      if (goneCount() > 0)
+        ++partTurns;
+      // What is left is listed no more: no reader meets a deleted goal.
+      EXPECT_TRUE(data->objects(QStringLiteral("Goal"), KxQMapData::ACTIVE_OBJECTS).isEmpty());
+      EXPECT_EQ(nullptr, data->findObject(QStringLiteral("G5999")));
+      if (isDeletedMeanwhile && partTurns == 1)
+        delete data.data();
+    }
+    ASSERT_TRUE(data.isNull());
+    EXPECT_GE(partTurns, 1);
+    EXPECT_EQ(goals.size(), goneCount());
+  }
+}
+
 TEST(KxQMapScene, StoppingTheTileBuildWhileItYieldsKeepsTheBuilderUntilItReturns)
 {
   auto data = pointMap(45000, 20000, 20000);

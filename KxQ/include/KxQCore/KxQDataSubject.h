@@ -114,6 +114,9 @@ protected:
   void setFlags(int mask);
   bool testFlags(int mask);
   void internalRecursiveBlockSignals(bool block, bool takeLock);
+  /// Deletes the subject once destroyLater has sent destroyed(): as the
+  /// next deferred deletion.
+  virtual void deleteDestroyed();
 
   /// Hands the events held on a thread without an event loop on as the
   /// subject moves to another thread.

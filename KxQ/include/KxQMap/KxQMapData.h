@@ -395,6 +395,10 @@ protected:
   /// A filed object that stops being the map's child (deleted, or given
   /// another parent, without being taken) leaves every index.
   void childEvent(QChildEvent *event) override;
+  /// A big map's objects go a slice per loop turn, then the map (deleting
+  /// 50,000 goals and their tables takes the best part of a second); a
+  /// quit meanwhile deletes the rest at once.
+  void deleteDestroyed() override;
 
 private:
   void postSignal(int code, const QVariant &first, const QVariant &second = QVariant());
@@ -402,6 +406,10 @@ private:
   /// Takes a filed object out of the lists and indexes by its recorded
   /// place, asking the object nothing; posts objectRemoved.
   void forgetObject(const QObject *child);
+  /// Deletes objects and tables taken out by deleteDestroyed for a while;
+  /// true once none is left.
+  bool releaseSome(qint64 budgetNs);
+  void releaseSlice();
   /// The goal types: "Goal" and its sub-types.
   QStringList goalTypes();
   void makeEveryGoalMacros(KxQTaskListData *specialList);

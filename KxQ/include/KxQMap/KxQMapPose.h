@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class KxQPoseData;
 class QTextLayout;
 
@@ -30,8 +32,9 @@ public:
   static void measureLabelsAhead(const QFont &font, const QStringList &labels);
   static void stopMeasuringLabelsAhead();
   /// Forgets the labels measured so far, once no map needs them (an item
-  /// keeps its own measure): a closed map's labels would stay else.
-  static void dropLabelMeasures();
+  /// keeps its own measure): a closed map's labels would stay else. The
+  /// texts are freed on a worker, then afterwards runs there.
+  static void dropLabelMeasures(const std::function<void()> &afterwards = {});
   /// Labels measured and kept, over all fonts.
   static int labelMeasureCount();
 

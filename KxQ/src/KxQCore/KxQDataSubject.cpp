@@ -280,6 +280,11 @@ void KxQDataSubject::destroyLater()
   postOwn(new KxQEmitSignalEvent(SIGNAL_DESTROY), false);
 }
 
+void KxQDataSubject::deleteDestroyed()
+{
+  deleteLater();
+}
+
 int KxQDataSubject::robotId() const
 {
   qWarning("KxQDataSubject::robotId() method should be overridden for %s",
@@ -531,7 +536,7 @@ void KxQDataSubject::customEvent(QEvent *event)
     emit destroyed(nullptr);
     emit destroyed(this);
     disconnect();
-    deleteLater();
+    deleteDestroyed();
     break;
   case SIGNAL_DISCONNECT_NOTIFY:
     handleDisconnectNotify();

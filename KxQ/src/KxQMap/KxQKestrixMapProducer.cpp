@@ -12,6 +12,7 @@
 #include "KxQCore/KxQPoseData.h"
 #include "KxQCore/KxQPostBatch.h"
 #include "KxQCore/KxQRectData.h"
+#include "KxQCore/KxQWorkerRelease.h"
 #include "KxQMap/KxQCairnInfoGroupMember.h"
 #include "KxQMap/KxQCairnInfoParams.h"
 #include "KxQMap/KxQCairnInfoPolyPoints.h"
@@ -162,13 +163,22 @@ KxQKestrixMapProducer::~KxQKestrixMapProducer()
   delete myImpl;
   if (myKestrixMap != nullptr)
   {
-    QElapsedTimer timer;
-    timer.start();
-    qDebug("%sKxQKestrixMapProducer::dtor about to delete Kestrix map", myLogPrefix.c_str());
-    delete myKestrixMap;
-    qDebug("%s KxQKestrixMapProducer::dtor delete Kestrix map complete", myLogPrefix.c_str());
-    KxLog::log(KxLog::Normal, "KxQKestrixMapProduer map delete PerfMetric took %dms",
-               int(timer.elapsed()));
+    // The map's objects go on a worker: nothing else reads it from here
+    // (the writer and the load have ended).
+    KxMapSimple *map = myKestrixMap;
+    myKestrixMap = nullptr;
+    const std::string logPrefix = myLogPrefix;
+    qDebug("%sKxQKestrixMapProducer::dtor about to delete Kestrix map", logPrefix.c_str());
+    KxQWorkerRelease::run(
+        [map, logPrefix]
+        {
+          QElapsedTimer timer;
+          timer.start();
+          delete map;
+          qDebug("%s KxQKestrixMapProducer::dtor delete Kestrix map complete", logPrefix.c_str());
+          KxLog::log(KxLog::Normal, "KxQKestrixMapProduer map delete PerfMetric took %dms",
+                     int(timer.elapsed()));
+        });
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include "KxQChildList.h"
 #include "KxQMapBoundsIndex.h"
+#include "KxQTableRelease.h"
 
 #include "KxQMap/KxQMapRobot.h"
 #include "KxQRobot/KxQRobotData.h"
@@ -678,23 +679,31 @@ void KxQMap::releaseSlice()
     QTimer::singleShot(0, this, &KxQMap::releaseSlice);
     return;
   }
-  // Then the big tables, one a turn.
-  switch (myPrivate->release.tableStep++)
+  // Then the big tables, a part a turn.
+  QElapsedTimer clock;
+  clock.start();
+  int count = 0;
+  const auto isOver = [&]()
+  { return ++count % 64 == 0 && clock.nsecsElapsed() > RELEASE_SLICE_NS; };
+  bool isDone = true;
+  switch (myPrivate->release.tableStep)
   {
   case 0:
     myPrivate->layerIndex.clear();
     break;
   case 1:
-    myPrivate->objectItems.clear();
+    isDone = KxQTableRelease::eraseWithin(&myPrivate->objectItems, isOver);
     break;
   case 2:
-    myPrivate->objectsById.clear();
-    myPrivate->tagIndex.clear();
+    isDone = KxQTableRelease::eraseWithin(&myPrivate->objectsById, isOver) &&
+             KxQTableRelease::eraseWithin(&myPrivate->tagIndex, isOver);
     break;
   default:
     deleteLater();
     return;
   }
+  if (isDone)
+    ++myPrivate->release.tableStep;
   QTimer::singleShot(0, this, &KxQMap::releaseSlice);
 }
 

@@ -1,6 +1,7 @@
 #include "KxQMapDataImpl.h"
 
 #include "KxQChildList.h"
+#include "KxQTableRelease.h"
 
 #include "KxQCore/KxQCoordDataSubject.h"
 #include "KxQCore/KxQEmitSignalEvent.h"
@@ -17,9 +18,11 @@
 
 #include <QChildEvent>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QRegularExpression>
 #include <QThread>
+#include <QTimer>
 #include <QtDebug>
 
 using namespace KxQMapDataDetail;
@@ -997,6 +1000,115 @@ void KxQMapData::childEvent(QChildEvent *event)
   if (event->type() == QEvent::ChildRemoved)
     forgetObject(event->child());
   KxQDataSubject::childEvent(event);
+}
+
+namespace
+{
+/// A map of this many filed objects is deleted in slices.
+const int RELEASE_IN_SLICES_OBJECTS = 5000;
+const qint64 RELEASE_SLICE_NS = 8000000;
+} // namespace
+
+void KxQMapData::deleteDestroyed()
+{
+  QCoreApplication *app = QCoreApplication::instance();
+  if (myImpl == nullptr || myImpl->myRelease.isBegun)
+    return;
+  if (myImpl->myFiled.size() < RELEASE_IN_SLICES_OBJECTS || app == nullptr ||
+      thread() != app->thread())
+  {
+    deleteLater();
+    return;
+  }
+  KxQMapDataImpl::Release &release = myImpl->myRelease;
+  release.isBegun = true;
+  {
+    Guard guard(*this);
+    // Swapped out whole: the map lists nothing from here, and an object's
+    // removal finds nothing filed to take out.
+    for (int set = 0; set < OBJECT_SET_COUNT; ++set)
+    {
+      myImpl->myObjects[set].swap(release.objects[set]);
+      myImpl->myTaken[set].clear();
+    }
+    myImpl->myPendingLines.swap(release.pendingLines);
+    myImpl->myTagIndex.swap(release.tagIndex);
+    myImpl->myFiled.swap(release.filed);
+    myImpl->myNames.swap(release.names);
+    myImpl->myNumberedNames.swap(release.numberedNames);
+    myImpl->myIsNumberedNamesKept = false;
+  }
+  connect(app, &QCoreApplication::aboutToQuit, this, &QObject::deleteLater);
+  QTimer::singleShot(0, this, &KxQMapData::releaseSlice);
+}
+
+void KxQMapData::releaseSlice()
+{
+  if (myImpl == nullptr)
+    return;
+  if (!releaseSome(RELEASE_SLICE_NS))
+  {
+    QTimer::singleShot(0, this, &KxQMapData::releaseSlice);
+    return;
+  }
+  deleteLater();
+}
+
+bool KxQMapData::releaseSome(qint64 budgetNs)
+{
+  KxQMapDataImpl::Release &release = myImpl->myRelease;
+  QElapsedTimer clock;
+  clock.start();
+  int count = 0;
+  const auto isOver = [&]() { return ++count % 64 == 0 && clock.nsecsElapsed() > budgetNs; };
+  // In the order of the map's children: Qt looks a dying child up from the
+  // front of that list. Children that are not filed objects stay for the
+  // destructor; the list is read afresh at each step, as a deletion may
+  // take other children with it.
+  const QObjectList &children = this->children();
+  while (release.nextChild < children.size())
+  {
+    if (isOver())
+      return false;
+    QObject *child = children.at(release.nextChild);
+    auto *object = qobject_cast<KxQCoordDataSubject *>(child);
+    if (object == nullptr || !release.filed.contains(child))
+    {
+      ++release.nextChild;
+      continue;
+    }
+    delete object;
+  }
+  // Then the tables, from the front.
+  for (; release.tableStep < 6; ++release.tableStep)
+  {
+    bool isDone = true;
+    switch (release.tableStep)
+    {
+    case 0:
+      for (int set = 0; set < OBJECT_SET_COUNT && isDone; ++set)
+        isDone = KxQTableRelease::eraseWithin(&release.objects[set], isOver);
+      break;
+    case 1:
+      isDone = KxQTableRelease::eraseWithin(&release.pendingLines, isOver);
+      break;
+    case 2:
+      isDone = KxQTableRelease::eraseWithin(&release.tagIndex, isOver);
+      break;
+    case 3:
+      isDone = KxQTableRelease::eraseWithin(&release.filed, isOver);
+      break;
+    case 4:
+      isDone = KxQTableRelease::eraseWithin(&release.names, isOver);
+      break;
+    default:
+      isDone = KxQTableRelease::eraseWithin(&release.numberedNames, isOver);
+      break;
+    }
+    if (!isDone)
+      return false;
+  }
+  return true;
 }
 
 void KxQMapData::forgetObject(const QObject *child)

@@ -460,6 +460,24 @@ struct KxQMapDataImpl
   bool myIsDataLinesReadOnly = false;
   /// The points lent and perhaps not yet copied, if any.
   std::weak_ptr<KxQMapLentPoints> myLentPoints;
+
+  /// A big map's objects and their tables on their way out, a slice per
+  /// loop turn (KxQMapData::deleteDestroyed): taken out of the map's own
+  /// tables first, so that the map lists none of them meanwhile.
+  struct Release
+  {
+    bool isBegun = false;
+    TypeMap objects[KxQMapData::OBJECT_SET_COUNT];
+    std::map<std::string, LineStore> pendingLines;
+    QHash<QString, KxQCoordDataSubject *> tagIndex;
+    QHash<const QObject *, Filed> filed;
+    QMultiHash<KxQMapDataDetail::NameKey, KxQCoordDataSubject *> names;
+    QHash<QString, KxQMapDataDetail::NumberedNames> numberedNames;
+    /// The place reached in the map's children.
+    int nextChild = 0;
+    int tableStep = 0;
+  };
+  Release myRelease;
 };
 
 #endif // KXQMAPDATAIMPL_H

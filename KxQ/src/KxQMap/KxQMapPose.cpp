@@ -2,6 +2,7 @@
 
 #include "KxQCore/KxQGlobal.h"
 #include "KxQCore/KxQPoseData.h"
+#include "KxQCore/KxQWorkerRelease.h"
 #include "KxQMap/KxQMap.h"
 #include "KxQMap/KxQMapData.h"
 #include "KxQMap/KxQMapItemUserPrefs.h"
@@ -236,10 +237,24 @@ void KxQMapPose::stopMeasuringLabelsAhead()
   ++ourAheadSerial;
 }
 
-void KxQMapPose::dropLabelMeasures()
+void KxQMapPose::dropLabelMeasures(const std::function<void()> &afterwards)
 {
-  const std::lock_guard<std::mutex> lock(ourLabelMutex);
-  std::vector<LabelMeasures>().swap(*ourLabelCache);
+  // The texts are freed on a worker, the fonts here.
+  auto texts = std::make_shared<std::vector<QHash<QString, QRect>>>();
+  {
+    const std::lock_guard<std::mutex> lock(ourLabelMutex);
+    texts->reserve(ourLabelCache->size());
+    for (LabelMeasures &measures : *ourLabelCache)
+      texts->push_back(std::move(measures.bounds));
+    std::vector<LabelMeasures>().swap(*ourLabelCache);
+  }
+  KxQWorkerRelease::run(
+      [texts, afterwards]() mutable
+      {
+        texts.reset();
+        if (afterwards)
+          afterwards();
+      });
 }
 
 int KxQMapPose::labelMeasureCount()

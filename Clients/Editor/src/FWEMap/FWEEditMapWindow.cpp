@@ -76,6 +76,7 @@
 #include <QShowEvent>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QThread>
 #include <QTimer>
 #include <QToolBar>
 #include <QUndoGroup>
@@ -103,19 +104,22 @@ void releaseWhenGone(KxQMap *scene, QObject *localToolkit)
                          : nullptr;
   const QList<QObject *> objects = {scene, data, data != nullptr ? data->mapProducer() : nullptr,
                                     localToolkit};
-  auto release = []
-  {
-    KxQMapPose::dropLabelMeasures();
-    malloc_trim(0);
-  };
+  // The heap's free pages go back on a worker too: a trim after a big map
+  // takes tens of milliseconds.
+  auto release = [] { KxQMapPose::dropLabelMeasures([] { malloc_trim(0); }); };
   auto pending = std::make_shared<QSet<QObject *>>();
+  QSet<QObject *> watched;
   for (QObject *object : objects)
   {
-    if (object == nullptr || pending->contains(object))
+    if (object == nullptr || watched.contains(object))
       continue;
-    pending->insert(object);
-    // Some subjects also send destroyed() early, without themselves.
-    QObject::connect(object, &QObject::destroyed, qApp,
+    watched.insert(object);
+    // A child of each goes with it: subjects send destroyed() early, and a
+    // big map's data goes some loop turns after that. An object of another
+    // thread is watched itself.
+    QObject *watch = object->thread() == QThread::currentThread() ? new QObject(object) : object;
+    pending->insert(watch);
+    QObject::connect(watch, &QObject::destroyed, qApp,
                      [pending, release](QObject *gone)
                      {
                        if (pending->remove(gone) && pending->isEmpty())

@@ -15,6 +15,7 @@
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQPoly3dData.h"
 #include "KxQCore/KxQPolyData.h"
+#include "KxQCore/KxQWorkerRelease.h"
 #include "KxQMap/KxQMapCoordItem.h"
 #include "KxQMap/KxQMapData.h"
 #include "KxQMap/KxQMapProducer.h"
@@ -47,7 +48,6 @@
 #include <QTemporaryFile>
 #include <QTimer>
 #include <QThread>
-#include <QThreadPool>
 #include <QVariant>
 
 #include <atomic>
@@ -1561,7 +1561,7 @@ void FWEMapScanner::disposeRedraws(const QList<FWEMapScanRedrawEvent *> &batches
     qDeleteAll(batches);
     return;
   }
-  QThreadPool::globalInstance()->start([batches] { qDeleteAll(batches); });
+  KxQWorkerRelease::run([batches] { qDeleteAll(batches); });
 }
 
 void FWEMapScanner::processPausePoint()
