@@ -1429,8 +1429,9 @@ BENCHMARK(BM_SessionMemory)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTim
 
 /// The memory a closed window gives back, and whether what it leaves slows
 /// the next map: the 1M map dragged in a fresh window, the resident size
-/// before, with and after a window of 50,000 goals (closed, deleted, 1 s
-/// later), then the 1M map dragged again.
+/// before, with and after a window of 50,000 goals (closed, deleted, 2 s
+/// later: its robot's toolkit, and with it the heap's trim, goes about 1 s
+/// after the close), then the 1M map dragged again.
 void BM_CloseAndReopen(benchmark::State &state)
 {
   const std::string canonical = canonicalMap(1000000);
@@ -1459,7 +1460,7 @@ void BM_CloseAndReopen(benchmark::State &state)
       }
       state.counters["rss_open_MB"] = statusMb("VmRSS:");
     }
-    pumpFor(1000);
+    pumpFor(2000);
     state.counters["rss_after_close_MB"] = statusMb("VmRSS:");
     Frames after;
     {
