@@ -3,11 +3,10 @@
 
 #include <functional>
 
-/// Frees big data (tables of a closed map, a file's objects) on a worker of
-/// the global thread pool, which the application waits for as it ends: tens
-/// of milliseconds of freeing would stop the GUI thread. The data must be
-/// the work's alone. Runs the work at once when no pool is left (at the very
-/// end).
+/// Frees big data (tables of a closed map, a file's objects) on a background
+/// thread of its own, in the order asked: tens of milliseconds of freeing
+/// would stop the GUI thread. The data must be the release's alone. At exit,
+/// once that thread has been joined, a release runs at once.
 class KxQWorkerRelease
 {
 public:

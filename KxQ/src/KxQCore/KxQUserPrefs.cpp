@@ -3,6 +3,7 @@
 #include "KxQCore/DerivedSettings.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
+#include "KxQCore/KxQSerialWorker.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -15,12 +16,8 @@
 #include <QTreeView>
 
 #include <atomic>
-#include <condition_variable>
-#include <deque>
 #include <functional>
 #include <memory>
-#include <mutex>
-#include <thread>
 #include <vector>
 
 namespace
@@ -104,72 +101,13 @@ void applyChanges(QSettings *store, const Changes &changes)
 }
 
 /// The background writer: one thread, so that saves reach the disk in the
-/// order they were made. The thread ends once idle (a save is rare) and is
-/// joined before the next one starts or, at exit, when the writer goes.
-/// Its own lock and condition hand the saves over: each save's settings
-/// object is gone before the writer counts it done.
-class SettingsWriter
+/// order they were made; each save's settings object is gone before the
+/// writer counts it done.
+KxQSerialWorker &settingsWriter()
 {
-public:
-  static SettingsWriter &get()
-  {
-    static SettingsWriter ourWriter;
-    return ourWriter;
-  }
-
-  ~SettingsWriter()
-  {
-    std::unique_lock<std::mutex> lock(myMutex);
-    myIdle.wait(lock, [this] { return !myIsRunning; });
-    if (myThread.joinable())
-      myThread.join();
-  }
-
-  void start(std::function<void()> save)
-  {
-    std::lock_guard<std::mutex> lock(myMutex);
-    mySaves.push_back(std::move(save));
-    if (myIsRunning)
-      return;
-    // The last thread let go of the lock for good: it has ended or is
-    // about to, and joins at once.
-    if (myThread.joinable())
-      myThread.join();
-    myIsRunning = true;
-    myThread = std::thread([this] { run(); });
-  }
-
-  void waitForDone()
-  {
-    std::unique_lock<std::mutex> lock(myMutex);
-    myIdle.wait(lock, [this] { return !myIsRunning; });
-  }
-
-private:
-  SettingsWriter() = default;
-
-  void run()
-  {
-    std::unique_lock<std::mutex> lock(myMutex);
-    while (!mySaves.empty())
-    {
-      std::function<void()> save = std::move(mySaves.front());
-      mySaves.pop_front();
-      lock.unlock();
-      save();
-      save = nullptr;
-      lock.lock();
-    }
-    myIsRunning = false;
-    myIdle.notify_all();
-  }
-
-  std::mutex myMutex;
-  std::condition_variable myIdle;
-  std::deque<std::function<void()>> mySaves;
-  bool myIsRunning = false;
-  std::thread myThread;
-};
+  static KxQSerialWorker ourWriter;
+  return ourWriter;
+}
 } // namespace
 
 KxQUserPrefs::KxQUserPrefs(QObject *parent, const char *name) : QObject(parent)
@@ -238,7 +176,7 @@ void KxQUserPrefs::saveStateInBackground()
   // Nothing was set in it: deleting it writes nothing.
   store.reset();
   // Copies only: nothing of this object is read on the writer's thread.
-  SettingsWriter::get().start(
+  settingsWriter().start(
       [=]
       {
         DerivedSettings settings(format, scope, organization, application);
@@ -251,7 +189,7 @@ void KxQUserPrefs::saveStateInBackground()
 
 void KxQUserPrefs::waitForBackgroundSaves()
 {
-  SettingsWriter::get().waitForDone();
+  settingsWriter().waitForDone();
 }
 
 void KxQUserPrefs::readState()

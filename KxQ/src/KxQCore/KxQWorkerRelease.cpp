@@ -1,14 +1,28 @@
 #include "KxQCore/KxQWorkerRelease.h"
 
-#include <QThreadPool>
+#include "KxQCore/KxQSerialWorker.h"
+
+#include <atomic>
+
+namespace
+{
+/// Set as the worker goes at exit: later releases run at once.
+std::atomic<bool> ourIsWorkerGone{false};
+
+struct ReleaseWorker
+{
+  ~ReleaseWorker() { ourIsWorkerGone = true; }
+  KxQSerialWorker worker;
+};
+} // namespace
 
 void KxQWorkerRelease::run(std::function<void()> release)
 {
-  QThreadPool *pool = QThreadPool::globalInstance();
-  if (pool == nullptr)
+  static ReleaseWorker ourWorker;
+  if (ourIsWorkerGone)
   {
     release();
     return;
   }
-  pool->start(std::move(release));
+  ourWorker.worker.start(std::move(release));
 }
