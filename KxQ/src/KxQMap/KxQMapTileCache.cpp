@@ -10,8 +10,11 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <condition_variable>
 #include <deque>
@@ -95,9 +98,42 @@ QRect sketchBounds(const KxQMapTileSketch &s)
     bounds = bounds.united(sketchBounds(sub));
   return bounds;
 }
+/// A picture of one bit a pixel, drawn in the ink of its colour table's
+/// second entry (the first is transparent).
+bool isOneInk(const QImage &image)
+{
+  return image.format() == QImage::Format_MonoLSB;
+}
+/// The smallest rectangle holding every inked pixel of a one-ink picture.
+QRect inkedOneInkRect(const QImage &image)
+{
+  const int w = image.width();
+  const int h = image.height();
+  const int bytes = (w + 7) / 8;
+  int top = h, bottom = -1, left = w, right = -1;
+  for (int y = 0; y < h; ++y)
+  {
+    const uchar *line = image.constScanLine(y);
+    int first = 0;
+    while (first < bytes && line[first] == 0)
+      ++first;
+    if (first == bytes)
+      continue;
+    int last = bytes - 1;
+    while (line[last] == 0)
+      --last;
+    top = std::min(top, y);
+    bottom = y;
+    left = std::min(left, 8 * first + __builtin_ctz(line[first]));
+    right = std::max(right, 8 * last + 31 - __builtin_clz(line[last]));
+  }
+  return bottom < 0 ? QRect() : QRect(QPoint(left, top), QPoint(std::min(right, w - 1), bottom));
+}
 /// The smallest rectangle holding every pixel that is not transparent.
 QRect inkedRect(const QImage &image)
 {
+  if (isOneInk(image))
+    return inkedOneInkRect(image);
   const int w = image.width();
   const int h = image.height();
   int top = h, bottom = -1, left = w, right = -1;
@@ -114,6 +150,107 @@ QRect inkedRect(const QImage &image)
       }
   }
   return bottom < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+/// Rows of a one-ink picture written out in 32 bits, a band at a time.
+const int INK_BAND_PIXELS = 64 * 1024;
+/// The largest part of a one-ink picture drawn scaled that is written out
+/// whole; a larger one is drawn as it is, more slowly.
+const qint64 MAX_SCALED_INK_PIXELS = 2 * 1024 * 1024;
+/// Writes the part of a one-ink picture out as premultiplied pixels.
+void writeInk(const QImage &picture, const QRect &part, QRgb *out, int stride)
+{
+  const QRgb ink = qPremultiply(picture.color(1));
+  const int w = part.width();
+  for (int row = 0; row < part.height(); ++row, out += stride)
+  {
+    const uchar *bits = picture.constScanLine(part.top() + row);
+    for (int x = 0; x < w;)
+    {
+      const int px = part.left() + x;
+      const int n = std::min(8 - (px & 7), w - x);
+      const uint byte = uint(bits[px >> 3]) >> (px & 7);
+      if (byte == 0)
+        std::fill_n(out + x, n, QRgb(0));
+      else
+        for (int i = 0; i < n; ++i)
+          out[x + i] = (byte >> i) & 1 ? ink : 0;
+      x += n;
+    }
+  }
+}
+/// What of the rectangle is in sight on the painter's device, its
+/// transform reset; the clip is asked only of a large one (small ones are
+/// many, and the painter clips them anyway).
+QRect inSight(QPainter *painter, const QRect &rect)
+{
+  const QPaintDevice *device = painter->device();
+  QRect sight = rect & QRect(0, 0, device->width(), device->height());
+  if (qint64(sight.width()) * sight.height() > INK_BAND_PIXELS && painter->hasClipping())
+    sight &= painter->clipBoundingRect().toAlignedRect();
+  return sight;
+}
+/// Draws a picture at whole pixels, the painter's transform reset. A
+/// one-ink picture's part in sight is written out in 32 bits a band of
+/// rows at a time and drawn as such: the same blend as a picture of 32
+/// bits, at its speed.
+void drawPicture(QPainter *painter, const QPoint &at, const QImage &picture)
+{
+  if (!isOneInk(picture))
+  {
+    painter->drawImage(at, picture);
+    return;
+  }
+  const QRect part = inSight(painter, QRect(at, picture.size()));
+  if (part.isEmpty())
+    return;
+  static std::vector<QRgb> band;
+  const int rows = std::max(1, std::min(part.height(), INK_BAND_PIXELS / part.width()));
+  band.resize(size_t(rows) * size_t(part.width()));
+  for (int top = part.top(); top <= part.bottom(); top += rows)
+  {
+    const int h = std::min(rows, part.bottom() + 1 - top);
+    writeInk(picture, QRect(part.left() - at.x(), top - at.y(), part.width(), h), band.data(),
+             part.width());
+    const QImage out(reinterpret_cast<const uchar *>(band.data()), part.width(), h,
+                     part.width() * int(sizeof(QRgb)), QImage::Format_ARGB32_Premultiplied);
+    painter->drawImage(QPoint(part.left(), top), out);
+  }
+}
+/// Draws a picture scaled into the target, the painter's transform reset;
+/// of a one-ink picture, the part in sight (and a margin for the filter)
+/// is written out in 32 bits.
+void drawPictureScaled(QPainter *painter, const QRectF &target, const QImage &picture)
+{
+  if (!isOneInk(picture))
+  {
+    painter->drawImage(target, picture);
+    return;
+  }
+  const QRectF seen = target & QRectF(inSight(painter, target.toAlignedRect()));
+  if (seen.isEmpty() || target.width() <= 0 || target.height() <= 0)
+    return;
+  const qreal kx = target.width() / picture.width();
+  const qreal ky = target.height() / picture.height();
+  const int margin = 2;
+  const QRect part = QRectF((seen.left() - target.left()) / kx, (seen.top() - target.top()) / ky,
+                            seen.width() / kx, seen.height() / ky)
+                         .toAlignedRect()
+                         .adjusted(-margin, -margin, margin, margin) &
+                     picture.rect();
+  if (part.isEmpty())
+    return;
+  if (qint64(part.width()) * part.height() > MAX_SCALED_INK_PIXELS)
+  {
+    painter->drawImage(target, picture);
+    return;
+  }
+  QImage out(part.size(), QImage::Format_ARGB32_Premultiplied);
+  if (out.isNull())
+    return;
+  writeInk(picture, part, reinterpret_cast<QRgb *>(out.bits()), out.bytesPerLine() / 4);
+  painter->drawImage(QRectF(target.left() + part.left() * kx, target.top() + part.top() * ky,
+                            part.width() * kx, part.height() * ky),
+                     out);
 }
 } // namespace
 
@@ -210,12 +347,24 @@ private:
       else
       {
         result.origin = QPoint(int(left), int(top));
-        QImage image(int(right - left), int(bottom - top), QImage::Format_ARGB32_Premultiplied);
+        // Drawn without antialiasing in one opaque ink, a picture holds
+        // that ink or nothing: one bit a pixel holds the same.
+        const bool isOneInkDrawn =
+            !(hints & QPainter::Antialiasing) &&
+            (brush.style() == Qt::NoBrush || brush.color().rgba() == pen.color().rgba());
+        QImage image(int(right - left), int(bottom - top),
+                     isOneInkDrawn ? QImage::Format_MonoLSB : QImage::Format_ARGB32_Premultiplied);
         if (image.isNull())
           result.isCacheable = false;
         else
         {
-          image.fill(Qt::transparent);
+          if (isOneInkDrawn)
+          {
+            image.setColorTable({QRgb(0), pen.color().rgba()});
+            image.fill(0);
+          }
+          else
+            image.fill(Qt::transparent);
           QPainter painter(&image);
           painter.setRenderHints(hints);
           painter.setPen(pen);
@@ -354,6 +503,11 @@ public:
 
 private:
   static const int THREAD_COUNT = 2;
+  /// The time the workers are idle before the free pages of the heap go
+  /// back to the system: the pictures' memory is freed on the GUI thread
+  /// once their successors are in, in the workers' arenas, which keep it
+  /// otherwise.
+  static constexpr std::chrono::milliseconds TRIM_DELAY{1000};
 
   /// Lives on the GUI thread; drops the finished jobs nothing else would.
   class Collector : public QObject
@@ -395,9 +549,25 @@ private:
       {
         std::unique_lock<std::mutex> lock(myMutex);
         if (job != nullptr)
+        {
           finish(std::move(job));
-        myWake.wait(lock,
-                    [this] { return myIsStopping || !myUrgentJobs.empty() || !myJobs.empty(); });
+          myIsTrimDue = true;
+          myTrimAt = std::chrono::steady_clock::now() + TRIM_DELAY;
+        }
+        const auto isWoken = [this]
+        { return myIsStopping || !myUrgentJobs.empty() || !myJobs.empty(); };
+        // The worker that made the last job trims; another one running a
+        // job puts the trim off when it is done.
+        while (!isWoken() && myIsTrimDue && myRunning == 0)
+          if (!myWake.wait_until(lock, myTrimAt, isWoken) && myRunning == 0 &&
+              std::chrono::steady_clock::now() >= myTrimAt)
+          {
+            myIsTrimDue = false;
+            lock.unlock();
+            malloc_trim(0);
+            lock.lock();
+          }
+        myWake.wait(lock, isWoken);
         if (myIsStopping)
           return;
         std::deque<std::unique_ptr<TilePictureJob>> &queue =
@@ -422,6 +592,10 @@ private:
   std::unique_ptr<Collector> myCollector;
   bool myIsCollectPosted = false;
   bool myIsStopping = false;
+  /// Jobs were made since the last trim; it is made once the workers have
+  /// been idle till myTrimAt.
+  bool myIsTrimDue = false;
+  std::chrono::steady_clock::time_point myTrimAt;
 };
 } // namespace kxqtilejobs
 
@@ -756,7 +930,7 @@ bool KxQMapTileCache::drawScaled(const QImage &image, const QPoint &origin, cons
     const QRectF target = worldOf(painter).mapRect(back.mapRect(QRectF(origin, image.size())));
     QTransform kept;
     const bool isKeptReset = resetTransform(painter, &kept);
-    painter->drawImage(target, image);
+    drawPictureScaled(painter, target, image);
     if (!isKeptReset)
       painter->setWorldTransform(kept);
   }
@@ -994,7 +1168,7 @@ bool KxQMapTileCache::drawTileNow(KxQMapTile *tile, KxQMapView *view, QPainter *
   const QPoint shift(qRound(t.dx() - myKey.fx), qRound(t.dy() - myKey.fy));
   QTransform kept;
   const bool isKeptReset = resetTransform(painter, &kept);
-  painter->drawImage(e.origin + shift, e.image);
+  drawPicture(painter, e.origin + shift, e.image);
   if (!isKeptReset)
     painter->setWorldTransform(kept);
   return true;
