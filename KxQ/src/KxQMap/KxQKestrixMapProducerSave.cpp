@@ -648,6 +648,9 @@ bool KxQKestrixMapProducer::putScanPoints()
     if (const std::vector<KxMapScan::WholePoint> *whole =
             coreScan != nullptr ? coreScan->getWholePoints() : nullptr)
     {
+      // Points loaded in the file's order are put in pose order in place,
+      // as the set below would: unchanged ones then need no copy made.
+      coreScan->sortWholePoints();
       if (isSameWholePoints(*whole, source, count))
       {
         coreScan->setWholePoints(whole->data(), whole->size(), changeDetails());

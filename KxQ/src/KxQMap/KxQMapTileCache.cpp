@@ -153,9 +153,10 @@ QRect inkedRect(const QImage &image)
 }
 /// Rows of a one-ink picture written out in 32 bits, a band at a time.
 const int INK_BAND_PIXELS = 64 * 1024;
-/// The largest part of a one-ink picture drawn scaled that is written out
-/// whole; a larger one is drawn as it is, more slowly.
-const qint64 MAX_SCALED_INK_PIXELS = 2 * 1024 * 1024;
+/// A one-ink picture drawn scaled whose part in sight has more pixels than
+/// this many times the ones it covers is drawn as it is: Qt's cost goes
+/// with the pixels covered, the writing out's with the part.
+const int MAX_INK_PART_PER_PIXEL = 4;
 /// Writes the part of a one-ink picture out as premultiplied pixels.
 void writeInk(const QImage &picture, const QRect &part, QRgb *out, int stride)
 {
@@ -189,10 +190,33 @@ QRect inSight(QPainter *painter, const QRect &rect)
     sight &= painter->clipBoundingRect().toAlignedRect();
   return sight;
 }
-/// Draws a picture at whole pixels, the painter's transform reset. A
-/// one-ink picture's part in sight is written out in 32 bits a band of
-/// rows at a time and drawn as such: the same blend as a picture of 32
-/// bits, at its speed.
+/// Draws the part of a one-ink picture, scaled by kx and ky from at (the
+/// place of the picture's origin), the painter's transform reset: written
+/// out in 32 bits a band of rows at a time and drawn as such, the same
+/// blend as a picture of 32 bits, at its speed. Each band is drawn to the
+/// rows its own map gives, so the bands meet as the whole picture would.
+void drawInk(QPainter *painter, const QImage &picture, const QRect &part, const QPointF &at,
+             qreal kx, qreal ky)
+{
+  static std::vector<QRgb> band;
+  const int rows = std::max(1, std::min(part.height(), INK_BAND_PIXELS / part.width()));
+  band.resize(size_t(rows) * size_t(part.width()));
+  const bool isWhole = kx == 1 && ky == 1;
+  for (int top = part.top(); top <= part.bottom(); top += rows)
+  {
+    const int h = std::min(rows, part.bottom() + 1 - top);
+    writeInk(picture, QRect(part.left(), top, part.width(), h), band.data(), part.width());
+    const QImage out(reinterpret_cast<const uchar *>(band.data()), part.width(), h,
+                     part.width() * int(sizeof(QRgb)), QImage::Format_ARGB32_Premultiplied);
+    if (isWhole)
+      painter->drawImage(at + QPointF(part.left(), top), out);
+    else
+      painter->drawImage(
+          QRectF(at.x() + part.left() * kx, at.y() + top * ky, part.width() * kx, h * ky), out);
+  }
+}
+/// Draws a picture at whole pixels, the painter's transform reset; of a
+/// one-ink picture, the part in sight.
 void drawPicture(QPainter *painter, const QPoint &at, const QImage &picture)
 {
   if (!isOneInk(picture))
@@ -201,24 +225,11 @@ void drawPicture(QPainter *painter, const QPoint &at, const QImage &picture)
     return;
   }
   const QRect part = inSight(painter, QRect(at, picture.size()));
-  if (part.isEmpty())
-    return;
-  static std::vector<QRgb> band;
-  const int rows = std::max(1, std::min(part.height(), INK_BAND_PIXELS / part.width()));
-  band.resize(size_t(rows) * size_t(part.width()));
-  for (int top = part.top(); top <= part.bottom(); top += rows)
-  {
-    const int h = std::min(rows, part.bottom() + 1 - top);
-    writeInk(picture, QRect(part.left() - at.x(), top - at.y(), part.width(), h), band.data(),
-             part.width());
-    const QImage out(reinterpret_cast<const uchar *>(band.data()), part.width(), h,
-                     part.width() * int(sizeof(QRgb)), QImage::Format_ARGB32_Premultiplied);
-    painter->drawImage(QPoint(part.left(), top), out);
-  }
+  if (!part.isEmpty())
+    drawInk(painter, picture, part.translated(-at), at, 1, 1);
 }
 /// Draws a picture scaled into the target, the painter's transform reset;
-/// of a one-ink picture, the part in sight (and a margin for the filter)
-/// is written out in 32 bits.
+/// of a one-ink picture, the part in sight and a margin.
 void drawPictureScaled(QPainter *painter, const QRectF &target, const QImage &picture)
 {
   if (!isOneInk(picture))
@@ -239,18 +250,11 @@ void drawPictureScaled(QPainter *painter, const QRectF &target, const QImage &pi
                      picture.rect();
   if (part.isEmpty())
     return;
-  if (qint64(part.width()) * part.height() > MAX_SCALED_INK_PIXELS)
-  {
+  if (qint64(part.width()) * part.height() >
+      MAX_INK_PART_PER_PIXEL * (seen.width() * seen.height() + INK_BAND_PIXELS))
     painter->drawImage(target, picture);
-    return;
-  }
-  QImage out(part.size(), QImage::Format_ARGB32_Premultiplied);
-  if (out.isNull())
-    return;
-  writeInk(picture, part, reinterpret_cast<QRgb *>(out.bits()), out.bytesPerLine() / 4);
-  painter->drawImage(QRectF(target.left() + part.left() * kx, target.top() + part.top() * ky,
-                            part.width() * kx, part.height() * ky),
-                     out);
+  else
+    drawInk(painter, picture, part, target.topLeft(), kx, ky);
 }
 } // namespace
 
@@ -507,7 +511,7 @@ private:
   /// back to the system: the pictures' memory is freed on the GUI thread
   /// once their successors are in, in the workers' arenas, which keep it
   /// otherwise.
-  static constexpr std::chrono::milliseconds TRIM_DELAY{1000};
+  static constexpr std::chrono::milliseconds TRIM_DELAY{250};
 
   /// Lives on the GUI thread; drops the finished jobs nothing else would.
   class Collector : public QObject
