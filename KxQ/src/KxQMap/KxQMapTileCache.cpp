@@ -151,6 +151,15 @@ QRect inkedRect(const QImage &image)
   }
   return bottom < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
 }
+/// Gives the heap's free pages back to the system. Not under the address
+/// sanitizer: its allocator is not the C library's, whose heap a trim
+/// would then set up, racing with another thread's trim.
+void trimHeap()
+{
+#if !defined(__SANITIZE_ADDRESS__)
+  malloc_trim(0);
+#endif
+}
 /// Rows of a one-ink picture written out in 32 bits, a band at a time.
 const int INK_BAND_PIXELS = 64 * 1024;
 /// A one-ink picture drawn scaled whose part in sight has more pixels than
@@ -568,7 +577,7 @@ private:
           {
             myIsTrimDue = false;
             lock.unlock();
-            malloc_trim(0);
+            trimHeap();
             lock.lock();
           }
         myWake.wait(lock, isWoken);
