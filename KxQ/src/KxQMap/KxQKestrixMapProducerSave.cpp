@@ -76,40 +76,13 @@ bool isSavePointOrder(const QPoint *points, size_t count)
   return true;
 }
 
-/// Sorts the points into the order of their keys: a radix sort of the keys,
-/// 16 bits a pass. Equal points are alike, so the result is any sort's.
+/// Sorts the points into the order of their keys, in place: a big map's
+/// points are not held a second and third time while they are sorted.
+/// Equal points are alike, so the result is any sort's.
 void sortSavePoints(std::vector<QPoint> *points)
 {
-  const size_t count = points->size();
-  if (count < 2)
-    return;
-  std::vector<uint64_t> keys(count);
-  std::vector<uint64_t> other(count);
-  for (size_t i = 0; i < count; ++i)
-    keys[i] = savePointKey((*points)[i]);
-  std::vector<size_t> starts(65536);
-  for (int shift = 0; shift < 64; shift += 16)
-  {
-    std::fill(starts.begin(), starts.end(), 0);
-    for (uint64_t key : keys)
-      ++starts[(key >> shift) & 0xFFFF];
-    // A pass where every key has the same digit moves nothing.
-    if (starts[(keys[0] >> shift) & 0xFFFF] == count)
-      continue;
-    size_t sum = 0;
-    for (size_t &start : starts)
-    {
-      const size_t n = start;
-      start = sum;
-      sum += n;
-    }
-    for (uint64_t key : keys)
-      other[starts[(key >> shift) & 0xFFFF]++] = key;
-    keys.swap(other);
-  }
-  for (size_t i = 0; i < count; ++i)
-    (*points)[i] = QPoint(int32_t(uint32_t(keys[i] >> 32) ^ 0x80000000u),
-                          int32_t(uint32_t(keys[i]) ^ 0x80000000u));
+  std::sort(points->begin(), points->end(),
+            [](const QPoint &a, const QPoint &b) { return savePointKey(a) < savePointKey(b); });
 }
 
 bool isSameDoubleBits(double a, double b)
@@ -675,6 +648,9 @@ bool KxQKestrixMapProducer::putScanPoints()
     if (const std::vector<KxMapScan::WholePoint> *whole =
             coreScan != nullptr ? coreScan->getWholePoints() : nullptr)
     {
+      // Points loaded in the file's order are put in pose order in place,
+      // as the set below would: unchanged ones then need no copy made.
+      coreScan->sortWholePoints();
       if (isSameWholePoints(*whole, source, count))
       {
         coreScan->setWholePoints(whole->data(), whole->size(), changeDetails());

@@ -10,8 +10,11 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <condition_variable>
 #include <deque>
@@ -95,9 +98,42 @@ QRect sketchBounds(const KxQMapTileSketch &s)
     bounds = bounds.united(sketchBounds(sub));
   return bounds;
 }
+/// A picture of one bit a pixel, drawn in the ink of its colour table's
+/// second entry (the first is transparent).
+bool isOneInk(const QImage &image)
+{
+  return image.format() == QImage::Format_MonoLSB;
+}
+/// The smallest rectangle holding every inked pixel of a one-ink picture.
+QRect inkedOneInkRect(const QImage &image)
+{
+  const int w = image.width();
+  const int h = image.height();
+  const int bytes = (w + 7) / 8;
+  int top = h, bottom = -1, left = w, right = -1;
+  for (int y = 0; y < h; ++y)
+  {
+    const uchar *line = image.constScanLine(y);
+    int first = 0;
+    while (first < bytes && line[first] == 0)
+      ++first;
+    if (first == bytes)
+      continue;
+    int last = bytes - 1;
+    while (line[last] == 0)
+      --last;
+    top = std::min(top, y);
+    bottom = y;
+    left = std::min(left, 8 * first + __builtin_ctz(line[first]));
+    right = std::max(right, 8 * last + 31 - __builtin_clz(line[last]));
+  }
+  return bottom < 0 ? QRect() : QRect(QPoint(left, top), QPoint(std::min(right, w - 1), bottom));
+}
 /// The smallest rectangle holding every pixel that is not transparent.
 QRect inkedRect(const QImage &image)
 {
+  if (isOneInk(image))
+    return inkedOneInkRect(image);
   const int w = image.width();
   const int h = image.height();
   int top = h, bottom = -1, left = w, right = -1;
@@ -114,6 +150,120 @@ QRect inkedRect(const QImage &image)
       }
   }
   return bottom < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+/// Gives the heap's free pages back to the system. Not under the address
+/// sanitizer: its allocator is not the C library's, whose heap a trim
+/// would then set up, racing with another thread's trim.
+void trimHeap()
+{
+#if !defined(__SANITIZE_ADDRESS__)
+  malloc_trim(0);
+#endif
+}
+/// Rows of a one-ink picture written out in 32 bits, a band at a time.
+const int INK_BAND_PIXELS = 64 * 1024;
+/// A one-ink picture drawn scaled whose part in sight has more pixels than
+/// this many times the ones it covers is drawn as it is: Qt's cost goes
+/// with the pixels covered, the writing out's with the part.
+const int MAX_INK_PART_PER_PIXEL = 4;
+/// Writes the part of a one-ink picture out as premultiplied pixels.
+void writeInk(const QImage &picture, const QRect &part, QRgb *out, int stride)
+{
+  const QRgb ink = qPremultiply(picture.color(1));
+  const int w = part.width();
+  for (int row = 0; row < part.height(); ++row, out += stride)
+  {
+    const uchar *bits = picture.constScanLine(part.top() + row);
+    for (int x = 0; x < w;)
+    {
+      const int px = part.left() + x;
+      const int n = std::min(8 - (px & 7), w - x);
+      const uint byte = uint(bits[px >> 3]) >> (px & 7);
+      if (byte == 0)
+        std::fill_n(out + x, n, QRgb(0));
+      else
+        for (int i = 0; i < n; ++i)
+          out[x + i] = (byte >> i) & 1 ? ink : 0;
+      x += n;
+    }
+  }
+}
+/// What of the rectangle is in sight on the painter's device, its
+/// transform reset; the clip is asked only of a large one (small ones are
+/// many, and the painter clips them anyway).
+QRect inSight(QPainter *painter, const QRect &rect)
+{
+  const QPaintDevice *device = painter->device();
+  QRect sight = rect & QRect(0, 0, device->width(), device->height());
+  if (qint64(sight.width()) * sight.height() > INK_BAND_PIXELS && painter->hasClipping())
+    sight &= painter->clipBoundingRect().toAlignedRect();
+  return sight;
+}
+/// Draws the part of a one-ink picture, scaled by kx and ky from at (the
+/// place of the picture's origin), the painter's transform reset: written
+/// out in 32 bits a band of rows at a time and drawn as such, the same
+/// blend as a picture of 32 bits, at its speed. Each band is drawn to the
+/// rows its own map gives, so the bands meet as the whole picture would.
+void drawInk(QPainter *painter, const QImage &picture, const QRect &part, const QPointF &at,
+             qreal kx, qreal ky)
+{
+  static std::vector<QRgb> band;
+  const int rows = std::max(1, std::min(part.height(), INK_BAND_PIXELS / part.width()));
+  band.resize(size_t(rows) * size_t(part.width()));
+  const bool isWhole = kx == 1 && ky == 1;
+  for (int top = part.top(); top <= part.bottom(); top += rows)
+  {
+    const int h = std::min(rows, part.bottom() + 1 - top);
+    writeInk(picture, QRect(part.left(), top, part.width(), h), band.data(), part.width());
+    const QImage out(reinterpret_cast<const uchar *>(band.data()), part.width(), h,
+                     part.width() * int(sizeof(QRgb)), QImage::Format_ARGB32_Premultiplied);
+    if (isWhole)
+      painter->drawImage(at + QPointF(part.left(), top), out);
+    else
+      painter->drawImage(
+          QRectF(at.x() + part.left() * kx, at.y() + top * ky, part.width() * kx, h * ky), out);
+  }
+}
+/// Draws a picture at whole pixels, the painter's transform reset; of a
+/// one-ink picture, the part in sight.
+void drawPicture(QPainter *painter, const QPoint &at, const QImage &picture)
+{
+  if (!isOneInk(picture))
+  {
+    painter->drawImage(at, picture);
+    return;
+  }
+  const QRect part = inSight(painter, QRect(at, picture.size()));
+  if (!part.isEmpty())
+    drawInk(painter, picture, part.translated(-at), at, 1, 1);
+}
+/// Draws a picture scaled into the target, the painter's transform reset;
+/// of a one-ink picture, the part in sight and a margin.
+void drawPictureScaled(QPainter *painter, const QRectF &target, const QImage &picture)
+{
+  if (!isOneInk(picture))
+  {
+    painter->drawImage(target, picture);
+    return;
+  }
+  const QRectF seen = target & QRectF(inSight(painter, target.toAlignedRect()));
+  if (seen.isEmpty() || target.width() <= 0 || target.height() <= 0)
+    return;
+  const qreal kx = target.width() / picture.width();
+  const qreal ky = target.height() / picture.height();
+  const int margin = 2;
+  const QRect part = QRectF((seen.left() - target.left()) / kx, (seen.top() - target.top()) / ky,
+                            seen.width() / kx, seen.height() / ky)
+                         .toAlignedRect()
+                         .adjusted(-margin, -margin, margin, margin) &
+                     picture.rect();
+  if (part.isEmpty())
+    return;
+  if (qint64(part.width()) * part.height() >
+      MAX_INK_PART_PER_PIXEL * (seen.width() * seen.height() + INK_BAND_PIXELS))
+    painter->drawImage(target, picture);
+  else
+    drawInk(painter, picture, part, target.topLeft(), kx, ky);
 }
 } // namespace
 
@@ -210,12 +360,24 @@ private:
       else
       {
         result.origin = QPoint(int(left), int(top));
-        QImage image(int(right - left), int(bottom - top), QImage::Format_ARGB32_Premultiplied);
+        // Drawn without antialiasing in one opaque ink, a picture holds
+        // that ink or nothing: one bit a pixel holds the same.
+        const bool isOneInkDrawn =
+            !(hints & QPainter::Antialiasing) &&
+            (brush.style() == Qt::NoBrush || brush.color().rgba() == pen.color().rgba());
+        QImage image(int(right - left), int(bottom - top),
+                     isOneInkDrawn ? QImage::Format_MonoLSB : QImage::Format_ARGB32_Premultiplied);
         if (image.isNull())
           result.isCacheable = false;
         else
         {
-          image.fill(Qt::transparent);
+          if (isOneInkDrawn)
+          {
+            image.setColorTable({QRgb(0), pen.color().rgba()});
+            image.fill(0);
+          }
+          else
+            image.fill(Qt::transparent);
           QPainter painter(&image);
           painter.setRenderHints(hints);
           painter.setPen(pen);
@@ -354,6 +516,11 @@ public:
 
 private:
   static const int THREAD_COUNT = 2;
+  /// The time the workers are idle before the free pages of the heap go
+  /// back to the system: the pictures' memory is freed on the GUI thread
+  /// once their successors are in, in the workers' arenas, which keep it
+  /// otherwise.
+  static constexpr std::chrono::milliseconds TRIM_DELAY{250};
 
   /// Lives on the GUI thread; drops the finished jobs nothing else would.
   class Collector : public QObject
@@ -395,9 +562,25 @@ private:
       {
         std::unique_lock<std::mutex> lock(myMutex);
         if (job != nullptr)
+        {
           finish(std::move(job));
-        myWake.wait(lock,
-                    [this] { return myIsStopping || !myUrgentJobs.empty() || !myJobs.empty(); });
+          myIsTrimDue = true;
+          myTrimAt = std::chrono::steady_clock::now() + TRIM_DELAY;
+        }
+        const auto isWoken = [this]
+        { return myIsStopping || !myUrgentJobs.empty() || !myJobs.empty(); };
+        // The worker that made the last job trims; another one running a
+        // job puts the trim off when it is done.
+        while (!isWoken() && myIsTrimDue && myRunning == 0)
+          if (!myWake.wait_until(lock, myTrimAt, isWoken) && myRunning == 0 &&
+              std::chrono::steady_clock::now() >= myTrimAt)
+          {
+            myIsTrimDue = false;
+            lock.unlock();
+            trimHeap();
+            lock.lock();
+          }
+        myWake.wait(lock, isWoken);
         if (myIsStopping)
           return;
         std::deque<std::unique_ptr<TilePictureJob>> &queue =
@@ -422,6 +605,10 @@ private:
   std::unique_ptr<Collector> myCollector;
   bool myIsCollectPosted = false;
   bool myIsStopping = false;
+  /// Jobs were made since the last trim; it is made once the workers have
+  /// been idle till myTrimAt.
+  bool myIsTrimDue = false;
+  std::chrono::steady_clock::time_point myTrimAt;
 };
 } // namespace kxqtilejobs
 
@@ -756,7 +943,7 @@ bool KxQMapTileCache::drawScaled(const QImage &image, const QPoint &origin, cons
     const QRectF target = worldOf(painter).mapRect(back.mapRect(QRectF(origin, image.size())));
     QTransform kept;
     const bool isKeptReset = resetTransform(painter, &kept);
-    painter->drawImage(target, image);
+    drawPictureScaled(painter, target, image);
     if (!isKeptReset)
       painter->setWorldTransform(kept);
   }
@@ -994,7 +1181,7 @@ bool KxQMapTileCache::drawTileNow(KxQMapTile *tile, KxQMapView *view, QPainter *
   const QPoint shift(qRound(t.dx() - myKey.fx), qRound(t.dy() - myKey.fy));
   QTransform kept;
   const bool isKeptReset = resetTransform(painter, &kept);
-  painter->drawImage(e.origin + shift, e.image);
+  drawPicture(painter, e.origin + shift, e.image);
   if (!isKeptReset)
     painter->setWorldTransform(kept);
   return true;

@@ -144,6 +144,9 @@ public:
   /// As setPoints with the poses (x, y, 0) of the count points, given in
   /// pose order; the points stay whole while they were.
   void setWholePoints(const WholePoint *points, size_t count, KxMapChangeDetails *changeDetails);
+  /// Puts the whole points held into pose order, as setWholePoints would,
+  /// so that points in that order can be compared with them first.
+  void sortWholePoints();
   /// The same for the line segments: kept whole (16 bytes a segment, not
   /// 72) until getLines or another caller of segments asks for them.
   const std::vector<WholeLine> *getWholeLines() const

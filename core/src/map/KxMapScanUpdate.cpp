@@ -182,6 +182,15 @@ void appendPosesOfDifference(const KxMapScan::WholePoint *first, const KxMapScan
 }
 } // namespace
 
+void KxMapScan::sortWholePoints()
+{
+  if (getWholePoints() == nullptr || myPointsAreSorted)
+    return;
+  if (!std::is_sorted(myWholePoints.begin(), myWholePoints.end()))
+    std::sort(myWholePoints.begin(), myWholePoints.end());
+  myPointsAreSorted = true;
+}
+
 void KxMapScan::setWholePoints(const WholePoint *points, size_t count,
                                KxMapChangeDetails *changeDetails)
 {
