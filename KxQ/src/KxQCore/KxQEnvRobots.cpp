@@ -1,8 +1,7 @@
 #include "KxQEnvPrivate.h"
 
 #include "KxQCore/KxQHooks.h"
-
-#include <malloc.h>
+#include "platform/KxHeapTrim.h"
 
 #include <algorithm>
 
@@ -777,7 +776,7 @@ void KxQEnv::freeMemory()
     return;
   KxLog::log(KxLog::Normal, "KxQEnv freeing unused memory");
   // Hands the heap's free pages back to the system.
-  malloc_trim(0);
+  KxHeapTrim::trim();
 }
 
 void KxQEnv::handleMemoryTimeout()

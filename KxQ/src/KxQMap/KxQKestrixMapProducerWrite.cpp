@@ -14,11 +14,10 @@
 #include "map/KxMapId.h"
 #include "map/KxMapSimple.h"
 #include "platform/KxAtomicFile.h"
+#include "platform/KxHeapTrim.h"
 
 #include <QCoreApplication>
 #include <QtDebug>
-
-#include <malloc.h>
 
 #include <mutex>
 
@@ -141,7 +140,7 @@ void KxQKestrixMapProducer::reportWriteResult(const QString &fileName, KxQMapDat
   const bool ok = writeFile(fileName, mapData, keepMapId, &errorText);
   // The save's copies and the core map's objects it replaced are freed:
   // their pages go back to the system, here rather than on the GUI thread.
-  malloc_trim(0);
+  KxHeapTrim::trim();
   // Before the result is posted: a save asked for once the result is seen
   // finds the writer thread at most ending.
   if (myImpl->myWriterThread != nullptr)

@@ -3,14 +3,13 @@
 #include "KxQMap/KxQMapTile.h"
 #include "KxQMap/KxQMapTileDataLines.h"
 #include "KxQMap/KxQMapView.h"
+#include "platform/KxHeapTrim.h"
 
 #include <QCoreApplication>
 #include <QEvent>
 #include <QPaintDevice>
 #include <QPointer>
 #include <QTimer>
-
-#include <malloc.h>
 
 #include <algorithm>
 #include <atomic>
@@ -150,15 +149,6 @@ QRect inkedRect(const QImage &image)
       }
   }
   return bottom < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
-}
-/// Gives the heap's free pages back to the system. Not under the address
-/// sanitizer: its allocator is not the C library's, whose heap a trim
-/// would then set up, racing with another thread's trim.
-void trimHeap()
-{
-#if !defined(__SANITIZE_ADDRESS__)
-  malloc_trim(0);
-#endif
 }
 /// Rows of a one-ink picture written out in 32 bits, a band at a time.
 const int INK_BAND_PIXELS = 64 * 1024;
@@ -577,7 +567,7 @@ private:
           {
             myIsTrimDue = false;
             lock.unlock();
-            trimHeap();
+            KxHeapTrim::trim();
             lock.lock();
           }
         myWake.wait(lock, isWoken);

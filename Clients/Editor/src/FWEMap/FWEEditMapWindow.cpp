@@ -61,6 +61,7 @@
 #include "KxQClient/KxQClientConfigData.h"
 #include "KxQRobot/KxQRobotTaskData.h"
 #include "KxQRobot/KxQRobotToolkit.h"
+#include "platform/KxHeapTrim.h"
 #include "platform/KxPrivateTempDir.h"
 
 #include <QApplication>
@@ -84,7 +85,6 @@
 
 #include <memory>
 
-#include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -106,7 +106,7 @@ void releaseWhenGone(KxQMap *scene, QObject *localToolkit)
                                     localToolkit};
   // The heap's free pages go back on a worker too: a trim after a big map
   // takes tens of milliseconds.
-  auto release = [] { KxQMapPose::dropLabelMeasures([] { malloc_trim(0); }); };
+  auto release = [] { KxQMapPose::dropLabelMeasures([] { KxHeapTrim::trim(); }); };
   auto pending = std::make_shared<QSet<QObject *>>();
   QSet<QObject *> watched;
   for (QObject *object : objects)
