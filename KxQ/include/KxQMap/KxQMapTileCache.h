@@ -76,6 +76,8 @@ public:
   void beginBlits(QPainter *painter);
   void unresetBlits();
   void endBlits();
+  /// A pass's next part, drawn under a clip of its own.
+  void beginPart();
 
   /// Current pictures held.
   int readyCount() const;
@@ -204,6 +206,22 @@ private:
     /// Map to the picture's pixels, as the picture was made.
     QTransform made;
   };
+  /// The view's pictures of a settled state put together in one, drawn
+  /// scaled during a zoom or pan step for the tiles it holds whole: one
+  /// picture blended in place of thousands.
+  struct Mosaic
+  {
+    QImage image;
+    QPoint origin;
+    QTransform made;
+    /// Revisions of the tiles it holds whole, by serial.
+    QHash<quint64, quint64> tiles;
+    /// Its map area.
+    KxQDoubleRect area;
+    /// The pass and blit run it was last drawn in.
+    quint64 drawnPass = 0;
+    quint64 drawnRun = 0;
+  };
   /// The painter state the key was last made from.
   struct LastState
   {
@@ -225,6 +243,12 @@ private:
   bool isSameInk(const Key &key) const;
   /// Keeps the current pictures as stale ones before the key changes.
   void keepStale();
+  /// Puts the current pictures together as the mosaic before the key
+  /// changes, when none is still being made; else the last one is kept.
+  void keepMosaic();
+  /// Draws the mosaic, once in a run of blits, for a tile it holds whole
+  /// at its revision; false otherwise.
+  bool drawMosaic(KxQMapTile *tile, quint64 revision, QPainter *painter);
   /// Keeps the current pictures as the floors of tiles that have none as
   /// coarse, before the key changes with the ink kept.
   void keepFloors();
@@ -314,6 +338,11 @@ private:
   std::unique_ptr<Requests> myRequests;
   QHash<quint64, Stale> myStale;
   qint64 myStalePixels = 0;
+  Mosaic myMosaic;
+  /// The part of the key's pixels the last pass's device showed.
+  QRect myShownPixels;
+  /// Counts the runs of blits (beginBlits), each drawn over its own part.
+  quint64 myBlitRun = 0;
   /// A pass drew stale pictures: the view draws again as current ones come.
   bool myIsStaleDrawn = false;
   /// See takeAwaitedRect.

@@ -76,6 +76,8 @@ const qint64 MAX_STAND_IN_PIXELS = 1024 * 1024;
 const qint64 MAX_STAND_IN_TOTAL = 8 * 1024 * 1024;
 /// Most floor pixels a cache holds: past it new floors are not kept.
 const qint64 MAX_FLOOR_TOTAL = 4 * 1024 * 1024;
+/// Largest mosaic, in pixels (a big screen's view).
+const qint64 MAX_MOSAIC_PIXELS = 4 * 1024 * 1024;
 
 std::atomic<int> ourJobsInFlight{0};
 /// PASS_REQUEST_MS, unless a test changed it (GUI thread).
@@ -595,6 +597,7 @@ void KxQMapTileCache::clearStandIns()
   myStandIns.clear();
   myStandInPixels = 0;
   myFloorPixels = 0;
+  myMosaic = Mosaic();
 }
 
 void KxQMapTileCache::reset()
@@ -764,8 +767,78 @@ bool KxQMapTileCache::drawScaled(const QImage &image, const QPoint &origin, cons
   return true;
 }
 
+void KxQMapTileCache::keepMosaic()
+{
+  const QRect shown = myShownPixels;
+  if (!myKey.isValid || shown.isEmpty() ||
+      qint64(shown.width()) * shown.height() > MAX_MOSAIC_PIXELS)
+    return;
+  // Only a settled state's pictures: the one kept covers more than the
+  // few pictures of a step that came.
+  bool isAnyReady = false;
+  for (const Entry &e : myEntries)
+  {
+    if (e.state == Entry::PENDING)
+      return;
+    isAnyReady = isAnyReady || (e.state == Entry::READY && !e.image.isNull());
+  }
+  if (!isAnyReady)
+    return;
+  Mosaic m;
+  m.image = QImage(shown.size(), QImage::Format_ARGB32_Premultiplied);
+  if (m.image.isNull())
+    return;
+  m.image.fill(Qt::transparent);
+  QPainter painter(&m.image);
+  for (const Entry &e : myEntries)
+  {
+    if (e.state != Entry::READY || e.image.isNull())
+      continue;
+    const QRect r(e.origin, e.image.size());
+    if (!r.intersects(shown))
+      continue;
+    painter.drawImage(e.origin - shown.topLeft(), e.image);
+    // Only tiles wholly in it may leave their drawing to it.
+    if (shown.contains(r))
+      m.tiles.insert(e.serial, e.revision);
+  }
+  painter.end();
+  m.origin = shown.topLeft();
+  m.made = QTransform(myKey.m11, myKey.m12, myKey.m21, myKey.m22, myKey.fx, myKey.fy);
+  bool isInvertible = false;
+  const QRectF area = m.made.inverted(&isInvertible).mapRect(QRectF(m.origin, m.image.size()));
+  if (!isInvertible)
+    return;
+  m.area = KxQDoubleRect(area.left(), area.top(), area.right(), area.bottom());
+  myMosaic = std::move(m);
+}
+
+bool KxQMapTileCache::drawMosaic(KxQMapTile *tile, quint64 revision, QPainter *painter)
+{
+  // Only between a zoom or pan step and its pictures, in a view that is
+  // not turned.
+  if (!myIsMoving || myMosaic.tiles.isEmpty() || myKey.m12 != 0 || myKey.m21 != 0)
+    return false;
+  auto found = myMosaic.tiles.constFind(tile->serial());
+  if (found == myMosaic.tiles.constEnd() || found.value() != revision)
+    return false;
+  if (myMosaic.drawnPass == myPass && myMosaic.drawnRun == myBlitRun)
+    return true;
+  if (!drawScaled(myMosaic.image, myMosaic.origin, myMosaic.made, painter))
+    return false;
+  myMosaic.drawnPass = myPass;
+  myMosaic.drawnRun = myBlitRun;
+  // It lies over the pictures drawn before it too: all of its area is
+  // drawn again as the exact pictures come.
+  myAwaitedRect = myIsAwaitedEmpty ? myMosaic.area : myAwaitedRect.united(myMosaic.area);
+  myIsAwaitedEmpty = false;
+  return true;
+}
+
 bool KxQMapTileCache::drawStale(KxQMapTile *tile, quint64 revision, QPainter *painter)
 {
+  if (drawMosaic(tile, revision, painter))
+    return true;
   auto found = myStale.constFind(tile->serial());
   const bool isDrawn = found != myStale.constEnd() && found->revision == revision &&
                        drawScaled(found->image, found->origin, found->made, painter);
@@ -839,6 +912,12 @@ void KxQMapTileCache::beginBlits(QPainter *painter)
 {
   endBlits();
   myBlitPainter = painter;
+  ++myBlitRun;
+}
+
+void KxQMapTileCache::beginPart()
+{
+  ++myBlitRun;
 }
 
 void KxQMapTileCache::unresetBlits()
@@ -902,7 +981,10 @@ bool KxQMapTileCache::takeState(QPainter *painter, KxQMapView *view, int level)
     if (!isSameInkKept)
       clearStandIns();
     else
+    {
+      keepMosaic();
       keepFloors();
+    }
     const bool wasSettling = mySettleTimer->isActive();
     if (isScalableTo(key))
       keepStale();
@@ -929,6 +1011,14 @@ bool KxQMapTileCache::takeState(QPainter *painter, KxQMapView *view, int level)
     myKeyBrush = key.brushStyle == Qt::NoBrush
                      ? QBrush()
                      : QBrush(QColor::fromRgba(key.brushColor), Qt::BrushStyle(key.brushStyle));
+  }
+  if (l.isUsable)
+  {
+    // The pixels of the key this pass shows, for the next mosaic.
+    const QTransform &t = painter->worldTransform();
+    const QPoint shift(qRound(t.dx() - myKey.fx), qRound(t.dy() - myKey.fy));
+    const QPaintDevice *device = painter->device();
+    myShownPixels = QRect(-shift, QSize(device->width(), device->height()));
   }
   myLast = l;
   return l.isUsable;
@@ -1245,7 +1335,10 @@ void KxQMapTileCache::customEvent(QEvent *event)
   if (myStandInPixels > MAX_STAND_IN_TOTAL)
     trimStandIns();
   if (myIsMoving && isAnyReady && pendingCount() == 0)
+  {
     myIsMoving = false;
+    myMosaic = Mosaic();
+  }
   if (myIsWaitingForLeftOut || (myIsStaleDrawn && isAnyReady))
   {
     myIsWaitingForLeftOut = false;
