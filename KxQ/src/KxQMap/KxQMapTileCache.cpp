@@ -78,6 +78,9 @@ const qint64 MAX_STAND_IN_TOTAL = 8 * 1024 * 1024;
 const qint64 MAX_FLOOR_TOTAL = 4 * 1024 * 1024;
 /// Largest mosaic, in pixels (a big screen's view).
 const qint64 MAX_MOSAIC_PIXELS = 4 * 1024 * 1024;
+/// Tiles a mosaic holds whole at least: fewer pictures are as fast blended
+/// one by one.
+const int MIN_MOSAIC_TILES = 256;
 
 std::atomic<int> ourJobsInFlight{0};
 /// PASS_REQUEST_MS, unless a test changed it (GUI thread).
@@ -775,14 +778,15 @@ void KxQMapTileCache::keepMosaic()
     return;
   // Only a settled state's pictures: the one kept covers more than the
   // few pictures of a step that came.
-  bool isAnyReady = false;
   for (const Entry &e : myEntries)
-  {
     if (e.state == Entry::PENDING)
       return;
-    isAnyReady = isAnyReady || (e.state == Entry::READY && !e.image.isNull());
-  }
-  if (!isAnyReady)
+  auto isWhole = [&](const Entry &e)
+  {
+    return e.state == Entry::READY && !e.image.isNull() &&
+           shown.contains(QRect(e.origin, e.image.size()));
+  };
+  if (std::count_if(myEntries.begin(), myEntries.end(), isWhole) < MIN_MOSAIC_TILES)
     return;
   Mosaic m;
   m.image = QImage(shown.size(), QImage::Format_ARGB32_Premultiplied);
@@ -799,7 +803,7 @@ void KxQMapTileCache::keepMosaic()
       continue;
     painter.drawImage(e.origin - shown.topLeft(), e.image);
     // Only tiles wholly in it may leave their drawing to it.
-    if (shown.contains(r))
+    if (isWhole(e))
       m.tiles.insert(e.serial, e.revision);
   }
   painter.end();
@@ -982,7 +986,10 @@ bool KxQMapTileCache::takeState(QPainter *painter, KxQMapView *view, int level)
       clearStandIns();
     else
     {
-      keepMosaic();
+      // A pan step keeps the scale: its few new tiles' stale pictures are
+      // drawn as they are.
+      if (key.m11 != myKey.m11 || key.m22 != myKey.m22)
+        keepMosaic();
       keepFloors();
     }
     const bool wasSettling = mySettleTimer->isActive();
