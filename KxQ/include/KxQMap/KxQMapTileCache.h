@@ -284,6 +284,8 @@ private:
   /// The tile's entry, made when missing; the passes draw the tiles in the
   /// same order, so the next entry is tried first.
   Entry &entryOf(quint64 serial, bool *isNew);
+  /// The index of the tile's entry, -1 when it has none.
+  int indexOf(quint64 serial) const;
   /// Asks for the tile's picture; late in a pass, the job is made after it.
   void request(Entry &entry, KxQMapTile *tile, quint64 revision);
   /// Whether pixels more fit the budget, once the pictures of the tiles

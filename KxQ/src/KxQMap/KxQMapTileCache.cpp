@@ -625,8 +625,11 @@ void KxQMapTileCache::reset()
   myRequests->deferred.clear();
   TilePictureWorkers::instance().dropStale(myShared);
   mySettleTimer->stop();
+  // The index outlives its entries (indexOf checks what it finds): a zoom
+  // step meets the same tiles again, and their nodes are reused.
+  if (size_t(myIndex.size()) > 2 * std::max<size_t>(myEntries.size(), 4096))
+    myIndex.clear();
   myEntries.clear();
-  myIndex.clear();
   myCursor = 0;
   myPixels = 0;
   myPassDrawn = 0;
@@ -1147,19 +1150,28 @@ void KxQMapTileCache::markShown(quint64 serial)
   myShownSerials.insert(serial);
 }
 
+int KxQMapTileCache::indexOf(quint64 serial) const
+{
+  auto it = myIndex.constFind(serial);
+  if (it == myIndex.constEnd() || size_t(it.value()) >= myEntries.size() ||
+      myEntries[size_t(it.value())].serial != serial)
+    return -1;
+  return it.value();
+}
+
 KxQMapTileCache::Entry &KxQMapTileCache::entryOf(quint64 serial, bool *isNew)
 {
   *isNew = false;
   if (myCursor < myEntries.size() && myEntries[myCursor].serial == serial)
     return myEntries[myCursor++];
-  auto it = myIndex.constFind(serial);
-  if (it != myIndex.constEnd())
+  const int at = indexOf(serial);
+  if (at >= 0)
   {
-    myCursor = size_t(it.value()) + 1;
-    return myEntries[size_t(it.value())];
+    myCursor = size_t(at) + 1;
+    return myEntries[size_t(at)];
   }
   *isNew = true;
-  myIndex.insert(serial, int(myEntries.size()));
+  myIndex[serial] = int(myEntries.size());
   myEntries.emplace_back();
   myEntries.back().serial = serial;
   myCursor = myEntries.size();
@@ -1243,10 +1255,10 @@ void KxQMapTileCache::askDeferred()
     const Requests::Deferred d = deferred.front();
     deferred.pop_front();
     --ourJobsInFlight;
-    auto found = myIndex.constFind(d.serial);
-    if (found == myIndex.constEnd())
+    const int at = indexOf(d.serial);
+    if (at < 0)
       continue; // dropped by a full pass
-    Entry &e = myEntries[size_t(found.value())];
+    Entry &e = myEntries[size_t(at)];
     if (!e.isDeferred)
       continue;
     e.isDeferred = false;
@@ -1310,10 +1322,10 @@ void KxQMapTileCache::customEvent(QEvent *event)
     }
     if (r.generation != myGeneration)
       continue;
-    auto found = myIndex.constFind(r.serial);
-    if (found == myIndex.constEnd())
+    const int at = indexOf(r.serial);
+    if (at < 0)
       continue;
-    Entry *it = &myEntries[size_t(found.value())];
+    Entry *it = &myEntries[size_t(at)];
     if (it->state != Entry::PENDING)
       continue;
     if (it->revision != r.revision)
