@@ -44,7 +44,12 @@ class TilePictureJob;
 /// whose new pictures are still being made; failing those, as when a zoom
 /// crosses a level, each tile's stand-in, a picture at a power of two
 /// scale at or below the zoom that outlives the steps (or the coarsest one
-/// the tile had). Stand-ins are made before other pictures, and a step's
+/// the tile had). A zoom step from a settled view of hundreds of tiles
+/// first puts that view's pictures together in one (the mosaic), which is
+/// drawn scaled for every tile it holds whole till the tile's exact picture
+/// comes, and asks for no stand-in for them; once the last of those is in,
+/// the view draws all that the mosaic covered again, so that the settled
+/// view is a fresh paint's. Stand-ins are made before other pictures, and a step's
 /// exact pictures are asked for once the view has stayed put a moment, so
 /// that a run of steps makes no picture it would not draw; a step's pass
 /// that has drawn tiles directly a while leaves the rest to their
@@ -249,6 +254,8 @@ private:
   /// Draws the mosaic, once in a run of blits, for a tile it holds whole
   /// at its revision; false otherwise.
   bool drawMosaic(KxQMapTile *tile, quint64 revision, QPainter *painter);
+  /// Drops the mosaic; the view draws again where it was shown.
+  void dropMosaic();
   /// Keeps the current pictures as the floors of tiles that have none as
   /// coarse, before the key changes with the ink kept.
   void keepFloors();
@@ -341,6 +348,9 @@ private:
   QHash<quint64, Stale> myStale;
   qint64 myStalePixels = 0;
   Mosaic myMosaic;
+  /// The mosaic was drawn since the moving began, over this area.
+  bool myIsMosaicShown = false;
+  KxQDoubleRect myMosaicShownArea;
   /// The part of the key's pixels the last pass's device showed.
   QRect myShownPixels;
   /// Counts the runs of blits (beginBlits), each drawn over its own part.

@@ -81,6 +81,9 @@ const qint64 MAX_MOSAIC_PIXELS = 4 * 1024 * 1024;
 /// Tiles a mosaic holds whole at least: fewer pictures are as fast blended
 /// one by one.
 const int MIN_MOSAIC_TILES = 256;
+/// Powers of two a mosaic is drawn scaled by at most: past them it shows
+/// too little of what the tiles are.
+const double MAX_MOSAIC_OCTAVES = 4;
 
 std::atomic<int> ourJobsInFlight{0};
 /// PASS_REQUEST_MS, unless a test changed it (GUI thread).
@@ -600,7 +603,20 @@ void KxQMapTileCache::clearStandIns()
   myStandIns.clear();
   myStandInPixels = 0;
   myFloorPixels = 0;
+  dropMosaic();
+}
+
+void KxQMapTileCache::dropMosaic()
+{
   myMosaic = Mosaic();
+  // What it showed is not all replaced by its tiles' pictures: the view
+  // draws again.
+  if (myIsMosaicShown)
+  {
+    myIsMosaicShown = false;
+    myIsAwaitingWhole = true;
+    QMetaObject::invokeMethod(this, &KxQMapTileCache::picturesArrived, Qt::QueuedConnection);
+  }
 }
 
 void KxQMapTileCache::reset()
@@ -835,10 +851,11 @@ bool KxQMapTileCache::drawMosaic(KxQMapTile *tile, quint64 revision, QPainter *p
     return false;
   myMosaic.drawnPass = myPass;
   myMosaic.drawnRun = myBlitRun;
-  // It lies over the pictures drawn before it too: all of its area is
-  // drawn again as the exact pictures come.
-  myAwaitedRect = myIsAwaitedEmpty ? myMosaic.area : myAwaitedRect.united(myMosaic.area);
-  myIsAwaitedEmpty = false;
+  // It lies over the pictures drawn beside it too: its area is drawn again
+  // once the last exact picture is in (repainted at every one, a view far
+  // in drew its line cells over and over).
+  myMosaicShownArea = myIsMosaicShown ? myMosaicShownArea.united(myMosaic.area) : myMosaic.area;
+  myIsMosaicShown = true;
   return true;
 }
 
@@ -993,6 +1010,12 @@ bool KxQMapTileCache::takeState(QPainter *painter, KxQMapView *view, int level)
       // drawn as they are.
       if (key.m11 != myKey.m11 || key.m22 != myKey.m22)
         keepMosaic();
+      const QTransform &made = myMosaic.made;
+      if (!myMosaic.tiles.isEmpty() &&
+          (key.m12 != 0 || key.m21 != 0 || made.m11() == 0 || made.m22() == 0 ||
+           std::fabs(std::log2(std::fabs(key.m11 / made.m11()))) > MAX_MOSAIC_OCTAVES ||
+           std::fabs(std::log2(std::fabs(key.m22 / made.m22()))) > MAX_MOSAIC_OCTAVES))
+        dropMosaic();
       keepFloors();
     }
     const bool wasSettling = mySettleTimer->isActive();
@@ -1353,10 +1376,21 @@ void KxQMapTileCache::customEvent(QEvent *event)
   }
   if (myStandInPixels > MAX_STAND_IN_TOTAL)
     trimStandIns();
-  if (myIsMoving && isAnyReady && pendingCount() == 0)
+  // The last of the tiles the mosaic stood for may have had no picture.
+  const bool isMosaicDone = myIsMosaicShown && !results.empty();
+  if (myIsMoving && (isAnyReady || isMosaicDone) && pendingCount() == 0)
   {
     myIsMoving = false;
     myMosaic = Mosaic();
+    if (myIsMosaicShown)
+    {
+      myIsMosaicShown = false;
+      myAwaitedRect =
+          myIsAwaitedEmpty ? myMosaicShownArea : myAwaitedRect.united(myMosaicShownArea);
+      myIsAwaitedEmpty = false;
+      myIsStaleDrawn = true;
+      isAnyReady = true;
+    }
   }
   if (myIsWaitingForLeftOut || (myIsStaleDrawn && isAnyReady))
   {
