@@ -710,6 +710,49 @@ TEST_F(FWEMapWindowTest, ADragFarInSettlesOnWhatAFreshPaintShows)
   EXPECT_EQ(0, pixelsUnlikeFresh(view));
 }
 
+// A run of wheel steps at the whole map's extent draws the tiles from one
+// picture of the settled view, scaled; once the view stays put, what the
+// screen holds is what a fresh paint gives, though the pictures come in
+// batches that repaint where their tiles are.
+TEST_F(FWEMapWindowTest, AWheelRunSettlesOnWhatAFreshPaintShows)
+{
+  const QString file = writeMap(QStringLiteral("wheel.map"), busyMapText(20000, 2000, 400));
+  FWEEditMapWindow *window = open(file);
+  ASSERT_NE(nullptr, window);
+  window->showMaximized();
+  KxQMapViewWidget *view = window->mapViewWidget();
+  flushEvents();
+  // The wheel zooms a view that has the focus.
+  QApplication::setActiveWindow(view->window());
+  view->setFocus();
+  ASSERT_TRUE(waitFor([&] { return view->hasFocus(); }));
+  view->repaint();
+  ASSERT_TRUE(waitFor([] { return KxQMapTileCache::jobsInFlight() == 0; }, 30000));
+  flushEvents();
+  const QPoint at(view->width() / 3, view->height() / 2);
+  const int painted = KxQMapTile::paintCount();
+  for (const int delta : {120, 120, 120, -120, -120, -120, -120, -120})
+  {
+    QWheelEvent event(QPointF(at), QPointF(view->mapToGlobal(at)), QPoint(), QPoint(0, delta),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    const double zoom = view->zoom();
+    QApplication::sendEvent(view, &event);
+    ASSERT_NE(zoom, view->zoom());
+    view->repaint();
+  }
+  // No tile was drawn directly meanwhile.
+  EXPECT_EQ(painted, KxQMapTile::paintCount());
+  ASSERT_TRUE(waitFor(
+      [&]
+      {
+        QCoreApplication::processEvents();
+        return KxQMapTileCache::jobsInFlight() == 0 && view->tileCache()->pendingCount() == 0;
+      },
+      30000));
+  flushEvents();
+  EXPECT_EQ(0, pixelsUnlikeFresh(view));
+}
+
 TEST_F(FWEMapWindowTest, CutDeletesTheSelectionInOneUndoableStep)
 {
   std::string text = "2D-Map-Ex4\nMinPos: 0 0\nMaxPos: 5000 3000\nNumPoints: 2\n"

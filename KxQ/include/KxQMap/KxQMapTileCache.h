@@ -44,7 +44,12 @@ class TilePictureJob;
 /// whose new pictures are still being made; failing those, as when a zoom
 /// crosses a level, each tile's stand-in, a picture at a power of two
 /// scale at or below the zoom that outlives the steps (or the coarsest one
-/// the tile had). Stand-ins are made before other pictures, and a step's
+/// the tile had). A zoom step from a settled view of hundreds of tiles
+/// first puts that view's pictures together in one (the mosaic), which is
+/// drawn scaled for every tile it holds whole till the tile's exact picture
+/// comes, and asks for no stand-in for them; once the last of those is in,
+/// the view draws all that the mosaic covered again, so that the settled
+/// view is a fresh paint's. Stand-ins are made before other pictures, and a step's
 /// exact pictures are asked for once the view has stayed put a moment, so
 /// that a run of steps makes no picture it would not draw; a step's pass
 /// that has drawn tiles directly a while leaves the rest to their
@@ -76,6 +81,8 @@ public:
   void beginBlits(QPainter *painter);
   void unresetBlits();
   void endBlits();
+  /// A pass's next part, drawn under a clip of its own.
+  void beginPart();
 
   /// Current pictures held.
   int readyCount() const;
@@ -204,6 +211,22 @@ private:
     /// Map to the picture's pixels, as the picture was made.
     QTransform made;
   };
+  /// The view's pictures of a settled state put together in one, drawn
+  /// scaled during a zoom or pan step for the tiles it holds whole: one
+  /// picture blended in place of thousands.
+  struct Mosaic
+  {
+    QImage image;
+    QPoint origin;
+    QTransform made;
+    /// Revisions of the tiles it holds whole, by serial.
+    QHash<quint64, quint64> tiles;
+    /// Its map area.
+    KxQDoubleRect area;
+    /// The pass and blit run it was last drawn in.
+    quint64 drawnPass = 0;
+    quint64 drawnRun = 0;
+  };
   /// The painter state the key was last made from.
   struct LastState
   {
@@ -225,6 +248,14 @@ private:
   bool isSameInk(const Key &key) const;
   /// Keeps the current pictures as stale ones before the key changes.
   void keepStale();
+  /// Puts the current pictures together as the mosaic before the key
+  /// changes, when none is still being made; else the last one is kept.
+  void keepMosaic();
+  /// Draws the mosaic, once in a run of blits, for a tile it holds whole
+  /// at its revision; false otherwise.
+  bool drawMosaic(KxQMapTile *tile, quint64 revision, QPainter *painter);
+  /// Drops the mosaic; the view draws again where it was shown.
+  void dropMosaic();
   /// Keeps the current pictures as the floors of tiles that have none as
   /// coarse, before the key changes with the ink kept.
   void keepFloors();
@@ -260,6 +291,8 @@ private:
   /// The tile's entry, made when missing; the passes draw the tiles in the
   /// same order, so the next entry is tried first.
   Entry &entryOf(quint64 serial, bool *isNew);
+  /// The index of the tile's entry, -1 when it has none.
+  int indexOf(quint64 serial) const;
   /// Asks for the tile's picture; late in a pass, the job is made after it.
   void request(Entry &entry, KxQMapTile *tile, quint64 revision);
   /// Whether pixels more fit the budget, once the pictures of the tiles
@@ -314,6 +347,14 @@ private:
   std::unique_ptr<Requests> myRequests;
   QHash<quint64, Stale> myStale;
   qint64 myStalePixels = 0;
+  Mosaic myMosaic;
+  /// The mosaic was drawn since the moving began, over this area.
+  bool myIsMosaicShown = false;
+  KxQDoubleRect myMosaicShownArea;
+  /// The part of the key's pixels the last pass's device showed.
+  QRect myShownPixels;
+  /// Counts the runs of blits (beginBlits), each drawn over its own part.
+  quint64 myBlitRun = 0;
   /// A pass drew stale pictures: the view draws again as current ones come.
   bool myIsStaleDrawn = false;
   /// See takeAwaitedRect.

@@ -78,6 +78,14 @@ const qint64 MAX_STAND_IN_PIXELS = 1024 * 1024;
 const qint64 MAX_STAND_IN_TOTAL = 8 * 1024 * 1024;
 /// Most floor pixels a cache holds: past it new floors are not kept.
 const qint64 MAX_FLOOR_TOTAL = 4 * 1024 * 1024;
+/// Largest mosaic, in pixels (a big screen's view).
+const qint64 MAX_MOSAIC_PIXELS = 4 * 1024 * 1024;
+/// Tiles a mosaic holds whole at least: fewer pictures are as fast blended
+/// one by one.
+const int MIN_MOSAIC_TILES = 256;
+/// Powers of two a mosaic is drawn scaled by at most: past them it shows
+/// too little of what the tiles are.
+const double MAX_MOSAIC_OCTAVES = 4;
 
 std::atomic<int> ourJobsInFlight{0};
 /// PASS_REQUEST_MS, unless a test changed it (GUI thread).
@@ -772,6 +780,20 @@ void KxQMapTileCache::clearStandIns()
   myStandIns.clear();
   myStandInPixels = 0;
   myFloorPixels = 0;
+  dropMosaic();
+}
+
+void KxQMapTileCache::dropMosaic()
+{
+  myMosaic = Mosaic();
+  // What it showed is not all replaced by its tiles' pictures: the view
+  // draws again.
+  if (myIsMosaicShown)
+  {
+    myIsMosaicShown = false;
+    myIsAwaitingWhole = true;
+    QMetaObject::invokeMethod(this, &KxQMapTileCache::picturesArrived, Qt::QueuedConnection);
+  }
 }
 
 void KxQMapTileCache::reset()
@@ -796,8 +818,11 @@ void KxQMapTileCache::reset()
   myRequests->deferred.clear();
   TilePictureWorkers::instance().dropStale(myShared);
   mySettleTimer->stop();
+  // The index outlives its entries (indexOf checks what it finds): a zoom
+  // step meets the same tiles again, and their nodes are reused.
+  if (size_t(myIndex.size()) > 2 * std::max<size_t>(myEntries.size(), 4096))
+    myIndex.clear();
   myEntries.clear();
-  myIndex.clear();
   myCursor = 0;
   myPixels = 0;
   myPassDrawn = 0;
@@ -941,8 +966,80 @@ bool KxQMapTileCache::drawScaled(const QImage &image, const QPoint &origin, cons
   return true;
 }
 
+void KxQMapTileCache::keepMosaic()
+{
+  const QRect shown = myShownPixels;
+  if (!myKey.isValid || shown.isEmpty() ||
+      qint64(shown.width()) * shown.height() > MAX_MOSAIC_PIXELS)
+    return;
+  // Only a settled state's pictures: the one kept covers more than the
+  // few pictures of a step that came.
+  for (const Entry &e : myEntries)
+    if (e.state == Entry::PENDING)
+      return;
+  auto isWhole = [&](const Entry &e)
+  {
+    return e.state == Entry::READY && !e.image.isNull() &&
+           shown.contains(QRect(e.origin, e.image.size()));
+  };
+  if (std::count_if(myEntries.begin(), myEntries.end(), isWhole) < MIN_MOSAIC_TILES)
+    return;
+  Mosaic m;
+  m.image = QImage(shown.size(), QImage::Format_ARGB32_Premultiplied);
+  if (m.image.isNull())
+    return;
+  m.image.fill(Qt::transparent);
+  QPainter painter(&m.image);
+  for (const Entry &e : myEntries)
+  {
+    if (e.state != Entry::READY || e.image.isNull())
+      continue;
+    const QRect r(e.origin, e.image.size());
+    if (!r.intersects(shown))
+      continue;
+    painter.drawImage(e.origin - shown.topLeft(), e.image);
+    // Only tiles wholly in it may leave their drawing to it.
+    if (isWhole(e))
+      m.tiles.insert(e.serial, e.revision);
+  }
+  painter.end();
+  m.origin = shown.topLeft();
+  m.made = QTransform(myKey.m11, myKey.m12, myKey.m21, myKey.m22, myKey.fx, myKey.fy);
+  bool isInvertible = false;
+  const QRectF area = m.made.inverted(&isInvertible).mapRect(QRectF(m.origin, m.image.size()));
+  if (!isInvertible)
+    return;
+  m.area = KxQDoubleRect(area.left(), area.top(), area.right(), area.bottom());
+  myMosaic = std::move(m);
+}
+
+bool KxQMapTileCache::drawMosaic(KxQMapTile *tile, quint64 revision, QPainter *painter)
+{
+  // Only between a zoom or pan step and its pictures, in a view that is
+  // not turned.
+  if (!myIsMoving || myMosaic.tiles.isEmpty() || myKey.m12 != 0 || myKey.m21 != 0)
+    return false;
+  auto found = myMosaic.tiles.constFind(tile->serial());
+  if (found == myMosaic.tiles.constEnd() || found.value() != revision)
+    return false;
+  if (myMosaic.drawnPass == myPass && myMosaic.drawnRun == myBlitRun)
+    return true;
+  if (!drawScaled(myMosaic.image, myMosaic.origin, myMosaic.made, painter))
+    return false;
+  myMosaic.drawnPass = myPass;
+  myMosaic.drawnRun = myBlitRun;
+  // It lies over the pictures drawn beside it too: its area is drawn again
+  // once the last exact picture is in (repainted at every one, a view far
+  // in drew its line cells over and over).
+  myMosaicShownArea = myIsMosaicShown ? myMosaicShownArea.united(myMosaic.area) : myMosaic.area;
+  myIsMosaicShown = true;
+  return true;
+}
+
 bool KxQMapTileCache::drawStale(KxQMapTile *tile, quint64 revision, QPainter *painter)
 {
+  if (drawMosaic(tile, revision, painter))
+    return true;
   auto found = myStale.constFind(tile->serial());
   const bool isDrawn = found != myStale.constEnd() && found->revision == revision &&
                        drawScaled(found->image, found->origin, found->made, painter);
@@ -1016,6 +1113,12 @@ void KxQMapTileCache::beginBlits(QPainter *painter)
 {
   endBlits();
   myBlitPainter = painter;
+  ++myBlitRun;
+}
+
+void KxQMapTileCache::beginPart()
+{
+  ++myBlitRun;
 }
 
 void KxQMapTileCache::unresetBlits()
@@ -1079,7 +1182,19 @@ bool KxQMapTileCache::takeState(QPainter *painter, KxQMapView *view, int level)
     if (!isSameInkKept)
       clearStandIns();
     else
+    {
+      // A pan step keeps the scale: its few new tiles' stale pictures are
+      // drawn as they are.
+      if (key.m11 != myKey.m11 || key.m22 != myKey.m22)
+        keepMosaic();
+      const QTransform &made = myMosaic.made;
+      if (!myMosaic.tiles.isEmpty() &&
+          (key.m12 != 0 || key.m21 != 0 || made.m11() == 0 || made.m22() == 0 ||
+           std::fabs(std::log2(std::fabs(key.m11 / made.m11()))) > MAX_MOSAIC_OCTAVES ||
+           std::fabs(std::log2(std::fabs(key.m22 / made.m22()))) > MAX_MOSAIC_OCTAVES))
+        dropMosaic();
       keepFloors();
+    }
     const bool wasSettling = mySettleTimer->isActive();
     if (isScalableTo(key))
       keepStale();
@@ -1106,6 +1221,14 @@ bool KxQMapTileCache::takeState(QPainter *painter, KxQMapView *view, int level)
     myKeyBrush = key.brushStyle == Qt::NoBrush
                      ? QBrush()
                      : QBrush(QColor::fromRgba(key.brushColor), Qt::BrushStyle(key.brushStyle));
+  }
+  if (l.isUsable)
+  {
+    // The pixels of the key this pass shows, for the next mosaic.
+    const QTransform &t = painter->worldTransform();
+    const QPoint shift(qRound(t.dx() - myKey.fx), qRound(t.dy() - myKey.fy));
+    const QPaintDevice *device = painter->device();
+    myShownPixels = QRect(-shift, QSize(device->width(), device->height()));
   }
   myLast = l;
   return l.isUsable;
@@ -1227,19 +1350,28 @@ void KxQMapTileCache::markShown(quint64 serial)
   myShownSerials.insert(serial);
 }
 
+int KxQMapTileCache::indexOf(quint64 serial) const
+{
+  auto it = myIndex.constFind(serial);
+  if (it == myIndex.constEnd() || size_t(it.value()) >= myEntries.size() ||
+      myEntries[size_t(it.value())].serial != serial)
+    return -1;
+  return it.value();
+}
+
 KxQMapTileCache::Entry &KxQMapTileCache::entryOf(quint64 serial, bool *isNew)
 {
   *isNew = false;
   if (myCursor < myEntries.size() && myEntries[myCursor].serial == serial)
     return myEntries[myCursor++];
-  auto it = myIndex.constFind(serial);
-  if (it != myIndex.constEnd())
+  const int at = indexOf(serial);
+  if (at >= 0)
   {
-    myCursor = size_t(it.value()) + 1;
-    return myEntries[size_t(it.value())];
+    myCursor = size_t(at) + 1;
+    return myEntries[size_t(at)];
   }
   *isNew = true;
-  myIndex.insert(serial, int(myEntries.size()));
+  myIndex[serial] = int(myEntries.size());
   myEntries.emplace_back();
   myEntries.back().serial = serial;
   myCursor = myEntries.size();
@@ -1323,10 +1455,10 @@ void KxQMapTileCache::askDeferred()
     const Requests::Deferred d = deferred.front();
     deferred.pop_front();
     --ourJobsInFlight;
-    auto found = myIndex.constFind(d.serial);
-    if (found == myIndex.constEnd())
+    const int at = indexOf(d.serial);
+    if (at < 0)
       continue; // dropped by a full pass
-    Entry &e = myEntries[size_t(found.value())];
+    Entry &e = myEntries[size_t(at)];
     if (!e.isDeferred)
       continue;
     e.isDeferred = false;
@@ -1390,10 +1522,10 @@ void KxQMapTileCache::customEvent(QEvent *event)
     }
     if (r.generation != myGeneration)
       continue;
-    auto found = myIndex.constFind(r.serial);
-    if (found == myIndex.constEnd())
+    const int at = indexOf(r.serial);
+    if (at < 0)
       continue;
-    Entry *it = &myEntries[size_t(found.value())];
+    Entry *it = &myEntries[size_t(at)];
     if (it->state != Entry::PENDING)
       continue;
     if (it->revision != r.revision)
@@ -1421,8 +1553,22 @@ void KxQMapTileCache::customEvent(QEvent *event)
   }
   if (myStandInPixels > MAX_STAND_IN_TOTAL)
     trimStandIns();
-  if (myIsMoving && isAnyReady && pendingCount() == 0)
+  // The last of the tiles the mosaic stood for may have had no picture.
+  const bool isMosaicDone = myIsMosaicShown && !results.empty();
+  if (myIsMoving && (isAnyReady || isMosaicDone) && pendingCount() == 0)
+  {
     myIsMoving = false;
+    myMosaic = Mosaic();
+    if (myIsMosaicShown)
+    {
+      myIsMosaicShown = false;
+      myAwaitedRect =
+          myIsAwaitedEmpty ? myMosaicShownArea : myAwaitedRect.united(myMosaicShownArea);
+      myIsAwaitedEmpty = false;
+      myIsStaleDrawn = true;
+      isAnyReady = true;
+    }
+  }
   if (myIsWaitingForLeftOut || (myIsStaleDrawn && isAnyReady))
   {
     myIsWaitingForLeftOut = false;

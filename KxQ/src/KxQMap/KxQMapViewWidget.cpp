@@ -522,6 +522,8 @@ void KxQMapViewWidget::paintEvent(QPaintEvent *event)
       painter.setWorldTransform(QTransform());
       painter.setClipRect(part);
       painter.fillRect(part, background);
+      if (KxQMapTileCache *active = activeTileCache())
+        active->beginPart();
       painter.setWorldTransform(myMapToPixel);
       drawBackgroundLines(&painter);
       myMap->draw(this, partMapRect, &painter, level, this, false);
