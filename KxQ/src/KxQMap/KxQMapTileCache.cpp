@@ -997,7 +997,7 @@ void KxQMapTileCache::keepMosaic()
     const QRect r(e.origin, e.image.size());
     if (!r.intersects(shown))
       continue;
-    painter.drawImage(e.origin - shown.topLeft(), e.image);
+    drawPicture(&painter, e.origin - shown.topLeft(), e.image);
     // Only tiles wholly in it may leave their drawing to it.
     if (isWhole(e))
       m.tiles.insert(e.serial, e.revision);
