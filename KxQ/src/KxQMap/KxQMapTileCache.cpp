@@ -95,6 +95,23 @@ QRect sketchBounds(const KxQMapTileSketch &s)
     bounds = bounds.united(sketchBounds(sub));
   return bounds;
 }
+/// The pixels of a picture of what is drawn within bounds (map) through
+/// the transform, widened for the points' resolution and the pen; false
+/// when it is too large for one.
+bool pictureRect(QRect bounds, int resolution, const QTransform &transform, qreal *left, qreal *top,
+                 qreal *right, qreal *bottom)
+{
+  const int grow = std::max(resolution, 1);
+  bounds.adjust(-grow, -grow, grow, grow);
+  const QRectF pixels = transform.mapRect(QRectF(bounds));
+  *left = std::floor(pixels.left()) - PICTURE_MARGIN;
+  *top = std::floor(pixels.top()) - PICTURE_MARGIN;
+  *right = std::ceil(pixels.right()) + PICTURE_MARGIN;
+  *bottom = std::ceil(pixels.bottom()) + PICTURE_MARGIN;
+  const qreal area = (*right - *left) * (*bottom - *top);
+  return area > 0 && area <= MAX_TILE_PIXELS && std::fabs(*left) <= 1e9 && std::fabs(*top) <= 1e9;
+}
+
 /// The smallest rectangle holding every pixel that is not transparent.
 QRect inkedRect(const QImage &image)
 {
@@ -194,18 +211,11 @@ private:
   {
     KxQMapTileCache::Shared::Result result{generation, serial,    revision, QImage(), QPoint(),
                                            true,       isStandIn, scale,    transform};
-    QRect bounds = sketchBounds(sketch);
+    const QRect bounds = sketchBounds(sketch);
     if (!bounds.isNull())
     {
-      const int grow = std::max(sketch.resolution, 1);
-      bounds.adjust(-grow, -grow, grow, grow);
-      const QRectF pixels = transform.mapRect(QRectF(bounds));
-      const qreal left = std::floor(pixels.left()) - PICTURE_MARGIN;
-      const qreal top = std::floor(pixels.top()) - PICTURE_MARGIN;
-      const qreal right = std::ceil(pixels.right()) + PICTURE_MARGIN;
-      const qreal bottom = std::ceil(pixels.bottom()) + PICTURE_MARGIN;
-      const qreal area = (right - left) * (bottom - top);
-      if (!(area > 0) || area > MAX_TILE_PIXELS || std::fabs(left) > 1e9 || std::fabs(top) > 1e9)
+      qreal left, top, right, bottom;
+      if (!pictureRect(bounds, sketch.resolution, transform, &left, &top, &right, &bottom))
         result.isCacheable = false;
       else
       {
@@ -932,6 +942,13 @@ bool KxQMapTileCache::takeState(QPainter *painter, KxQMapView *view, int level)
   }
   myLast = l;
   return l.isUsable;
+}
+
+bool KxQMapTileCache::fitsPicture(const QRect &bounds, int resolution, const QTransform &transform)
+{
+  qreal left, top, right, bottom;
+  return bounds.isNull() ||
+         pictureRect(bounds, resolution, transform, &left, &top, &right, &bottom);
 }
 
 bool KxQMapTileCache::drawTile(KxQMapTile *tile, KxQMapView *view, QPainter *painter, int level)
