@@ -155,8 +155,9 @@ bool KxQMapLineBlocks::takeKey(QPainter *painter, QPoint *shift)
 {
   const QTransform &t = painter->worldTransform();
   const QPaintDevice *device = painter->device();
-  if (device == nullptr || device->devicePixelRatioF() != 1 || t.type() > QTransform::TxShear ||
-      !t.isInvertible() || painter->compositionMode() != QPainter::CompositionMode_SourceOver ||
+  if (device == nullptr || device->devicePixelRatioF() != 1 || painter->viewTransformEnabled() ||
+      t.type() > QTransform::TxShear || !t.isInvertible() ||
+      painter->compositionMode() != QPainter::CompositionMode_SourceOver ||
       painter->opacity() != 1.0)
     return false;
   const QTransform &k = myKeyTransform;
