@@ -12,14 +12,14 @@ namespace
 /// Sub-cells of a tile's index a side.
 const int LINE_INDEX_SIDE = 16;
 /// Tiles whose index is kept (a view far in meets a few).
-const int MAX_LINE_INDEXES = 8;
+const int MAX_LINE_INDEXES = 4;
 /// Pixels around a block within which a line may leave ink in it (the
 /// pen, its caps, the painter's rounding).
 const int BLOCK_REACH = 3;
 /// Whole-pixel shifts closer than this keep the blocks.
 const double BLOCK_OFFSET_TOLERANCE = 1e-4;
 /// Paints without a block drawn after which the blocks go.
-const int IDLE_PASSES_KEPT = 3;
+const int IDLE_PASSES_KEPT = 2;
 
 qint64 blockKey(int column, int row)
 {

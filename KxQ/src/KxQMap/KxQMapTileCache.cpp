@@ -95,23 +95,6 @@ QRect sketchBounds(const KxQMapTileSketch &s)
     bounds = bounds.united(sketchBounds(sub));
   return bounds;
 }
-/// The pixels of a picture of what is drawn within bounds (map) through
-/// the transform, widened for the points' resolution and the pen; false
-/// when it is too large for one.
-bool pictureRect(QRect bounds, int resolution, const QTransform &transform, qreal *left, qreal *top,
-                 qreal *right, qreal *bottom)
-{
-  const int grow = std::max(resolution, 1);
-  bounds.adjust(-grow, -grow, grow, grow);
-  const QRectF pixels = transform.mapRect(QRectF(bounds));
-  *left = std::floor(pixels.left()) - PICTURE_MARGIN;
-  *top = std::floor(pixels.top()) - PICTURE_MARGIN;
-  *right = std::ceil(pixels.right()) + PICTURE_MARGIN;
-  *bottom = std::ceil(pixels.bottom()) + PICTURE_MARGIN;
-  const qreal area = (*right - *left) * (*bottom - *top);
-  return area > 0 && area <= MAX_TILE_PIXELS && std::fabs(*left) <= 1e9 && std::fabs(*top) <= 1e9;
-}
-
 /// The smallest rectangle holding every pixel that is not transparent.
 QRect inkedRect(const QImage &image)
 {
@@ -211,11 +194,18 @@ private:
   {
     KxQMapTileCache::Shared::Result result{generation, serial,    revision, QImage(), QPoint(),
                                            true,       isStandIn, scale,    transform};
-    const QRect bounds = sketchBounds(sketch);
+    QRect bounds = sketchBounds(sketch);
     if (!bounds.isNull())
     {
-      qreal left, top, right, bottom;
-      if (!pictureRect(bounds, sketch.resolution, transform, &left, &top, &right, &bottom))
+      const int grow = std::max(sketch.resolution, 1);
+      bounds.adjust(-grow, -grow, grow, grow);
+      const QRectF pixels = transform.mapRect(QRectF(bounds));
+      const qreal left = std::floor(pixels.left()) - PICTURE_MARGIN;
+      const qreal top = std::floor(pixels.top()) - PICTURE_MARGIN;
+      const qreal right = std::ceil(pixels.right()) + PICTURE_MARGIN;
+      const qreal bottom = std::ceil(pixels.bottom()) + PICTURE_MARGIN;
+      const qreal area = (right - left) * (bottom - top);
+      if (!(area > 0) || area > MAX_TILE_PIXELS || std::fabs(left) > 1e9 || std::fabs(top) > 1e9)
         result.isCacheable = false;
       else
       {
@@ -946,9 +936,17 @@ bool KxQMapTileCache::takeState(QPainter *painter, KxQMapView *view, int level)
 
 bool KxQMapTileCache::fitsPicture(const QRect &bounds, int resolution, const QTransform &transform)
 {
-  qreal left, top, right, bottom;
-  return bounds.isNull() ||
-         pictureRect(bounds, resolution, transform, &left, &top, &right, &bottom);
+  if (bounds.isNull())
+    return true;
+  // The pixels a picture job takes: the bounds widened for the points'
+  // resolution, then for the pen.
+  const int grow = std::max(resolution, 1);
+  const QRectF pixels = transform.mapRect(QRectF(bounds.adjusted(-grow, -grow, grow, grow)));
+  const qreal left = std::floor(pixels.left()) - PICTURE_MARGIN;
+  const qreal top = std::floor(pixels.top()) - PICTURE_MARGIN;
+  const qreal area = (std::ceil(pixels.right()) + PICTURE_MARGIN - left) *
+                     (std::ceil(pixels.bottom()) + PICTURE_MARGIN - top);
+  return area > 0 && area <= MAX_TILE_PIXELS && std::fabs(left) <= 1e9 && std::fabs(top) <= 1e9;
 }
 
 bool KxQMapTileCache::drawTile(KxQMapTile *tile, KxQMapView *view, QPainter *painter, int level)
