@@ -1242,10 +1242,10 @@ void KxQMapTileCache::customEvent(QEvent *event)
     const qint64 pixels = qint64(r.image.width()) * r.image.height();
     if (!r.isCacheable || !makeRoom(pixels))
     {
-      // Drawn without a picture from now on: what a stale picture or a
-      // stand-in showed of it is drawn again.
+      // Too large, drawn without a picture from now on: what a stale
+      // picture or a stand-in showed of it is drawn again.
       it->state = Entry::UNCACHEABLE;
-      isAnyReady = true;
+      isAnyReady = isAnyReady || !r.isCacheable;
       continue;
     }
     it->state = Entry::READY;
