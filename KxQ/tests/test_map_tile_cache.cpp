@@ -9,13 +9,17 @@
 #include "KxQMap/KxQMapData.h"
 #include "KxQMap/KxQMapDataLine.h"
 #include "KxQMap/KxQMapItemUserPrefs.h"
+#include "KxQMap/KxQMapLineBlocks.h"
 #include "KxQMap/KxQMapPose.h"
 #include "KxQMap/KxQMapTile.h"
 #include "KxQMap/KxQMapTileCache.h"
 #include "KxQMap/KxQMapTileComposite.h"
+#include "KxQMap/KxQMapTileDataLines.h"
 #include "KxQMap/KxQMapViewWidget.h"
 
+#include <QBackingStore>
 #include <QImage>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -178,6 +182,36 @@ int differingLinePixels(const QImage &a, const QImage &b)
     for (int x = border; x < a.width() - border; ++x)
       count += (a.pixel(x, y) == ink) != (b.pixel(x, y) == ink);
   return count;
+}
+
+/// Pixels in the data lines' colour in a with none within a pixel of them
+/// in b, inside the view's border.
+int linePixelsAwayFrom(const QImage &a, const QImage &b)
+{
+  const QRgb ink = KxQMapDataLine::dataLineColor().rgb();
+  const int border = 5;
+  int count = 0;
+  for (int y = border; y < a.height() - border; ++y)
+    for (int x = border; x < a.width() - border; ++x)
+    {
+      if (a.pixel(x, y) != ink)
+        continue;
+      bool isNear = false;
+      for (int v = y - 1; v <= y + 1 && !isNear; ++v)
+        for (int u = x - 1; u <= x + 1 && !isNear; ++u)
+          isNear = b.pixel(u, v) == ink;
+      count += !isNear;
+    }
+  return count;
+}
+
+/// What the screen shows of a top-level widget: its backing store.
+QImage shownPixels(QWidget *widget)
+{
+  QBackingStore *store = widget->backingStore();
+  const QImage *image = store != nullptr ? dynamic_cast<QImage *>(store->paintDevice()) : nullptr;
+  return image != nullptr ? image->copy(widget->rect()).convertToFormat(QImage::Format_RGB32)
+                          : QImage();
 }
 
 /// Every piece the view's line tiles hold, drawn as the view draws them.
@@ -628,4 +662,81 @@ TEST(KxQMapTileCache, LineTilesDrawEveryPieceInSightAtEveryZoom)
     ASSERT_TRUE(f.cachedFrame(&cached));
     EXPECT_EQ(0, differingPixels(direct, cached));
   }
+}
+
+// Far in, a cell's lines need more pixels than a picture holds: they are
+// drawn from blocks fixed to the map in the view's pixels. Drawn straight
+// onto the view, a line leaving it is stepped from where the view's edge
+// cuts it, which moves with every scroll; from the blocks, a view without
+// buffers scrolled by whole pixels shows what a fresh paint shows. The
+// blocks hold every piece a direct drawing draws (to a pixel's rounding),
+// a fresh paint makes none again, and a tile whose lines change has its
+// blocks made anew.
+TEST(KxQMapTileCache, LineTilesTooLargeForPicturesScrollToWhatAFreshPaintShows)
+{
+  CacheFixture f(10, QSize(300, 200), true, false, 20000);
+  f.widget->setLayerVisible(-70, false);
+  // A cell spans 2,500 x 1,563 map units, 10,000 pixels across at 4.
+  const double zoom = 4;
+  ASSERT_TRUE(f.widget->setZoomAndCenter(QPointF(20000.25, 12500.75), zoom));
+  ASSERT_TRUE(f.scene->drawsDataLinesFromTiles(f.widget.get(), f.widget->resolutionLevel()));
+  f.widget->repaint();
+  KxQMapLineBlocks *blocks = f.widget->lineBlocks();
+  ASSERT_GT(blocks->blockCount(), 0);
+
+  struct PaintArea : QObject
+  {
+    int area = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+      if (event->type() == QEvent::Paint)
+        for (const QRect &r : static_cast<QPaintEvent *>(event)->region())
+          area += r.width() * r.height();
+      return false;
+    }
+  } painted;
+  f.widget->installEventFilter(&painted);
+  const int full = f.widget->width() * f.widget->height();
+  for (const QPoint &step : {QPoint(16, 0), QPoint(0, 12), QPoint(-9, -5), QPoint(23, 17)})
+  {
+    SCOPED_TRACE(testing::Message() << step.x() << "," << step.y());
+    painted.area = 0;
+    // The map moves under the view by whole pixels (y grows upwards).
+    ASSERT_TRUE(f.widget->setZoomAndCenter(
+        f.widget->center() + QPointF(-step.x() / zoom, step.y() / zoom), zoom));
+    QCoreApplication::processEvents();
+    ASSERT_GT(painted.area, 0);
+    EXPECT_LT(painted.area, full / 2) << "a strip, not the whole view";
+    const QImage shown = shownPixels(f.widget.get());
+    const int made = blocks->madeCount();
+    f.widget->repaint();
+    EXPECT_EQ(made, blocks->madeCount());
+    const QImage fresh = shownPixels(f.widget.get());
+    ASSERT_FALSE(fresh.isNull());
+    EXPECT_EQ(0, differingPixels(shown, fresh));
+  }
+  f.widget->removeEventFilter(&painted);
+
+  auto expectPiecesOfDirectDrawing = [&]
+  {
+    const QImage fromBlocks = f.frame();
+    const QImage direct = f.directFrame();
+    QImage blank(direct.size(), direct.format());
+    blank.fill(Qt::transparent);
+    ASSERT_GT(differingLinePixels(direct, blank), 100);
+    EXPECT_EQ(0, linePixelsAwayFrom(fromBlocks, direct));
+    EXPECT_EQ(0, linePixelsAwayFrom(direct, fromBlocks));
+  };
+  expectPiecesOfDirectDrawing();
+  // Half the lines of the cell in the middle go.
+  KxQMapTileDataLines *middle = nullptr;
+  for (KxQMapTile *tile : f.scene->dataLineTiles())
+    if (tile->cellRect().contains(f.widget->center().x(), f.widget->center().y()))
+      middle = qobject_cast<KxQMapTileDataLines *>(tile);
+  ASSERT_NE(nullptr, middle);
+  const KxQMapTileSketch cell = middle->sketch();
+  ASSERT_NE(nullptr, cell.lineCut);
+  middle->setCutLines(cell.lineCut, cell.lineNumbers.mid(0, cell.lineNumbers.size() / 2),
+                      cell.column, cell.row, cell.box);
+  expectPiecesOfDirectDrawing();
 }

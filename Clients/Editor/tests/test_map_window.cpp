@@ -563,6 +563,51 @@ static int pixelsUnlikeFresh(QWidget *view)
   return differing;
 }
 
+/// The areas of the paints a widget gets.
+struct PaintAreas : QObject
+{
+  QVector<int> areas;
+  bool eventFilter(QObject *, QEvent *event) override
+  {
+    if (event->type() == QEvent::Paint)
+    {
+      int area = 0;
+      for (const QRect &r : static_cast<QPaintEvent *>(event)->region())
+        area += r.width() * r.height();
+      areas.append(area);
+    }
+    return false;
+  }
+};
+
+/// A drag with the pan button from the view's middle, sent as the window
+/// system sends the mouse.
+struct PanDrag
+{
+  explicit PanDrag(QWidget *view) : view(view), at(view->width() / 2, view->height() / 2) {}
+
+  void send(QEvent::Type type, Qt::MouseButton button)
+  {
+    held = type == QEvent::MouseButtonPress     ? held | button
+           : type == QEvent::MouseButtonRelease ? held & ~Qt::MouseButtons(button)
+                                                : held;
+    QMouseEvent event(type, QPointF(at), QPointF(view->mapToGlobal(at)), button, held,
+                      Qt::NoModifier);
+    QApplication::sendEvent(view, &event);
+  }
+  void press() { send(QEvent::MouseButtonPress, Qt::MiddleButton); }
+  void moveBy(const QPoint &step)
+  {
+    at += step;
+    send(QEvent::MouseMove, Qt::NoButton);
+  }
+  void release() { send(QEvent::MouseButtonRelease, Qt::MiddleButton); }
+
+  QWidget *view;
+  QPoint at;
+  Qt::MouseButtons held = Qt::NoButton;
+};
+
 // Dragging the map moves what the view shows and paints only the strips
 // that come into sight; what is on the screen then is what a fresh paint of
 // the view gives, goals, their labels, lines crossing the strips' edges and
@@ -585,42 +630,17 @@ TEST_F(FWEMapWindowTest, ADragMovesWhatIsShownAndPaintsOnlyWhatCameIntoSight)
   ASSERT_TRUE(waitFor([] { return KxQMapTileCache::jobsInFlight() == 0; }, 30000));
   view->repaint();
 
-  struct PaintAreas : QObject
-  {
-    QVector<int> areas;
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-      if (event->type() == QEvent::Paint)
-      {
-        int area = 0;
-        for (const QRect &r : static_cast<QPaintEvent *>(event)->region())
-          area += r.width() * r.height();
-        areas.append(area);
-      }
-      return false;
-    }
-  } paints;
+  PaintAreas paints;
   view->installEventFilter(&paints);
-  QPoint at(view->width() / 2, view->height() / 2);
-  Qt::MouseButtons held = Qt::NoButton;
-  auto send = [&](QEvent::Type type, Qt::MouseButton button)
-  {
-    held = type == QEvent::MouseButtonPress     ? held | button
-           : type == QEvent::MouseButtonRelease ? held & ~Qt::MouseButtons(button)
-                                                : held;
-    QMouseEvent event(type, QPointF(at), QPointF(view->mapToGlobal(at)), button, held,
-                      Qt::NoModifier);
-    QApplication::sendEvent(view, &event);
-  };
-  send(QEvent::MouseButtonPress, Qt::MiddleButton);
+  PanDrag drag(view);
+  drag.press();
   const QPointF before = view->center();
   const QPoint steps[] = {{16, 0}, {0, 12}, {-9, -5}, {23, 17}, {-30, 2}, {3, -40}};
   const int full = view->width() * view->height();
   for (const QPoint &step : steps)
   {
     paints.areas.clear();
-    at += step;
-    send(QEvent::MouseMove, Qt::NoButton);
+    drag.moveBy(step);
     QCoreApplication::processEvents();
     ASSERT_FALSE(paints.areas.isEmpty()) << "no frame for the move " << step.x() << "," << step.y();
     // The move's own frame (the strip, the frame's edges, and on a slow
@@ -639,10 +659,9 @@ TEST_F(FWEMapWindowTest, ADragMovesWhatIsShownAndPaintsOnlyWhatCameIntoSight)
   // the drag settles, the whole view is painted afresh all the same.
   EXPECT_EQ(0, pixelsUnlikeFresh(view));
 
-  at += QPoint(7, 7);
-  send(QEvent::MouseMove, Qt::NoButton);
+  drag.moveBy(QPoint(7, 7));
   paints.areas.clear();
-  send(QEvent::MouseButtonRelease, Qt::MiddleButton);
+  drag.release();
   EXPECT_TRUE(waitFor([&] { return paints.areas.contains(full); }, 10000));
   view->removeEventFilter(&paints);
 }
@@ -681,26 +700,15 @@ TEST_F(FWEMapWindowTest, ADragFarInSettlesOnWhatAFreshPaintShows)
   } full;
   full.size = view->size();
   view->installEventFilter(&full);
-  QPoint at(view->width() / 2, view->height() / 2);
-  Qt::MouseButtons held = Qt::NoButton;
-  auto send = [&](QEvent::Type type, Qt::MouseButton button)
-  {
-    held = type == QEvent::MouseButtonPress     ? held | button
-           : type == QEvent::MouseButtonRelease ? held & ~Qt::MouseButtons(button)
-                                                : held;
-    QMouseEvent event(type, QPointF(at), QPointF(view->mapToGlobal(at)), button, held,
-                      Qt::NoModifier);
-    QApplication::sendEvent(view, &event);
-  };
-  send(QEvent::MouseButtonPress, Qt::MiddleButton);
+  PanDrag drag(view);
+  drag.press();
   const QPointF before = view->center();
   for (const QPoint &step : {QPoint(16, 0), QPoint(16, 0), QPoint(0, 16), QPoint(-23, 9)})
   {
-    at += step;
-    send(QEvent::MouseMove, Qt::NoButton);
+    drag.moveBy(step);
     QCoreApplication::processEvents();
   }
-  send(QEvent::MouseButtonRelease, Qt::MiddleButton);
+  drag.release();
   EXPECT_NE(before, view->center());
   full.count = 0;
   ASSERT_TRUE(waitFor([&] { return full.count > 0; }, 10000)) << "the settled view was not painted";
@@ -751,6 +759,50 @@ TEST_F(FWEMapWindowTest, AWheelRunSettlesOnWhatAFreshPaintShows)
       30000));
   flushEvents();
   EXPECT_EQ(0, pixelsUnlikeFresh(view));
+}
+
+// Far in among many long lines, drawn from the tiles of their cells (too
+// large for pictures at that zoom): each move's strip joins what the view
+// kept as a fresh paint of the whole view would, so the screen right after
+// a move's frame, long before the drag settles, is that fresh paint.
+TEST_F(FWEMapWindowTest, ADragFarInAmongLongLinesShowsAFreshPaintAtEveryMove)
+{
+  const QString file = writeMap(QStringLiteral("lines.map"), busyMapText(20000, 20000, 40));
+  FWEEditMapWindow *window = open(file);
+  ASSERT_NE(nullptr, window);
+  window->showMaximized();
+  KxQMapViewWidget *view = window->mapViewWidget();
+  flushEvents();
+  ASSERT_TRUE(view->setZoomAndCenter(view->center(), view->width() / 1000.0));
+  view->repaint();
+  ASSERT_TRUE(waitFor(
+      [&]
+      {
+        return KxQMapTileCache::jobsInFlight() == 0 &&
+               view->map()->drawsDataLinesFromTiles(view, view->resolutionLevel());
+      },
+      30000));
+  view->repaint();
+  flushEvents();
+
+  PaintAreas paints;
+  view->installEventFilter(&paints);
+  PanDrag drag(view);
+  drag.press();
+  const int full = view->width() * view->height();
+  const QPoint steps[] = {{16, 0}, {16, 0}, {0, 16}, {-23, 9}, {5, -30}, {-40, -3}};
+  for (const QPoint &step : steps)
+  {
+    paints.areas.clear();
+    drag.moveBy(step);
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(paints.areas.isEmpty()) << "no frame for the move " << step.x() << "," << step.y();
+    EXPECT_LT(*std::min_element(paints.areas.begin(), paints.areas.end()), full / 2)
+        << step.x() << "," << step.y();
+    EXPECT_EQ(0, pixelsUnlikeFresh(view)) << step.x() << "," << step.y();
+  }
+  drag.release();
+  view->removeEventFilter(&paints);
 }
 
 TEST_F(FWEMapWindowTest, CutDeletesTheSelectionInOneUndoableStep)

@@ -75,6 +75,9 @@ public:
   /// Draws the tile's picture if it is current for the painter's state
   /// and returns true; otherwise asks for the picture and returns false.
   bool drawTile(KxQMapTile *tile, KxQMapView *view, QPainter *painter, int level);
+  /// Whether what is drawn within bounds (map) through the transform fits
+  /// one picture; a tile that does not is drawn directly.
+  static bool fitsPicture(const QRect &bounds, int resolution, const QTransform &transform);
   /// Between the two, pictures drawn one after another leave the
   /// painter's transform reset; it is set back before anything else is
   /// drawn through the cache, by unresetBlits and at endBlits.

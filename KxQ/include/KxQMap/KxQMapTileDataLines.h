@@ -18,6 +18,10 @@ public:
                       const QString &name);
   ~KxQMapTileDataLines() override;
 
+  /// Through the view's cache; a tile too large for a picture of its own at
+  /// the view's zoom is drawn from the view's line blocks in place of
+  /// directly.
+  void draw(KxQMapView *view, const KxQDoubleRect &rect, QPainter *painter, int level) override;
   /// Point 1 to 2, 3 to 4 and so on, at every level; a cut's cell draws
   /// only the pieces that can reach the painter's device.
   void drawUncached(KxQMapView *view, const KxQDoubleRect &rect, QPainter *painter,

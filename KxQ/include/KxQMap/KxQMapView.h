@@ -23,6 +23,7 @@ class KxQMap;
 class KxQMapCoordItem;
 class KxQMapData;
 class KxQMapItem;
+class KxQMapLineBlocks;
 class KxQMapTileCache;
 class KxQMapViewUserPrefs;
 class QObject;
@@ -157,6 +158,8 @@ public:
   KxQMapTileCache *tileCache();
   /// The cache while the view paints through it, else null.
   KxQMapTileCache *activeTileCache() const;
+  /// The blocks of the line tiles too large for pictures; made on first use.
+  KxQMapLineBlocks *lineBlocks();
 
   /// The map to pixel transform that items draw through.
   QTransform mapToPixel() const { return myMapToPixel; }
@@ -267,6 +270,7 @@ protected:
   /// the implementation): prefs made on demand take them over.
   int myToldBeforePrefs = 0;
   KxQMapTileCache *myTileCache = nullptr;
+  KxQMapLineBlocks *myLineBlocks = nullptr;
 };
 
 #endif // KXQMAPVIEW_H

@@ -1234,6 +1234,21 @@ bool KxQMapTileCache::takeState(QPainter *painter, KxQMapView *view, int level)
   return l.isUsable;
 }
 
+bool KxQMapTileCache::fitsPicture(const QRect &bounds, int resolution, const QTransform &transform)
+{
+  if (bounds.isNull())
+    return true;
+  // The pixels a picture job takes: the bounds widened for the points'
+  // resolution, then for the pen.
+  const int grow = std::max(resolution, 1);
+  const QRectF pixels = transform.mapRect(QRectF(bounds.adjusted(-grow, -grow, grow, grow)));
+  const qreal left = std::floor(pixels.left()) - PICTURE_MARGIN;
+  const qreal top = std::floor(pixels.top()) - PICTURE_MARGIN;
+  const qreal area = (std::ceil(pixels.right()) + PICTURE_MARGIN - left) *
+                     (std::ceil(pixels.bottom()) + PICTURE_MARGIN - top);
+  return area > 0 && area <= MAX_TILE_PIXELS && std::fabs(left) <= 1e9 && std::fabs(top) <= 1e9;
+}
+
 bool KxQMapTileCache::drawTile(KxQMapTile *tile, KxQMapView *view, QPainter *painter, int level)
 {
   if (drawTileNow(tile, view, painter, level))
@@ -1536,7 +1551,10 @@ void KxQMapTileCache::customEvent(QEvent *event)
     const qint64 pixels = qint64(r.image.width()) * r.image.height();
     if (!r.isCacheable || !makeRoom(pixels))
     {
+      // Too large, drawn without a picture from now on: what a stale
+      // picture or a stand-in showed of it is drawn again.
       it->state = Entry::UNCACHEABLE;
+      isAnyReady = isAnyReady || !r.isCacheable;
       continue;
     }
     it->state = Entry::READY;

@@ -1,6 +1,9 @@
 #include "KxQMap/KxQMapTileDataLines.h"
 
+#include "KxQMap/KxQMapLineBlocks.h"
 #include "KxQMap/KxQMapLineCut.h"
+#include "KxQMap/KxQMapTileCache.h"
+#include "KxQMap/KxQMapView.h"
 
 #include <QPainter>
 
@@ -11,6 +14,22 @@ KxQMapTileDataLines::KxQMapTileDataLines(const KxQDoubleRect &cellRect, int reso
 }
 
 KxQMapTileDataLines::~KxQMapTileDataLines() = default;
+
+void KxQMapTileDataLines::draw(KxQMapView *view, const KxQDoubleRect &rect, QPainter *painter,
+                               int level)
+{
+  KxQMapTileCache *cache = view != nullptr ? view->activeTileCache() : nullptr;
+  if (cache != nullptr && cache->drawTile(this, view, painter, level))
+    return;
+  // Too large for a picture of its own: from the view's blocks, which the
+  // strips painted after a scroll join as a fresh paint would.
+  if (cache != nullptr && !myIsCleared &&
+      !KxQMapTileCache::fitsPicture(myBoundingRect.toRect(), myResolution,
+                                    painter->worldTransform()) &&
+      view->lineBlocks()->draw(this, rect, painter))
+    return;
+  drawUncached(view, rect, painter, level);
+}
 
 void KxQMapTileDataLines::drawUncached(KxQMapView *, const KxQDoubleRect &, QPainter *painter, int)
 {

@@ -5,6 +5,7 @@
 #include "KxQMap/KxQMap.h"
 #include "KxQMap/KxQMapCoordItem.h"
 #include "KxQMap/KxQMapData.h"
+#include "KxQMap/KxQMapLineBlocks.h"
 #include "KxQMap/KxQMapTileCache.h"
 #include "KxQMap/KxQMapViewUserPrefs.h"
 #include "KxQRobot/KxQRobotData.h"
@@ -81,6 +82,7 @@ KxQMapView::KxQMapView(KxQMap *map, KxQMapViewUserPrefs *prefs, bool isDoubleBuf
 
 KxQMapView::~KxQMapView()
 {
+  delete myLineBlocks;
   delete myTileCache;
   delete myScroll;
   if (myIsPrefsOwned)
@@ -119,6 +121,13 @@ KxQMapTileCache *KxQMapView::tileCache()
 KxQMapTileCache *KxQMapView::activeTileCache() const
 {
   return myTileCache != nullptr && myTileCache->isActive() ? myTileCache : nullptr;
+}
+
+KxQMapLineBlocks *KxQMapView::lineBlocks()
+{
+  if (myLineBlocks == nullptr)
+    myLineBlocks = new KxQMapLineBlocks();
+  return myLineBlocks;
 }
 
 void KxQMapView::resetLineTypes()

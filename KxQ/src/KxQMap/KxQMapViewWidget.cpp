@@ -6,6 +6,7 @@
 #include "KxQMap/DerivedToolTip.h"
 #include "KxQMap/KxQMap.h"
 #include "KxQMap/KxQMapCoordItem.h"
+#include "KxQMap/KxQMapLineBlocks.h"
 #include "KxQMap/KxQMapTileCache.h"
 #include "KxQMap/KxQMapViewUserPrefs.h"
 
@@ -576,6 +577,8 @@ void KxQMapViewWidget::paintEvent(QPaintEvent *event)
     myMap->drawForeground(this, updateMapRect, &painter, level, this);
   }
 
+  if (myLineBlocks != nullptr)
+    myLineBlocks->endPass();
   if (myIsTimingRepaints)
   {
     myRepaintTimes.add(double(myRepaintClock.elapsed()));

@@ -1,0 +1,94 @@
+#ifndef KXQMAPLINEBLOCKS_H
+#define KXQMAPLINEBLOCKS_H
+
+#include "KxQCore/KxQDoubleRect.h"
+
+#include <QHash>
+#include <QImage>
+#include <QPainter>
+#include <QPen>
+#include <QPolygon>
+#include <QTransform>
+
+#include <memory>
+#include <vector>
+
+class KxQMapTile;
+
+/// A view's pictures of the line tiles too large for a picture of their
+/// own (far in, a cell is thousands of pixels across), in square blocks on
+/// a lattice fixed to the map in the view's pixels. The painter clips a
+/// line to its device before it steps along it, and steps it from where it
+/// enters, so a long line drawn onto the view lands a pixel apart here and
+/// there depending on where the view's edges cut it: a strip painted after
+/// a scroll would not join the pixels kept from before. Drawn into a block,
+/// a line is cut where the block's edges lie, the same in every frame at
+/// this zoom and sub-pixel offset, and a block is drawn at whole-pixel
+/// shifts of where it was made. A strip needs only the blocks it meets,
+/// each made from the lines near it (an index of each tile's pieces by
+/// sub-cell). Lives on the GUI thread.
+class KxQMapLineBlocks
+{
+public:
+  /// A block's side in pixels.
+  static const int BLOCK_PIXELS = 128;
+
+  KxQMapLineBlocks();
+  ~KxQMapLineBlocks();
+  KxQMapLineBlocks(const KxQMapLineBlocks &) = delete;
+  KxQMapLineBlocks &operator=(const KxQMapLineBlocks &) = delete;
+
+  /// Draws what of the tile's line pieces lies in rect (and the painter's
+  /// clip), through the painter's transform and pen, from the tile's
+  /// blocks; false, with nothing drawn, when the painter's state allows no
+  /// blocks (a perspective, a composition or opacity of its own).
+  bool draw(KxQMapTile *tile, const KxQDoubleRect &rect, QPainter *painter);
+  /// Ends a view's paint: after some paints without a block drawn the
+  /// blocks and indexes go.
+  void endPass();
+  void clear();
+
+  /// Blocks held (with ink or empty).
+  int blockCount() const { return int(myBlocks.size()); }
+  /// Blocks made so far.
+  int madeCount() const { return myMadeCount; }
+
+private:
+  struct Index;
+  struct Block
+  {
+    /// Null for a block without lines.
+    QImage image;
+    quint64 revision = 0;
+    quint64 used = 0;
+    bool isMade = false;
+  };
+
+  bool takeKey(QPainter *painter, QPoint *shift);
+  Index *indexOf(KxQMapTile *tile);
+  QImage makeBlock(Index &index, int column, int row);
+  /// Drops the blocks used longest ago past the budget (bytes).
+  void trim(qint64 budget);
+  /// What a block counts for against the budget.
+  static qint64 costOf(const Block &block);
+
+  /// What the blocks depend on: the transform they were made through (the
+  /// lattice's origin), the pen and the hints.
+  bool myHasKey = false;
+  QTransform myKeyTransform;
+  QTransform myKeyInverse;
+  QPen myKeyPen;
+  QPainter::RenderHints myKeyHints;
+  QImage::Format myKeyFormat = QImage::Format_ARGB32_Premultiplied;
+  QHash<QPair<quint64, qint64>, Block> myBlocks;
+  /// The blocks' cost.
+  qint64 myBytes = 0;
+  std::vector<std::unique_ptr<Index>> myIndexes;
+  /// Counts the draws: what was used longest ago goes first.
+  quint64 myClock = 0;
+  bool myIsUsedInPass = false;
+  int myIdlePasses = 0;
+  int myMadeCount = 0;
+};
+
+#endif // KXQMAPLINEBLOCKS_H
