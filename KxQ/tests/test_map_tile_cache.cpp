@@ -681,6 +681,11 @@ TEST(KxQMapTileCache, LineTilesTooLargeForPicturesScrollToWhatAFreshPaintShows)
   ASSERT_TRUE(f.widget->setZoomAndCenter(QPointF(20000.25, 12500.75), zoom));
   ASSERT_TRUE(f.scene->drawsDataLinesFromTiles(f.widget.get(), f.widget->resolutionLevel()));
   f.widget->repaint();
+  // Settled first: on a slow build the tiles' answers (pictures, or too
+  // large for one) are still coming.
+  ASSERT_TRUE(waitFor(
+      [&] { return KxQMapTileCache::jobsInFlight() == 0 && f.cache()->pendingCount() == 0; }));
+  f.widget->repaint();
   KxQMapLineBlocks *blocks = f.widget->lineBlocks();
   ASSERT_GT(blocks->blockCount(), 0);
 
