@@ -30,6 +30,7 @@
 #include "KxQMap/KxQMapTileDataLines.h"
 #include "KxQMap/KxQMapUserPrefs.h"
 #include "KxQMap/KxQMapView.h"
+#include "platform/KxHeapTrim.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -466,6 +467,8 @@ struct KxQMapPrivate
     int nextChild = 0;
     int nextStray = 0;
     int tableStep = 0;
+    /// Small blocks merged as freed while the slices go (see KxHeapTrim).
+    std::unique_ptr<KxHeapTrim::MergeScope> merging;
   };
   Release release;
 };
@@ -736,6 +739,7 @@ void KxQMap::destroy()
   // takes the best part of a second); a quit meanwhile deletes the rest at
   // once, as the loop's last deferred deletion.
   myPrivate->release.isSliced = true;
+  myPrivate->release.merging.reset(new KxHeapTrim::MergeScope);
   connect(app, &QCoreApplication::aboutToQuit, this, &QObject::deleteLater);
   QTimer::singleShot(0, this, &KxQMap::releaseSlice);
 }

@@ -1022,6 +1022,7 @@ void KxQMapData::deleteDestroyed()
   }
   KxQMapDataImpl::Release &release = myImpl->myRelease;
   release.isBegun = true;
+  release.merging.reset(new KxHeapTrim::MergeScope);
   {
     Guard guard(*this);
     // Swapped out whole: the map lists nothing from here, and an object's

@@ -9,6 +9,7 @@
 #include "KxQTaskModel/KxQGoalTaskData.h"
 
 #include "base/KxUtil.h"
+#include "platform/KxHeapTrim.h"
 
 #include <QHash>
 #include <QMap>
@@ -476,6 +477,8 @@ struct KxQMapDataImpl
     /// The place reached in the map's children.
     int nextChild = 0;
     int tableStep = 0;
+    /// Small blocks merged as freed while the slices go (see KxHeapTrim).
+    std::unique_ptr<KxHeapTrim::MergeScope> merging;
   };
   Release myRelease;
 };

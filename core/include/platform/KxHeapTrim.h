@@ -9,6 +9,20 @@ class KxHeapTrim
 {
 public:
   static void trim();
+
+  /// While one lives, the heap merges small blocks as they are freed (no
+  /// fast bins): a big map's release frees hundreds of thousands of them a
+  /// slice at a time, and the first large block freed after would merge
+  /// them all in one stall. The first one in turns this on, the last one
+  /// out gives the heap its default back.
+  class MergeScope
+  {
+  public:
+    MergeScope();
+    ~MergeScope();
+    MergeScope(const MergeScope &) = delete;
+    MergeScope &operator=(const MergeScope &) = delete;
+  };
 };
 
 #endif // KXHEAPTRIM_H

@@ -12,11 +12,39 @@
 #endif
 #endif
 
+namespace
+{
+#if !defined(KX_HEAP_IS_SANITIZED)
+std::mutex ourTrimMutex;
+std::mutex ourMergeMutex;
+int ourMergeScopes = 0;
+/// The C library's own fast-bin limit.
+const int DEFAULT_MXFAST = int(64 * sizeof(size_t) / 4);
+#endif
+} // namespace
+
 void KxHeapTrim::trim()
 {
 #if !defined(KX_HEAP_IS_SANITIZED)
-  static std::mutex ourMutex;
-  const std::lock_guard<std::mutex> lock(ourMutex);
+  const std::lock_guard<std::mutex> lock(ourTrimMutex);
   malloc_trim(0);
+#endif
+}
+
+KxHeapTrim::MergeScope::MergeScope()
+{
+#if !defined(KX_HEAP_IS_SANITIZED)
+  const std::lock_guard<std::mutex> lock(ourMergeMutex);
+  if (ourMergeScopes++ == 0)
+    mallopt(M_MXFAST, 0);
+#endif
+}
+
+KxHeapTrim::MergeScope::~MergeScope()
+{
+#if !defined(KX_HEAP_IS_SANITIZED)
+  const std::lock_guard<std::mutex> lock(ourMergeMutex);
+  if (--ourMergeScopes == 0)
+    mallopt(M_MXFAST, DEFAULT_MXFAST);
 #endif
 }

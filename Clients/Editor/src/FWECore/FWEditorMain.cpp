@@ -333,8 +333,5 @@ void setUpAllocator()
 {
   mallopt(M_MMAP_THRESHOLD, 1 << 20);
   mallopt(M_TRIM_THRESHOLD, 8 << 20);
-  // Small blocks are merged as they are freed: with fast bins, the first
-  // large block freed after a big map's items merged them all in one stall.
-  mallopt(M_MXFAST, 0);
 }
 } // namespace FWEditorMain
