@@ -903,9 +903,9 @@ struct PacedDrags
 };
 
 /// One drag as dragOnce moves, the moves 1/60 s apart and no frame
-/// awaited; then the screen against a fresh paint. Null, or what went
-/// wrong.
-const char *dragPaced(KxQMapViewWidget *view, PacedDrags *drags)
+/// awaited; then, if isFreshCompared, the screen against a fresh paint.
+/// Null, or what went wrong.
+const char *dragPaced(KxQMapViewWidget *view, PacedDrags *drags, bool isFreshCompared = true)
 {
   ViewProbe probe(view);
   Pointer pointer(view);
@@ -945,7 +945,8 @@ const char *dragPaced(KxQMapViewWidget *view, PacedDrags *drags)
   // is not yet due.
   QCoreApplication::processEvents();
   QCoreApplication::processEvents();
-  drags->unlikeFresh = std::max(drags->unlikeFresh, pixelsUnlikeFresh(view));
+  if (isFreshCompared)
+    drags->unlikeFresh = std::max(drags->unlikeFresh, pixelsUnlikeFresh(view));
   pointer.release(at, PAN_BUTTON);
   pumpFor(QApplication::doubleClickInterval() + 100);
   return isPanned ? nullptr : "the drag did not pan the map";
@@ -1354,7 +1355,9 @@ bool turnWheel(KxQMapViewWidget *view, const QPoint &at, int notches)
 /// is dragged there, zoomed further in (some 3 m) and dragged again, and
 /// the wheel zooms out, at four places in turn; then a Save As. The application's peak
 /// resident memory from the open on (peak_MB) and its resident size at the
-/// end, and both after the open, the first place and the navigation.
+/// end, and both after the open, the first place and the navigation. The
+/// drags are not compared with a fresh paint (the drag rows do that): the
+/// two copies of the screen it takes are the benchmark's, 8 MB.
 void BM_SessionMemory(benchmark::State &state)
 {
   for (auto _ : state)
@@ -1385,9 +1388,9 @@ void BM_SessionMemory(benchmark::State &state)
       const QPoint at(inside.left() + int(random() % unsigned(inside.width())),
                       inside.top() + int(random() % unsigned(inside.height())));
       // 1.2 a notch: 14 notches bring 250 m down to 20 m, 10 more to 3 m.
-      bool isDone = turnWheel(view, at, 14) && dragPaced(view, &drags) == nullptr;
+      bool isDone = turnWheel(view, at, 14) && dragPaced(view, &drags, false) == nullptr;
       awaitPictures();
-      isDone = isDone && turnWheel(view, at, 10) && dragPaced(view, &drags) == nullptr;
+      isDone = isDone && turnWheel(view, at, 10) && dragPaced(view, &drags, false) == nullptr;
       awaitPictures();
       isDone = isDone && turnWheel(view, at, -24);
       if (!isDone)

@@ -1,6 +1,6 @@
 // A map's points lent to a reader on another thread (a save's writer): the
 // reader gets them as they were when lent, whatever the map does with them
-// before it takes them.
+// before it reads them.
 
 #include "fwtesting/qt/KxQTestUtil.h"
 
@@ -9,6 +9,7 @@
 #include <QTransform>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <list>
 #include <memory>
@@ -40,6 +41,19 @@ std::unique_ptr<KxQMapData> loadedMap(const std::list<std::string> &types, int c
     map->addNextPoints(points.data(), int(points.size()), type.c_str());
   }
   return map;
+}
+
+/// What the reader reads of the points lent, by type in the order lent.
+std::vector<std::vector<QPoint>> readAll(KxQMapLentPoints *lent)
+{
+  std::vector<std::vector<QPoint>> read;
+  KxQMapData::readLentPoints(lent,
+                             [&](size_t index, const QPoint *points, size_t count)
+                             {
+                               read.resize(std::max(read.size(), index + 1));
+                               read[index].assign(points, points + count);
+                             });
+  return read;
 }
 } // namespace
 
@@ -102,7 +116,7 @@ TEST(KxQMapLentPoints, TheReaderGetsThePointsAsLent)
       EXPECT_EQ(c.countAfter, map->pointCount("A"));
     }
     std::vector<std::vector<QPoint>> taken;
-    std::thread reader([&] { taken = KxQMapData::takeLentPoints(lent.get()); });
+    std::thread reader([&] { taken = readAll(lent.get()); });
     reader.join();
     ASSERT_EQ(2u, taken.size());
     EXPECT_EQ(somePoints(count, 1), taken[0]);
@@ -117,7 +131,7 @@ TEST(KxQMapLentPoints, PointsLentOutliveTheMap)
   const std::shared_ptr<KxQMapLentPoints> lent = map->lendPoints({QStringLiteral("A")});
   map.reset();
   kxqtest::flushEvents();
-  const std::vector<std::vector<QPoint>> taken = KxQMapData::takeLentPoints(lent.get());
+  const std::vector<std::vector<QPoint>> taken = readAll(lent.get());
   ASSERT_EQ(1u, taken.size());
   EXPECT_EQ(somePoints(300, 1), taken[0]);
 }

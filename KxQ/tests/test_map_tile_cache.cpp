@@ -74,13 +74,13 @@ struct CacheFixture
 {
   /// Not on screen, the view paints only the test's frames.
   explicit CacheFixture(int points = 30000, QSize size = QSize(300, 200), bool isOnScreen = true,
-                        bool isDoubleBuffered = true, int lines = 0)
+                        bool isDoubleBuffered = true, int lines = 0, int grid = 20)
       : data(pointMap(points)), image(size, QImage::Format_ARGB32_Premultiplied)
   {
     if (lines > 0)
       data->addDataLines(QStringLiteral("DataLine"), crossingLines(lines));
     scene = std::make_unique<KxQMap>();
-    EXPECT_TRUE(scene->setTileParameters(20, 20, 40, 3, 3, 20));
+    EXPECT_TRUE(scene->setTileParameters(grid, grid, 40, 3, 3, 20));
     scene->setMapData(data.get(), lines > 0 ? KxQMap::CREATE_ALL : KxQMap::CREATE_POINT_TILES);
     EXPECT_TRUE(waitFor(
         [&] {
@@ -416,6 +416,34 @@ TEST(KxQMapTileCache, PicturesAskedForLateInAPassAreMadeAfterItInSlices)
     kxqtest::flushEvents();
     f.reset();
     EXPECT_TRUE(waitFor([] { return KxQMapTileCache::jobsInFlight() == 0; }));
+  }
+  KxQMapTileCache::setPassRequestMs(kept);
+}
+
+// Thousands of pictures asked for at once are handed to the workers a few
+// hundred at a time (each job holds its tile's sketch), and all come.
+TEST(KxQMapTileCache, ThousandsOfPicturesAskedAtOnceAreQueuedAFewHundredAtATime)
+{
+  const int kept = KxQMapTileCache::passRequestMs();
+  KxQMapTileCache::setPassRequestMs(0);
+  {
+    CacheFixture f(100000, QSize(640, 400), false, true, 0, 80);
+    f.widget->moveAround(KxQDoubleRect(0, 0, MAX_X, MAX_Y), 1.0);
+    const QImage direct = f.directFrame();
+    f.frame();
+    ASSERT_GT(f.cache()->pendingCount(), 4000);
+    int most = 0;
+    ASSERT_TRUE(waitFor(
+        [&]
+        {
+          most = std::max(most, KxQMapTileCache::heldJobCount());
+          return f.cache()->pendingCount() == 0;
+        }));
+    // Queued, being made, and made but not yet dropped.
+    EXPECT_LE(most, 1100);
+    QImage cached;
+    ASSERT_TRUE(f.cachedFrame(&cached));
+    EXPECT_EQ(0, differingPixels(direct, cached));
   }
   KxQMapTileCache::setPassRequestMs(kept);
 }

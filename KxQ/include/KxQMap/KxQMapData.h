@@ -18,6 +18,7 @@
 #include <QVector>
 
 #include <atomic>
+#include <functional>
 #include <list>
 #include <memory>
 #include <string>
@@ -196,14 +197,18 @@ public:
   static bool reducePoints(const QPolygon &points, int resolution, QVector<QPoint> *out);
   virtual void freePoints();
   /// Lends the stored points of the scan types as they stand, without a
-  /// copy, to one reader on another thread (a save's writer), which takes
-  /// them with takeLentPoints. Until it has, the map keeps them as they
+  /// copy, to one reader on another thread (a save's writer), which reads
+  /// them with readLentPoints. Until it has, the map keeps them as they
   /// are: a change of them (or a new lending) first makes the reader's
   /// copy.
   std::shared_ptr<KxQMapLentPoints> lendPoints(const QStringList &scanTypes);
-  /// The reader's copy of the points lent, by type in the order lent; any
-  /// thread, once.
-  static std::vector<std::vector<QPoint>> takeLentPoints(KxQMapLentPoints *lent);
+  /// Calls read with the points lent, by type in the order lent: where the
+  /// map keeps them while it still does (a change of them waits till read
+  /// returns), else from the reader's copy. Any thread, once; the map makes
+  /// no copy for the reader afterwards.
+  static void
+  readLentPoints(KxQMapLentPoints *lent,
+                 const std::function<void(size_t index, const QPoint *points, size_t count)> &read);
   virtual void updateSummaryScan();
   /// Maps every point and object; marks nothing edited.
   virtual void transform(const QTransform &matrix);

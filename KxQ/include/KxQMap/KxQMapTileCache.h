@@ -269,8 +269,10 @@ private:
   /// painter is given, and asks for one at the scale of the current key
   /// when it is missing.
   bool drawStandIn(KxQMapTile *tile, quint64 revision, QPainter *painter);
+  /// Draws a picture made for made, scaled to the painter's transform;
+  /// isBanded as for a mosaic (see drawPictureScaled).
   bool drawScaled(const QImage &image, const QPoint &origin, const QTransform &made,
-                  QPainter *painter);
+                  QPainter *painter, bool isBanded = false);
   /// The power of two scale of the tile's stand-in for the current key.
   int standInScale(KxQMapTile *tile) const;
   void takeStandIn(Result &result);
@@ -304,7 +306,7 @@ private:
   bool makeRoom(qint64 pixels);
   /// Makes the jobs of the pictures asked for late, a slice at a time.
   void askDeferred();
-  void postAskDeferred();
+  void postAskDeferred(int delayMs = 0);
   /// For a tile without a picture to draw: true when the pass leaves it to
   /// its picture, false when the tile is to be drawn directly.
   bool leaveOut(Entry &entry, KxQMapTile *tile);

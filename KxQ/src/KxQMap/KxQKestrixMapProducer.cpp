@@ -467,6 +467,12 @@ void KxQKestrixMapProducer::prepareLoadPoints()
   for (const std::string &type : myKestrixMap->getScanTypes())
   {
     KxMapScan *scan = myKestrixMap->getScan(type.c_str());
+    // Put in save order here, off the GUI thread, as a save would: the
+    // map's points are then in that order too, and a save reads them
+    // where they are instead of a copy to sort. (Points, unlike lines, are
+    // nothing's members: their order is their own.)
+    if (scan != nullptr)
+      scan->sortWholePoints();
     if (const std::vector<KxMapScan::WholePoint> *whole =
             scan != nullptr ? scan->getWholePoints() : nullptr)
       myImpl->myLoadPoints[type] = convert(*whole);

@@ -94,9 +94,8 @@ struct KxQKestrixMapProducerImpl
     /// Scan types in the map's order, each with the place of its points
     /// among those lent (-1: none written).
     std::vector<std::pair<std::string, int>> pointTypes;
+    /// Read by the writer where the map keeps them (putScanPoints).
     std::shared_ptr<KxQMapLentPoints> lentPoints;
-    /// The writer's copy of them, in the order lent.
-    std::vector<std::vector<QPoint>> takenPoints;
     /// Scan types in the map's order, their lines in mySaveLines.
     std::vector<std::string> lineTypes;
   };

@@ -402,9 +402,6 @@ bool KxQKestrixMapProducer::updateKestrixMap()
     }
     if (hook)
       hook();
-    // Until they are taken, a change of the points copies them for us.
-    copy.takenPoints = KxQMapData::takeLentPoints(copy.lentPoints.get());
-    copy.lentPoints.reset();
     ok = putMapObjects() && ok;
     if (copy.hasLines)
       ok = putScanLines() && ok;
@@ -626,22 +623,11 @@ bool KxQKestrixMapProducer::createScanPoints(KxQMapData *mapData)
 bool KxQKestrixMapProducer::putScanPoints()
 {
   KxQKestrixMapProducerImpl::SaveCopy &copy = myImpl->mySaveCopy;
-  std::vector<std::vector<QPoint>> &taken = copy.takenPoints;
-  for (const auto &entry : copy.pointTypes)
+  const std::vector<std::pair<std::string, int>> &types = copy.pointTypes;
+  // Sets the core map's points of a type to the count points, given in
+  // save order.
+  const auto put = [this](const char *typeText, const QPoint *source, size_t count)
   {
-    const char *typeText = entry.first.c_str();
-    std::vector<QPoint> points;
-    if (entry.second >= 0 && size_t(entry.second) < taken.size())
-      points.swap(taken[size_t(entry.second)]);
-    const QPoint *source = points.data();
-    const size_t count = points.size();
-    // Whole coordinates and no heading: the poses' order is that of x,
-    // then y. Points kept in order (as a load leaves them) need no sort.
-    if (!isSavePointOrder(source, count))
-    {
-      sortSavePoints(&points);
-      source = points.data();
-    }
     // Points the core map keeps whole are compared and set as they are,
     // without making its poses.
     KxMapScan *coreScan = myKestrixMap->getScan(typeText);
@@ -654,7 +640,7 @@ bool KxQKestrixMapProducer::putScanPoints()
       if (isSameWholePoints(*whole, source, count))
       {
         coreScan->setWholePoints(whole->data(), whole->size(), changeDetails());
-        continue;
+        return;
       }
       // Reserved, not sized: a sized vector is zeroed before it is written.
       std::vector<KxMapScan::WholePoint> converted;
@@ -662,7 +648,7 @@ bool KxQKestrixMapProducer::putScanPoints()
       for (size_t i = 0; i < count; ++i)
         converted.push_back(KxMapScan::WholePoint{source[i].x(), source[i].y()});
       coreScan->setWholePoints(converted.data(), count, changeDetails());
-      continue;
+      return;
     }
     // The core map's points as they are when they equal the new ones: set
     // again without building a million poses.
@@ -670,7 +656,7 @@ bool KxQKestrixMapProducer::putScanPoints()
     if (current != nullptr && isSameSavedPoints(*current, source, count))
     {
       myKestrixMap->setPoints(current, typeText, true, changeDetails());
-      continue;
+      return;
     }
     std::vector<KxPose> poses;
     poses.reserve(count);
@@ -684,6 +670,38 @@ bool KxQKestrixMapProducer::putScanPoints()
       poses.back().setY(source[i].y());
     }
     myKestrixMap->setPoints(&poses, typeText, true, changeDetails());
+  };
+  // Whole coordinates and no heading: the poses' order is that of x, then
+  // y. Points lent in that order (as a load leaves them) are put where the
+  // map keeps them, a change of them waiting meanwhile; the others are
+  // copied and sorted after. A type not written gets no points.
+  std::vector<bool> isPut(types.size(), false);
+  std::vector<std::vector<QPoint>> unsorted(types.size());
+  KxQMapData::readLentPoints(copy.lentPoints.get(),
+                             [&](size_t index, const QPoint *points, size_t count)
+                             {
+                               for (size_t t = 0; t < types.size(); ++t)
+                               {
+                                 if (types[t].second != int(index))
+                                   continue;
+                                 if (isSavePointOrder(points, count))
+                                 {
+                                   put(types[t].first.c_str(), points, count);
+                                   isPut[t] = true;
+                                 }
+                                 else
+                                   unsorted[t].assign(points, points + count);
+                               }
+                             });
+  copy.lentPoints.reset();
+  for (size_t t = 0; t < types.size(); ++t)
+  {
+    if (isPut[t])
+      continue;
+    std::vector<QPoint> points;
+    points.swap(unsorted[t]);
+    sortSavePoints(&points);
+    put(types[t].first.c_str(), points.data(), points.size());
   }
   return true;
 }

@@ -231,6 +231,22 @@ struct KxQMapLentPoints
     isCopied = true;
   }
 
+  /// The reader's one read (the mutex held): the points where they are,
+  /// then none kept and none to copy.
+  template <class Read>
+  void readAndRelease(Read read)
+  {
+    if (isCopied)
+      for (size_t i = 0; i < copies.size(); ++i)
+        read(i, copies[i].data(), copies[i].size());
+    else
+      for (size_t i = 0; i < lent.size(); ++i)
+        read(i, lent[i].data, lent[i].count);
+    lent.clear();
+    std::vector<std::vector<QPoint>>().swap(copies);
+    isCopied = true;
+  }
+
   std::mutex mutex;
   std::vector<Lent> lent;
   std::vector<std::vector<QPoint>> copies;

@@ -740,13 +740,14 @@ std::shared_ptr<KxQMapLentPoints> KxQMapData::lendPoints(const QStringList &scan
   return lent;
 }
 
-std::vector<std::vector<QPoint>> KxQMapData::takeLentPoints(KxQMapLentPoints *lent)
+void KxQMapData::readLentPoints(
+    KxQMapLentPoints *lent,
+    const std::function<void(size_t index, const QPoint *points, size_t count)> &read)
 {
   if (lent == nullptr)
-    return {};
+    return;
   std::lock_guard<std::mutex> guard(lent->mutex);
-  lent->copy();
-  return std::move(lent->copies);
+  lent->readAndRelease(read);
 }
 
 void KxQMapData::settleLentPoints()

@@ -52,6 +52,10 @@ const int MOVING_DIRECT_MS = 8;
 /// thousands of tiles (some milliseconds), and the next pass asks for the
 /// rest.
 const int MAX_STAND_INS_ASKED = 2000;
+/// Stand-ins a cache keeps queued ahead of the workers at most, for the
+/// same reason as MAX_QUEUED_JOBS: a zoom out to a big map's whole extent
+/// asks for one of every tile. A later pass asks for the rest.
+const int MAX_QUEUED_STAND_INS = 1024;
 /// The time a pass may have run (ms) past which the pictures it asks for
 /// are made ready for the workers after it, a slice a loop turn: a large
 /// scene's first pass meets thousands of tiles, and their sketches take
@@ -59,6 +63,14 @@ const int MAX_STAND_INS_ASKED = 2000;
 const int PASS_REQUEST_MS = 6;
 /// The time one slice of those requests takes at most (ms).
 const int DEFERRED_SLICE_MS = 6;
+/// Jobs of those requests a cache keeps queued ahead of the workers at
+/// most: each holds its tile's sketch, and a zoom out to a big map's whole
+/// extent asks for ten thousand at once. The rest are made as the workers
+/// take these.
+const int MAX_QUEUED_JOBS = 512;
+/// The wait before the next slice while that many are queued (ms): the
+/// workers take some milliseconds for them.
+const int QUEUE_FULL_WAIT_MS = 4;
 /// The time a zoom or pan step's view stays put (ms) before the exact
 /// pictures of its tiles are asked for: while the steps go on, the
 /// stand-ins and the last state's pictures are drawn, and pictures that a
@@ -222,6 +234,25 @@ void drawInk(QPainter *painter, const QImage &picture, const QRect &part, const 
           QRectF(at.x() + part.left() * kx, at.y() + top * ky, part.width() * kx, h * ky), out);
   }
 }
+/// Puts the inked pixels of a one-ink picture into another one at whole
+/// pixels, as drawing it there would with an opaque ink.
+void addInk(QImage *into, const QImage &picture, const QPoint &at)
+{
+  const QRect r = QRect(at, picture.size()) & into->rect();
+  for (int y = r.top(); y <= r.bottom(); ++y)
+  {
+    const uchar *from = picture.constScanLine(y - at.y());
+    uchar *to = into->scanLine(y);
+    for (int x = r.left(); x <= r.right();)
+    {
+      const int px = x - at.x();
+      const int n = std::min({8 - (px & 7), 8 - (x & 7), r.right() + 1 - x});
+      const uint bits = (uint(from[px >> 3]) >> (px & 7)) & ((1u << n) - 1);
+      to[x >> 3] = uchar(to[x >> 3] | (bits << (x & 7)));
+      x += n;
+    }
+  }
+}
 /// Draws a picture at whole pixels, the painter's transform reset; of a
 /// one-ink picture, the part in sight.
 void drawPicture(QPainter *painter, const QPoint &at, const QImage &picture)
@@ -236,8 +267,11 @@ void drawPicture(QPainter *painter, const QPoint &at, const QImage &picture)
     drawInk(painter, picture, part.translated(-at), at, 1, 1);
 }
 /// Draws a picture scaled into the target, the painter's transform reset;
-/// of a one-ink picture, the part in sight and a margin.
-void drawPictureScaled(QPainter *painter, const QRectF &target, const QImage &picture)
+/// of a one-ink picture, the part in sight and a margin, written out in
+/// bands however much smaller it is drawn when isBanded (a mosaic: Qt
+/// would write out all of it, in one picture of 32 bits).
+void drawPictureScaled(QPainter *painter, const QRectF &target, const QImage &picture,
+                       bool isBanded = false)
 {
   if (!isOneInk(picture))
   {
@@ -257,8 +291,8 @@ void drawPictureScaled(QPainter *painter, const QRectF &target, const QImage &pi
                      picture.rect();
   if (part.isEmpty())
     return;
-  if (qint64(part.width()) * part.height() >
-      MAX_INK_PART_PER_PIXEL * (seen.width() * seen.height() + INK_BAND_PIXELS))
+  if (!isBanded && qint64(part.width()) * part.height() >
+                       MAX_INK_PART_PER_PIXEL * (seen.width() * seen.height() + INK_BAND_PIXELS))
     painter->drawImage(target, picture);
   else
     drawInk(painter, picture, part, target.topLeft(), kx, ky);
@@ -291,6 +325,10 @@ struct KxQMapTileCache::Shared
   std::atomic<quint64> standInGeneration{0};
   std::vector<Result> results;
   bool isPosted = false;
+  /// The owner's jobs queued and not yet taken by a worker: of current
+  /// pictures, and of stand-ins.
+  std::atomic<int> queued{0};
+  std::atomic<int> queuedStandIns{0};
   /// Workers posting to the owner outside the lock; the owner's
   /// destructor waits for them, and ~QObject then drops what they posted.
   int postingCount = 0;
@@ -450,7 +488,10 @@ public:
       }
       std::deque<std::unique_ptr<TilePictureJob>> &queue = isUrgent ? myUrgentJobs : myJobs;
       for (std::unique_ptr<TilePictureJob> &job : jobs)
+      {
+        ++(isUrgent ? job->shared->queuedStandIns : job->shared->queued);
         queue.push_back(std::move(job));
+      }
     }
     if (jobs.empty())
       return;
@@ -486,6 +527,7 @@ public:
                                           [&](const std::unique_ptr<TilePictureJob> &job)
                                           { return job->shared != shared || job->isCurrent(); });
         ourJobsInFlight -= int(queue->end() - kept);
+        (queue == &myJobs ? shared->queued : shared->queuedStandIns) -= int(queue->end() - kept);
         dropped.insert(dropped.end(), std::make_move_iterator(kept),
                        std::make_move_iterator(queue->end()));
         queue->erase(kept, queue->end());
@@ -585,6 +627,7 @@ private:
             myUrgentJobs.empty() ? myJobs : myUrgentJobs;
         job = std::move(queue.front());
         queue.pop_front();
+        --(&queue == &myJobs ? job->shared->queued : job->shared->queuedStandIns);
         ++myRunning;
       }
       job->run();
@@ -947,7 +990,7 @@ void KxQMapTileCache::keepFloors()
 }
 
 bool KxQMapTileCache::drawScaled(const QImage &image, const QPoint &origin, const QTransform &made,
-                                 QPainter *painter)
+                                 QPainter *painter, bool isBanded)
 {
   bool isInvertible = false;
   const QTransform back = made.inverted(&isInvertible);
@@ -958,7 +1001,7 @@ bool KxQMapTileCache::drawScaled(const QImage &image, const QPoint &origin, cons
     const QRectF target = worldOf(painter).mapRect(back.mapRect(QRectF(origin, image.size())));
     QTransform kept;
     const bool isKeptReset = resetTransform(painter, &kept);
-    drawPictureScaled(painter, target, image);
+    drawPictureScaled(painter, target, image, isBanded);
     if (!isKeptReset)
       painter->setWorldTransform(kept);
   }
@@ -984,25 +1027,57 @@ void KxQMapTileCache::keepMosaic()
   };
   if (std::count_if(myEntries.begin(), myEntries.end(), isWhole) < MIN_MOSAIC_TILES)
     return;
-  Mosaic m;
-  m.image = QImage(shown.size(), QImage::Format_ARGB32_Premultiplied);
-  if (m.image.isNull())
-    return;
-  m.image.fill(Qt::transparent);
-  QPainter painter(&m.image);
+  auto isInSight = [&](const Entry &e)
+  {
+    return e.state == Entry::READY && !e.image.isNull() &&
+           QRect(e.origin, e.image.size()).intersects(shown);
+  };
+  // Pictures of one opaque ink make one of a bit a pixel too: 4 MB less
+  // for a big screen while the zoom goes on.
+  QRgb ink = 0;
+  bool isOneInkMosaic = true;
   for (const Entry &e : myEntries)
   {
-    if (e.state != Entry::READY || e.image.isNull())
+    if (!isInSight(e))
       continue;
-    const QRect r(e.origin, e.image.size());
-    if (!r.intersects(shown))
+    if (!isOneInk(e.image) || qAlpha(e.image.color(1)) != 255 ||
+        (ink != 0 && e.image.color(1) != ink))
+    {
+      isOneInkMosaic = false;
+      break;
+    }
+    ink = e.image.color(1);
+  }
+  Mosaic m;
+  m.image = QImage(shown.size(),
+                   isOneInkMosaic ? QImage::Format_MonoLSB : QImage::Format_ARGB32_Premultiplied);
+  if (m.image.isNull())
+    return;
+  QPainter painter;
+  if (isOneInkMosaic)
+  {
+    m.image.setColorTable({QRgb(0), ink});
+    m.image.fill(0);
+  }
+  else
+  {
+    m.image.fill(Qt::transparent);
+    painter.begin(&m.image);
+  }
+  for (const Entry &e : myEntries)
+  {
+    if (!isInSight(e))
       continue;
-    drawPicture(&painter, e.origin - shown.topLeft(), e.image);
+    if (isOneInkMosaic)
+      addInk(&m.image, e.image, e.origin - shown.topLeft());
+    else
+      drawPicture(&painter, e.origin - shown.topLeft(), e.image);
     // Only tiles wholly in it may leave their drawing to it.
     if (isWhole(e))
       m.tiles.insert(e.serial, e.revision);
   }
-  painter.end();
+  if (painter.isActive())
+    painter.end();
   m.origin = shown.topLeft();
   m.made = QTransform(myKey.m11, myKey.m12, myKey.m21, myKey.m22, myKey.fx, myKey.fy);
   bool isInvertible = false;
@@ -1024,7 +1099,7 @@ bool KxQMapTileCache::drawMosaic(KxQMapTile *tile, quint64 revision, QPainter *p
     return false;
   if (myMosaic.drawnPass == myPass && myMosaic.drawnRun == myBlitRun)
     return true;
-  if (!drawScaled(myMosaic.image, myMosaic.origin, myMosaic.made, painter))
+  if (!drawScaled(myMosaic.image, myMosaic.origin, myMosaic.made, painter, true))
     return false;
   myMosaic.drawnPass = myPass;
   myMosaic.drawnRun = myBlitRun;
@@ -1082,7 +1157,8 @@ bool KxQMapTileCache::drawStandIn(KxQMapTile *tile, quint64 revision, QPainter *
   // A pass asks for stand-ins a while: the next one asks for the others.
   if ((best == nullptr || best->scale != scale) &&
       !(in.isPending && in.pendingRevision == revision && in.pendingScale == scale) &&
-      myStandInsAsked < MAX_STAND_INS_ASKED)
+      myStandInsAsked < MAX_STAND_INS_ASKED &&
+      myShared->queuedStandIns.load() + int(myRequests->standInJobs.size()) < MAX_QUEUED_STAND_INS)
   {
     ++myStandInsAsked;
     if (in.isDropped != nullptr)
@@ -1445,13 +1521,13 @@ bool KxQMapTileCache::makeRoom(qint64 pixels)
   return myPixels + pixels < MAX_CACHE_PIXELS;
 }
 
-void KxQMapTileCache::postAskDeferred()
+void KxQMapTileCache::postAskDeferred(int delayMs)
 {
   if (myIsAskPosted)
     return;
   myIsAskPosted = true;
   // A timer, so that the loop turns (input, repaints) between two slices.
-  QTimer::singleShot(0, this,
+  QTimer::singleShot(delayMs, this,
                      [this]
                      {
                        myIsAskPosted = false;
@@ -1465,7 +1541,8 @@ void KxQMapTileCache::askDeferred()
   clock.start();
   std::deque<Requests::Deferred> &deferred = myRequests->deferred;
   const QTransform transform(myKey.m11, myKey.m12, myKey.m21, myKey.m22, myKey.fx, myKey.fy);
-  while (!deferred.empty() && clock.elapsed() < DEFERRED_SLICE_MS)
+  int room = MAX_QUEUED_JOBS - myShared->queued.load();
+  while (!deferred.empty() && clock.elapsed() < DEFERRED_SLICE_MS && room > 0)
   {
     const Requests::Deferred d = deferred.front();
     deferred.pop_front();
@@ -1487,11 +1564,12 @@ void KxQMapTileCache::askDeferred()
       // The tile may have changed since the pass: its picture is of now.
       e.revision = tile->revision();
       myRequests->jobs.push_back(makeJob(tile, e.revision, transform));
+      --room;
     }
   }
   TilePictureWorkers::instance().post(myRequests->jobs);
   if (!deferred.empty())
-    postAskDeferred();
+    postAskDeferred(room > 0 ? 0 : QUEUE_FULL_WAIT_MS);
 }
 
 std::unique_ptr<TilePictureJob> KxQMapTileCache::makeJob(KxQMapTile *tile, quint64 revision,
