@@ -42,9 +42,11 @@
 #include <condition_variable>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <tuple>
 #include <vector>
 #include <string>
 
@@ -507,6 +509,13 @@ QVector<QLine> linesInText(const std::string &text, const QString &scanType)
     }
   }
   return result;
+}
+
+/// The order a save writes lines in: x1, y1, x2, y2.
+bool saveLineLess(const QLine &a, const QLine &b)
+{
+  return std::make_tuple(a.x1(), a.y1(), a.x2(), a.y2()) <
+         std::make_tuple(b.x1(), b.y1(), b.x2(), b.y2());
 }
 
 QVector<QLine> segmentsOf(const QList<KxQCoordDataSubject *> &objects)
@@ -973,6 +982,63 @@ TEST(KxQMapFileProducer, ChangedPointsAreSavedInOrder)
     EXPECT_EQ(bounds.top(), core.getMinPos(type.constData()).getY());
     EXPECT_EQ(bounds.right(), core.getMaxPos(type.constData()).getX());
     EXPECT_EQ(bounds.bottom(), core.getMaxPos(type.constData()).getY());
+  }
+}
+
+// A map read in no order: its points are held in the save's order (they
+// are nothing's members), its lines in the file's (they are the data lines'
+// own). A save writes both sorted; the map's lines stay as they were.
+TEST(KxQMapFileProducer, AMapReadInNoOrderIsSavedSortedKeepingItsLinesOrder)
+{
+  fwtest::MapRecipe recipe;
+  recipe.points = 300;
+  recipe.lines = 40;
+  recipe.objects = 4;
+  const std::string text = fwtest::generateMap(recipe);
+  fwtest::TempDir dir;
+  OpenMap open(dir.write("a.map", text));
+  ASSERT_TRUE(open.waitRead());
+  ASSERT_TRUE(open.readOk()) << open.readText().toStdString();
+  const auto pointLess = [](const QPoint &a, const QPoint &b)
+  { return a.x() < b.x() || (a.x() == b.x() && a.y() < b.y()); };
+  const QStringList scanTypes = open.map->scanTypeList();
+  ASSERT_FALSE(scanTypes.isEmpty());
+  std::map<QString, QVector<QLine>> fileLines;
+  for (const QString &scanType : scanTypes)
+  {
+    SCOPED_TRACE(scanType.toStdString());
+    const QByteArray type = scanType.toUtf8();
+    const QPolygon points = open.map->points(type.constData());
+    ASSERT_GT(points.size(), 10);
+    EXPECT_TRUE(std::is_sorted(points.begin(), points.end(), pointLess));
+    const QVector<QLine> lines = linesInText(text, scanType);
+    ASSERT_GT(lines.size(), 5);
+    ASSERT_FALSE(std::is_sorted(lines.begin(), lines.end(), saveLineLess)) << "a fixture in order";
+    EXPECT_EQ(lines, open.map->dataLineSegments(open.map->getDataLineType(type.constData())));
+    fileLines[scanType] = lines;
+  }
+  ASSERT_TRUE(open.saveAs(dir.file("b.map")));
+  ASSERT_TRUE(open.lastSaveOk()) << open.lastSaveText().toStdString();
+  const std::string saved = fwtest::readAll(dir.file("b.map"));
+  KxMapSimple core("", nullptr, nullptr);
+  ASSERT_TRUE(core.readFile(dir.file("b.map").c_str()));
+  for (const QString &scanType : scanTypes)
+  {
+    SCOPED_TRACE(scanType.toStdString());
+    const QByteArray type = scanType.toUtf8();
+    QVector<QLine> sorted = fileLines[scanType];
+    std::sort(sorted.begin(), sorted.end(), saveLineLess);
+    EXPECT_EQ(sorted, linesInText(saved, scanType));
+    EXPECT_TRUE(core.getLinesAreSorted(type.constData()));
+    EXPECT_EQ(fileLines[scanType],
+              open.map->dataLineSegments(open.map->getDataLineType(type.constData())));
+    const std::vector<KxPose> *written = core.getPoints(type.constData());
+    ASSERT_NE(nullptr, written);
+    QPolygon writtenPoints;
+    for (const KxPose &pose : *written)
+      writtenPoints.append(QPoint(int(pose.getX()), int(pose.getY())));
+    EXPECT_EQ(open.map->points(type.constData()), writtenPoints);
+    EXPECT_TRUE(core.getPointsAreSorted(type.constData()));
   }
 }
 

@@ -752,13 +752,23 @@ bool KxQKestrixMapProducer::putScanLines()
       QVector<QLine> *lines;
       bool isShared;
     } dropShared{&lines, !lines.isDetached()};
+    KxMapScan *coreScan = myKestrixMap->getScan(typeText);
+    const std::vector<KxMapScan::WholeLine> *whole =
+        coreScan != nullptr ? coreScan->getWholeLines() : nullptr;
+    // Lines as they were read, in the file's order (their order is the data
+    // lines' own): the core map's are put in order in place, and the map's
+    // are not copied to be sorted.
+    if (whole != nullptr && isSameWholeLines(*whole, lines))
+    {
+      coreScan->sortWholeLines();
+      coreScan->setWholeLines(whole->data(), whole->size(), changeDetails());
+      continue;
+    }
     // Whole coordinates: the segments' order is that of x1, y1, x2, y2.
     if (!std::is_sorted(lines.cbegin(), lines.cend(), saveLineLess))
       std::sort(lines.begin(), lines.end(), saveLineLess);
     // Lines the core map keeps whole are compared and set as they are.
-    KxMapScan *coreScan = myKestrixMap->getScan(typeText);
-    if (const std::vector<KxMapScan::WholeLine> *whole =
-            coreScan != nullptr ? coreScan->getWholeLines() : nullptr)
+    if (whole != nullptr)
     {
       if (isSameWholeLines(*whole, lines))
       {

@@ -158,6 +158,8 @@ public:
     return getWholeLines() != nullptr ? myWholeLines.size() : myLines.size();
   }
   void setWholeLines(const WholeLine *lines, size_t count, KxMapChangeDetails *changeDetails);
+  /// As sortWholePoints, for the whole line segments.
+  void sortWholeLines();
 
 protected:
   bool parsePose(KxArgumentBuilder *args, KxPose *pose, const char *keyword);

@@ -386,6 +386,15 @@ void appendSegmentsOfDifference(const KxMapScan::WholeLine *first, const KxMapSc
 }
 } // namespace
 
+void KxMapScan::sortWholeLines()
+{
+  if (getWholeLines() == nullptr || myLinesAreSorted)
+    return;
+  if (!std::is_sorted(myWholeLines.begin(), myWholeLines.end()))
+    std::sort(myWholeLines.begin(), myWholeLines.end());
+  myLinesAreSorted = true;
+}
+
 void KxMapScan::setWholeLines(const WholeLine *lines, size_t count,
                               KxMapChangeDetails *changeDetails)
 {
