@@ -420,27 +420,20 @@ TEST(KxQMapTileCache, PicturesAskedForLateInAPassAreMadeAfterItInSlices)
   KxQMapTileCache::setPassRequestMs(kept);
 }
 
-// Thousands of pictures asked for at once are handed to the workers a few
-// hundred at a time (each job holds its tile's sketch), and all come.
-TEST(KxQMapTileCache, ThousandsOfPicturesAskedAtOnceAreQueuedAFewHundredAtATime)
+// Ten thousand pictures asked for at once, more than a cache queues for the
+// workers at a time: the rest are made as they take those, and all come.
+TEST(KxQMapTileCache, TenThousandPicturesAskedAtOnceAllCome)
 {
   const int kept = KxQMapTileCache::passRequestMs();
   KxQMapTileCache::setPassRequestMs(0);
   {
-    CacheFixture f(100000, QSize(640, 400), false, true, 0, 80);
+    CacheFixture f(200000, QSize(640, 400), false, true, 0, 120);
     f.widget->moveAround(KxQDoubleRect(0, 0, MAX_X, MAX_Y), 1.0);
     const QImage direct = f.directFrame();
     f.frame();
-    ASSERT_GT(f.cache()->pendingCount(), 4000);
-    int most = 0;
-    ASSERT_TRUE(waitFor(
-        [&]
-        {
-          most = std::max(most, KxQMapTileCache::heldJobCount());
-          return f.cache()->pendingCount() == 0;
-        }));
-    // Queued, being made, and made but not yet dropped.
-    EXPECT_LE(most, 1100);
+    ASSERT_GT(f.cache()->pendingCount(), 10000);
+    ASSERT_TRUE(waitFor([&] { return f.cache()->pendingCount() == 0; }));
+    EXPECT_EQ(0, KxQMapTileCache::jobsInFlight());
     QImage cached;
     ASSERT_TRUE(f.cachedFrame(&cached));
     EXPECT_EQ(0, differingPixels(direct, cached));

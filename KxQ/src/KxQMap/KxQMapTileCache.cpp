@@ -67,7 +67,7 @@ const int DEFERRED_SLICE_MS = 6;
 /// most: each holds its tile's sketch, and a zoom out to a big map's whole
 /// extent asks for ten thousand at once. The rest are made as the workers
 /// take these.
-const int MAX_QUEUED_JOBS = 512;
+const int MAX_QUEUED_JOBS = 2048;
 /// The wait before the next slice while that many are queued (ms): the
 /// workers take some milliseconds for them.
 const int QUEUE_FULL_WAIT_MS = 4;
@@ -1649,6 +1649,9 @@ void KxQMapTileCache::customEvent(QEvent *event)
   }
   if (myStandInPixels > MAX_STAND_IN_TOTAL)
     trimStandIns();
+  // The workers took some of the jobs queued: more are made for them.
+  if (!myRequests->deferred.empty() && !mySettleTimer->isActive())
+    postAskDeferred();
   // The last of the tiles the mosaic stood for may have had no picture.
   const bool isMosaicDone = myIsMosaicShown && !results.empty();
   if (myIsMoving && (isAnyReady || isMosaicDone) && pendingCount() == 0)
