@@ -710,8 +710,11 @@ TEST_F(FWEMainWindowTest, ZzQuitClosesWindowsOneByOneWithCancelThenShutsDown)
   TestDocWindow *c = static_cast<TestDocWindow *>(mainWindow()->addNewEditWindow());
   ASSERT_TRUE(a && b && c);
   QPointer<TestDocWindow> ga(a), gb(b), gc(c);
-  b->edit();
+  // The quit closes the active window, then the one the area activates
+  // next (the first): that one is edited.
+  a->edit();
   mainWindow()->activateEditWindow(c);
+  kxqtest::flushEvents();
   QSignalSpy closedSpy(mainWindow(), &FWEMainWindow::editWindowClosed);
 
   {

@@ -1,5 +1,7 @@
 #include "KxQGui/KxQModalGuard.h"
 
+#include "KxQGui/KxQApplication.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
@@ -118,6 +120,16 @@ KxQModalGuard::KeptScope::~KeptScope()
   --ourKeptScopes;
 }
 
+bool KxQModalGuard::isAnswerAwaited()
+{
+  if (ourKeptScopes > 0)
+    return true;
+  for (QWidget *window : QApplication::topLevelWidgets())
+    if (window->isVisible() && window->property(KEPT_THROUGH_QUIT).toBool())
+      return true;
+  return false;
+}
+
 bool KxQModalGuard::endModalsForQuit()
 {
   if (QWidget *popup = QApplication::activePopupWidget())
@@ -135,7 +147,9 @@ bool KxQModalGuard::endModalsForQuit()
     return false;
   }
   if (QThread::currentThread()->loopLevel() <= 1)
-    return true;
+    // A handler's own processEvents() runs no loop of its own: its events
+    // are delivered inside the handler's, which works on once they return.
+    return KxQApplication::isTopLevelTurn();
   // A nested loop without a modal: a dialog shown as a window and waited
   // for, which its close ends; a box's loop just told to end returns once
   // this turn is over, and a timed wait ends by itself.
