@@ -122,6 +122,16 @@ private:
   int myOutput = -1;
 };
 
+/// A box answered at once under an X server without a window manager asks
+/// the server for the focus after it has gone: Qt notes the server's
+/// refusal, which is no fault of the journey.
+inline void allowXServerFocusNote(journeyapp::WarningTrap &trap)
+{
+  trap.allow(QStringLiteral("(BadMatch), sequence:"),
+             QStringLiteral("a dialog answered at once asks the X server for the focus after "
+                            "it has gone"));
+}
+
 /// The quit asked for once: the close button's close message (dropped while
 /// a modal box is up), File > Exit picked, or SIGTERM.
 inline void requestQuit(Ending ending)

@@ -117,6 +117,7 @@ using journeyquitrobots::Ending;
 void quitAt(const Moment &moment, Ending ending = Ending::QUIT_SIGNAL)
 {
   journeyapp::WarningTrap trap;
+  journeyquitrobots::allowXServerFocusNote(trap);
   trap.watch(QStringLiteral("FWEMainWindow::handleEnvShutdownComplete()"));
   trap.watch(QStringLiteral("FWEMainWindow::handleShutdownTimeout()"));
   kxqtest::resetEnv(QStringLiteral("JourneyQuitFleetLogin"));

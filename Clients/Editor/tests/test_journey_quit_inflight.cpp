@@ -287,6 +287,7 @@ struct EndWatch
 {
   EndWatch()
   {
+    allowXServerFocusNote(trap);
     trap.watch(QStringLiteral("FWEMainWindow::handleEnvShutdownComplete()"));
     trap.watch(QStringLiteral("FWEMainWindow::handleShutdownTimeout()"));
   }
