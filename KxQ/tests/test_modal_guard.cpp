@@ -239,13 +239,14 @@ TEST_P(ModalQuitTable, AKeptBoxStaysAnOtherIsClosedOnce)
   EXPECT_FALSE(KxQModalGuard::isAnswerAwaited());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Boxes, ModalQuitTable,
-    ::testing::Values(QuitCase{"Unkept", Kept::NO, false, 1, false},
-                      QuitCase{"UnkeptRefusing", Kept::NO, true, 1, true},
-                      QuitCase{"Kept", Kept::MARKED, false, 0, true},
-                      QuitCase{"UnderAKeptScope", Kept::SCOPE, false, 0, true}),
-    [](const ::testing::TestParamInfo<QuitCase> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Boxes, ModalQuitTable,
+                         ::testing::Values(QuitCase{"Unkept", Kept::NO, false, 1, false},
+                                           QuitCase{"UnkeptRefusing", Kept::NO, true, 1, true},
+                                           QuitCase{"Kept", Kept::MARKED, false, 0, true},
+                                           QuitCase{"UnderAKeptScope", Kept::SCOPE, false, 0,
+                                                    true}),
+                         [](const ::testing::TestParamInfo<QuitCase> &info)
+                         { return std::string(info.param.name); });
 
 enum class Where
 {
@@ -305,12 +306,13 @@ TEST_P(ModalQuitTurnTable, TheWindowsMayCloseAtTheTopLevelTurnOnly)
   EXPECT_EQ(c.isEnded, isEnded);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Turns, ModalQuitTurnTable,
-    ::testing::Values(TurnCase{"TopLevelTurn", Where::TOP_LEVEL_TURN, true},
-                      TurnCase{"HandlersProcessEvents", Where::HANDLERS_PROCESS_EVENTS, false},
-                      TurnCase{"NestedLoop", Where::NESTED_LOOP, false}),
-    [](const ::testing::TestParamInfo<TurnCase> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Turns, ModalQuitTurnTable,
+                         ::testing::Values(TurnCase{"TopLevelTurn", Where::TOP_LEVEL_TURN, true},
+                                           TurnCase{"HandlersProcessEvents",
+                                                    Where::HANDLERS_PROCESS_EVENTS, false},
+                                           TurnCase{"NestedLoop", Where::NESTED_LOOP, false}),
+                         [](const ::testing::TestParamInfo<TurnCase> &info)
+                         { return std::string(info.param.name); });
 
 // A dialog shown as a window and waited for in a loop of its own: a quit
 // closes it once, which ends the wait; a kept one stays.

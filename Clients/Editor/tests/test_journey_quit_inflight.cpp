@@ -317,8 +317,8 @@ void quitDuringSilentConnect(Ending ending)
   const bool isClosed = closeBeforeEnd(peer, quit, &closeToEnd);
   std::printf("quit (%s) during a connect to a silent server: the loop ended %lld ms after the "
               "request, %lld ms after the server saw the connection close; boxes met: %s\n",
-              nameOf(ending), static_cast<long long>(quit.msec),
-              static_cast<long long>(closeToEnd), qPrintable(quit.boxes.join(" | ")));
+              nameOf(ending), static_cast<long long>(quit.msec), static_cast<long long>(closeToEnd),
+              qPrintable(quit.boxes.join(" | ")));
   std::fflush(stdout);
   ASSERT_TRUE(quit.isRequested) << "the connect never reached the server";
   EXPECT_EQ(0, quit.exitCode) << "99: the quit was lost";
