@@ -1464,7 +1464,7 @@ void FWEMainWindow::closeStep()
     env->shutdown();
     return;
   }
-  if (!myIsEnvShutdownFinished || isHidden())
+  if (!myIsEnvShutdownFinished)
     return;
   myIsFinalClose = true;
   close();
