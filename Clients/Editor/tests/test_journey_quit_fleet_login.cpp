@@ -1,13 +1,18 @@
-// SIGTERM while a fleet of 50 robots comes up, end to end in the real main
-// window inside the application's own event loop: the fleet server and its
-// robots a program of their own, which keeps a connection open until the
-// client closes it. The quit comes at one moment after the login dialog's
-// Connect (a table: at once, with the fleet server up, as the fleet window
-// is made, once it is shown, once a map is in its view); the application
-// ends through the environment's shutdown, with no connection left open as
-// the loop ends. Each moment is a suite of its own: a process quits its
-// application once.
+// SIGTERM or the close button while a fleet of 50 robots comes up, end to
+// end in the real main window inside the application's own event loop: the
+// fleet server and its robots a program of their own, which keeps a
+// connection open until the client closes it. The quit comes at one moment
+// after the login dialog's Connect (a table: at once, with the fleet server
+// up, as the fleet window is made, once it is shown, once a map is in its
+// view). The close button's close message is the window system's (under an
+// X server, sent through it): while the login's box is up it does nothing,
+// and the user closes again once the box has gone, which is when the fleet
+// window builds its map. The application ends through the environment's
+// shutdown, with no connection left open as the loop ends and nothing used
+// after it was freed (the address checker would stop the program). Each
+// moment is a suite of its own: a process quits its application once.
 #include "journey_app_support.h"
+#include "journey_quit_support.h"
 #include "journey_robot_support.h"
 
 #include "FWEFleet/FWEEditFleetWindow.h"
@@ -102,14 +107,17 @@ int answerOf(journey::Fixture &fixture, const std::string &command)
   return -1;
 }
 
+using journeyquitrobots::Ending;
+
 /// Inside the application's loop, the fleet server connected through the
 /// connect tool bar with the Fleet window chosen and its login answered,
-/// then SIGTERM once the moment is reached: the loop ends on the
+/// then the quit once the moment is reached: the loop ends on the
 /// environment's word that the robots are shut down, with no connection
 /// left open by then.
-void quitAt(const Moment &moment)
+void quitAt(const Moment &moment, Ending ending = Ending::QUIT_SIGNAL)
 {
   journeyapp::WarningTrap trap;
+  journeyquitrobots::allowXServerFocusNote(trap);
   trap.watch(QStringLiteral("FWEMainWindow::handleEnvShutdownComplete()"));
   trap.watch(QStringLiteral("FWEMainWindow::handleShutdownTimeout()"));
   kxqtest::resetEnv(QStringLiteral("JourneyQuitFleetLogin"));
@@ -123,12 +131,18 @@ void quitAt(const Moment &moment)
 
   journey::LoginAnswer login(QStringLiteral("operator"), QStringLiteral("secret"));
   int up = -1;
+  journeyquitrobots::UserQuit user(ending, journeyquitrobots::UserQuit::WAIT_BOXES);
   const auto quitWhenReached = [&]
   {
-    if (up >= 0 || !login.isAnswered() || !moment.isReached())
+    if (up >= 0)
+    {
+      user.step();
+      return;
+    }
+    if (!login.isAnswered() || !moment.isReached())
       return;
     up = robotsUp();
-    ::raise(SIGTERM);
+    user.step();
   };
   // Looked at also inside the connect's own waits, and as a window comes.
   journey::Poll quit(quitWhenReached);
@@ -143,9 +157,12 @@ void quitAt(const Moment &moment)
       },
       120000);
   QObject::disconnect(added);
-  std::printf("SIGTERM with %s (%d of %d robots up)\n", moment.name, up, ROBOTS);
+  std::printf("%s with %s (%d of %d robots up); %d closes under a box (%s)\n",
+              journeyquitrobots::nameOf(ending), moment.name, up, ROBOTS, user.closesUnderBoxes,
+              qPrintable(user.boxes.join(QStringLiteral(" | "))));
   std::fflush(stdout);
   EXPECT_GE(up, 0) << "the moment never came";
+  EXPECT_FALSE(user.isCloseTakenUnderABox) << "a close went through a modal box";
   EXPECT_EQ(0, exitCode) << "99: the quit did not end the loop";
   EXPECT_FALSE(main->isVisible());
   EXPECT_TRUE(trap.logged(QStringLiteral("FWEMainWindow::handleEnvShutdownComplete()")));
@@ -193,4 +210,41 @@ TEST(JourneyQuitFleetLoginAtShow, SigtermAsTheFleetWindowIsShownEndsCleanly)
 TEST(JourneyQuitFleetLoginAtMap, SigtermAsTheFirstMapIsShownEndsCleanly)
 {
   quitAt(MOMENTS[6]);
+}
+
+// The close button at the same moments.
+
+TEST(JourneyQuitFleetLoginCloseAtLogin, CloseButtonRightAfterTheLoginEndsCleanly)
+{
+  quitAt(MOMENTS[0], Ending::CLOSE_BUTTON);
+}
+
+TEST(JourneyQuitFleetLoginCloseAtServer, CloseButtonWithTheFleetServerUpEndsCleanly)
+{
+  quitAt(MOMENTS[1], Ending::CLOSE_BUTTON);
+}
+
+TEST(JourneyQuitFleetLoginCloseAtWindow, CloseButtonAsTheFleetWindowIsMadeEndsCleanly)
+{
+  quitAt(MOMENTS[2], Ending::CLOSE_BUTTON);
+}
+
+TEST(JourneyQuitFleetLoginCloseAtFirstRobot, CloseButtonWithTheFirstRobotUpEndsCleanly)
+{
+  quitAt(MOMENTS[3], Ending::CLOSE_BUTTON);
+}
+
+TEST(JourneyQuitFleetLoginCloseAtHalf, CloseButtonWithHalfTheRobotsUpEndsCleanly)
+{
+  quitAt(MOMENTS[4], Ending::CLOSE_BUTTON);
+}
+
+TEST(JourneyQuitFleetLoginCloseAtShow, CloseButtonAsTheFleetWindowIsShownEndsCleanly)
+{
+  quitAt(MOMENTS[5], Ending::CLOSE_BUTTON);
+}
+
+TEST(JourneyQuitFleetLoginCloseAtMap, CloseButtonAsTheFirstMapIsShownEndsCleanly)
+{
+  quitAt(MOMENTS[6], Ending::CLOSE_BUTTON);
 }

@@ -1,10 +1,14 @@
 // Quitting while a robot is in the middle of something, end to end in the
 // application's main window and its own event loop: a connect to a server
 // that accepts and never answers, a connect to a port where nothing
-// listens, a fleet's login half done. The quit cancels what is in flight as
-// Esc does, and the application ends once the connections it opened have
-// closed. Each case is a suite of its own: a process quits its application
-// once.
+// listens, a fleet's login half done, a configuration save the robot never
+// answers. The quit cancels what is in flight as Esc does, and the
+// application ends once the connections it opened have closed. The close
+// button (the window system's close message) and File > Exit do nothing
+// while an application-modal box is up (a connect's wait, a save's
+// progress): the user answers it with its Esc, or waits for it to go, then
+// quits again. Each case is a suite of its own: a process quits its
+// application once.
 #include "journey_app_support.h"
 #include "journey_quit_support.h"
 #include "journey_robot_support.h"
@@ -44,6 +48,7 @@
 #include "fwtesting/RobotServer.h"
 #include "fwtesting/SimulatedFleet.h"
 #include "fwtesting/SimulatedRobot.h"
+#include "fwtesting/TestUtil.h"
 #include "fwtesting/qt/KxQModalAnswerer.h"
 #include "fwtesting/scan/ScanLogGen.h"
 
@@ -62,11 +67,17 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+#include <poll.h>
+
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace journeyquitinflight
@@ -74,10 +85,13 @@ namespace journeyquitinflight
 using namespace journeyquitrobots;
 
 /// A server on loopback that takes every connection and never says a word;
-/// it notes when each one closes.
+/// a thread of its own accepts and reads, and notes when each connection
+/// closes, whatever the application's loop is doing then.
 class SilentPeer
 {
 public:
+  using Clock = std::chrono::steady_clock;
+
   SilentPeer()
   {
     myListener = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
@@ -88,62 +102,102 @@ public:
     if (myListener < 0 ||
         ::bind(myListener, reinterpret_cast<sockaddr *>(&address), sizeof(address)) != 0 ||
         ::listen(myListener, 16) != 0 ||
-        ::getsockname(myListener, reinterpret_cast<sockaddr *>(&address), &length) != 0)
+        ::getsockname(myListener, reinterpret_cast<sockaddr *>(&address), &length) != 0 ||
+        ::pipe2(myWake, O_CLOEXEC) != 0)
       return;
     myPort = ntohs(address.sin_port);
+    myThread = std::thread([this] { run(); });
   }
   SilentPeer(const SilentPeer &) = delete;
   SilentPeer &operator=(const SilentPeer &) = delete;
   ~SilentPeer()
   {
+    if (myThread.joinable())
+    {
+      const char stop = 0;
+      (void)::write(myWake[1], &stop, 1);
+      myThread.join();
+    }
     for (int socket : myOpen)
       ::close(socket);
-    if (myListener >= 0)
-      ::close(myListener);
+    for (int fd : {myListener, myWake[0], myWake[1]})
+      if (fd >= 0)
+        ::close(fd);
   }
 
   int port() const { return myPort; }
   QString server() const { return QStringLiteral("127.0.0.1:%1").arg(myPort); }
 
-  /// Takes what waits and reads what came, without answering: true when a
-  /// connection closed in this call.
-  bool poll()
+  int accepted() const
   {
-    for (int socket = ::accept4(myListener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-         socket >= 0;
-         socket = ::accept4(myListener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC))
-    {
-      myOpen.push_back(socket);
-      ++myAccepted;
-    }
-    bool isAnyClosed = false;
-    for (auto it = myOpen.begin(); it != myOpen.end();)
-    {
-      char bytes[4096];
-      ssize_t got = 0;
-      while ((got = ::recv(*it, bytes, sizeof(bytes), 0)) > 0)
-      {
-      }
-      if (got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK))
-      {
-        ::close(*it);
-        it = myOpen.erase(it);
-        isAnyClosed = true;
-      }
-      else
-        ++it;
-    }
-    return isAnyClosed;
+    std::lock_guard<std::mutex> guard(myMutex);
+    return myAccepted;
+  }
+  int open() const
+  {
+    std::lock_guard<std::mutex> guard(myMutex);
+    return int(myOpen.size());
+  }
+  /// When a connection last closed; false when none has.
+  bool lastClose(Clock::time_point *at) const
+  {
+    std::lock_guard<std::mutex> guard(myMutex);
+    *at = myLastClose;
+    return myCloses > 0;
   }
 
-  int accepted() const { return myAccepted; }
-  int open() const { return int(myOpen.size()); }
-
 private:
+  void run()
+  {
+    for (;;)
+    {
+      std::vector<pollfd> watched{{myWake[0], POLLIN, 0}, {myListener, POLLIN, 0}};
+      {
+        std::lock_guard<std::mutex> guard(myMutex);
+        for (int socket : myOpen)
+          watched.push_back({socket, POLLIN, 0});
+      }
+      if (::poll(watched.data(), watched.size(), -1) < 0 && errno != EINTR)
+        return;
+      if (watched[0].revents != 0)
+        return;
+      std::lock_guard<std::mutex> guard(myMutex);
+      for (int socket = ::accept4(myListener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+           socket >= 0;
+           socket = ::accept4(myListener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC))
+      {
+        myOpen.push_back(socket);
+        ++myAccepted;
+      }
+      for (size_t i = 2; i < watched.size(); ++i)
+      {
+        if (watched[i].revents == 0)
+          continue;
+        char bytes[4096];
+        ssize_t got = 0;
+        while ((got = ::recv(watched[i].fd, bytes, sizeof(bytes), 0)) > 0)
+        {
+        }
+        if (got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK))
+        {
+          ::close(watched[i].fd);
+          myOpen.erase(std::find(myOpen.begin(), myOpen.end(), watched[i].fd));
+          myLastClose = Clock::now();
+          ++myCloses;
+        }
+      }
+    }
+  }
+
   int myListener = -1;
+  int myWake[2] = {-1, -1};
   int myPort = 0;
+  mutable std::mutex myMutex;
   int myAccepted = 0;
+  int myCloses = 0;
+  Clock::time_point myLastClose;
   std::vector<int> myOpen;
+  std::thread myThread;
 };
 
 /// A port of loopback where nothing listens.
@@ -169,37 +223,36 @@ struct InFlightQuit
   int exitCode = -1;
   /// From the request to the loop's end.
   qint64 msec = -1;
-  /// From the request to the moment the last of the connections closed,
-  /// as the server saw it; -1 when none closed while the loop ran.
-  qint64 lastCloseMsec = -1;
   bool isRequested = false;
+  SilentPeer::Clock::time_point requested;
+  SilentPeer::Clock::time_point ended;
+  /// The boxes the user met and answered with Esc before the quit was
+  /// taken (a close button under one does nothing).
+  QStringList boxes;
+  bool isCloseTakenUnderABox = false;
 };
 
 /// Types the server into the connect tool bar and clicks Connect from
 /// inside the application's loop; once isUnderWay holds (checked every
-/// 10 ms, inside the connect's waits too), the quit is asked for. watch
-/// runs on the same ticks and says when a connection closed.
+/// 10 ms, inside the connect's waits too), the user quits.
 InFlightQuit quitDuringConnect(const QString &server, Ending ending,
-                               const std::function<bool()> &isUnderWay,
-                               const std::function<bool()> &watch = {})
+                               const std::function<bool()> &isUnderWay)
 {
   InFlightQuit quit;
   QElapsedTimer clock;
+  UserQuit user(ending);
   journey::Poll step(
       [&]
       {
-        const bool isClosed = watch && watch();
-        if (quit.isRequested)
+        if (!quit.isRequested)
         {
-          if (isClosed)
-            quit.lastCloseMsec = clock.elapsed();
-          return;
+          if (!isUnderWay())
+            return;
+          quit.isRequested = true;
+          quit.requested = SilentPeer::Clock::now();
+          clock.start();
         }
-        if (!isUnderWay())
-          return;
-        quit.isRequested = true;
-        clock.start();
-        requestQuit(ending);
+        user.step();
       });
   quit.exitCode = journeyapp::runApplication(
       [server]
@@ -209,8 +262,23 @@ InFlightQuit quitDuringConnect(const QString &server, Ending ending,
         bar->connectButton()->click();
       },
       60000);
+  quit.ended = SilentPeer::Clock::now();
   quit.msec = quit.isRequested ? clock.elapsed() : -1;
+  quit.boxes = user.boxes;
+  quit.isCloseTakenUnderABox = user.isCloseTakenUnderABox;
   return quit;
+}
+
+/// How long before the loop's end the silent peer saw its last connection
+/// close (negative: after it), once it has seen one; false when it saw
+/// none within the deadline.
+bool closeBeforeEnd(const SilentPeer &peer, const InFlightQuit &quit, qint64 *msec)
+{
+  SilentPeer::Clock::time_point at;
+  if (!fwtest::waitFor([&] { return peer.open() == 0 && peer.lastClose(&at); }, 5000))
+    return false;
+  *msec = std::chrono::duration_cast<std::chrono::milliseconds>(quit.ended - at).count();
+  return true;
 }
 
 /// The main window's word that the environment's shutdown ended it, not its
@@ -219,6 +287,7 @@ struct EndWatch
 {
   EndWatch()
   {
+    allowXServerFocusNote(trap);
     trap.watch(QStringLiteral("FWEMainWindow::handleEnvShutdownComplete()"));
     trap.watch(QStringLiteral("FWEMainWindow::handleShutdownTimeout()"));
   }
@@ -242,23 +311,22 @@ void quitDuringSilentConnect(Ending ending)
   journey::chooseWindows(false, true, false);
   SilentPeer peer;
   ASSERT_NE(0, peer.port());
-  const InFlightQuit quit = quitDuringConnect(
-      peer.server(), ending, [&] { return peer.accepted() > 0; }, [&] { return peer.poll(); });
-  peer.poll();
-  std::printf("quit (%s) during a connect to a silent server: the connection closed %lld ms and "
-              "the loop ended %lld ms after the request\n",
-              nameOf(ending), static_cast<long long>(quit.lastCloseMsec),
-              static_cast<long long>(quit.msec));
+  const InFlightQuit quit =
+      quitDuringConnect(peer.server(), ending, [&] { return peer.accepted() > 0; });
+  qint64 closeToEnd = 0;
+  const bool isClosed = closeBeforeEnd(peer, quit, &closeToEnd);
+  std::printf("quit (%s) during a connect to a silent server: the loop ended %lld ms after the "
+              "request, %lld ms after the server saw the connection close; boxes met: %s\n",
+              nameOf(ending), static_cast<long long>(quit.msec), static_cast<long long>(closeToEnd),
+              qPrintable(quit.boxes.join(" | ")));
   std::fflush(stdout);
   ASSERT_TRUE(quit.isRequested) << "the connect never reached the server";
   EXPECT_EQ(0, quit.exitCode) << "99: the quit was lost";
   EXPECT_FALSE(main->isVisible());
-  EXPECT_EQ(0, peer.open()) << "the connection outlived the application";
-  // The loop ends on the connection's end, not on a later poll or limit:
-  // at once when the close was seen while it ran (it may come in the loop's
-  // last turn, before a step could see it).
-  if (quit.lastCloseMsec >= 0)
-    EXPECT_LT(quit.msec - quit.lastCloseMsec, 500);
+  EXPECT_FALSE(quit.isCloseTakenUnderABox) << "a close went through a modal box";
+  ASSERT_TRUE(isClosed) << "the connection outlived the application";
+  // The loop ends on the connection's end, not on a later poll or limit.
+  EXPECT_LT(closeToEnd, 500);
   EXPECT_LT(quit.msec, 2000);
   end.expectEndedByShutdown();
   EXPECT_TRUE(end.trap.isClean()) << end.trap.warnings().toStdString();
@@ -363,18 +431,20 @@ void quitDuringFleetLogin(Ending ending)
           return false;
         upAtQuit = up;
         return true;
-      },
-      [&] { return fleet.silent.poll(); });
-  fleet.silent.poll();
+      });
+  qint64 closeToEnd = 0;
+  const bool isClosed = closeBeforeEnd(fleet.silent, quit, &closeToEnd);
   std::printf("quit (%s) during a fleet's login, %d of %d robots up and one silent: the loop "
-              "ended %lld ms after the request, the silent robot's connection closed at %lld ms\n",
+              "ended %lld ms after the request, %lld ms after the silent robot's connection "
+              "closed; boxes met: %s\n",
               nameOf(ending), upAtQuit, FLEET_ROBOTS + 1, static_cast<long long>(quit.msec),
-              static_cast<long long>(quit.lastCloseMsec));
+              static_cast<long long>(closeToEnd), qPrintable(quit.boxes.join(" | ")));
   std::fflush(stdout);
   ASSERT_TRUE(quit.isRequested) << "the fleet's robots were never being connected";
   EXPECT_EQ(0, quit.exitCode) << "99: the quit was lost";
   EXPECT_FALSE(main->isVisible());
-  EXPECT_EQ(0, fleet.silent.open()) << "the silent robot's connection outlived the application";
+  EXPECT_FALSE(quit.isCloseTakenUnderABox) << "a close went through a modal box";
+  EXPECT_TRUE(isClosed) << "the silent robot's connection outlived the application";
   EXPECT_TRUE(kxqtest::waitFor([&] { return fleet.isEveryLoginOver(); }, 5000))
       << "a connection outlived the application";
   EXPECT_LT(quit.msec, 2000);
@@ -496,10 +566,11 @@ enum class UploadAnswer
 
 /// An edited robot map saved with File > Save, and the quit while its
 /// upload is under way: the upload is not cut. The quit waits with the
-/// save's progress box up; the user either lets it finish (the robot has
-/// the edit, the application ends after the upload's end) or cancels it
-/// there (the robot is told with the protocol's abort, and the window asks
-/// about the edit it still holds).
+/// save's progress box up (the close button under it does nothing, and is
+/// used again once it has gone); the user either lets it finish (the robot
+/// has the edit, the application ends after the upload's end) or cancels
+/// it there (the robot is told with the protocol's abort, and the window
+/// asks about the edit it still holds).
 void quitDuringUpload(Ending ending, UploadAnswer answer)
 {
   EndWatch end;
@@ -521,6 +592,9 @@ void quitDuringUpload(Ending ending, UploadAnswer answer)
   bool wasUploadingAtQuit = false;
   bool isCancelClicked = false;
   QElapsedTimer clock;
+  // The close button does nothing while the save's box is up: the user
+  // closes again once it has gone.
+  UserQuit user(ending, UserQuit::WAIT_BOXES);
   journey::Poll step(
       [&]
       {
@@ -531,9 +605,10 @@ void quitDuringUpload(Ending ending, UploadAnswer answer)
           wasUploadingAtQuit = true;
           ticksSinceQuit = 0;
           clock.start();
-          requestQuit(ending);
+          user.step();
           return;
         }
+        user.step();
         // A quarter of a second: many turns of the deferred close, which
         // would have cut the upload by now.
         if (++ticksSinceQuit < 25)
@@ -568,6 +643,11 @@ void quitDuringUpload(Ending ending, UploadAnswer answer)
   EXPECT_EQ(0, exitCode) << "99: the quit was lost";
   EXPECT_FALSE(main->isVisible());
   EXPECT_TRUE(isBoxUpAfterWait) << "the quit did not wait for the upload with its box up";
+  EXPECT_FALSE(user.isCloseTakenUnderABox) << "a close went through the save's box";
+  if (ending == Ending::CLOSE_BUTTON)
+  {
+    EXPECT_EQ(1, user.closesUnderBoxes) << "the close button under the save's box";
+  }
   ASSERT_EQ(1u, puts.size());
   if (answer == UploadAnswer::WAIT)
   {
@@ -637,6 +717,76 @@ bool editConfig(FWEEditConfigWindow *window, const QString &category, const QStr
   const QModelIndex row = find(QModelIndex());
   return row.isValid() &&
          model->setData(row.sibling(row.row(), KxQArgModel::VALUE_COLUMN), value, Qt::EditRole);
+}
+
+/// The robot's configuration window, once its Files section is shown.
+FWEEditConfigWindow *configWindowOf(int robotId)
+{
+  FWEEditConfigWindow *config = nullptr;
+  kxqtest::waitFor(
+      [&]
+      {
+        config = qobject_cast<FWEEditConfigWindow *>(
+            FWEMainWindow::getIt()->findRemoteEditWindow(robotId, FWEFileFormats::CONFIG_TARGET));
+        return config != nullptr && config->tabBox() != nullptr &&
+               config->tabBox()->boxOf(QStringLiteral("Files")) != nullptr;
+      },
+      60000);
+  return config;
+}
+
+/// An edited configuration saved to its robot with File > Save, which the
+/// robot never answers: the save's wait runs inside the Save's handler.
+/// The quit, by any way, ends that wait and the application, soon.
+void quitDuringConfigSave(Ending ending)
+{
+  EndWatch end;
+  kxqtest::resetEnv(QStringLiteral("JourneyQuitInFlight"));
+  FWEMainWindow *main = journey::showMainWindow();
+  SlowUploadRobot robot;
+  robot.settings.setHoldSave(true);
+  journey::chooseWindows(false, true, false);
+  const int robotId = journey::connectAs(robot.text(), QString(), QString());
+  ASSERT_NE(0, robotId);
+  FWEEditConfigWindow *config = configWindowOf(robotId);
+  ASSERT_NE(nullptr, config);
+  ASSERT_TRUE(editConfig(config, QStringLiteral("Files"), QStringLiteral("Files"),
+                         QStringLiteral("Map"), QStringLiteral("other.map")));
+  ASSERT_TRUE(kxqtest::waitFor([&] { return config->isModified(); }));
+  main->activateEditWindow(config);
+  // A question on the edit the robot never took: No.
+  kxqtest::ModalAnswerer answerer({QStringLiteral("No")});
+  bool isHeldAtQuit = false;
+  QElapsedTimer clock;
+  UserQuit user(ending);
+  journey::Poll step(
+      [&]
+      {
+        if (!isHeldAtQuit)
+        {
+          if (!robot.settings.isSaveHeld())
+            return;
+          isHeldAtQuit = config->isSaveInProgress();
+          clock.start();
+        }
+        user.step();
+      });
+  const int exitCode = journeyapp::runApplication(
+      [] { journeyapp::pick(QStringLiteral("File"), QStringLiteral("Save")); }, 60000);
+  const qint64 msec = clock.isValid() ? clock.elapsed() : -1;
+  std::printf("quit (%s) during a configuration save the robot never answers: the loop ended "
+              "%lld ms after the request; asked: %s\n",
+              nameOf(ending), static_cast<long long>(msec),
+              answerer.texts.join('|').toUtf8().constData());
+  std::fflush(stdout);
+  ASSERT_TRUE(isHeldAtQuit) << "the save never waited for the robot";
+  EXPECT_EQ(0, exitCode) << "99: the quit was lost";
+  EXPECT_FALSE(main->isVisible());
+  EXPECT_TRUE(user.boxes.isEmpty()) << user.boxes.join('|').toStdString();
+  EXPECT_LT(msec, 3000);
+  EXPECT_TRUE(kxqtest::waitFor([&] { return robot.server.loggedInConnections().empty(); }, 5000));
+  end.expectEndedByShutdown();
+  EXPECT_TRUE(end.trap.isClean()) << end.trap.warnings().toStdString();
 }
 
 /// A robot with its map (or its configuration) open and edited drops its
@@ -802,6 +952,21 @@ TEST(JourneyQuitRobotsUploadWaitSignal, SigtermDuringARobotMapUploadWaitsForIt)
 TEST(JourneyQuitRobotsUploadCancelSignal, SigtermDuringARobotMapUploadCancelledAbortsAndAsks)
 {
   quitDuringUpload(Ending::QUIT_SIGNAL, UploadAnswer::CANCEL);
+}
+
+TEST(JourneyQuitRobotsConfigSaveSignal, SigtermDuringAnUnansweredConfigurationSaveEndsIt)
+{
+  quitDuringConfigSave(Ending::QUIT_SIGNAL);
+}
+
+TEST(JourneyQuitRobotsConfigSaveClose, CloseButtonDuringAnUnansweredConfigurationSaveEndsIt)
+{
+  quitDuringConfigSave(Ending::CLOSE_BUTTON);
+}
+
+TEST(JourneyQuitRobotsConfigSaveExit, FileExitDuringAnUnansweredConfigurationSaveEndsIt)
+{
+  quitDuringConfigSave(Ending::FILE_EXIT);
 }
 
 TEST(JourneyQuitRobotsLostMap, SigtermWhileALostRobotsEditedMapAsksKeepsTheQuestion)

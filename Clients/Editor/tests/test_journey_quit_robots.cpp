@@ -63,6 +63,7 @@ const int FLEET_ROBOTS = 10;
 void quitWithRobots(Ending ending, bool isFleet)
 {
   journeyapp::WarningTrap trap;
+  allowXServerFocusNote(trap);
   trap.watch(QStringLiteral("FWEMainWindow::handleEnvShutdownComplete()"));
   trap.watch(QStringLiteral("FWEMainWindow::handleShutdownTimeout()"));
   kxqtest::resetEnv(QStringLiteral("JourneyQuitRobots"));
@@ -182,6 +183,7 @@ TEST(JourneyQuitRobotsFleetSignal, SigtermWithAFleetEndsAsTheConnectionsClose)
 TEST(JourneyQuitRobotsSaveYes, CloseButtonWithAnEditedRobotMapAnsweredYesSendsItAndEnds)
 {
   journeyapp::WarningTrap trap;
+  allowXServerFocusNote(trap);
   trap.watch(QStringLiteral("FWEMainWindow::handleEnvShutdownComplete()"));
   trap.watch(QStringLiteral("FWEMainWindow::handleShutdownTimeout()"));
   kxqtest::resetEnv(QStringLiteral("JourneyQuitRobots"));

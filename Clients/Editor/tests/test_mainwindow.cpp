@@ -15,6 +15,7 @@
 #include "KxQCore/KxQEnv.h"
 #include "KxQGui/KxQEscStopRobotFilter.h"
 #include "KxQGui/KxQMessageMgr.h"
+#include "KxQGui/KxQModalGuard.h"
 #include "fwtesting/qt/KxQTestUtil.h"
 #include "fwe_open_windows.h"
 
@@ -710,8 +711,11 @@ TEST_F(FWEMainWindowTest, ZzQuitClosesWindowsOneByOneWithCancelThenShutsDown)
   TestDocWindow *c = static_cast<TestDocWindow *>(mainWindow()->addNewEditWindow());
   ASSERT_TRUE(a && b && c);
   QPointer<TestDocWindow> ga(a), gb(b), gc(c);
-  b->edit();
+  // The quit closes the active window, then the one the area activates
+  // next (the first): that one is edited.
+  a->edit();
   mainWindow()->activateEditWindow(c);
+  kxqtest::flushEvents();
   QSignalSpy closedSpy(mainWindow(), &FWEMainWindow::editWindowClosed);
 
   {
@@ -754,6 +758,38 @@ TEST(FWEMainWindowShutdownTest, TimerEndsTheWaitWhenTheToolkitsNeverReport)
   EXPECT_TRUE(capture.contains("FWEMainWindow::handleShutdownTimeout()"));
   EXPECT_EQ(QStringLiteral("shutdownTimer"),
             window.findChild<QTimer *>(QStringLiteral("shutdownTimer"))->objectName());
+  kxqtest::resetEnv();
+}
+
+// The quit's bound runs from its request; a question kept through the quit
+// holds it while it waits for the user, and it runs anew once answered.
+TEST(FWEMainWindowShutdownTest, AKeptQuestionHoldsTheBoundUntilItIsAnswered)
+{
+  KxQEnv::getIt()->shutdown(); // a second shutdown never reports again
+  kxqtest::flushEvents();
+  TestMainWindow window;
+  window.init();
+  window.setShutdownTimeoutMs(50);
+  window.show();
+  kxqtest::MessageCapture capture;
+  window.close();
+  bool isBoundOverDuringTheQuestion = true;
+  QMessageBox question(QMessageBox::Question, QStringLiteral("Quit"), QStringLiteral("Keep?"),
+                       QMessageBox::Yes, &window);
+  KxQModalGuard::keepThroughQuit(&question);
+  // Four bounds' time with the question up.
+  QTimer::singleShot(200, &question,
+                     [&]
+                     {
+                       isBoundOverDuringTheQuestion =
+                           capture.contains("FWEMainWindow::handleShutdownTimeout()");
+                       question.accept();
+                     });
+  question.exec();
+  EXPECT_FALSE(isBoundOverDuringTheQuestion);
+  EXPECT_TRUE(window.isVisible());
+  ASSERT_TRUE(kxqtest::waitFor([&] { return !window.isVisible(); }));
+  EXPECT_TRUE(capture.contains("FWEMainWindow::handleShutdownTimeout()"));
   kxqtest::resetEnv();
 }
 
