@@ -123,8 +123,16 @@ private:
   void answer()
   {
     QWidget *modal = QApplication::activeModalWidget();
-    if (modal == nullptr || !modal->isVisible() || myAnswers.empty())
+    if (modal == nullptr || !modal->isVisible())
       return;
+    // One more than was answered for is noted and closed, as Esc closes it.
+    if (myAnswers.empty())
+    {
+      questions << QStringLiteral("unasked-for ") + modal->objectName();
+      if (auto *dialog = qobject_cast<QDialog *>(modal))
+        dialog->reject();
+      return;
+    }
     const QString next = myAnswers.front();
     if (auto *box = qobject_cast<QMessageBox *>(modal))
     {

@@ -503,12 +503,15 @@ TEST(JourneyCloseAsksInsert, AnEditedMapClosedDuringAnInsertAsksOnceTheInsertHas
     journey::Poll step(
         [&]
         {
-          QMessageBox *question = visibleBox(SAVE_QUESTION);
+          // A copy offered while the map could save once its insert ends
+          // is given up here.
+          QMessageBox *copy = visibleBox(COPY_QUESTION);
+          QMessageBox *question = copy != nullptr ? copy : visibleBox(SAVE_QUESTION);
           if (question == nullptr)
             return;
           asked << question->text();
           isAskedDuringInsert = isAskedDuringInsert || map->isInsertInProgress();
-          clickButton(question, QStringLiteral("Yes"));
+          clickButton(question, copy != nullptr ? QStringLiteral("Cancel") : QStringLiteral("Yes"));
         });
     QPointer<FWEEditMapWindow> window = map;
     ASSERT_TRUE(askClose(map, way));

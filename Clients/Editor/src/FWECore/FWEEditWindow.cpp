@@ -765,12 +765,10 @@ bool FWEEditWindow::isCloseable()
       discardChanges();
       answer = true;
       break;
-    case QMessageBox::Cancel:
+    default:
+      // Cancel, or the box closed another way: the changes stay.
       emit cancellingClose(this);
       answer = false;
-      break;
-    default:
-      answer = true;
       break;
     }
     qDebug() << "FWEEditWindow::isCloseable()" << editWindowName() << "=" << answer;
