@@ -867,7 +867,7 @@ QString FWEEditMapWindow::closeWaitText()
 {
   if (!isInsertInProgress())
     return QString();
-  return tr("%1 closes once the map insert has been merged or cancelled.").arg(editWindowName());
+  return tr("%1 closes when the map insert has been merged or cancelled.").arg(editWindowName());
 }
 
 bool FWEEditMapWindow::isRobotsCurrentMap()
