@@ -1270,33 +1270,45 @@ void FWEActionsRobotServer::closeEditWindow(FWEEditWindow *w)
   KxQRobotToolkit *toolkit = remoteId != 0 ? KxQRobotToolkit::getIt(remoteId) : nullptr;
   if (toolkit != nullptr)
     robot = toolkit->robotDisplayName(false);
-  if (serverYesNo(QMessageBox::Warning, mainWindow,
-                  tr("Changes have been made to %1. These will be lost when %2 restarts.  \n\n"
-                     "Would you like to save a local copy of the file?")
-                      .arg(window->editWindowName(), robot),
-                  true, "FWEActionsRobotServerSaveCopyMsgBox", true))
+  // A Save As given up (its Cancel, a failed save) comes back to the
+  // question; No drops the changes.
+  while (!window.isNull() &&
+         serverYesNo(QMessageBox::Warning, mainWindow,
+                     tr("Changes have been made to %1. These will be lost when %2 restarts.  \n\n"
+                        "Would you like to save a local copy of the file?")
+                         .arg(window->editWindowName(), robot),
+                     true, "FWEActionsRobotServerSaveCopyMsgBox", true))
   {
-    // The Save As that answers it is kept through a quit as the question.
-    const KxQModalGuard::KeptScope kept;
-    for (int attempt = 0; attempt < 5 && !window.isNull(); ++attempt)
+    bool isSaved = false;
     {
-      if (!fileActions->handleSaveAs(window.data(), nullptr, false, false))
-      {
-        qDebug("FWEActionsRobotServer::handleConnectionChanged() %s did not save",
-               serverText(window.isNull() ? QString() : window->editWindowName()).constData());
-        break;
-      }
-      if (window.isNull() || window->remoteTargetType() != FWEFileFormats::CONFIG_TARGET)
-        break;
+      // The Save As that answers it is kept through a quit as the question.
+      const KxQModalGuard::KeptScope kept;
+      isSaved = !window.isNull() && fileActions->handleSaveAs(window.data(), nullptr, false, false);
+    }
+    if (!isSaved)
+    {
+      qDebug("FWEActionsRobotServer::handleConnectionChanged() %s did not save",
+             serverText(window.isNull() ? QString() : window->editWindowName()).constData());
+      continue;
+    }
+    for (int attempt = 1; attempt < 5 && !window.isNull() &&
+                          window->remoteTargetType() == FWEFileFormats::CONFIG_TARGET;
+         ++attempt)
+    {
       if (!serverYesNo(QMessageBox::Question, mainWindow,
                        tr("Would you like to save %1 as another Configuration File Type?")
                            .arg(window->editWindowName()),
                        true, "FWEActionsRobotServerSaveAgainMsgBox"))
         break;
+      const KxQModalGuard::KeptScope kept;
+      if (window.isNull() || !fileActions->handleSaveAs(window.data(), nullptr, false, false))
+        break;
     }
+    break;
   }
+  // Asked already: the window does not ask again as it closes.
   if (!window.isNull())
-    window->close();
+    window->closeDiscarding();
 }
 
 void FWEActionsRobotServer::handleAboutToShutdown(int robotId)
