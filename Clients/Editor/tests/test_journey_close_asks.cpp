@@ -290,6 +290,7 @@ void requestQuitBy(QuitWay way)
 void quitWithTheLostNoticeUp(QuitWay way)
 {
   journeyapp::WarningTrap trap;
+  journeyquitrobots::allowXServerFocusNote(trap);
   kxqtest::resetEnv(QStringLiteral("JourneyCloseAsks"));
   FWEMainWindow *main = journey::showMainWindow();
   MapRobot robot;

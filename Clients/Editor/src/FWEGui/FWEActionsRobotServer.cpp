@@ -1291,6 +1291,9 @@ void FWEActionsRobotServer::closeEditWindow(FWEEditWindow *w)
              serverText(window.isNull() ? QString() : window->editWindowName()).constData());
       continue;
     }
+    // Another type's copy is part of the answer too: a quit leaves its
+    // question up (its Esc would answer Yes).
+    const KxQModalGuard::KeptScope kept;
     for (int attempt = 1; attempt < 5 && !window.isNull() &&
                           window->remoteTargetType() == FWEFileFormats::CONFIG_TARGET;
          ++attempt)
@@ -1300,7 +1303,6 @@ void FWEActionsRobotServer::closeEditWindow(FWEEditWindow *w)
                            .arg(window->editWindowName()),
                        true, "FWEActionsRobotServerSaveAgainMsgBox"))
         break;
-      const KxQModalGuard::KeptScope kept;
       if (window.isNull() || !fileActions->handleSaveAs(window.data(), nullptr, false, false))
         break;
     }
