@@ -952,10 +952,15 @@ TEST_F(KxClientFileFromClientTest, ACancelTakesBackWhatIsUnsentAndNothingOfThePu
                                              KxClientFileFromClient::SPEED_FAST);
           isSending = false;
         });
-    // Held: either the put waits on a full queue, or it has queued it all.
+    // Held: either the put waits on a full queue in front of a full socket,
+    // or it has queued it all.
     if (c.filler == 0)
       ASSERT_TRUE(fwtest::waitFor(
-          [&] { return client.getTcpQueuedCount() >= KxClientFileFromClient::MAX_QUEUED_PACKETS; }))
+          [&]
+          {
+            return client.getTcpQueuedCount() >= KxClientFileFromClient::MAX_QUEUED_PACKETS &&
+                   client.isTcpSocketFull();
+          }))
           << "the sockets took the whole file";
     else
       ASSERT_TRUE(fwtest::waitFor([&] { return !isSending; }));

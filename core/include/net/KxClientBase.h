@@ -104,6 +104,9 @@ public:
   virtual bool sendPacketUdp(KxNetPacket *packet);
   /// Packets queued for the TCP socket and not yet written.
   int getTcpQueuedCount() { return myTcpSender.getQueuedCount(); }
+  /// The TCP socket took nothing at the last write of the queue: it is full
+  /// (for measurements).
+  bool isTcpSocketFull() { return myTcpSender.isSocketFull(); }
   /// Reads asked of the connection's sockets so far, those that found
   /// nothing too (for measurements).
   int getSocketReadCalls() const { return myTcpSocket.getReadCalls() + myUdpSocket.getReadCalls(); }

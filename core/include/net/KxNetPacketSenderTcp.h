@@ -38,6 +38,8 @@ public:
   bool sendData();
   /// Packets waiting, the one in progress included.
   int getQueuedCount();
+  /// The socket took nothing at the last write, and nothing since.
+  bool isSocketFull();
 
 private:
   bool backupTimedOut();
@@ -57,6 +59,7 @@ private:
   KxNetPacket *myPacket;
   const void *myOwner;
   int myAlreadySent;
+  bool myIsSocketFull = false;
   const char *myBuf;
   int myLength;
   double myBackupTimeout;

@@ -799,9 +799,9 @@ void KxClientBase::cycle(int ready)
       }
       else if (!myDisconnectSoonStarted)
       {
-        myDisconnectSoonStarted = true;
         myStartedDisconnectSoon.setToNow();
         disconnectInternal();
+        myDisconnectSoonStarted = true;
       }
       else
       {

@@ -122,6 +122,12 @@ int KxNetPacketSenderTcp::getQueuedCount()
   return count;
 }
 
+bool KxNetPacketSenderTcp::isSocketFull()
+{
+  std::lock_guard<KxMutex> guard(myDataMutex);
+  return myIsSocketFull;
+}
+
 bool KxNetPacketSenderTcp::backupTimedOut()
 {
   if (myBackupTimeout < -1e-7)
@@ -192,6 +198,7 @@ bool KxNetPacketSenderTcp::sendData()
         myDataMutex.unlock();
         return false;
       }
+      myIsSocketFull = true;
       if (myDebugLogging && myPacket->getCommand() <= 255)
         KxLog::log(KxLog::Normal, "%s%sContinue sending tcp command %d, no data could be sent",
                    prefix, myPacket->getLogLabel(), myPacket->getCommand());
@@ -205,6 +212,7 @@ bool KxNetPacketSenderTcp::sendData()
         myDataMutex.unlock();
         return false;
       }
+      myIsSocketFull = true;
       KxLog::log(static_cast<KxLog::LogLevel>(myVerboseLogLevel),
                  "%s Couldn't send packet with command %d and length %d: No data "
                  "could be sent through socket (%d bytes sent until now).",
@@ -213,6 +221,7 @@ bool KxNetPacketSenderTcp::sendData()
       return true;
     }
     myLastGoodWrite.setToNow();
+    myIsSocketFull = false;
     myAlreadySent += ret;
     if (myAlreadySent < myLength)
     {
