@@ -65,7 +65,7 @@ public:
     /// most until CLOSE_FLUSH_MAX_MSEC: closed with data unread, the socket
     /// is reset and what the peer has not acknowledged is lost.
     CLOSE_MIN_MSEC = 100,
-    CLOSE_FLUSH_MAX_MSEC = 1000
+    CLOSE_FLUSH_MAX_MSEC = 750
   };
 
   KxClientBase();
