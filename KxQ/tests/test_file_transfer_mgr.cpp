@@ -352,6 +352,8 @@ TEST(FileTransferShutdown, APlainUploadUnderWayWhenTheApplicationQuitsIsAbortedB
       10000));
   link.server.setReadsHeld(false);
   ASSERT_TRUE(waitFor([&] { return completeSpy.count() == 1; }, 10000));
+  // The robot reads what its socket took before it sees the connection end.
+  ASSERT_TRUE(link.server.waitFor([&] { return !link.server.isOpen(connection); }));
   ASSERT_EQ(1u, files.puts().size());
   EXPECT_TRUE(files.puts()[0].aborted) << "the upload was cut without a word";
   EXPECT_FALSE(files.puts()[0].ended);

@@ -339,6 +339,7 @@ void cancelInTheSaveBoxAfterTheEnd(uint16_t reply, Cancel how)
   EXPECT_TRUE(put.ended);
   EXPECT_FALSE(put.aborted) << "an abort after the end";
   EXPECT_TRUE(trap.isClean()) << trap.warnings().toStdString();
+  journeyapp::closeAll();
 }
 } // namespace journeyuploadcancel
 
@@ -423,8 +424,9 @@ TEST(JourneyUploadCancelTransfer, CancelInTheTransferWindowTakesBackWhatIsQueued
 }
 
 /// A file sent from the transfer window whose end the robot has when
-/// Cancel is clicked: the upload goes on to the robot's reply, and the
-/// window says what the robot did: stored, listed on the robot.
+/// Cancel (or Cancel All) is clicked: the upload goes on to the robot's
+/// reply, its box stays up, and the window says what the robot did: stored,
+/// listed on the robot.
 TEST(JourneyUploadCancelTransferAfterEnd, CancelInTheTransferWindowAfterTheEndShowsTheStoredFile)
 {
   journeyapp::WarningTrap trap;
@@ -437,24 +439,42 @@ TEST(JourneyUploadCancelTransferAfterEnd, CancelInTheTransferWindowAfterTheEndSh
   const int robotId = journey::connectAs(robot.text(), QString(), QString());
   ASSERT_NE(0, robotId);
   fwtest::TempDir mine("fwe_journey_upload_cancel_local");
-  const std::string data = fwtest::randomBytes(3 * 30000 + 11, 9);
-  mine.write("c.bin", data);
-  FWEFileTransferDialog *dialog = openTransferWindow(robotId, mine.dir(), 1);
+  const struct
+  {
+    const char *name;
+    const char *button;
+  } cases[] = {{"c.bin", "Cancel"}, {"d.bin", "Cancel All"}};
+  for (const auto &c : cases)
+    mine.write(c.name, fwtest::randomBytes(3 * 30000 + 11, 9));
+  FWEFileTransferDialog *dialog = openTransferWindow(robotId, mine.dir(), 2);
   ASSERT_NE(nullptr, dialog);
-  uploadAll(dialog);
-  ASSERT_TRUE(kxqtest::waitFor([&] { return robot.files.heldPutResults() == 1; }));
-  FWEFileTransferProgressDialog *progress = uploadingBox(dialog, "c.bin");
-  ASSERT_NE(nullptr, progress);
-  progress->cancelButton()->click();
-  EXPECT_EQ(KxQFileTransferJob::STARTED, jobState(robotId, "c.bin"));
-  EXPECT_TRUE(progress->isVisible()) << "the box took the cancel's word";
-  ASSERT_TRUE(robot.files.releasePutResult());
-  ASSERT_TRUE(kxqtest::waitFor(
-      [&] { return jobState(robotId, "c.bin") > KxQFileTransferJob::STARTED; }, 30000));
-  EXPECT_EQ(KxQFileTransferJob::SUCCEEDED, jobState(robotId, "c.bin"));
-  EXPECT_EQ(data, fwtest::readAll(robot.dir.file("c.bin")));
-  EXPECT_TRUE(kxqtest::waitFor([&] { return isListedOnRobot(dialog, "c.bin"); }))
-      << "the window does not list the file the robot stored";
+  QTableWidget *local = dialog->dirBox(FWEFileTransferDialog::LOCAL_BOX)->fileTable();
+  for (const auto &c : cases)
+  {
+    SCOPED_TRACE(c.button);
+    const QString name = QString::fromLatin1(c.name);
+    local->clearSelection();
+    for (int row = 0; row < local->rowCount(); ++row)
+      if (QTableWidgetItem *item = local->item(row, 0); item != nullptr && item->text() == name)
+        local->selectRow(row);
+    ASSERT_EQ(1, local->selectionModel()->selectedRows().size());
+    dialog->transferButton(FWEFileTransferDialog::UPLOAD_BUTTON)->click();
+    ASSERT_TRUE(kxqtest::waitFor([&] { return robot.files.heldPutResults() == 1; }));
+    FWEFileTransferProgressDialog *progress = uploadingBox(dialog, name);
+    ASSERT_NE(nullptr, progress);
+    // Closed at once when it closes: that it stays up is seen at once.
+    progress->setCloseTimeout(0);
+    ASSERT_TRUE(clickButton(progress, QString::fromLatin1(c.button)));
+    EXPECT_EQ(KxQFileTransferJob::STARTED, jobState(robotId, name));
+    EXPECT_TRUE(progress->isVisible()) << "the box took the cancel's word";
+    ASSERT_TRUE(robot.files.releasePutResult());
+    ASSERT_TRUE(kxqtest::waitFor(
+        [&] { return jobState(robotId, name) > KxQFileTransferJob::STARTED; }, 30000));
+    EXPECT_EQ(KxQFileTransferJob::SUCCEEDED, jobState(robotId, name));
+    EXPECT_EQ(fwtest::readAll(mine.file(c.name)), fwtest::readAll(robot.dir.file(c.name)));
+    EXPECT_TRUE(kxqtest::waitFor([&] { return isListedOnRobot(dialog, name); }))
+        << "the window does not list the file the robot stored";
+  }
   EXPECT_TRUE(trap.isClean()) << trap.warnings().toStdString();
 }
 
@@ -507,6 +527,8 @@ TEST(JourneyUploadCancelSignal, SigtermDuringAPlainUploadSendsTheAbortAndTheEndB
   EXPECT_TRUE(isReleased);
   EXPECT_EQ(0, exitCode) << "99: the quit was lost";
   EXPECT_FALSE(main->isVisible());
+  // The robot reads what its socket took before it sees the connection end.
+  ASSERT_TRUE(robot.server.waitFor([&] { return !robot.server.isOpen(connection); }));
   fwtest::RobotFileService::PutRecord put;
   ASSERT_TRUE(robot.findPut("big.bin", &put));
   EXPECT_TRUE(put.aborted) << "the upload was cut without a word to the robot";

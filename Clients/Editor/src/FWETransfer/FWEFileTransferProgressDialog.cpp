@@ -331,8 +331,12 @@ void FWEFileTransferProgressDialog::handleCancelAll()
   myMessageLabel->setText(tr("Cancelling all pending requests..."));
   if (myPendingLabel != nullptr)
     myPendingLabel->clear();
-  setCurrentRequest(nullptr);
+  KxQFileTransferJob *request = myCurrentRequest;
   myTransferMgrPtr->cancelAll();
+  // As for Cancel: an upload past stopping is followed to its end.
+  if (request != nullptr && request->state() == KxQFileTransferJob::STARTED)
+    return;
+  setCurrentRequest(nullptr);
   startClose();
 }
 
