@@ -77,6 +77,10 @@ struct PlainUploadRobot
                  "pathPlannerStatus", "reloadConfig"});
     server.start();
   }
+  /// The server's thread ends before the services it calls go.
+  ~PlainUploadRobot() { server.stop(); }
+  PlainUploadRobot(const PlainUploadRobot &) = delete;
+  PlainUploadRobot &operator=(const PlainUploadRobot &) = delete;
   QString text() const { return QStringLiteral("127.0.0.1:%1").arg(server.port()); }
   static std::vector<std::string> plainOnly()
   {
@@ -453,11 +457,17 @@ TEST(JourneyUploadCancelTransferAfterEnd, CancelInTheTransferWindowAfterTheEndSh
   {
     SCOPED_TRACE(c.button);
     const QString name = QString::fromLatin1(c.name);
-    local->clearSelection();
-    for (int row = 0; row < local->rowCount(); ++row)
-      if (QTableWidgetItem *item = local->item(row, 0); item != nullptr && item->text() == name)
-        local->selectRow(row);
-    ASSERT_EQ(1, local->selectionModel()->selectedRows().size());
+    // The listing may still be filled in: its row is looked for until it
+    // is there.
+    ASSERT_TRUE(kxqtest::waitFor(
+        [&]
+        {
+          local->clearSelection();
+          for (int row = 0; row < local->rowCount(); ++row)
+            if (QTableWidgetItem *item = local->item(row, 0); item && item->text() == name)
+              local->selectRow(row);
+          return local->selectionModel()->selectedRows().size() == 1;
+        }));
     dialog->transferButton(FWEFileTransferDialog::UPLOAD_BUTTON)->click();
     ASSERT_TRUE(kxqtest::waitFor([&] { return robot.files.heldPutResults() == 1; }));
     FWEFileTransferProgressDialog *progress = uploadingBox(dialog, name);
