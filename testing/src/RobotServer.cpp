@@ -117,24 +117,8 @@ void RobotServer::setReadsHeld(bool held)
   {
     std::lock_guard<std::recursive_mutex> lock(myMutex);
     myReadsHeld = held;
-    myReadAllowance = 0;
   }
   wake();
-}
-
-void RobotServer::allowReads(size_t bytes)
-{
-  {
-    std::lock_guard<std::recursive_mutex> lock(myMutex);
-    myReadAllowance += bytes;
-  }
-  wake();
-}
-
-size_t RobotServer::readAllowance()
-{
-  std::lock_guard<std::recursive_mutex> lock(myMutex);
-  return myReadAllowance;
 }
 
 void RobotServer::wake()
@@ -221,7 +205,7 @@ void RobotServer::run()
         Connection &conn = *entry.second;
         // Held, a connection is not even watched: its hang-up would wake
         // the loop for ever.
-        if (conn.closed || (myReadsHeld && myReadAllowance == 0))
+        if (conn.closed || myReadsHeld)
           continue;
         fds.push_back({conn.fd, POLLIN, 0});
         ids.push_back(conn.id);
@@ -301,12 +285,9 @@ void RobotServer::acceptOne()
 void RobotServer::readConnection(Connection &conn)
 {
   uint8_t buf[65536];
-  size_t wanted = sizeof(buf);
   if (myReadsHeld)
-    wanted = std::min(wanted, myReadAllowance);
-  if (wanted == 0)
     return;
-  ssize_t n = ::recv(conn.fd, buf, wanted, MSG_DONTWAIT);
+  ssize_t n = ::recv(conn.fd, buf, sizeof(buf), MSG_DONTWAIT);
   if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR))
   {
     closeConnection(conn);
@@ -315,8 +296,6 @@ void RobotServer::readConnection(Connection &conn)
   }
   if (n < 0)
     return;
-  if (myReadsHeld)
-    myReadAllowance -= static_cast<size_t>(n);
   conn.stream.feed(buf, static_cast<size_t>(n));
   Frame frame;
   while (!conn.closed && conn.stream.next(frame))

@@ -67,8 +67,8 @@ protected:
   bool waitToSend(bool interleaved, KxTime &lastSent);
   void sendControl(const std::string &requestName, uint16_t code, const std::string &path);
   /// Takes the put's unsent packets back and sends its abort; data lock
-  /// held. How many packets were taken back.
-  int abortLocked();
+  /// held.
+  void abortLocked();
   void checkTimeout();
   /// Takes the one transfer slot and opens the local file; null (logged)
   /// when the put cannot start.

@@ -91,11 +91,10 @@ void KxClientFileFromClient::sendControl(const std::string &requestName, uint16_
   myClient->requestOnce(requestName.c_str(), &packet);
 }
 
-int KxClientFileFromClient::abortLocked()
+void KxClientFileFromClient::abortLocked()
 {
-  const int dropped = myClient->dropUnsentTcp(this);
+  myClient->dropUnsentTcp(this);
   sendControl(myCommandName, 3, myFileWithPath);
-  return dropped;
 }
 
 bool KxClientFileFromClient::cancelPut(bool isForgetting)
@@ -119,7 +118,7 @@ bool KxClientFileFromClient::cancelPut(bool isForgetting)
   myIsWaitingForFile = false;
   KxLog::log(KxLog::Normal, "KxClientFileFromClient: Cancelling put of %s (%d packets unsent)",
              myFileWithPath.c_str(), dropped);
-  abortLocked();
+  sendControl(myCommandName, 3, myFileWithPath);
   return true;
 }
 

@@ -107,10 +107,6 @@ public:
   /// handled), so that what a client sends waits in its socket and then in
   /// its own queue; off lets everything be read again.
   void setReadsHeld(bool held);
-  /// While reads are held, lets this many more bytes be read.
-  void allowReads(size_t bytes);
-  /// Bytes allowed and not yet read while reads are held.
-  size_t readAllowance();
 
   // Actions
   bool sendFrame(int connection, uint16_t command, const Bytes &body);
@@ -217,7 +213,6 @@ private:
   bool myPushOverUdp = false;
   bool myKeepOpenAfterEnd = false;
   bool myReadsHeld = false;
-  size_t myReadAllowance = 0;
   std::vector<DataEntry> myEntries;
   std::map<std::string, Handler> myHandlers;
   uint16_t myNextCommand = 300;
