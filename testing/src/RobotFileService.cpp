@@ -141,6 +141,33 @@ void RobotFileService::setPutResult(uint16_t code)
   myPutResult = code;
 }
 
+void RobotFileService::setHoldReadsAtPut(bool hold)
+{
+  std::lock_guard<std::mutex> l(myMutex);
+  myHoldReadsAtPut = hold;
+}
+void RobotFileService::setHoldPutResults(bool hold)
+{
+  std::lock_guard<std::mutex> l(myMutex);
+  myHoldPutResults = hold;
+}
+bool RobotFileService::releasePutResult()
+{
+  Pending result;
+  {
+    std::lock_guard<std::mutex> l(myMutex);
+    if (myHeldResults.empty())
+      return false;
+    result = myHeldResults.front();
+    myHeldResults.erase(myHeldResults.begin());
+  }
+  return myServer.sendFrame(result.connection, result.command, result.body);
+}
+int RobotFileService::heldPutResults()
+{
+  std::lock_guard<std::mutex> l(myMutex);
+  return static_cast<int>(myHeldResults.size());
+}
 void RobotFileService::setDefaultDir(const std::string &dir)
 {
   std::lock_guard<std::mutex> l(myMutex);
@@ -410,12 +437,21 @@ bool RobotFileService::putFile(const RobotServer::Request &r, Bytes &reply, bool
   uint16_t code = in.u16();
   std::string path = in.str();
   PutRecord *rec = nullptr;
+  PutRecord *last = nullptr;
   for (auto it = myPuts.rbegin(); it != myPuts.rend(); ++it)
-    if (it->path == path && !it->ended && !it->aborted)
+  {
+    if (it->path != path)
+      continue;
+    if (last == nullptr)
+      last = &*it;
+    if (!it->ended && !it->aborted)
     {
       rec = &*it;
       break;
     }
+  }
+  if (rec == nullptr && last != nullptr && last->aborted && (code == 1 || code == 2))
+    last->afterAbort++;
   auto ack = [&]()
   {
     Bytes body = BodyWriter().u16(10).str(path);
@@ -439,6 +475,8 @@ bool RobotFileService::putFile(const RobotServer::Request &r, Bytes &reply, bool
     myPutData[path].clear();
     if (interleaved)
       ack();
+    if (myHoldReadsAtPut)
+      myServer.setReadsHeld(true);
     return false;
   }
   case 1:
@@ -481,7 +519,10 @@ bool RobotFileService::putFile(const RobotServer::Request &r, Bytes &reply, bool
     }
     myPutData.erase(path);
     reply = BodyWriter().u16(result).str(path);
-    return true;
+    if (!myHoldPutResults)
+      return true;
+    myHeldResults.push_back({r.connection, r.command, reply});
+    return false;
   }
   case 3:
     if (rec != nullptr)

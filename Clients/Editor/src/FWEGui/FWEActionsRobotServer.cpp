@@ -923,9 +923,17 @@ bool FWEActionsRobotServer::saveAsRemoteFile(int robotId, const QString &robotNa
       return true;
     // The box gone with the upload still under way: it is cancelled, the
     // robot told, rather than left to be cut by the end of the connection.
+    // One whose end had gone to the robot goes on: the robot's reply says
+    // whether it has the file, and the box comes back to say so.
     if (KxQFileTransferJob *job = transferMgrPtr->findRequest(transferId);
         job != nullptr && job->state() == KxQFileTransferJob::STARTED)
+    {
       transferMgrPtr->cancelCurrent();
+      if (job->state() == KxQFileTransferJob::STARTED && !progressDialogPtr.isNull())
+        progressDialogPtr->show();
+      while (!transferMgrPtr.isNull() && job->state() == KxQFileTransferJob::STARTED)
+        waitTurn();
+    }
     if (!progressDialogPtr.isNull())
       KxQModalGuard::keepThroughQuit(progressDialogPtr.data(), false);
     KxQFileTransferJob *job = transferMgrPtr->findRequest(transferId);
