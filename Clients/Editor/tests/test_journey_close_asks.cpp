@@ -17,6 +17,7 @@
 #include "FWEMap/FWEEditMapWindow.h"
 #include "FWEMap/FWEMapInserter.h"
 #include "FWEWidgets/FWERobotLoginDialog.h"
+#include "KxQClient/KxQClientRobotUserPrefs.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGoalData.h"
 #include "KxQGui/KxQOptionalMessageBox.h"
@@ -42,6 +43,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMessageBox>
+#include <QScopeGuard>
 #include <QTabBar>
 #include <QTest>
 
@@ -648,6 +650,12 @@ TEST(JourneyCloseAsksLoginEsc, EscInAFleetLoginsWaitGivesTheConnectUp)
   journey::showMainWindow();
   HeldFleet fleet;
   ASSERT_TRUE(fleet.isStarted);
+  // The silent robot holds the login until the Esc: its connect does not
+  // time out first, however slowly the fleet's other logins go.
+  KxQClientRobotUserPrefs *prefs = KxQClientRobotUserPrefs::getIt();
+  const int connectTimeout = prefs->getConnectTimeout();
+  prefs->setConnectTimeout(600);
+  const auto restoreTimeout = qScopeGuard([&] { prefs->setConnectTimeout(connectTimeout); });
   KxQOptionalMessageBox::setShowMessage(QStringLiteral("/connectWindowMsg"), false);
   journey::chooseWindows(true, false, false);
   FWEToolBarRobotServer *bar = journey::connectBar();
