@@ -366,17 +366,12 @@ inline void saveShot(QWidget *widget, const QString &name)
   widget->grab().save(QDir(dir).filePath(name + QStringLiteral(".png")));
 }
 
-/// The project's icon folder (resources/icons/), looked for upwards from the
-/// test program's folder, so pictures show the real icons; empty if absent.
+/// The project's icon folder (resources/icons/) in the checkout the tests
+/// were built from, so pictures show the real icons; empty if absent.
 inline QString projectIconFolder()
 {
-  QDir dir(QCoreApplication::applicationDirPath());
-  do
-  {
-    if (dir.exists(QStringLiteral("resources/icons/robot")))
-      return dir.filePath(QStringLiteral("resources/icons/"));
-  } while (dir.cdUp());
-  return QString();
+  const QDir dir(QStringLiteral(FW_PROJECT_SOURCE_DIR "/resources/icons"));
+  return dir.exists(QStringLiteral("robot")) ? dir.path() + QLatin1Char('/') : QString();
 }
 
 } // namespace kxqtest
