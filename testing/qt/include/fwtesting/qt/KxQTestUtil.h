@@ -59,6 +59,27 @@ bool waitFor(Cond cond, int timeoutMs = 20000)
   return true;
 }
 
+/// Like waitFor, but looks at cond after every turn of the event loop: for
+/// a state that lasts a number of turns the test sets (a load of one object
+/// a turn), which one of waitFor's runs of events may pass whole.
+template <class Cond>
+bool waitTurnByTurn(Cond cond, int timeoutMs = 20000)
+{
+  QElapsedTimer timer;
+  timer.start();
+  // Ends a turn's wait for events when nothing else comes.
+  QTimer tick;
+  tick.start(5);
+  while (!cond())
+  {
+    if (timer.elapsed() > timeoutMs)
+      return false;
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  return true;
+}
+
 /// Delivers every posted event, deferred deletions included, and waits for
 /// the settings saves on their way to the disk.
 inline void flushEvents()
