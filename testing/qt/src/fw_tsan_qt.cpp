@@ -25,6 +25,8 @@
 //   std::function) goes in a runnable made here, released once made and
 //   acquired as the pool thread runs it; the pool is released when it has
 //   run, and waitForDone acquires the pool once it reports every job done;
+//   what Qt's pool code touches around the jobs is ignored (see
+//   ProjectPoolCall);
 // - QSettings objects of one file share Qt's cached copy of the file, which
 //   Qt reads and writes under locks of its own: the tool ignores what a
 //   thread reads and writes during the project's calls into QSettings;
