@@ -37,6 +37,7 @@
 #include "KxQCore/KxQEnv.h"
 #include "KxQGui/KxQAction.h"
 #include "KxQGui/KxQActionsRobot.h"
+#include "KxQGui/KxQRobotKeyDriveController.h"
 #include "KxQGui/KxQToolBarRobotDrive.h"
 #include "KxQGui/KxQCheckToolButton.h"
 #include "KxQGui/KxQLabel.h"
@@ -48,6 +49,8 @@
 #include "KxQMap/KxQMap.h"
 #include "KxQMap/KxQMapRobot.h"
 #include "KxQRobot/KxQConfigData.h"
+#include "KxQRobot/KxQRobotCommander.h"
+#include "KxQRobot/KxQRobotCommands.h"
 #include "KxQCore/KxQGoalData.h"
 #include "KxQRobot/KxQRobotData.h"
 #include "KxQRobot/KxQRobotToolkit.h"
@@ -854,22 +857,50 @@ bool isStopBody(const std::string &hex)
 }
 
 /// The stops among the drive requests the robot received after the first
-/// "before" ones, once the last of them is a stop (-1 when none comes);
-/// their count in *count.
-int stopsOnceStopped(journey::Fixture &fixture, size_t before, size_t *count)
+/// "before" ones, once the last of them is a stop, up to a "go" sent after
+/// the palette's releases have taken effect: a stop that follows another at
+/// once counts too (-1 when no stop or no "go" comes); the drive requests'
+/// count in *count.
+int stopsUntilMarker(journey::Fixture &fixture, KxQToolBarRobotDrive *palette, int robotId,
+                     size_t before, size_t *count)
 {
+  // The window system may still hold the last release.
+  if (!waitFor(
+          [&]
+          {
+            const std::vector<std::string> drives = fixture.commandBodies("ratioDrive");
+            return drives.size() > before && isStopBody(drives.back());
+          }))
+    return -1;
+  KxQRobotKeyDriveController *keys = palette->keyDriveController();
+  if (keys != nullptr && !waitFor([&] { return !keys->isReleasePending(); }))
+    return -1;
+  KxQRobotCommander *commander = KxQRobotCommander::getIt(robotId);
+  if (commander == nullptr || !commander->sendCommand(KxQRobotCommands::GO))
+    return -1;
+  // The commands in order, as "name body".
   std::vector<std::string> all;
   if (!waitFor(
           [&]
           {
-            all = fixture.commandBodies("ratioDrive");
-            return all.size() > before && isStopBody(all.back());
+            all.clear();
+            for (const std::string &line : fixture.ask("COMMANDS"))
+              if (line.compare(0, 8, "COMMAND ") == 0)
+                all.push_back(line.substr(8));
+            return !all.empty() && all.back().substr(0, all.back().find(' ')) == "go";
           }))
     return -1;
-  *count = all.size() - before;
+  const std::string drive = "ratioDrive ";
+  size_t drives = 0;
+  *count = 0;
   int stops = 0;
-  for (size_t i = before; i < all.size(); ++i)
-    stops += isStopBody(all[i]) ? 1 : 0;
+  for (const std::string &command : all)
+  {
+    if (command.compare(0, drive.size(), drive) != 0 || drives++ < before)
+      continue;
+    ++*count;
+    stops += isStopBody(command.substr(drive.size())) ? 1 : 0;
+  }
   return stops;
 }
 
@@ -889,6 +920,10 @@ Driving openDrivePalette(journey::Fixture &fixture, const std::string &root)
   Driving driving;
   if (fixture.start({"robot", root, "operator", "secret", "commands"}) == 0)
     return driving;
+  // The robot's reports vary with every update, a pending shutdown among
+  // them, whose box takes the keys from the palette when it comes up: the
+  // drive then stops, and the keys go to the box. None is pending here.
+  fixture.ask("SHUTDOWN 0");
   driving.server = fixture.server();
   journey::chooseWindows(false, false, true);
   driving.robotId =
@@ -946,8 +981,16 @@ TEST(JourneyRobot, AHeldDriveKeyDrivesOnThroughTheKeyRepeatAndStopsOnce)
   }
   QTest::keyRelease(keys, Qt::Key_Up);
   size_t count = 0;
-  EXPECT_EQ(1, stopsOnceStopped(fixture, before, &count)) << count << " drive requests";
+  EXPECT_EQ(1, stopsUntilMarker(fixture, palette, driving.robotId, before, &count))
+      << count << " drive requests";
   EXPECT_GE(count, 10u);
+  // The keys were the palette's all along, as the window system sends them:
+  // a window that took the focus meanwhile would have stopped the drive,
+  // and the palette would not have had the keys that drove on.
+  const QWidget *focus = QApplication::focusWidget() != nullptr ? QApplication::focusWidget()
+                                                                : QApplication::activeWindow();
+  EXPECT_TRUE(keys->hasFocus()) << "the focus went to "
+                                << (focus != nullptr ? focus->metaObject()->className() : "none");
   driving.drive->setChecked(false);
 
   ASSERT_TRUE(journey::disconnectRobot(driving.server, driving.robotId));
@@ -1056,7 +1099,7 @@ TEST(JourneyKeyRepeat, AKeyHeldOnTheXServerDrivesOnAndStopsOnce)
   close(output);
   ASSERT_TRUE(isRepeated) << seen.releases << " releases";
   size_t count = 0;
-  const int stops = stopsOnceStopped(fixture, before, &count);
+  const int stops = stopsUntilMarker(fixture, palette, driving.robotId, before, &count);
   std::printf("held on the X server: %d releases (%d events marked as repeats), %zu drive "
               "requests, %d stops\n",
               seen.releases, seen.markedRepeats, count, stops);
