@@ -61,6 +61,7 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -73,6 +74,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 
 #include <poll.h>
@@ -1026,21 +1028,34 @@ std::string childLine(int fd, std::string *buffer, int timeoutMs)
   }
 }
 
-/// Counts the key events of one key a widget receives, repeats apart.
+/// Counts the key events of one key a widget receives, repeats apart, and
+/// measures the hold: from its first press to its last release.
 class KeyEvents : public QObject
 {
 public:
   KeyEvents(QWidget *widget, int key) : myKey(key) { widget->installEventFilter(this); }
   int releases = 0;
   int markedRepeats = 0;
+  qint64 pressedAt = -1;
+  qint64 releasedAt = -1;
+
+  qint64 heldMs() const { return releasedAt - pressedAt; }
 
   bool eventFilter(QObject *, QEvent *event) override
   {
     if (event->type() == QEvent::KeyRelease || event->type() == QEvent::KeyPress)
     {
       auto *key = static_cast<QKeyEvent *>(event);
+      if (key->key() == myKey && event->type() == QEvent::KeyPress && pressedAt < 0)
+      {
+        myClock.start();
+        pressedAt = 0;
+      }
       if (key->key() == myKey && event->type() == QEvent::KeyRelease)
+      {
         ++releases;
+        releasedAt = myClock.elapsed();
+      }
       if (key->key() == myKey && key->isAutoRepeat())
         ++markedRepeats;
     }
@@ -1049,12 +1064,78 @@ public:
 
 private:
   int myKey;
+  QElapsedTimer myClock;
 };
+
+/// What one hold of Up on the X server sent.
+struct Hold
+{
+  std::string pressed;
+  int releases = 0;
+  int markedRepeats = 0;
+  qint64 heldMs = 0;
+  qint64 drives = 0;
+  int stops = 0;
+};
+
+/// Up held on the X server for about 3 s (the repeat on or off), on keys
+/// with the keyboard focus; what the robot received for it.
+Hold holdUp(journey::Fixture &fixture, KxQToolBarRobotDrive *palette, int robotId, QWidget *keys,
+            bool isRepeating)
+{
+  Hold hold;
+  KeyEvents seen(keys, Qt::Key_Up);
+  const size_t before = fixture.commandBodies("ratioDrive").size();
+  pid_t pid = -1;
+  int input = -1;
+  int output = -1;
+  // Debian's own interpreter, which has the X library module.
+  const std::string script = std::string(FW_EDITOR_SOURCE_DIR) + "/tests/hold_key_xtest.py";
+  std::vector<std::string> arguments = {script, "Up"};
+  if (!isRepeating)
+    arguments.push_back("off");
+  if (!fwtest::spawnPiped("/usr/bin/python3", arguments, &pid, &input, &output))
+    return hold;
+  std::string buffer;
+  hold.pressed = childLine(output, &buffer, 30000);
+  // The hand's hold: its length is measured, not raced.
+  waitFor([&] { return seen.pressedAt >= 0; }, 30000);
+  QElapsedTimer holding;
+  holding.start();
+  waitFor([&] { return holding.elapsed() >= 3000; }, 30000);
+  const std::string newline = "\n";
+  EXPECT_EQ(ssize_t(1), write(input, newline.data(), 1));
+  EXPECT_EQ("RELEASED", childLine(output, &buffer, 30000));
+  close(input);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  close(output);
+  size_t count = 0;
+  hold.stops = stopsUntilMarker(fixture, palette, robotId, before, &count);
+  hold.drives = qint64(count) - qMax(0, hold.stops);
+  hold.releases = seen.releases;
+  hold.markedRepeats = seen.markedRepeats;
+  hold.heldMs = seen.heldMs();
+  std::printf("held on the X server with the repeat %s: %d releases (%d events marked as "
+              "repeats) in %lld ms, %lld drive requests, %d stops\n",
+              isRepeating ? "on" : "off", hold.releases, hold.markedRepeats,
+              static_cast<long long>(hold.heldMs), static_cast<long long>(hold.drives), hold.stops);
+  return hold;
+}
+
+/// The drive requests a hold of heldMs sends at the key drive's pace: one
+/// at the press, then one a tick until the release takes effect.
+qint64 pacedDrives(qint64 heldMs)
+{
+  return 1 + (heldMs + KxQRobotKeyDriveHandler::RELEASE_WINDOW) /
+                 KxQRobotKeyDriveController::AUTO_REPEAT_INTERVAL;
+}
 } // namespace journey_robot
 
 // Up held on a real X server (ctest: FloorwrightXvfbView) with the server's
-// own key repeat: the robot is driven on all along and receives one stop,
-// after the key is let go.
+// own key repeat: the robot is driven on all along at the key drive's pace,
+// as with the repeat off (within one request a second of the hold the test
+// measures), and receives one stop, after the key is let go.
 TEST(JourneyKeyRepeat, AKeyHeldOnTheXServerDrivesOnAndStopsOnce)
 {
   if (QGuiApplication::platformName() != QLatin1String("xcb"))
@@ -1068,42 +1149,34 @@ TEST(JourneyKeyRepeat, AKeyHeldOnTheXServerDrivesOnAndStopsOnce)
   KxQToolBarRobotDrive *palette = driving.palette;
   ASSERT_TRUE(QTest::qWaitForWindowExposed(palette));
   QWidget *keys = palette->keyFocusWidget() != nullptr ? palette->keyFocusWidget() : palette;
-  // The X server sends the keys to the palette's window.
-  ASSERT_TRUE(waitFor(
-      [&]
-      {
-        palette->activateWindow();
-        keys->setFocus(Qt::OtherFocusReason);
-        return QApplication::focusWidget() == keys;
-      }));
-  KeyEvents seen(keys, Qt::Key_Up);
-  const size_t before = fixture.commandBodies("ratioDrive").size();
-
-  pid_t pid = -1;
-  int input = -1;
-  int output = -1;
-  // Debian's own interpreter, which has the X library module.
-  const std::string script = std::string(FW_EDITOR_SOURCE_DIR) + "/tests/hold_key_xtest.py";
-  ASSERT_TRUE(fwtest::spawnPiped("/usr/bin/python3", {script, "Up"}, &pid, &input, &output));
-  std::string buffer;
-  const std::string pressed = childLine(output, &buffer, 30000);
-  EXPECT_EQ("PRESSED 1", pressed) << "the X server's key repeat";
-  // The server repeats the held key: a release and a press each time.
-  const bool isRepeated = waitFor([&] { return seen.releases >= 30; }, 30000);
-  const std::string newline = "\n";
-  EXPECT_EQ(ssize_t(1), write(input, newline.data(), 1));
-  EXPECT_EQ("RELEASED", childLine(output, &buffer, 30000));
-  close(input);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  close(output);
-  ASSERT_TRUE(isRepeated) << seen.releases << " releases";
-  size_t count = 0;
-  const int stops = stopsUntilMarker(fixture, palette, driving.robotId, before, &count);
-  std::printf("held on the X server: %d releases (%d events marked as repeats), %zu drive "
-              "requests, %d stops\n",
-              seen.releases, seen.markedRepeats, count, stops);
-  EXPECT_EQ(1, stops);
+  std::vector<Hold> holds;
+  for (bool isRepeating : {true, false})
+  {
+    SCOPED_TRACE(isRepeating);
+    // The X server sends the keys to the palette's window.
+    ASSERT_TRUE(waitFor(
+        [&]
+        {
+          palette->activateWindow();
+          keys->setFocus(Qt::OtherFocusReason);
+          return QApplication::focusWidget() == keys;
+        }));
+    const Hold hold = holdUp(fixture, palette, driving.robotId, keys, isRepeating);
+    EXPECT_EQ(isRepeating ? "PRESSED 1" : "PRESSED 0", hold.pressed) << "the X server's key repeat";
+    // The server repeats the held key: a release and a press each time.
+    if (isRepeating)
+      EXPECT_GE(hold.releases, 30);
+    else
+      EXPECT_EQ(1, hold.releases);
+    EXPECT_EQ(1, hold.stops);
+    EXPECT_LE(std::abs(hold.drives - pacedDrives(hold.heldMs)), 1 + hold.heldMs / 1000)
+        << hold.drives << " drive requests in " << hold.heldMs << " ms";
+    holds.push_back(hold);
+  }
+  ASSERT_EQ(2u, holds.size());
+  EXPECT_LE(std::abs(holds[0].drives - holds[1].drives),
+            1 + qMax(holds[0].heldMs, holds[1].heldMs) / 1000)
+      << holds[0].drives << " drive requests with the repeat, " << holds[1].drives << " without";
   driving.drive->setChecked(false);
 
   ASSERT_TRUE(journey::disconnectRobot(driving.server, driving.robotId));
