@@ -128,13 +128,12 @@ TEST(JourneyFirstLooks, OpeningMapWindowsSaysNothingOfDrawing)
   FWEMainWindow *main = showAtFirstSize();
   journeyapp::WarningTrap trap;
   QStringList said;
-  QMetaObject::Connection watch =
-      QObject::connect(main->statusBar(), &QStatusBar::messageChanged,
-                       [&](const QString &text)
-                       {
-                         if (!text.isEmpty())
-                           said << text;
-                       });
+  QMetaObject::Connection watch = QObject::connect(main->statusBar(), &QStatusBar::messageChanged,
+                                                   [&](const QString &text)
+                                                   {
+                                                     if (!text.isEmpty())
+                                                       said << text;
+                                                   });
   fwtest::TempDir root("fwe_journey_first_status");
   const QString path = QString::fromStdString(root.write("plant.map", journey::plantMap()));
   ASSERT_NE(nullptr, journeyapp::openMap(path));
