@@ -1,7 +1,8 @@
 // A user's journey with a robot's files, in the real main window, the
 // robot a program of its own: the transfer dialog from the robot's menu
 // entry, a download, an upload, a delete after its question, and a download
-// the robot's disconnect interrupts.
+// the robot's disconnect interrupts; File > Open on Robot with the map the
+// robot uses offered first.
 #include "journey_robot_support.h"
 
 #include "FWEGui/FWEActionsRobotServer.h"
