@@ -966,7 +966,7 @@ TEST_F(FWEMapWindowTest, ErrorDialogListsAThousandLinesAsPlainText)
     FWEMapErrorDialog dialog(QStringLiteral("<p>message</p>"), data, QStringLiteral("Floorwright"));
     ASSERT_NE(nullptr, dialog.detailsView());
     ASSERT_NE(nullptr, dialog.detailsButton());
-    EXPECT_EQ(QStringLiteral("Details >>>"), dialog.detailsButton()->text());
+    EXPECT_EQ(QStringLiteral("&Details >>>"), dialog.detailsButton()->text());
     const QStringList lines = dialog.detailsView()->toPlainText().split(QLatin1Char('\n'));
     ASSERT_EQ(1 + 1 + 1000 + 1 + 1 + 1, lines.size());
     EXPECT_EQ(QStringLiteral("UNRECOGNIZED LINES:"), lines[0]);
@@ -975,7 +975,7 @@ TEST_F(FWEMapWindowTest, ErrorDialogListsAThousandLinesAsPlainText)
     EXPECT_EQ(QStringLiteral("UNPARSED LINES:"), lines[1003]);
     EXPECT_EQ(QStringLiteral(" "), lines[1004]);
     dialog.showExtension(true);
-    EXPECT_EQ(QStringLiteral("Details <<<"), dialog.detailsButton()->text());
+    EXPECT_EQ(QStringLiteral("&Details <<<"), dialog.detailsButton()->text());
     EXPECT_FALSE(dialog.detailsView()->isHidden());
   }
   {

@@ -553,8 +553,7 @@ TEST_F(StatusBarTest, StateOfChargeNoticeNamesItsShutdownLevel)
   ASSERT_NE(nullptr, link->connect());
   KxQRobotData *data = link->toolkit->getRobotData();
   ASSERT_TRUE(waitFor([&] { return data->isInitialized() && data->stateOfCharge() == 12.0; }));
-  // The robot sends no thresholds of its charge: they are the data's own.
-  data->setStateOfChargeThresholds(20, 5);
+  // The thresholds are those the robot gave with its charge.
   statusMainWindow()->setStatusRobotId(1);
   FWEStatusRobotVoltage *volts = widgets().voltage;
   ASSERT_TRUE(waitFor([&] { return volts->level() == 3; }));

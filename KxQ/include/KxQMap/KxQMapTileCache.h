@@ -117,6 +117,7 @@ public:
   /// The time a pass runs before the jobs of the pictures it asks for are
   /// made after it, a slice a loop turn (ms; 0: all of them).
   static int passRequestMs();
+  /// A test's hook, as setSettleMs: the application keeps the defaults.
   static void setPassRequestMs(int msec);
   /// The time a zoom or pan step's view stays put before the exact
   /// pictures are asked for (ms).
