@@ -991,6 +991,46 @@ TEST_F(KxClientFileFromClientTest, ACancelTakesBackWhatIsUnsentAndNothingOfThePu
   }
 }
 
+// A put that the sockets take whole, to a robot that reads nothing after
+// its opening: every chunk leaves the connection's queue, but the socket
+// cannot send them all. Its end waits in the queue meanwhile, and a cancel
+// takes it back.
+TEST_F(KxClientFileFromClientTest, ThePutsEndWaitsWhileTheSocketHasChunksToSend)
+{
+  serve({"putFile"});
+  start();
+  const int connection = server.loggedInConnections().back();
+  // More than reaches the robot while it reads nothing (its receive
+  // buffer, which grows only as it reads), far less than the sockets take.
+  const size_t size =
+      4 * server.receiveBufferSize(connection) + 4 * KxClientFileFromClient::CHUNK_SIZE;
+  ASSERT_LT(size, server.heldBytesBound(connection) / 2);
+  writeAll(dirs.local / "up.bin", randomBytes(size, 12));
+  service->setHoldReadsAtPut(true);
+  KxClientFileFromClient putter(&client);
+  Codes codes;
+  putter.addUpdateCallback(&codes.functor, 2);
+  // It returns once it has queued all of it.
+  ASSERT_TRUE(putter.putFileToDirectory("", "up.bin", (dirs.local / "up.bin").c_str(),
+                                        KxClientFileFromClient::SPEED_FAST));
+  ASSERT_TRUE(fwtest::waitFor([&] { return client.getTcpQueuedCount() <= 1; }));
+  EXPECT_EQ(1, client.getTcpQueuedCount()) << "the end was written behind unsent chunks";
+  EXPECT_TRUE(putter.cancelPut());
+  server.setReadsHeld(false);
+  ASSERT_TRUE(fwtest::waitFor(
+      [&]
+      {
+        auto puts = service->puts();
+        return !puts.empty() && (puts.back().aborted || puts.back().ended);
+      }));
+  const RobotFileService::PutRecord put = service->puts().back();
+  EXPECT_TRUE(put.aborted);
+  EXPECT_FALSE(put.ended) << "the robot stored a cancelled file";
+  EXPECT_EQ(0, put.afterAbort);
+  EXPECT_FALSE(fs::exists(dirs.robot / "up.bin"));
+  EXPECT_TRUE(codes.get().empty());
+}
+
 TEST_F(KxClientFileFromClientTest, ACancelAfterThePutsEndLeavesTheRobotsReplyToDecide)
 {
   serve({"putFile"});
