@@ -906,34 +906,39 @@ TEST_F(KxClientFileFromClientTest, ACancelTakesBackWhatIsUnsentAndNothingOfThePu
   server.addData("filler");
   start();
   const int connection = server.loggedInConnections().back();
-  // More than the sockets hold when the robot reads nothing.
-  const size_t held = server.heldBytesBound(connection);
   const size_t chunk = KxClientFileFromClient::CHUNK_SIZE;
   struct Case
   {
     const char *name;
-    /// The file's size, and bytes of other packets queued before the put.
-    size_t size, filler;
+    /// Whether other packets fill the sockets before the put.
+    bool isFilled;
     /// At least this many of the put's packets are taken back.
     int dropped;
   } cases[] = {
       // The put waits for room in the queue: its end is not queued yet.
-      {"chunks queued", held + 10 * chunk, 0, KxClientFileFromClient::MAX_QUEUED_PACKETS - 1},
+      {"chunks queued", false, KxClientFileFromClient::MAX_QUEUED_PACKETS - 1},
       // The sockets are full before the put: all of it, its end too, is
       // queued and unsent when putFileToDirectory returns.
-      {"end queued", 1000, held, 2},
+      {"end queued", true, 2},
   };
   for (const Case &c : cases)
   {
     SCOPED_TRACE(c.name);
-    const std::string name = std::string(c.filler > 0 ? "end" : "chunks") + ".bin";
-    writeAll(dirs.local / name, randomBytes(c.size, 9));
-    const size_t putsBefore = service->puts().size();
-    service->setHoldReadsAtPut(c.filler == 0);
-    if (c.filler > 0)
-    {
+    if (c.isFilled)
       server.setReadsHeld(true);
-      for (size_t sent = 0; sent < c.filler; sent += chunk)
+    // More than the sockets hold when the robot reads nothing, taken as
+    // the case begins: the receive buffer grew as the robot read the case
+    // before.
+    const size_t held = server.heldBytesBound(connection);
+    const size_t size = c.isFilled ? 1000 : held + 10 * chunk;
+    const size_t filler = c.isFilled ? held : 0;
+    const std::string name = std::string(c.isFilled ? "end" : "chunks") + ".bin";
+    writeAll(dirs.local / name, randomBytes(size, 9));
+    const size_t putsBefore = service->puts().size();
+    service->setHoldReadsAtPut(!c.isFilled);
+    if (c.isFilled)
+    {
+      for (size_t sent = 0; sent < filler; sent += chunk)
       {
         KxNetPacket filler;
         filler.dataToBuf(std::string(chunk, 'f').data(), static_cast<int>(chunk));
@@ -954,7 +959,7 @@ TEST_F(KxClientFileFromClientTest, ACancelTakesBackWhatIsUnsentAndNothingOfThePu
         });
     // Held: either the put waits on a full queue in front of a full socket,
     // or it has queued it all.
-    if (c.filler == 0)
+    if (!c.isFilled)
       ASSERT_TRUE(fwtest::waitFor(
           [&]
           {
@@ -964,7 +969,7 @@ TEST_F(KxClientFileFromClientTest, ACancelTakesBackWhatIsUnsentAndNothingOfThePu
           << "the sockets took the whole file";
     else
       ASSERT_TRUE(fwtest::waitFor([&] { return !isSending; }));
-    EXPECT_TRUE(isSending == (c.filler == 0));
+    EXPECT_TRUE(isSending == (!c.isFilled));
     const int before = client.getTcpQueuedCount();
     EXPECT_TRUE(putter.cancelPut());
     // The abort came in place of what was taken back.
@@ -972,7 +977,7 @@ TEST_F(KxClientFileFromClientTest, ACancelTakesBackWhatIsUnsentAndNothingOfThePu
     EXPECT_FALSE(putter.isWaitingForFile());
     server.setReadsHeld(false);
     sender.join();
-    EXPECT_EQ(c.filler > 0, result.load());
+    EXPECT_EQ(c.isFilled, result.load());
     ASSERT_TRUE(fwtest::waitFor(
         [&]
         {
@@ -986,9 +991,49 @@ TEST_F(KxClientFileFromClientTest, ACancelTakesBackWhatIsUnsentAndNothingOfThePu
     EXPECT_FALSE(fs::exists(dirs.robot / name));
     // Whatever comes after the abort is read, and reported by nobody.
     ASSERT_TRUE(server.waitForReceived(connection, server.commandOf("filler"),
-                                       c.filler / chunk + (c.filler % chunk != 0)));
+                                       filler / chunk + (filler % chunk != 0)));
     EXPECT_TRUE(codes.get().empty());
   }
+}
+
+// A put that the sockets take whole, to a robot that reads nothing after
+// its opening: every chunk leaves the connection's queue, but the socket
+// cannot send them all. Its end waits in the queue meanwhile, and a cancel
+// takes it back.
+TEST_F(KxClientFileFromClientTest, ThePutsEndWaitsWhileTheSocketHasChunksToSend)
+{
+  serve({"putFile"});
+  start();
+  const int connection = server.loggedInConnections().back();
+  // More than reaches the robot while it reads nothing (its receive
+  // buffer, which grows only as it reads), far less than the sockets take.
+  const size_t size =
+      4 * server.receiveBufferSize(connection) + 4 * KxClientFileFromClient::CHUNK_SIZE;
+  ASSERT_LT(size, server.heldBytesBound(connection) / 2);
+  writeAll(dirs.local / "up.bin", randomBytes(size, 12));
+  service->setHoldReadsAtPut(true);
+  KxClientFileFromClient putter(&client);
+  Codes codes;
+  putter.addUpdateCallback(&codes.functor, 2);
+  // It returns once it has queued all of it.
+  ASSERT_TRUE(putter.putFileToDirectory("", "up.bin", (dirs.local / "up.bin").c_str(),
+                                        KxClientFileFromClient::SPEED_FAST));
+  ASSERT_TRUE(fwtest::waitFor([&] { return client.getTcpQueuedCount() <= 1; }));
+  EXPECT_EQ(1, client.getTcpQueuedCount()) << "the end was written behind unsent chunks";
+  EXPECT_TRUE(putter.cancelPut());
+  server.setReadsHeld(false);
+  ASSERT_TRUE(fwtest::waitFor(
+      [&]
+      {
+        auto puts = service->puts();
+        return !puts.empty() && (puts.back().aborted || puts.back().ended);
+      }));
+  const RobotFileService::PutRecord put = service->puts().back();
+  EXPECT_TRUE(put.aborted);
+  EXPECT_FALSE(put.ended) << "the robot stored a cancelled file";
+  EXPECT_EQ(0, put.afterAbort);
+  EXPECT_FALSE(fs::exists(dirs.robot / "up.bin"));
+  EXPECT_TRUE(codes.get().empty());
 }
 
 TEST_F(KxClientFileFromClientTest, ACancelAfterThePutsEndLeavesTheRobotsReplyToDecide)

@@ -313,6 +313,68 @@ TEST(KxNetPacketSenderTcpTest, QueuesWhileTheSocketIsFullAndResumes)
       log.contains("KxNetPacketSenderTcp: getLength for command 301 packet is bad at 32001"));
 }
 
+// A held packet is not started while the socket has bytes of the packets
+// before it to send, though it has room for it; meanwhile the sender does
+// not wait for room (a wait that would end at once, again and again).
+TEST(KxNetPacketSenderTcpTest, AHeldPacketWaitsUntilTheSocketHasSentWhatWentBefore)
+{
+  Listener listener;
+  KxSocket socket;
+  ASSERT_TRUE(socket.connect("127.0.0.1", listener.port(), KxSocket::TCP));
+  ASSERT_TRUE(socket.setNonBlock());
+  // Room for all of it while the peer reads nothing: far more than the
+  // peer's receive buffer takes.
+  const int sendBuffer = 2 << 20;
+  ASSERT_EQ(0,
+            ::setsockopt(socket.getFD(), SOL_SOCKET, SO_SNDBUF, &sendBuffer, sizeof(sendBuffer)));
+  int peer = listener.accept();
+  ASSERT_GE(peer, 0);
+  int receiveBuffer = 0;
+  socklen_t length = sizeof(receiveBuffer);
+  ASSERT_EQ(0, ::getsockopt(peer, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, &length));
+  const int count = 4 * receiveBuffer / 32000 + 4;
+  ASSERT_LT(count * 32000, sendBuffer / 2);
+
+  KxNetPacketSenderTcp sender;
+  sender.setSocket(&socket);
+  std::vector<char> body(32000 - 8, 'b');
+  KxNetPacket packet;
+  packet.setCommand(300);
+  packet.dataToBuf(body.data(), static_cast<int>(body.size()));
+  packet.finalizePacket();
+  for (int i = 0; i < count; i++)
+    sender.sendPacket(&packet);
+  KxNetPacket held;
+  held.setCommand(302);
+  held.finalizePacket();
+  sender.sendPacket(&held, nullptr, nullptr, true);
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (sender.getQueuedCount() > 1 && std::chrono::steady_clock::now() < deadline)
+    ASSERT_TRUE(sender.sendData());
+  ASSERT_EQ(1, sender.getQueuedCount()) << "the socket did not take the packets before";
+  ASSERT_TRUE(sender.sendData());
+  EXPECT_EQ(1, sender.getQueuedCount()) << "the held packet went behind unsent bytes";
+  EXPECT_FALSE(sender.isWaitingForRoom());
+  EXPECT_FALSE(sender.isSocketFull());
+
+  long received = 0;
+  std::thread reader(
+      [&]
+      {
+        std::vector<char> buf(65536);
+        ssize_t n;
+        while ((n = ::recv(peer, buf.data(), buf.size(), 0)) > 0)
+          received += n;
+      });
+  while (sender.getQueuedCount() > 0 && std::chrono::steady_clock::now() < deadline)
+    ASSERT_TRUE(sender.sendData());
+  EXPECT_EQ(0, sender.getQueuedCount());
+  socket.close();
+  reader.join();
+  ::close(peer);
+  EXPECT_EQ(received, static_cast<long>(count) * 32000 + held.getLength());
+}
+
 TEST(KxNetPacketSenderTcpTest, WriteFailureEndsTheConnection)
 {
   Listener listener;

@@ -1,17 +1,22 @@
 #include "fwtesting/RobotServer.h"
 
 #include <arpa/inet.h>
+#include <dirent.h>
 #include <fcntl.h>
+#include <linux/sockios.h>
+#include <linux/tcp.h>
 #include <netinet/in.h>
-#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/eventfd.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstddef>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 
@@ -117,6 +122,30 @@ void RobotServer::setReadsHeld(bool held)
   {
     std::lock_guard<std::recursive_mutex> lock(myMutex);
     myReadsHeld = held;
+    myHeldReadBudget = 0;
+  }
+  wake();
+}
+
+void RobotServer::letHeldReadsTake(size_t bytes)
+{
+  {
+    std::lock_guard<std::recursive_mutex> lock(myMutex);
+    myHeldReadBudget += bytes;
+    // Read in one go, a receive buffer grows to what came: the window it
+    // opened would let through what the reads still hold back. Each keeps
+    // the size it has (the system doubles what it is given).
+    for (auto &entry : myConnections)
+    {
+      int receive = 0;
+      socklen_t length = sizeof(receive);
+      if (entry.second->fd >= 0 &&
+          ::getsockopt(entry.second->fd, SOL_SOCKET, SO_RCVBUF, &receive, &length) == 0)
+      {
+        receive /= 2;
+        ::setsockopt(entry.second->fd, SOL_SOCKET, SO_RCVBUF, &receive, sizeof(receive));
+      }
+    }
   }
   wake();
 }
@@ -203,9 +232,9 @@ void RobotServer::run()
       for (auto &entry : myConnections)
       {
         Connection &conn = *entry.second;
-        // Held, a connection is not even watched: its hang-up would wake
-        // the loop for ever.
-        if (conn.closed || myReadsHeld)
+        // Held, with nothing left to take, a connection is not even
+        // watched: its hang-up would wake the loop for ever.
+        if (conn.closed || (myReadsHeld && myHeldReadBudget == 0))
           continue;
         fds.push_back({conn.fd, POLLIN, 0});
         ids.push_back(conn.id);
@@ -285,9 +314,12 @@ void RobotServer::acceptOne()
 void RobotServer::readConnection(Connection &conn)
 {
   uint8_t buf[65536];
+  size_t size = sizeof(buf);
   if (myReadsHeld)
+    size = std::min(size, myHeldReadBudget);
+  if (size == 0)
     return;
-  ssize_t n = ::recv(conn.fd, buf, sizeof(buf), MSG_DONTWAIT);
+  ssize_t n = ::recv(conn.fd, buf, size, MSG_DONTWAIT);
   if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR))
   {
     closeConnection(conn);
@@ -296,6 +328,8 @@ void RobotServer::readConnection(Connection &conn)
   }
   if (n < 0)
     return;
+  if (myReadsHeld)
+    myHeldReadBudget -= static_cast<size_t>(n);
   conn.stream.feed(buf, static_cast<size_t>(n));
   Frame frame;
   while (!conn.closed && conn.stream.next(frame))
@@ -740,14 +774,92 @@ size_t RobotServer::heldBytesBound(int connection)
   size_t least = 0, usual = 0, most = 0;
   if (sizes >> least >> usual >> most)
     sendMax = most;
+  return sendMax + receiveBufferSize(connection) + (1u << 20);
+}
+
+size_t RobotServer::receiveBufferSize(int connection)
+{
   int receive = 0;
   socklen_t length = sizeof(receive);
   std::lock_guard<std::recursive_mutex> lock(myMutex);
   Connection *conn = find(connection);
   if (conn == nullptr || conn->fd < 0 ||
       ::getsockopt(conn->fd, SOL_SOCKET, SO_RCVBUF, &receive, &length) != 0)
-    receive = 0;
-  return sendMax + static_cast<size_t>(receive) + (1u << 20);
+    return 0;
+  return static_cast<size_t>(receive);
+}
+
+namespace
+{
+bool isSameAddress(const sockaddr_in &a, const sockaddr_in &b)
+{
+  return a.sin_family == AF_INET && b.sin_family == AF_INET && a.sin_port == b.sin_port &&
+         a.sin_addr.s_addr == b.sin_addr.s_addr;
+}
+
+/// This process's socket whose own address is local and whose peer's is
+/// remote; -1 when there is none.
+int findSocket(const sockaddr_in &local, const sockaddr_in &remote)
+{
+  DIR *dir = ::opendir("/proc/self/fd");
+  if (dir == nullptr)
+    return -1;
+  int found = -1;
+  while (const dirent *entry = ::readdir(dir))
+  {
+    char *end = nullptr;
+    const long fd = std::strtol(entry->d_name, &end, 10);
+    if (end == entry->d_name || *end != '\0')
+      continue;
+    sockaddr_in self{};
+    sockaddr_in peer{};
+    socklen_t selfLength = sizeof(self);
+    socklen_t peerLength = sizeof(peer);
+    if (::getsockname(int(fd), reinterpret_cast<sockaddr *>(&self), &selfLength) == 0 &&
+        ::getpeername(int(fd), reinterpret_cast<sockaddr *>(&peer), &peerLength) == 0 &&
+        isSameAddress(self, local) && isSameAddress(peer, remote))
+    {
+      found = int(fd);
+      break;
+    }
+  }
+  ::closedir(dir);
+  return found;
+}
+} // namespace
+
+size_t RobotServer::clientBytesStuck(int connection)
+{
+  std::lock_guard<std::recursive_mutex> lock(myMutex);
+  Connection *conn = find(connection);
+  sockaddr_in server{};
+  sockaddr_in client{};
+  socklen_t serverLength = sizeof(server);
+  socklen_t clientLength = sizeof(client);
+  if (conn == nullptr || conn->fd < 0 ||
+      ::getsockname(conn->fd, reinterpret_cast<sockaddr *>(&server), &serverLength) != 0 ||
+      ::getpeername(conn->fd, reinterpret_cast<sockaddr *>(&client), &clientLength) != 0)
+    return 0;
+  const int fd = findSocket(client, server);
+  tcp_info info{};
+  socklen_t length = sizeof(info);
+  int queued = 0;
+  int unsent = 0;
+  int receive = 0;
+  socklen_t receiveLength = sizeof(receive);
+  if (fd < 0 || ::getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &length) != 0 ||
+      length < offsetof(tcp_info, tcpi_snd_wnd) + sizeof(info.tcpi_snd_wnd) ||
+      ::ioctl(fd, SIOCOUTQ, &queued) != 0 || ::ioctl(fd, SIOCOUTQNSD, &unsent) != 0 ||
+      ::getsockopt(conn->fd, SOL_SOCKET, SO_RCVBUF, &receive, &receiveLength) != 0)
+    return 0;
+  // The window counts from the first byte not acknowledged: what is in
+  // flight takes its share. Besides what it lets through now, the server
+  // takes at most about its receive buffer (twice, for the kernel's
+  // rounding and its growth as it fills).
+  const long inFlight = long(queued) - long(unsent);
+  const long window = std::max(0L, long(info.tcpi_snd_wnd) - inFlight);
+  const long stuck = long(unsent) - window - 2L * receive;
+  return stuck > 0 ? size_t(stuck) : 0;
 }
 
 size_t RobotServer::subscriptionCount(int connection)

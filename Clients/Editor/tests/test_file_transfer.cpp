@@ -546,6 +546,45 @@ TEST_F(TransferRobotTest, ProgressClosesByItselfOnCancelAndOnALostConnection)
   ASSERT_TRUE(waitFor([&] { return !progress.isVisible(); }));
 }
 
+// Cancel is for the box's own request: off before one starts and after it
+// ended, while the box is still up. A click then leaves alone the request
+// the manager runs next, which the box has not heard of yet.
+TEST_F(TransferRobotTest, ProgressCancelIsOffWithoutARequestOfItsOwn)
+{
+  robotFile("one.bin", "1");
+  robotFile("two.bin", "2");
+  kxqtest::MessageCapture capture(true);
+  // Without preferences auto-close is off: the box stays after the end.
+  FWEFileTransferProgressDialog progress(QStringLiteral("Progress"), mgr, nullptr);
+  QPushButton *cancel = progress.cancelButton();
+  // Up before its request starts, as a save's box is.
+  progress.show();
+  EXPECT_FALSE(cancel->isEnabled());
+  QTest::mouseClick(cancel, Qt::LeftButton);
+
+  files.setHoldGets(true);
+  mgr->getFile("one.bin", localRoot + "/one.bin");
+  ASSERT_TRUE(waitFor([&] { return files.heldGets() == 1 && cancel->isEnabled(); }));
+  ASSERT_TRUE(files.releaseGet());
+  ASSERT_TRUE(waitQueueDone());
+  ASSERT_TRUE(waitFor(
+      [&] { return progress.messageLabel()->text() == QLatin1String("Download complete."); }));
+  EXPECT_TRUE(progress.isVisible());
+  EXPECT_FALSE(cancel->isEnabled()) << "Cancel with nothing to cancel";
+
+  // The next request runs, its start not yet shown: no loop turn between.
+  const int next = mgr->getFile("two.bin", localRoot + "/two.bin");
+  ASSERT_TRUE(fwtest::waitFor([&] { return files.heldGets() == 1; }));
+  QTest::mouseClick(cancel, Qt::LeftButton);
+  EXPECT_EQ(KxQFileTransferJob::STARTED, mgr->findRequest(next)->state());
+  ASSERT_TRUE(waitFor([&] { return cancel->isEnabled(); }));
+  files.setHoldGets(false);
+  ASSERT_TRUE(files.releaseGet());
+  ASSERT_TRUE(waitQueueDone());
+  EXPECT_EQ(KxQFileTransferJob::SUCCEEDED, mgr->findRequest(next)->state());
+  EXPECT_EQ(0, capture.count(QStringLiteral("ASSERT")));
+}
+
 TEST_F(TransferRobotTest, LogRowsFollowTheirRequestsAfterASort)
 {
   robotFile("one.bin", "1");

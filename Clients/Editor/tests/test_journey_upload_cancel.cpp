@@ -270,10 +270,13 @@ TEST(JourneyUploadCancelSaveEsc, EscInTheSaveBoxAfterTheEndIsSavedWhenTheRobotSt
 }
 
 /// Two files sent from the transfer window to a robot slow to read: a big
-/// one first, cancelled while its chunks fill the application's queue, then
-/// a small one, cancelled with all of it, its end too, queued behind the
-/// full socket. Neither reaches the robot: each is aborted before its end,
-/// nothing of it follows the abort, and the window lists neither.
+/// one first, cancelled while its chunks fill the sockets and the
+/// application's queue, then a small one. The robot takes some of the big
+/// file's chunks then, so that the socket has room for all of the small
+/// one but still chunks of the big one to send: the small one is cancelled
+/// with its end still queued. Neither reaches the robot: each is aborted
+/// before its end, nothing of it follows the abort, and the window lists
+/// neither.
 TEST(JourneyUploadCancelTransfer, CancelInTheTransferWindowTakesBackWhatIsQueued)
 {
   journeyapp::WarningTrap trap;
@@ -284,6 +287,7 @@ TEST(JourneyUploadCancelTransfer, CancelInTheTransferWindowTakesBackWhatIsQueued
   journey::chooseWindows(false, false, false);
   const int robotId = journey::connectAs(robot.text(), QString(), QString());
   ASSERT_NE(0, robotId);
+  const int connection = robot.connection();
   fwtest::TempDir mine("fwe_journey_upload_cancel_local");
   mine.write("a_big.bin", fwtest::randomBytes(robot.moreThanHeld() + 10 * 30000, 7));
   mine.write("b_small.bin", fwtest::randomBytes(20000, 8));
@@ -292,15 +296,37 @@ TEST(JourneyUploadCancelTransfer, CancelInTheTransferWindowTakesBackWhatIsQueued
   robot.files.setHoldReadsAtPut(true);
   fwtest::LogCapture log(KxLog::Normal);
   uploadAll(dialog);
-  ASSERT_TRUE(kxqtest::waitFor([&] { return isQueueFull(robotId); }, 30000))
+  // The socket holds more of the big file than the robot takes while it
+  // reads nothing, and the application's queue the rest.
+  size_t stuck = 0;
+  ASSERT_TRUE(kxqtest::waitFor(
+      [&]
+      {
+        stuck = robot.server.clientBytesStuck(connection);
+        return stuck > 0 && isQueueFull(robotId);
+      },
+      30000))
       << "the sockets took the whole file";
+  // What the robot takes later makes room in the socket for all of the
+  // small file and leaves chunks of the big one there.
+  const size_t taken = stuck / 2;
+  ASSERT_GT(taken, size_t(10 * KxClientFileFromClient::CHUNK_SIZE));
   // Held until let go, whatever comes next.
   robot.files.setHoldReadsAtPut(false);
   FWEFileTransferProgressDialog *progress = uploadingBox(dialog, "a_big.bin");
   ASSERT_NE(nullptr, progress);
   progress->cancelButton()->click();
-  // The small file's put has queued its end: the socket is still full.
   ASSERT_TRUE(kxqtest::waitFor([&] { return log.contains("Sent file b_small.bin"); }));
+  robot.server.letHeldReadsTake(taken);
+  // All of it written that the socket may have: the small file's end waits
+  // for the big one's chunks to go.
+  ASSERT_TRUE(kxqtest::waitFor(
+      [&]
+      {
+        return robot.server.clientBytesStuck(connection) > 0 &&
+               clientOf(robotId)->getTcpQueuedCount() <= 1;
+      },
+      30000));
   ASSERT_EQ(progress, uploadingBox(dialog, "b_small.bin"));
   progress->cancelButton()->click();
   EXPECT_EQ(KxQFileTransferJob::CANCELLED, jobState(robotId, "a_big.bin"));

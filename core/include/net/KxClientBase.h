@@ -93,8 +93,11 @@ public:
   virtual bool requestOnceUdp(const char *name, KxNetPacket *packet = nullptr, bool quiet = false);
   virtual bool requestOnceWithString(const char *name, const char *str);
   /// requestOnce (quiet) of a packet that owner may take back from the TCP
-  /// queue with dropUnsentTcp until its first byte is written.
-  bool requestOnceOwned(const char *name, KxNetPacket *packet, const void *owner);
+  /// queue with dropUnsentTcp until its first byte is written; with isHeld
+  /// it is written only once the socket has sent everything before it
+  /// (KxNetPacketSenderTcp::sendPacket).
+  bool requestOnceOwned(const char *name, KxNetPacket *packet, const void *owner,
+                        bool isHeld = false);
   /// Takes the owner's packets off the TCP queue that no byte of has been
   /// written yet; how many. Does not wait for the socket.
   int dropUnsentTcp(const void *owner) { return myTcpSender.dropUnsent(owner); }

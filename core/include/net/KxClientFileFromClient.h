@@ -19,7 +19,9 @@ class KxNetPacket;
 /// final reply within the time-out, otherwise the server's code).
 /// A put's chunks and its end are queued on the connection as this object's
 /// (KxClientBase::requestOnceOwned), under the data lock, so that a cancel
-/// can take back what is still unsent before its abort goes.
+/// can take back what is still unsent before its abort goes. The end is
+/// written only once the socket has sent every chunk: while the robot is
+/// still taking them, a cancel takes the end back.
 class KxClientFileFromClient
 {
 public:

@@ -12,8 +12,10 @@ class KxSocket;
 
 /// Queue of packets written to a non-blocking TCP socket as far as it takes
 /// them; an interrupted packet resumes where it stopped. A packet queued for
-/// an owner can be taken back until its first byte is written (dropUnsent).
-/// The queue's lock is held only for non-blocking writes.
+/// an owner can be taken back until its first byte is written (dropUnsent);
+/// one queued as held waits in the queue until the socket has sent all that
+/// went before it, so that it can be taken back as long as the peer cannot
+/// have it. The queue's lock is held only for non-blocking writes.
 class KxNetPacketSenderTcp
 {
 public:
@@ -27,9 +29,10 @@ public:
   void setLoggingPrefix(const char *prefix);
   void setBackupTimeout(double minutes);
   /// Queues a copy of the packet; the caller keeps its own. owner (any
-  /// address, null for none) marks it for dropUnsent.
+  /// address, null for none) marks it for dropUnsent; isHeld keeps it (and
+  /// what follows it) queued while the socket still has bytes to send.
   void sendPacket(const KxNetPacket *packet, const char *label = nullptr,
-                  const void *owner = nullptr);
+                  const void *owner = nullptr, bool isHeld = false);
   /// Takes the owner's packets off the queue that no byte of has been
   /// written yet; the number taken. A packet partly written stays and goes
   /// whole, so that the stream keeps its framing.
@@ -40,14 +43,21 @@ public:
   int getQueuedCount();
   /// The socket took nothing at the last write, and nothing since.
   bool isSocketFull();
+  /// Something queued waits for room in the socket; not so for a held
+  /// packet that waits for the socket to send what it has (a wait on the
+  /// socket's room would end at once, again and again).
+  bool isWaitingForRoom();
 
 private:
   bool backupTimedOut();
+  /// The next packet to start is held and the socket has bytes to send.
+  bool isFrontHeldLocked() const;
 
   struct Queued
   {
     KxNetPacket *packet;
     const void *owner;
+    bool isHeld;
   };
 
   KxMutex myDataMutex;

@@ -53,6 +53,9 @@ public:
   /// Bytes written to a TCP socket that the peer has not acknowledged yet
   /// (0 once it has everything); -1 without a socket or on an error.
   int getUnacknowledged() const;
+  /// Bytes written to a TCP socket that it has not sent yet (0 once it has
+  /// sent everything); -1 without a socket or on an error.
+  int getUnsent() const;
   int recvFrom(void *buffer, int length, sockaddr_in *sin);
   /// Reads up to count waiting datagrams with one system call, the i-th
   /// into buffers[i] (length bytes each), its size into sizes[i] and its

@@ -657,7 +657,7 @@ KxClientBase::WaitSet KxClientBase::getWaitSet()
   set.tcpFd = myTcpSocket.getFD();
   if (!readLocked(myDataMutex, myTcpOnlyFrom))
     set.udpFd = myUdpSocket.getFD();
-  set.isSending = set.tcpFd >= 0 && myTcpSender.getQueuedCount() > 0;
+  set.isSending = set.tcpFd >= 0 && myTcpSender.isWaitingForRoom();
   return set;
 }
 
@@ -1570,7 +1570,8 @@ bool KxClientBase::requestOnce(const char *name, KxNetPacket *packet, bool quiet
   return requestOnceByCommand(command, packet);
 }
 
-bool KxClientBase::requestOnceOwned(const char *name, KxNetPacket *packet, const void *owner)
+bool KxClientBase::requestOnceOwned(const char *name, KxNetPacket *packet, const void *owner,
+                                    bool isHeld)
 {
   unsigned int command = findCommandFromName(name);
   if (command == 0 || packet == nullptr)
@@ -1578,7 +1579,7 @@ bool KxClientBase::requestOnceOwned(const char *name, KxNetPacket *packet, const
   packet->setCommand(static_cast<uint16_t>(command));
   if (!setupPacket(packet))
     return false;
-  myTcpSender.sendPacket(packet, myLogPrefix.c_str(), owner);
+  myTcpSender.sendPacket(packet, myLogPrefix.c_str(), owner, isHeld);
   return true;
 }
 

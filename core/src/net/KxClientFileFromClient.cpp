@@ -283,7 +283,7 @@ bool KxClientFileFromClient::putFileToDirectory(const char *directory, const cha
       if (ok)
       {
         myClient->requestOnceOwned(name.c_str(), &chunk, this);
-        myClient->requestOnceOwned(name.c_str(), &end, this);
+        myClient->requestOnceOwned(name.c_str(), &end, this, true);
         myIsEndQueued = true;
       }
     }

@@ -66,7 +66,7 @@ void KxNetPacketSenderTcp::setBackupTimeout(double minutes)
 }
 
 void KxNetPacketSenderTcp::sendPacket(const KxNetPacket *packet, const char *label,
-                                      const void *owner)
+                                      const void *owner, bool isHeld)
 {
   if (packet == nullptr)
     return;
@@ -83,7 +83,7 @@ void KxNetPacketSenderTcp::sendPacket(const KxNetPacket *packet, const char *lab
   // A backlog is timed from when the queue stopped being empty.
   if (myPacketList.empty() && myPacket == nullptr)
     myLastGoodWrite.setToNow();
-  myPacketList.push_back({copy, owner});
+  myPacketList.push_back({copy, owner, isHeld});
   myDataMutex.unlock();
 }
 
@@ -128,6 +128,18 @@ bool KxNetPacketSenderTcp::isSocketFull()
   return myIsSocketFull;
 }
 
+bool KxNetPacketSenderTcp::isWaitingForRoom()
+{
+  std::lock_guard<KxMutex> guard(myDataMutex);
+  return (myPacket != nullptr || !myPacketList.empty()) && !isFrontHeldLocked();
+}
+
+bool KxNetPacketSenderTcp::isFrontHeldLocked() const
+{
+  return myPacket == nullptr && !myPacketList.empty() && myPacketList.front().isHeld &&
+         mySocket != nullptr && mySocket->getUnsent() > 0;
+}
+
 bool KxNetPacketSenderTcp::backupTimedOut()
 {
   if (myBackupTimeout < -1e-7)
@@ -153,6 +165,16 @@ bool KxNetPacketSenderTcp::sendData()
     }
     if (myPacket == nullptr)
     {
+      // Not a byte of a held packet is written while the socket has some
+      // of the earlier ones still to send: till then it can be taken back.
+      // A peer that takes nothing for the backup time-out ends the
+      // connection here too.
+      if (isFrontHeldLocked())
+      {
+        const bool isBackedUp = backupTimedOut();
+        myDataMutex.unlock();
+        return !isBackedUp;
+      }
       myPacket = myPacketList.front().packet;
       myOwner = myPacketList.front().owner;
       myPacketList.pop_front();

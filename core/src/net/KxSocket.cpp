@@ -483,6 +483,14 @@ int KxSocket::getUnacknowledged() const
   return queued;
 }
 
+int KxSocket::getUnsent() const
+{
+  int unsent = 0;
+  if (myFD < 0 || ::ioctl(myFD, SIOCOUTQNSD, &unsent) != 0)
+    return -1;
+  return unsent;
+}
+
 int KxSocket::recvFrom(void *buffer, int length, sockaddr_in *sin)
 {
   if (myFD < 0 || buffer == nullptr || length < 0)

@@ -107,6 +107,11 @@ public:
   /// handled), so that what a client sends waits in its socket and then in
   /// its own queue; off lets everything be read again.
   void setReadsHeld(bool held);
+  /// While reads are held, lets them take this many more bytes (from the
+  /// connections as they come), then holds them again; setReadsHeld ends
+  /// what is left of it. The connections' receive buffers keep their size
+  /// from then on.
+  void letHeldReadsTake(size_t bytes);
 
   // Actions
   bool sendFrame(int connection, uint16_t command, const Bytes &body);
@@ -136,6 +141,15 @@ public:
   /// sends while reads are held: the largest send buffer the system lets a
   /// socket grow to and this connection's receive buffer, with a margin.
   size_t heldBytesBound(int connection);
+  /// The receive buffer of the server's socket of a connection: the most
+  /// of what its client sends that reaches the server while reads are
+  /// held; 0 when the connection is gone.
+  size_t receiveBufferSize(int connection);
+  /// While reads are held, for a client in this process: the bytes its
+  /// socket of the connection has to send that stay there until reads go
+  /// on, more than the server's window lets through and its receive
+  /// buffer can take; 0 when there are none, and for a client elsewhere.
+  size_t clientBytesStuck(int connection);
   /// Number of periodic subscriptions of a connection.
   size_t subscriptionCount(int connection);
   /// The connections that asked for a name, with the interval they asked
@@ -213,6 +227,7 @@ private:
   bool myPushOverUdp = false;
   bool myKeepOpenAfterEnd = false;
   bool myReadsHeld = false;
+  size_t myHeldReadBudget = 0;
   std::vector<DataEntry> myEntries;
   std::map<std::string, Handler> myHandlers;
   uint16_t myNextCommand = 300;

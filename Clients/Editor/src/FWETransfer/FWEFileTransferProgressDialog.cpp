@@ -101,6 +101,8 @@ FWEFileTransferProgressDialog::FWEFileTransferProgressDialog(
   if ((features & CANCEL_BUTTON) != 0)
   {
     myCancelButton = new KxQPushButton(tr("&Cancel"), bar);
+    // Nothing to cancel until a request starts (setCurrentRequest).
+    myCancelButton->setEnabled(false);
     connect(myCancelButton, &QPushButton::clicked, this,
             &FWEFileTransferProgressDialog::handleCancel);
   }
@@ -278,6 +280,10 @@ void FWEFileTransferProgressDialog::setCurrentRequest(KxQFileTransferJob *reques
   if (request == myCurrentRequest)
     return;
   myCurrentRequest = request;
+  // Without a request of its own, Cancel would stop whatever the manager
+  // runs next, before this box has heard of it.
+  if (request == nullptr && myCancelButton != nullptr)
+    myCancelButton->setEnabled(false);
   if (myProgressLabel == nullptr)
     return;
   if (request == nullptr)
@@ -295,23 +301,22 @@ void FWEFileTransferProgressDialog::handleCancel()
     return;
   if (myCancelButton != nullptr)
     myCancelButton->setEnabled(false);
-  const bool hadPending = myTransferMgrPtr->hasPendingTransfers();
-  KXQ_ASSERT_TEXT(myCurrentRequest != nullptr, "myCurrentRequest", UNIT);
+  // A click that came after the request ended (or before this box heard of
+  // its start) has nothing of its own to cancel.
   KxQFileTransferJob *request = myCurrentRequest;
+  if (request == nullptr)
+    return;
+  const bool hadPending = myTransferMgrPtr->hasPendingTransfers();
   QString message;
-  if (request != nullptr)
-  {
-    if (request->kind() == KxQFileTransferJob::GET_FILE)
-      message =
-          tr("Cancelling download of file %1...").arg(KxQ::pathFileName(request->robotPath()));
-    else if (request->kind() == KxQFileTransferJob::PUT_FILE)
-      message = tr("Cancelling upload of file %1...").arg(KxQ::pathFileName(request->localPath()));
-    myMessageLabel->setText(message);
-  }
+  if (request->kind() == KxQFileTransferJob::GET_FILE)
+    message = tr("Cancelling download of file %1...").arg(KxQ::pathFileName(request->robotPath()));
+  else if (request->kind() == KxQFileTransferJob::PUT_FILE)
+    message = tr("Cancelling upload of file %1...").arg(KxQ::pathFileName(request->localPath()));
+  myMessageLabel->setText(message);
   myTransferMgrPtr->cancelCurrent();
   // An upload whose end had gone to the robot goes on to the robot's reply,
   // which this box then shows as for any upload.
-  const bool isGoingOn = request != nullptr && request->state() == KxQFileTransferJob::STARTED;
+  const bool isGoingOn = request->state() == KxQFileTransferJob::STARTED;
   if (!isGoingOn)
     setCurrentRequest(nullptr);
   updatePendingMessage();
@@ -355,6 +360,8 @@ void FWEFileTransferProgressDialog::handleConnectionChanged(int robot, bool isCo
     disconnect(commander, nullptr, this, nullptr);
   // The manager's requests may go with the connection.
   myCurrentRequest = nullptr;
+  if (myCancelButton != nullptr)
+    myCancelButton->setEnabled(false);
   if (myProgressLabel != nullptr)
     myProgressLabel->setAnimating(false);
   myMessageLabel->setText(tr("Lost connection to the robot."));
