@@ -28,6 +28,7 @@
 #include "FWEMap/FWEEditMapWindow.h"
 #include "FWEMap/FWEPaneMap.h"
 #include "KxQGui/KxQMessageBox.h"
+#include "KxQGui/KxQOptionalMessageBox.h"
 #include "KxQMap/KxQMap.h"
 #include "KxQMap/KxQMapData.h"
 #include "KxQMap/KxQMapViewWidget.h"
@@ -350,6 +351,16 @@ inline int connectAs(const QString &server, const QString &user, const QString &
   bar->connectButton()->click();
   kxqtest::waitFor([&] { return bar->currentRobotId() != 0; }, 60000);
   return bar->currentRobotId();
+}
+
+/// Connects with no window chosen, the hint to tick one not shown; the robot
+/// id, 0 when the connect failed.
+inline int connectWithoutWindows(const QString &server, const QString &user = QString(),
+                                 const QString &password = QString())
+{
+  KxQOptionalMessageBox::setShowMessage(QStringLiteral("/connectWindowMsg"), false);
+  chooseWindows(false, false, false);
+  return connectAs(server, user, password);
 }
 
 /// The Show Robot button of a map window's tool bar, once it is shown and

@@ -135,11 +135,8 @@ TEST(JourneyFiles, DownloadUploadDeleteAndAnInterruptedDownload)
   ASSERT_NE(0, port);
   const QString serverText = fixture.server();
 
-  // Connected without windows: the hint to tick one is not wanted here.
-  KxQOptionalMessageBox::setShowMessage(QStringLiteral("/connectWindowMsg"), false);
-  journey::chooseWindows(false, false, false);
-  const int robotId =
-      journey::connectAs(serverText, QStringLiteral("operator"), QStringLiteral("secret"));
+  const int robotId = journey::connectWithoutWindows(serverText, QStringLiteral("operator"),
+                                                     QStringLiteral("secret"));
   ASSERT_NE(0, robotId);
   ASSERT_TRUE(waitFor(
       [&]
@@ -271,10 +268,8 @@ TEST(JourneyFiles, OpenOnRobotOffersTheMapInUseFirst)
   journey::Fixture fixture;
   ASSERT_NE(0, fixture.start({"robot", robotRoot.toStdString(), "operator", "secret"}));
   const QString serverText = fixture.server();
-  KxQOptionalMessageBox::setShowMessage(QStringLiteral("/connectWindowMsg"), false);
-  journey::chooseWindows(false, false, false);
-  const int robotId =
-      journey::connectAs(serverText, QStringLiteral("operator"), QStringLiteral("secret"));
+  const int robotId = journey::connectWithoutWindows(serverText, QStringLiteral("operator"),
+                                                     QStringLiteral("secret"));
   ASSERT_NE(0, robotId);
 
   QStringList offered;

@@ -623,9 +623,7 @@ TEST(JourneyQuitRobotsTransferSignal, SigtermDuringATransferWindowUploadAbortsIt
   SlowUploadRobot robot;
   fwtest::TempDir mine("fwe_journey_quit_transfer");
   mine.write("big.bin", fwtest::randomBytes(400000, 7));
-  KxQOptionalMessageBox::setShowMessage(QStringLiteral("/connectWindowMsg"), false);
-  journey::chooseWindows(false, false, false);
-  const int robotId = journey::connectAs(robot.text(), QString(), QString());
+  const int robotId = journey::connectWithoutWindows(robot.text());
   ASSERT_NE(0, robotId);
   FWEFileTransferDialog *dialog = openTransferWindow(robotId, mine.dir(), 1);
   ASSERT_NE(nullptr, dialog);

@@ -283,9 +283,7 @@ TEST(JourneyUploadCancelTransfer, CancelInTheTransferWindowTakesBackWhatIsQueued
   kxqtest::resetEnv(QStringLiteral("JourneyUploadCancel"));
   journey::showMainWindow();
   PlainUploadRobot robot;
-  KxQOptionalMessageBox::setShowMessage(QStringLiteral("/connectWindowMsg"), false);
-  journey::chooseWindows(false, false, false);
-  const int robotId = journey::connectAs(robot.text(), QString(), QString());
+  const int robotId = journey::connectWithoutWindows(robot.text());
   ASSERT_NE(0, robotId);
   const int connection = robot.connection();
   fwtest::TempDir mine("fwe_journey_upload_cancel_local");
@@ -367,9 +365,7 @@ TEST(JourneyUploadCancelTransferAfterEnd, CancelInTheTransferWindowAfterTheEndSh
   journey::showMainWindow();
   PlainUploadRobot robot;
   robot.files.setHoldPutResults(true);
-  KxQOptionalMessageBox::setShowMessage(QStringLiteral("/connectWindowMsg"), false);
-  journey::chooseWindows(false, false, false);
-  const int robotId = journey::connectAs(robot.text(), QString(), QString());
+  const int robotId = journey::connectWithoutWindows(robot.text());
   ASSERT_NE(0, robotId);
   fwtest::TempDir mine("fwe_journey_upload_cancel_local");
   const struct
@@ -428,9 +424,7 @@ TEST(JourneyUploadCancelSignal, SigtermDuringAPlainUploadSendsTheAbortAndTheEndB
   kxqtest::resetEnv(QStringLiteral("JourneyUploadCancel"));
   FWEMainWindow *main = journey::showMainWindow();
   PlainUploadRobot robot;
-  KxQOptionalMessageBox::setShowMessage(QStringLiteral("/connectWindowMsg"), false);
-  journey::chooseWindows(false, false, false);
-  const int robotId = journey::connectAs(robot.text(), QString(), QString());
+  const int robotId = journey::connectWithoutWindows(robot.text());
   ASSERT_NE(0, robotId);
   const int connection = robot.connection();
   fwtest::TempDir mine("fwe_journey_upload_cancel_local");

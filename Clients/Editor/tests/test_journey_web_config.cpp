@@ -67,10 +67,8 @@ TEST(JourneyWebConfig, AsRootTheWindowIsRefusedWithAMessageAndTheApplicationGoes
   const int port = fixture.start({"robot", dir.dir(), "operator", "secret"});
   ASSERT_NE(0, port);
   const QString serverText = fixture.server();
-  KxQOptionalMessageBox::setShowMessage(QStringLiteral("/connectWindowMsg"), false);
-  journey::chooseWindows(false, false, false);
-  const int robotId =
-      journey::connectAs(serverText, QStringLiteral("operator"), QStringLiteral("secret"));
+  const int robotId = journey::connectWithoutWindows(serverText, QStringLiteral("operator"),
+                                                     QStringLiteral("secret"));
   ASSERT_NE(0, robotId);
 
   // The Portalis button of the connect tool bar, twice: each time a box
