@@ -153,15 +153,7 @@ void RobotFileService::setHoldPutResults(bool hold)
 }
 bool RobotFileService::releasePutResult()
 {
-  Pending result;
-  {
-    std::lock_guard<std::mutex> l(myMutex);
-    if (myHeldResults.empty())
-      return false;
-    result = myHeldResults.front();
-    myHeldResults.erase(myHeldResults.begin());
-  }
-  return myServer.sendFrame(result.connection, result.command, result.body);
+  return sendOldest(myHeldResults);
 }
 int RobotFileService::heldPutResults()
 {
@@ -215,15 +207,23 @@ int RobotFileService::heldGets()
 
 bool RobotFileService::releaseAck()
 {
+  return sendOldest(myPendingAcks, &myAcksSent);
+}
+
+bool RobotFileService::sendOldest(std::vector<Pending> &held, int *sent)
+{
   Pending p;
   {
     std::lock_guard<std::mutex> l(myMutex);
-    if (myPendingAcks.empty())
+    if (held.empty())
       return false;
-    p = myPendingAcks.front();
-    myPendingAcks.erase(myPendingAcks.begin());
-    myAcksSent++;
+    p = held.front();
+    held.erase(held.begin());
+    if (sent != nullptr)
+      ++*sent;
   }
+  // Sent outside the lock: the server runs the handlers, which take it,
+  // under its own.
   return myServer.sendFrame(p.connection, p.command, p.body);
 }
 

@@ -1,6 +1,8 @@
-// What the quit journeys share: the three ways a user ends the application,
-// the window system's close and keys as a user makes them, the application's
-// loop run until its quit, and what the fixture program's servers saw of it.
+// What the quit journeys share: the three ways a user ends the application
+// and a suite of its own for each, the window system's close and keys as a
+// user makes them, the boxes met on the way, the application's loop run
+// until its quit and how it ended, and what the fixture program's servers
+// saw of it.
 #ifndef FWE_JOURNEY_QUIT_SUPPORT_H
 #define FWE_JOURNEY_QUIT_SUPPORT_H
 
@@ -14,12 +16,14 @@
 #include "fwtesting/ChildProcess.h"
 #include "fwtesting/RobotConfigService.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPointer>
 #include <QWindow>
+#include <gtest/gtest.h>
 #include <qpa/qwindowsysteminterface.h>
 
 #include <sys/wait.h>
@@ -27,6 +31,8 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <functional>
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -40,17 +46,63 @@ enum class Ending
   QUIT_SIGNAL
 };
 
+/// How an ending is named: in what the journeys print, at the end of a
+/// suite's name and at the start of a test's.
+struct EndingWords
+{
+  const char *name;
+  const char *suite;
+  const char *test;
+};
+
+inline const EndingWords &wordsOf(Ending ending)
+{
+  // In the order of the endings.
+  static const EndingWords WORDS[] = {{"close button", "Close", "CloseButton"},
+                                      {"File > Exit", "Exit", "FileExit"},
+                                      {"SIGTERM", "Signal", "Sigterm"}};
+  return WORDS[static_cast<int>(ending)];
+}
+
 inline const char *nameOf(Ending ending)
 {
-  switch (ending)
-  {
-  case Ending::CLOSE_BUTTON:
-    return "close button";
-  case Ending::FILE_EXIT:
-    return "File > Exit";
-  default:
-    return "SIGTERM";
-  }
+  return wordsOf(ending).name;
+}
+
+/// A journey run as a test of its own.
+class RegisteredJourney : public ::testing::Test
+{
+public:
+  explicit RegisteredJourney(std::function<void()> run) : myRun(std::move(run)) {}
+  void TestBody() override { myRun(); }
+
+private:
+  std::function<void()> myRun;
+};
+
+/// Registers the journey as the one test of a suite (before the tests run:
+/// from a namespace-scope initializer).
+inline void registerJourney(const std::string &suite, const std::string &test,
+                            const std::function<void()> &run, const char *file = __builtin_FILE(),
+                            int line = __builtin_LINE())
+{
+  ::testing::RegisterTest(suite.c_str(), test.c_str(), nullptr, nullptr, file, line,
+                          [run]() -> ::testing::Test * { return new RegisteredJourney(run); });
+}
+
+/// Registers run(ending) once for each ending, each a suite of its own (a
+/// process quits its application once): suite + "Close", "Exit" or
+/// "Signal", its test "CloseButton", "FileExit" or "Sigterm" + what. True.
+inline bool registerQuits(const char *suite, const char *what,
+                          std::initializer_list<Ending> endings,
+                          const std::function<void(Ending)> &run,
+                          const char *file = __builtin_FILE(), int line = __builtin_LINE())
+{
+  for (Ending ending : endings)
+    registerJourney(
+        std::string(suite) + wordsOf(ending).suite, std::string(wordsOf(ending).test) + what,
+        [run, ending] { run(ending); }, file, line);
+  return true;
 }
 
 /// The window system's input as a user makes it. Under an X server (the
@@ -130,6 +182,28 @@ inline void allowXServerFocusNote(journeyapp::WarningTrap &trap)
   trap.allow(QStringLiteral("(BadMatch), sequence:"),
              QStringLiteral("a dialog answered at once asks the X server for the focus after "
                             "it has gone"));
+}
+
+/// The visible message box of that name, or null.
+inline QMessageBox *visibleBox(const char *objectName)
+{
+  for (QWidget *widget : QApplication::topLevelWidgets())
+    if (auto *box = qobject_cast<QMessageBox *>(widget))
+      if (box->isVisible() && box->objectName() == QLatin1String(objectName))
+        return box;
+  return nullptr;
+}
+
+/// Clicks the box's button of that text; false when it has none.
+inline bool clickButton(QMessageBox *box, const QString &text)
+{
+  for (QAbstractButton *button : box->buttons())
+    if (button->text().remove('&') == text)
+    {
+      button->click();
+      return true;
+    }
+  return false;
 }
 
 /// The quit asked for once: the close button's close message (dropped while
@@ -249,6 +323,25 @@ inline Quit runAndQuit(Ending ending)
   quit.msec = clock.elapsed();
   return quit;
 }
+
+/// Keeps the journey's warnings, and the main window's word that the
+/// environment's shutdown ended it, not its time limit.
+struct EndWatch
+{
+  EndWatch()
+  {
+    allowXServerFocusNote(trap);
+    trap.watch(QStringLiteral("FWEMainWindow::handleEnvShutdownComplete()"));
+    trap.watch(QStringLiteral("FWEMainWindow::handleShutdownTimeout()"));
+  }
+  void expectEndedByShutdown()
+  {
+    EXPECT_TRUE(trap.logged(QStringLiteral("FWEMainWindow::handleEnvShutdownComplete()")));
+    EXPECT_FALSE(trap.logged(QStringLiteral("FWEMainWindow::handleShutdownTimeout()")))
+        << "the main window's time limit ended it: something in flight was never ended";
+  }
+  journeyapp::WarningTrap trap;
+};
 
 /// The end frames the fixture's servers received and the connections still
 /// logged in, as it reports them.

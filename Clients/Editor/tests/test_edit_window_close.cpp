@@ -230,16 +230,7 @@ protected:
     kxqtest::flushEvents();
   }
   static void TearDownTestSuite() { FWEMainWindow::unregisterEditWindowKind(CLOSE_FORMAT); }
-  void TearDown() override
-  {
-    for (FWEEditWindow *window : fwetest::openEditWindows())
-    {
-      window->undoStack()->setClean();
-      window->close();
-    }
-    ASSERT_TRUE(kxqtest::waitFor([] { return fwetest::openEditWindows().isEmpty(); }));
-    kxqtest::flushEvents();
-  }
+  void TearDown() override { ASSERT_TRUE(fwetest::closeEditWindowsUnasked()); }
 
   QTemporaryDir myDir;
 };

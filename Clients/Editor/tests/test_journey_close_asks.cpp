@@ -7,8 +7,10 @@
 // the connect up. Each quit is a suite of its own: a process quits its
 // application once.
 #include "journey_app_support.h"
+#include "journey_map_robot.h"
 #include "journey_quit_support.h"
 #include "journey_robot_support.h"
+#include "journey_silent_peer.h"
 
 #include "FWECore/FWEFileHistoryUserPrefs.h"
 #include "FWEGui/FWEActionsMapInsert.h"
@@ -17,21 +19,11 @@
 #include "FWEMap/FWEEditMapWindow.h"
 #include "FWEMap/FWEMapInserter.h"
 #include "FWEWidgets/FWERobotLoginDialog.h"
+#include "KxQClient/KxQClientRobotUserPrefs.h"
 #include "KxQCore/KxQEnv.h"
-#include "KxQCore/KxQGoalData.h"
 #include "KxQGui/KxQOptionalMessageBox.h"
 #include "KxQGui/KxQPushButton.h"
-#include "KxQMap/KxQMapData.h"
-#include "KxQMap/KxQMapViewWidget.h"
 #include "KxQRobot/KxQRobotToolkit.h"
-#include "map/KxMapObject.h"
-#include "map/KxMapSimple.h"
-
-#include "fwtesting/RobotConfigService.h"
-#include "fwtesting/RobotFileService.h"
-#include "fwtesting/RobotServer.h"
-#include "fwtesting/SimulatedFleet.h"
-#include "fwtesting/SimulatedRobot.h"
 
 #include "KxQGui/KxQAction.h"
 
@@ -42,15 +34,10 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMessageBox>
+#include <QScopeGuard>
 #include <QTabBar>
 #include <QTest>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <string>
@@ -65,109 +52,16 @@ const char *const SAVE_QUESTION = "FWEEditWindowSaveQueryMsgBox";
 const char *const LOST_QUESTION = "FWEActionsRobotServerSaveCopyMsgBox";
 const char *const LOST_NOTICE = "FWEActionsRobotServerDisconnectMsgBox";
 
-/// The plant's map with enough points to take many packets to send.
-std::string bigPlantMap()
-{
-  std::vector<std::pair<int, int>> points;
-  for (int i = 0; i < 20000; ++i)
-    points.emplace_back(100 + (i % 200) * 39, 100 + (i / 200) * 58);
-  std::string out =
-      "2D-Map\nMinPos: 0 0\nMaxPos: 8000 6000\nNumPoints: " + std::to_string(points.size()) +
-      "\nPointsAreSorted: false\nResolution: 100\n"
-      "Cairn: Goal 6000 4500 0.000000 \"\" ICON \"Shelf\"\n"
-      "Cairn: Goal 2000 4500 0.000000 \"\" ICON \"Packing\"\n";
-  fwtest::appendMapPoints(&out, "", points);
-  return out;
-}
-
-/// A robot of the robot-server fixture in this process with its map named
-/// by its configuration; it logs in without a user. With held uploads each
-/// packet of an upload waits for an acknowledgement the test lets go.
-struct MapRobot
-{
-  explicit MapRobot(bool isUploadHeld = false)
-  {
-    dir.write("current.map", isUploadHeld ? bigPlantMap() : journey::plantMap());
-    server.login().protocolVersion = "4VYQ";
-    server.login().user = "";
-    server.login().password = "";
-    robot.offer({"update", "stop", "getLocState", "idleProcessingPending", "queryMotors",
-                 "pathPlannerStatus", "reloadConfig"});
-    files.setHoldAcks(isUploadHeld);
-    server.start();
-  }
-  QString text() const { return QStringLiteral("127.0.0.1:%1").arg(server.port()); }
-  double storedGoalX(const char *name) const
-  {
-    return journeyquitrobots::storedGoalX(dir.dir() + "/current.map", name);
-  }
-  /// Lets an upload take its first few packets, then holds it; true once
-  /// it has them.
-  bool isUploadUnderWay()
-  {
-    const std::vector<fwtest::RobotFileService::PutRecord> puts = files.puts();
-    if (puts.empty() || puts.back().ended || puts.back().aborted)
-      return false;
-    if (puts.back().chunkLengths.size() >= 3)
-      return true;
-    files.releaseAck();
-    return false;
-  }
-
-  fwtest::TempDir dir{"fwe_journey_close_asks_robot"};
-  fwtest::RobotServer server;
-  fwtest::SimulatedRobot robot{server};
-  fwtest::RobotFileService files{server, dir.dir()};
-  fwtest::RobotConfigService settings{server, mapFileConfig(), mapFileConfig(),
-                                      fwtest::RobotConfigService::allNames()};
-};
-
-/// The Shelf goal dragged 60 pixels left, as a hand drags it; its new x, or
-/// -1 when the drag made no edit.
-double dragShelf(FWEEditMapWindow *map)
-{
-  KxQGoalData *goal = map->mapData()->findGoal(QStringLiteral("Shelf"));
-  if (goal == nullptr)
-    return -1;
-  KxQMapViewWidget *view = map->mapViewWidget();
-  const QPoint at = journeyapp::pixelOf(view, goal->x(), goal->y());
-  journeyapp::mouse(view, QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
-  journeyapp::drag(view, at, at - QPoint(60, 0));
-  return map->isModified() ? goal->x() : -1;
-}
-
 /// Where a map file has the Shelf goal; -1 when it cannot be read.
 double shelfXIn(const QString &path)
 {
   return storedGoalX(path.toStdString(), "Shelf");
 }
 
-/// The visible message box of that name, or null.
-QMessageBox *visibleBox(const char *objectName)
-{
-  for (QWidget *widget : QApplication::topLevelWidgets())
-    if (auto *box = qobject_cast<QMessageBox *>(widget))
-      if (box->isVisible() && box->objectName() == QLatin1String(objectName))
-        return box;
-  return nullptr;
-}
-
 /// What was asked, one after another, as one line.
 std::string said(const QStringList &asked)
 {
   return asked.join(QStringLiteral(", ")).toStdString();
-}
-
-/// Clicks the box's button of that text; false when it has none.
-bool clickButton(QMessageBox *box, const QString &text)
-{
-  for (QAbstractButton *button : box->buttons())
-    if (button->text().remove('&') == text)
-    {
-      button->click();
-      return true;
-    }
-  return false;
 }
 
 /// What a Save As showed when it came up: its folder and the name in its
@@ -226,32 +120,21 @@ bool visitMapFolder(const fwtest::TempDir &folder)
   return kxqtest::waitFor([] { return journeyapp::openEditWindows().isEmpty(); });
 }
 
-/// A robot's map window connected and edited, the user's last map folder
-/// visited first; the robot's id and the goal's new x, 0 and -1 when they
-/// did not come.
-struct EditedRobotMap
+/// A robot's map edited with a local copy in view: the user's last map
+/// folder visited first, then the robot connected and its map edited; and
+/// a folder for the copy.
+struct EditedForACopy : EditedRobotMap
 {
-  int robotId = 0;
-  FWEEditMapWindow *map = nullptr;
-  double movedX = -1;
-};
+  explicit EditedForACopy(MapRobot &robot)
+  {
+    if (visitMapFolder(lastFolder))
+      static_cast<EditedRobotMap &>(*this) = connectAndEditMap(robot);
+  }
 
-EditedRobotMap connectAndEdit(MapRobot &robot, const fwtest::TempDir &lastFolder)
-{
-  EditedRobotMap edited;
-  if (!visitMapFolder(lastFolder))
-    return edited;
-  journey::chooseWindows(false, false, true);
-  edited.robotId = journey::connectAs(robot.text(), QString(), QString());
-  if (edited.robotId == 0)
-    return edited;
-  edited.map = journey::robotMapWindow(edited.robotId);
-  if (edited.map == nullptr ||
-      !kxqtest::waitFor([&] { return journeyapp::isMapShown(edited.map); }, 60000))
-    return edited;
-  edited.movedX = dragShelf(edited.map);
-  return edited;
-}
+  fwtest::TempDir lastFolder{"fwe_journey_close_asks_last"};
+  fwtest::TempDir saved{"fwe_journey_close_asks_copy"};
+  const QString copy = QString::fromStdString(saved.file("kept.map"));
+};
 
 /// The folder and name the local copy's Save As must offer: the user's last
 /// map folder, the robot's own name of the map.
@@ -294,15 +177,11 @@ void quitWithTheLostNoticeUp(QuitWay way)
   kxqtest::resetEnv(QStringLiteral("JourneyCloseAsks"));
   FWEMainWindow *main = journey::showMainWindow();
   MapRobot robot;
-  fwtest::TempDir lastFolder("fwe_journey_close_asks_last");
-  const EditedRobotMap edited = connectAndEdit(robot, lastFolder);
-  ASSERT_NE(0, edited.robotId);
-  ASSERT_GT(edited.movedX, 0);
+  const EditedForACopy edited(robot);
+  ASSERT_TRUE(edited.isEdited());
   robot.server.shutdownAll();
   ASSERT_TRUE(kxqtest::waitFor([] { return visibleBox(LOST_NOTICE) != nullptr; }, 30000))
       << "the robot's end was not told";
-  fwtest::TempDir saved("fwe_journey_close_asks_copy");
-  const QString copy = QString::fromStdString(saved.file("kept.map"));
 
   QStringList questions;
   SaveAsSeen seen;
@@ -312,7 +191,7 @@ void quitWithTheLostNoticeUp(QuitWay way)
       {
         if (QFileDialog *dialog = saveAsDialog())
         {
-          answerSaveAs(dialog, &seen, copy);
+          answerSaveAs(dialog, &seen, edited.copy);
           return;
         }
         QMessageBox *question = visibleBox(COPY_QUESTION);
@@ -334,21 +213,12 @@ void quitWithTheLostNoticeUp(QuitWay way)
   EXPECT_FALSE(main->isVisible());
   ASSERT_EQ(1, questions.size()) << "the edited window closed without a word";
   EXPECT_EQ(1, seen.count);
-  expectSaveAsStart(seen, lastFolder);
-  EXPECT_NEAR(edited.movedX, shelfXIn(copy), 1.0) << "the local copy lacks the edit";
+  expectSaveAsStart(seen, edited.lastFolder);
+  EXPECT_NEAR(edited.movedX, shelfXIn(edited.copy), 1.0) << "the local copy lacks the edit";
   EXPECT_NEAR(6000, robot.storedGoalX("Shelf"), 1.0);
   EXPECT_TRUE(trap.isClean()) << trap.warnings().toStdString();
 }
 
-/// The save's progress box of a robot file, while it is up.
-QDialog *saveProgressBox()
-{
-  for (QWidget *widget : QApplication::topLevelWidgets())
-    if (auto *dialog = qobject_cast<QDialog *>(widget))
-      if (dialog->objectName() == QLatin1String("SaveAsRemoteProgress") && dialog->isVisible())
-        return dialog;
-  return nullptr;
-}
 } // namespace journeycloseasks
 
 using namespace journeycloseasks;
@@ -378,13 +248,11 @@ TEST(JourneyCloseAsksUploadDrop, RobotGoneDuringTheQuitsUploadOffersTheLocalCopy
   journeyapp::WarningTrap trap;
   kxqtest::resetEnv(QStringLiteral("JourneyCloseAsks"));
   FWEMainWindow *main = journey::showMainWindow();
-  MapRobot robot(true);
-  fwtest::TempDir lastFolder("fwe_journey_close_asks_last");
-  const EditedRobotMap edited = connectAndEdit(robot, lastFolder);
-  ASSERT_NE(0, edited.robotId);
-  ASSERT_GT(edited.movedX, 0);
-  fwtest::TempDir saved("fwe_journey_close_asks_copy");
-  const QString copy = QString::fromStdString(saved.file("kept.map"));
+  // Each packet of the upload waits for an acknowledgement the test lets go.
+  MapRobot robot(journey::bigPlantMap());
+  robot.files.setHoldAcks(true);
+  const EditedForACopy edited(robot);
+  ASSERT_TRUE(edited.isEdited());
 
   QStringList asked;
   SaveAsSeen seen;
@@ -406,7 +274,7 @@ TEST(JourneyCloseAsksUploadDrop, RobotGoneDuringTheQuitsUploadOffersTheLocalCopy
         }
         if (QFileDialog *dialog = saveAsDialog())
         {
-          answerSaveAs(dialog, &seen, copy);
+          answerSaveAs(dialog, &seen, edited.copy);
           return;
         }
         if (QMessageBox *question = visibleBox(COPY_QUESTION))
@@ -425,8 +293,8 @@ TEST(JourneyCloseAsksUploadDrop, RobotGoneDuringTheQuitsUploadOffersTheLocalCopy
   EXPECT_EQ(std::string(SAVE_QUESTION) + ", " + COPY_QUESTION, said(asked));
   EXPECT_NEAR(6000, robot.storedGoalX("Shelf"), 1.0) << "the robot was to keep its map";
   EXPECT_EQ(1, seen.count);
-  expectSaveAsStart(seen, lastFolder);
-  EXPECT_NEAR(edited.movedX, shelfXIn(copy), 1.0) << "the local copy lacks the edit";
+  expectSaveAsStart(seen, edited.lastFolder);
+  EXPECT_NEAR(edited.movedX, shelfXIn(edited.copy), 1.0) << "the local copy lacks the edit";
   EXPECT_TRUE(trap.isClean()) << trap.warnings().toStdString();
 }
 
@@ -534,105 +402,7 @@ TEST(JourneyCloseAsksInsert, AnEditedMapClosedDuringAnInsertAsksOnceTheInsertHas
 
 namespace journeycloseasks
 {
-/// A server on loopback that takes every connection and never says a word.
-class SilentPeer
-{
-public:
-  SilentPeer()
-  {
-    myListener = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof(address);
-    if (myListener < 0 ||
-        ::bind(myListener, reinterpret_cast<sockaddr *>(&address), sizeof(address)) != 0 ||
-        ::listen(myListener, 16) != 0 ||
-        ::getsockname(myListener, reinterpret_cast<sockaddr *>(&address), &length) != 0)
-      return;
-    myPort = ntohs(address.sin_port);
-  }
-  SilentPeer(const SilentPeer &) = delete;
-  SilentPeer &operator=(const SilentPeer &) = delete;
-  ~SilentPeer()
-  {
-    for (int socket : myOpen)
-      ::close(socket);
-    if (myListener >= 0)
-      ::close(myListener);
-  }
-
-  int port() const { return myPort; }
-
-  /// Takes what waits and drops what came, without answering; the
-  /// connections still open.
-  int poll()
-  {
-    for (int socket = ::accept4(myListener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-         socket >= 0;
-         socket = ::accept4(myListener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC))
-      myOpen.push_back(socket);
-    for (auto it = myOpen.begin(); it != myOpen.end();)
-    {
-      char bytes[4096];
-      ssize_t got = 0;
-      while ((got = ::recv(*it, bytes, sizeof(bytes), 0)) > 0)
-      {
-      }
-      if (got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK))
-      {
-        ::close(*it);
-        it = myOpen.erase(it);
-      }
-      else
-        ++it;
-    }
-    return int(myOpen.size());
-  }
-
-private:
-  int myListener = -1;
-  int myPort = 0;
-  std::vector<int> myOpen;
-};
-
 const int FLEET_ROBOTS = 12;
-
-/// A fleet server in this process that asks for a login, its robots behind
-/// it, and one robot more in its list whose server takes the connection and
-/// never answers: the fleet's login waits for that one until it is given
-/// up.
-struct HeldFleet
-{
-  HeldFleet() : fleet({"identGetConnectionID"})
-  {
-    for (int i = 0; i < FLEET_ROBOTS; ++i)
-    {
-      const std::string name = (i < 9 ? "R0" : "R") + std::to_string(i + 1);
-      fleet.list(fleet.startRobot(name, {"update", "stop", "identSetConnectionID"}));
-      names.push_back(name);
-    }
-    fwtest::SimulatedFleet::Entry waiting;
-    waiting.port = uint16_t(silent.port());
-    waiting.robotName = "Silent";
-    fleet.list(waiting);
-    isStarted = fleet.startCentral();
-  }
-  QString text() { return QStringLiteral("127.0.0.1:%1").arg(fleet.central().port()); }
-  /// The connections of the fleet's servers still logged in.
-  int logins()
-  {
-    int count = int(fleet.central().loggedInConnections().size()) + silent.poll();
-    for (const std::string &name : names)
-      count += int(fleet.server(name).loggedInConnections().size());
-    return count;
-  }
-
-  SilentPeer silent;
-  fwtest::SimulatedFleet fleet;
-  std::vector<std::string> names;
-  bool isStarted = false;
-};
 } // namespace journeycloseasks
 
 /// A fleet connected from the connect tool bar with its Fleet window chosen:
@@ -646,8 +416,15 @@ TEST(JourneyCloseAsksLoginEsc, EscInAFleetLoginsWaitGivesTheConnectUp)
   journeyapp::WarningTrap trap;
   kxqtest::resetEnv(QStringLiteral("JourneyCloseAsks"));
   journey::showMainWindow();
-  HeldFleet fleet;
+  // The fleet server asks for a login; its list holds one silent robot.
+  journey::SilentMemberFleet fleet(FLEET_ROBOTS, journey::SilentMemberFleet::LOGIN_ASKED);
   ASSERT_TRUE(fleet.isStarted);
+  // The silent robot holds the login until the Esc: its connect does not
+  // time out first, however slowly the fleet's other logins go.
+  KxQClientRobotUserPrefs *prefs = KxQClientRobotUserPrefs::getIt();
+  const int connectTimeout = prefs->getConnectTimeout();
+  prefs->setConnectTimeout(600);
+  const auto restoreTimeout = qScopeGuard([&] { prefs->setConnectTimeout(connectTimeout); });
   KxQOptionalMessageBox::setShowMessage(QStringLiteral("/connectWindowMsg"), false);
   journey::chooseWindows(true, false, false);
   FWEToolBarRobotServer *bar = journey::connectBar();
@@ -661,7 +438,7 @@ TEST(JourneyCloseAsksLoginEsc, EscInAFleetLoginsWaitGivesTheConnectUp)
         if (isEscSent || !login.isAnswered() || dialog == nullptr || !dialog->isVisible())
           return;
         // The fleet's robots are up but the silent one: the login waits.
-        if (fleet.logins() < FLEET_ROBOTS + 1 || fleet.silent.poll() == 0)
+        if (fleet.logins() < FLEET_ROBOTS + 1 || fleet.silent.open() == 0)
           return;
         auto *status = dialog->findChild<QLabel *>(QStringLiteral("statusLabel"));
         if (status == nullptr || !status->text().contains(QStringLiteral("'Esc' to cancel")))
@@ -713,12 +490,8 @@ TEST(JourneyCloseAsksLostCopy, TheLostRobotsSaveAsStartsInTheLastMapFolderAndIts
     const bool isSaving = second == SecondAnswer::YES_AND_SAVE;
     SCOPED_TRACE(isSaving ? "then Yes" : "then No");
     MapRobot robot;
-    fwtest::TempDir lastFolder("fwe_journey_close_asks_last");
-    const EditedRobotMap edited = connectAndEdit(robot, lastFolder);
-    ASSERT_NE(0, edited.robotId);
-    ASSERT_GT(edited.movedX, 0);
-    fwtest::TempDir saved("fwe_journey_close_asks_copy");
-    const QString copy = QString::fromStdString(saved.file("kept.map"));
+    const EditedForACopy edited(robot);
+    ASSERT_TRUE(edited.isEdited());
 
     QStringList asked;
     SaveAsSeen seen;
@@ -730,7 +503,7 @@ TEST(JourneyCloseAsksLostCopy, TheLostRobotsSaveAsStartsInTheLastMapFolderAndIts
             clickButton(notice, QStringLiteral("OK"));
           if (QFileDialog *dialog = saveAsDialog())
           {
-            answerSaveAs(dialog, &seen, seen.count == 0 || !isSaving ? QString() : copy);
+            answerSaveAs(dialog, &seen, seen.count == 0 || !isSaving ? QString() : edited.copy);
             if (seen.count == 1)
               first = seen;
             return;
@@ -750,11 +523,11 @@ TEST(JourneyCloseAsksLostCopy, TheLostRobotsSaveAsStartsInTheLastMapFolderAndIts
     EXPECT_EQ(std::string(LOST_QUESTION) + ", " + LOST_QUESTION, said(asked))
         << "the Save As's Cancel did not come back to the question, or the window asked again";
     EXPECT_EQ(isSaving ? 2 : 1, seen.count);
-    expectSaveAsStart(first, lastFolder);
+    expectSaveAsStart(first, edited.lastFolder);
     if (isSaving)
-      EXPECT_NEAR(edited.movedX, shelfXIn(copy), 1.0) << "the local copy lacks the edit";
+      EXPECT_NEAR(edited.movedX, shelfXIn(edited.copy), 1.0) << "the local copy lacks the edit";
     else
-      EXPECT_FALSE(QFileInfo::exists(copy));
+      EXPECT_FALSE(QFileInfo::exists(edited.copy));
     EXPECT_NEAR(6000, robot.storedGoalX("Shelf"), 1.0);
     journey::connectBar()->serverComboBox()->setEditText(QString());
   }

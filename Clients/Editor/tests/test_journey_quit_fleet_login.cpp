@@ -65,31 +65,37 @@ int robotsUp()
   return up;
 }
 
-/// A moment of the fleet's coming up, after the login dialog's Connect.
+/// A moment of the fleet's coming up, after the login dialog's Connect:
+/// what the journey prints, the end of its suites' names and the middle of
+/// their tests' names, and when it has come.
 struct Moment
 {
   const char *name;
+  const char *suite;
+  const char *test;
   std::function<bool()> isReached;
 };
 
 const Moment MOMENTS[] = {
-    {"right after the login", [] { return true; }},
-    {"the fleet server up",
+    {"right after the login", "AtLogin", "RightAfterTheLogin", [] { return true; }},
+    {"the fleet server up", "AtServer", "WithTheFleetServerUp",
      []
      {
        KxQRobotToolkit *central = centralToolkit();
        return central != nullptr && central->isInit();
      }},
-    {"the fleet window made", [] { return fleetWindow() != nullptr; }},
-    {"the first robot up", [] { return robotsUp() >= 1; }},
-    {"half the robots up", [] { return robotsUp() >= ROBOTS / 2; }},
-    {"the fleet window shown",
+    {"the fleet window made", "AtWindow", "AsTheFleetWindowIsMade",
+     [] { return fleetWindow() != nullptr; }},
+    {"the first robot up", "AtFirstRobot", "WithTheFirstRobotUp", [] { return robotsUp() >= 1; }},
+    {"half the robots up", "AtHalf", "WithHalfTheRobotsUp",
+     [] { return robotsUp() >= ROBOTS / 2; }},
+    {"the fleet window shown", "AtShow", "AsTheFleetWindowIsShown",
      []
      {
        FWEEditFleetWindow *window = fleetWindow();
        return window != nullptr && window->isVisible();
      }},
-    {"a map in the fleet view",
+    {"a map in the fleet view", "AtMap", "AsTheFirstMapIsShown",
      []
      {
        FWEEditFleetWindow *window = fleetWindow();
@@ -114,12 +120,9 @@ using journeyquitrobots::Ending;
 /// then the quit once the moment is reached: the loop ends on the
 /// environment's word that the robots are shut down, with no connection
 /// left open by then.
-void quitAt(const Moment &moment, Ending ending = Ending::QUIT_SIGNAL)
+void quitAt(const Moment &moment, Ending ending)
 {
-  journeyapp::WarningTrap trap;
-  journeyquitrobots::allowXServerFocusNote(trap);
-  trap.watch(QStringLiteral("FWEMainWindow::handleEnvShutdownComplete()"));
-  trap.watch(QStringLiteral("FWEMainWindow::handleShutdownTimeout()"));
+  journeyquitrobots::EndWatch end;
   kxqtest::resetEnv(QStringLiteral("JourneyQuitFleetLogin"));
   FWEMainWindow *main = journey::showMainWindow();
   fwtest::TempDir root("fwe_journey_quit_fleet_login");
@@ -165,86 +168,26 @@ void quitAt(const Moment &moment, Ending ending = Ending::QUIT_SIGNAL)
   EXPECT_FALSE(user.isCloseTakenUnderABox) << "a close went through a modal box";
   EXPECT_EQ(0, exitCode) << "99: the quit did not end the loop";
   EXPECT_FALSE(main->isVisible());
-  EXPECT_TRUE(trap.logged(QStringLiteral("FWEMainWindow::handleEnvShutdownComplete()")));
-  EXPECT_FALSE(trap.logged(QStringLiteral("FWEMainWindow::handleShutdownTimeout()")));
+  end.expectEndedByShutdown();
   EXPECT_EQ(0, KxQEnv::getIt()->robotCount(false));
   // Asked as the loop has ended: no connection outlived it.
   EXPECT_EQ(0, answerOf(fixture, "LOGINS"));
   fixture.stop();
-  EXPECT_TRUE(trap.isClean()) << trap.warnings().toStdString();
+  EXPECT_TRUE(end.trap.isClean()) << end.trap.warnings().toStdString();
 }
+
+/// SIGTERM at each moment, then the close button at the same moments; each
+/// a suite of its own (a process quits its application once), named
+/// JourneyQuitFleetLogin[Close]<moment>.
+[[maybe_unused]] const bool ARE_QUITS_REGISTERED = []
+{
+  for (Ending ending : {Ending::QUIT_SIGNAL, Ending::CLOSE_BUTTON})
+    for (const Moment &moment : MOMENTS)
+      journeyquitrobots::registerJourney(
+          std::string("JourneyQuitFleetLogin") + (ending == Ending::CLOSE_BUTTON ? "Close" : "") +
+              moment.suite,
+          std::string(journeyquitrobots::wordsOf(ending).test) + moment.test + "EndsCleanly",
+          [&moment, ending] { quitAt(moment, ending); });
+  return true;
+}();
 } // namespace journeyquitfleetlogin
-
-using namespace journeyquitfleetlogin;
-
-TEST(JourneyQuitFleetLoginAtLogin, SigtermRightAfterTheLoginEndsCleanly)
-{
-  quitAt(MOMENTS[0]);
-}
-
-TEST(JourneyQuitFleetLoginAtServer, SigtermWithTheFleetServerUpEndsCleanly)
-{
-  quitAt(MOMENTS[1]);
-}
-
-TEST(JourneyQuitFleetLoginAtWindow, SigtermAsTheFleetWindowIsMadeEndsCleanly)
-{
-  quitAt(MOMENTS[2]);
-}
-
-TEST(JourneyQuitFleetLoginAtFirstRobot, SigtermWithTheFirstRobotUpEndsCleanly)
-{
-  quitAt(MOMENTS[3]);
-}
-
-TEST(JourneyQuitFleetLoginAtHalf, SigtermWithHalfTheRobotsUpEndsCleanly)
-{
-  quitAt(MOMENTS[4]);
-}
-
-TEST(JourneyQuitFleetLoginAtShow, SigtermAsTheFleetWindowIsShownEndsCleanly)
-{
-  quitAt(MOMENTS[5]);
-}
-
-TEST(JourneyQuitFleetLoginAtMap, SigtermAsTheFirstMapIsShownEndsCleanly)
-{
-  quitAt(MOMENTS[6]);
-}
-
-// The close button at the same moments.
-
-TEST(JourneyQuitFleetLoginCloseAtLogin, CloseButtonRightAfterTheLoginEndsCleanly)
-{
-  quitAt(MOMENTS[0], Ending::CLOSE_BUTTON);
-}
-
-TEST(JourneyQuitFleetLoginCloseAtServer, CloseButtonWithTheFleetServerUpEndsCleanly)
-{
-  quitAt(MOMENTS[1], Ending::CLOSE_BUTTON);
-}
-
-TEST(JourneyQuitFleetLoginCloseAtWindow, CloseButtonAsTheFleetWindowIsMadeEndsCleanly)
-{
-  quitAt(MOMENTS[2], Ending::CLOSE_BUTTON);
-}
-
-TEST(JourneyQuitFleetLoginCloseAtFirstRobot, CloseButtonWithTheFirstRobotUpEndsCleanly)
-{
-  quitAt(MOMENTS[3], Ending::CLOSE_BUTTON);
-}
-
-TEST(JourneyQuitFleetLoginCloseAtHalf, CloseButtonWithHalfTheRobotsUpEndsCleanly)
-{
-  quitAt(MOMENTS[4], Ending::CLOSE_BUTTON);
-}
-
-TEST(JourneyQuitFleetLoginCloseAtShow, CloseButtonAsTheFleetWindowIsShownEndsCleanly)
-{
-  quitAt(MOMENTS[5], Ending::CLOSE_BUTTON);
-}
-
-TEST(JourneyQuitFleetLoginCloseAtMap, CloseButtonAsTheFirstMapIsShownEndsCleanly)
-{
-  quitAt(MOMENTS[6], Ending::CLOSE_BUTTON);
-}

@@ -10,17 +10,17 @@
 // quits again. Each case is a suite of its own: a process quits its
 // application once.
 #include "journey_app_support.h"
+#include "journey_map_robot.h"
 #include "journey_quit_support.h"
 #include "journey_robot_support.h"
+#include "journey_silent_peer.h"
 
 #include "FWEConfig/FWEEditConfigWindow.h"
 #include "FWEConfig/FWEStoreConfigDialog.h"
 #include "FWECore/FWEFileFormats.h"
 #include "FWEGui/FWEMainWindow.h"
-#include "FWEGui/FWEActionsRobotServer.h"
 #include "FWEGui/FWEToolBarRobotServer.h"
 #include "FWETransfer/FWEFileTransferDialog.h"
-#include "FWETransfer/FWEFileTransferUserPrefs.h"
 #include "FWEMap/FWEEditMapWindow.h"
 #include "FWEScan/FWEActionsMapScan.h"
 #include "FWEScan/FWEEditScanWindow.h"
@@ -32,22 +32,13 @@
 #include "KxQArgView/KxQConfigTabBox.h"
 #include "KxQArgModel/KxQArgModel.h"
 #include "KxQCore/KxQEnv.h"
-#include "KxQCore/KxQGoalData.h"
 #include "KxQGui/KxQAction.h"
-#include "KxQGui/KxQDirBox.h"
 #include "KxQGui/KxQOptionalMessageBox.h"
-#include "KxQMap/KxQMapData.h"
-#include "KxQMap/KxQMapViewWidget.h"
 #include "KxQRobot/KxQRobotToolkit.h"
 #include "map/KxMapObject.h"
 #include "map/KxMapSimple.h"
 
-#include "fwtesting/MapData.h"
-#include "fwtesting/RobotConfigService.h"
 #include "fwtesting/RobotFileService.h"
-#include "fwtesting/RobotServer.h"
-#include "fwtesting/SimulatedFleet.h"
-#include "fwtesting/SimulatedRobot.h"
 #include "fwtesting/TestUtil.h"
 #include "fwtesting/qt/KxQModalAnswerer.h"
 #include "fwtesting/scan/ScanLogGen.h"
@@ -67,138 +58,17 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <fcntl.h>
-#include <poll.h>
-
-#include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace journeyquitinflight
 {
 using namespace journeyquitrobots;
 
-/// A server on loopback that takes every connection and never says a word;
-/// a thread of its own accepts and reads, and notes when each connection
-/// closes, whatever the application's loop is doing then.
-class SilentPeer
-{
-public:
-  using Clock = std::chrono::steady_clock;
-
-  SilentPeer()
-  {
-    myListener = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof(address);
-    if (myListener < 0 ||
-        ::bind(myListener, reinterpret_cast<sockaddr *>(&address), sizeof(address)) != 0 ||
-        ::listen(myListener, 16) != 0 ||
-        ::getsockname(myListener, reinterpret_cast<sockaddr *>(&address), &length) != 0 ||
-        ::pipe2(myWake, O_CLOEXEC) != 0)
-      return;
-    myPort = ntohs(address.sin_port);
-    myThread = std::thread([this] { run(); });
-  }
-  SilentPeer(const SilentPeer &) = delete;
-  SilentPeer &operator=(const SilentPeer &) = delete;
-  ~SilentPeer()
-  {
-    if (myThread.joinable())
-    {
-      const char stop = 0;
-      (void)::write(myWake[1], &stop, 1);
-      myThread.join();
-    }
-    for (int socket : myOpen)
-      ::close(socket);
-    for (int fd : {myListener, myWake[0], myWake[1]})
-      if (fd >= 0)
-        ::close(fd);
-  }
-
-  int port() const { return myPort; }
-  QString server() const { return QStringLiteral("127.0.0.1:%1").arg(myPort); }
-
-  int accepted() const
-  {
-    std::lock_guard<std::mutex> guard(myMutex);
-    return myAccepted;
-  }
-  int open() const
-  {
-    std::lock_guard<std::mutex> guard(myMutex);
-    return int(myOpen.size());
-  }
-  /// When a connection last closed; false when none has.
-  bool lastClose(Clock::time_point *at) const
-  {
-    std::lock_guard<std::mutex> guard(myMutex);
-    *at = myLastClose;
-    return myCloses > 0;
-  }
-
-private:
-  void run()
-  {
-    for (;;)
-    {
-      std::vector<pollfd> watched{{myWake[0], POLLIN, 0}, {myListener, POLLIN, 0}};
-      {
-        std::lock_guard<std::mutex> guard(myMutex);
-        for (int socket : myOpen)
-          watched.push_back({socket, POLLIN, 0});
-      }
-      if (::poll(watched.data(), watched.size(), -1) < 0 && errno != EINTR)
-        return;
-      if (watched[0].revents != 0)
-        return;
-      std::lock_guard<std::mutex> guard(myMutex);
-      for (int socket = ::accept4(myListener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-           socket >= 0;
-           socket = ::accept4(myListener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC))
-      {
-        myOpen.push_back(socket);
-        ++myAccepted;
-      }
-      for (size_t i = 2; i < watched.size(); ++i)
-      {
-        if (watched[i].revents == 0)
-          continue;
-        char bytes[4096];
-        ssize_t got = 0;
-        while ((got = ::recv(watched[i].fd, bytes, sizeof(bytes), 0)) > 0)
-        {
-        }
-        if (got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK))
-        {
-          ::close(watched[i].fd);
-          myOpen.erase(std::find(myOpen.begin(), myOpen.end(), watched[i].fd));
-          myLastClose = Clock::now();
-          ++myCloses;
-        }
-      }
-    }
-  }
-
-  int myListener = -1;
-  int myWake[2] = {-1, -1};
-  int myPort = 0;
-  mutable std::mutex myMutex;
-  int myAccepted = 0;
-  int myCloses = 0;
-  Clock::time_point myLastClose;
-  std::vector<int> myOpen;
-  std::thread myThread;
-};
+using journey::SilentPeer;
 
 /// A port of loopback where nothing listens.
 int closedPort()
@@ -281,25 +151,6 @@ bool closeBeforeEnd(const SilentPeer &peer, const InFlightQuit &quit, qint64 *ms
   return true;
 }
 
-/// The main window's word that the environment's shutdown ended it, not its
-/// time limit.
-struct EndWatch
-{
-  EndWatch()
-  {
-    allowXServerFocusNote(trap);
-    trap.watch(QStringLiteral("FWEMainWindow::handleEnvShutdownComplete()"));
-    trap.watch(QStringLiteral("FWEMainWindow::handleShutdownTimeout()"));
-  }
-  void expectEndedByShutdown()
-  {
-    EXPECT_TRUE(trap.logged(QStringLiteral("FWEMainWindow::handleEnvShutdownComplete()")));
-    EXPECT_FALSE(trap.logged(QStringLiteral("FWEMainWindow::handleShutdownTimeout()")))
-        << "the main window's time limit ended it: something in flight was never ended";
-  }
-  journeyapp::WarningTrap trap;
-};
-
 /// A connect to a server that takes the connection and never answers, then
 /// the quit: the connect is cancelled, its connection closed, and the loop
 /// ends right after it.
@@ -361,49 +212,6 @@ void quitDuringRefusedConnect(Ending ending)
 
 const int FLEET_ROBOTS = 20;
 
-/// A fleet server in this process whose robots log in without a user, and
-/// one robot more in its list whose server takes the connection and never
-/// answers: the fleet's login waits for it.
-struct SlowFleet
-{
-  SlowFleet() : fleet({"identGetConnectionID"})
-  {
-    fleet.central().login().user = "";
-    fleet.central().login().password = "";
-    for (int i = 0; i < FLEET_ROBOTS; ++i)
-    {
-      const std::string name = (i < 9 ? "R0" : "R") + std::to_string(i + 1);
-      const fwtest::SimulatedFleet::Entry entry =
-          fleet.startRobot(name, {"update", "stop", "identSetConnectionID"});
-      fleet.server(name).login().user = "";
-      fleet.server(name).login().password = "";
-      fleet.list(entry);
-      names.push_back(name);
-    }
-    fwtest::SimulatedFleet::Entry waiting;
-    waiting.port = uint16_t(silent.port());
-    waiting.robotName = "Silent";
-    fleet.list(waiting);
-    isStarted = fleet.startCentral();
-  }
-  QString text() { return QStringLiteral("127.0.0.1:%1").arg(fleet.central().port()); }
-  /// No connection of the fleet's servers is still logged in.
-  bool isEveryLoginOver()
-  {
-    if (!fleet.central().loggedInConnections().empty())
-      return false;
-    for (const std::string &name : names)
-      if (!fleet.server(name).loggedInConnections().empty())
-        return false;
-    return true;
-  }
-
-  SilentPeer silent;
-  fwtest::SimulatedFleet fleet;
-  std::vector<std::string> names;
-  bool isStarted = false;
-};
-
 /// A fleet logged in to, its robots connecting, one of them silent, and the
 /// quit while the login waits for that one: the login is cancelled as Esc
 /// cancels it, every connection it opened closes, and the loop ends right
@@ -413,7 +221,7 @@ void quitDuringFleetLogin(Ending ending)
   EndWatch end;
   kxqtest::resetEnv(QStringLiteral("JourneyQuitInFlight"));
   FWEMainWindow *main = journey::showMainWindow();
-  SlowFleet fleet;
+  journey::SilentMemberFleet fleet(FLEET_ROBOTS, journey::SilentMemberFleet::NO_USER);
   ASSERT_TRUE(fleet.isStarted);
   KxQOptionalMessageBox::setShowMessage(QStringLiteral("/connectWindowMsg"), false);
   journey::chooseWindows(false, false, false);
@@ -445,114 +253,24 @@ void quitDuringFleetLogin(Ending ending)
   EXPECT_FALSE(main->isVisible());
   EXPECT_FALSE(quit.isCloseTakenUnderABox) << "a close went through a modal box";
   EXPECT_TRUE(isClosed) << "the silent robot's connection outlived the application";
-  EXPECT_TRUE(kxqtest::waitFor([&] { return fleet.isEveryLoginOver(); }, 5000))
+  EXPECT_TRUE(kxqtest::waitFor([&] { return fleet.serverLogins() == 0; }, 5000))
       << "a connection outlived the application";
   EXPECT_LT(quit.msec, 2000);
   end.expectEndedByShutdown();
   EXPECT_TRUE(end.trap.isClean()) << end.trap.warnings().toStdString();
 }
 
-/// The plant's map with enough points to take many packets to send.
-std::string bigPlantMap()
-{
-  std::vector<std::pair<int, int>> points;
-  for (int i = 0; i < 20000; ++i)
-    points.emplace_back(100 + (i % 200) * 39, 100 + (i / 200) * 58);
-  std::string out =
-      "2D-Map\nMinPos: 0 0\nMaxPos: 8000 6000\nNumPoints: " + std::to_string(points.size()) +
-      "\nPointsAreSorted: false\nResolution: 100\n"
-      "Cairn: Goal 6000 4500 0.000000 \"\" ICON \"Shelf\"\n"
-      "Cairn: Goal 2000 4500 0.000000 \"\" ICON \"Packing\"\n";
-  fwtest::appendMapPoints(&out, "", points);
-  return out;
-}
-
-/// A robot of the robot-server fixture in this process whose uploads go a
-/// packet at a time, each waiting for an acknowledgement the test lets go:
-/// an upload stays under way until then. Its map is named by its
-/// configuration; it logs in without a user.
-struct SlowUploadRobot
+/// A robot whose uploads go a packet at a time, each waiting for an
+/// acknowledgement the test lets go: an upload stays under way until then.
+/// It takes files only with interleaved puts.
+struct SlowUploadRobot : MapRobot
 {
   SlowUploadRobot()
+      : MapRobot(journey::bigPlantMap(), fileCommandsWithout({"putFile", "putFileWithTimestamp"}))
   {
-    dir.write("current.map", bigPlantMap());
-    server.login().protocolVersion = "4VYQ";
-    server.login().user = "";
-    server.login().password = "";
-    robot.offer({"update", "stop", "getLocState", "idleProcessingPending", "queryMotors",
-                 "pathPlannerStatus", "reloadConfig"});
     files.setHoldAcks(true);
-    server.start();
   }
-  QString text() const { return QStringLiteral("127.0.0.1:%1").arg(server.port()); }
-  static std::vector<std::string> interleavedOnly()
-  {
-    std::vector<std::string> names = fwtest::RobotFileService::allNames();
-    names.erase(std::remove_if(names.begin(), names.end(),
-                               [](const std::string &name)
-                               { return name == "putFile" || name == "putFileWithTimestamp"; }),
-                names.end());
-    return names;
-  }
-  /// Where the robot's stored map has the goal; -1 when it cannot be read.
-  double storedGoalX(const char *name) const
-  {
-    return journeyquitrobots::storedGoalX(dir.dir() + "/current.map", name);
-  }
-  /// An upload has begun and has neither ended nor been aborted.
-  bool isUploading()
-  {
-    const std::vector<fwtest::RobotFileService::PutRecord> puts = files.puts();
-    return !puts.empty() && !puts.back().ended && !puts.back().aborted;
-  }
-  /// Lets the upload take its first few packets, then holds it; true once
-  /// it has them.
-  bool isUploadUnderWay()
-  {
-    const std::vector<fwtest::RobotFileService::PutRecord> puts = files.puts();
-    if (puts.empty() || puts.back().ended || puts.back().aborted)
-      return false;
-    if (puts.back().chunkLengths.size() >= 3)
-      return true;
-    files.releaseAck();
-    return false;
-  }
-
-  fwtest::TempDir dir{"fwe_journey_quit_upload"};
-  fwtest::RobotServer server;
-  fwtest::SimulatedRobot robot{server};
-  fwtest::RobotFileService files{server, dir.dir(), interleavedOnly()};
-  fwtest::RobotConfigService settings{server, mapFileConfig(), mapFileConfig(),
-                                      fwtest::RobotConfigService::allNames()};
 };
-
-/// The robot's map window with the Shelf goal dragged 60 pixels left; its
-/// new x, or -1 when the window or the drag did not come.
-double editRobotMap(int robotId, FWEEditMapWindow **windowOut)
-{
-  FWEEditMapWindow *map = journey::robotMapWindow(robotId);
-  *windowOut = map;
-  if (map == nullptr || !kxqtest::waitFor([&] { return journeyapp::isMapShown(map); }, 60000))
-    return -1;
-  KxQGoalData *goal = map->mapData()->findGoal(QStringLiteral("Shelf"));
-  if (goal == nullptr)
-    return -1;
-  KxQMapViewWidget *view = map->mapViewWidget();
-  const QPoint at = journeyapp::pixelOf(view, goal->x(), goal->y());
-  journeyapp::mouse(view, QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
-  journeyapp::drag(view, at, at - QPoint(60, 0));
-  return map->isModified() ? goal->x() : -1;
-}
-
-/// The save's progress box, while it is up.
-QDialog *saveProgressBox()
-{
-  for (QWidget *widget : QApplication::topLevelWidgets())
-    if (auto *dialog = qobject_cast<QDialog *>(widget))
-      if (dialog->objectName() == QLatin1String("SaveAsRemoteProgress") && dialog->isVisible())
-        return dialog;
-  return nullptr;
-}
 
 /// What the user does once the quit has waited a while on the upload.
 enum class UploadAnswer
@@ -577,13 +295,10 @@ void quitDuringUpload(Ending ending, UploadAnswer answer)
   kxqtest::resetEnv(QStringLiteral("JourneyQuitInFlight"));
   FWEMainWindow *main = journey::showMainWindow();
   SlowUploadRobot robot;
-  journey::chooseWindows(false, false, true);
-  const int robotId = journey::connectAs(robot.text(), QString(), QString());
-  ASSERT_NE(0, robotId);
-  FWEEditMapWindow *map = nullptr;
-  const double movedX = editRobotMap(robotId, &map);
-  ASSERT_GT(movedX, 0);
-  const QString question = QStringLiteral("Save changes to %1?").arg(map->editWindowName());
+  const EditedRobotMap edited = connectAndEditMap(robot);
+  ASSERT_TRUE(edited.isEdited());
+  const double movedX = edited.movedX;
+  const QString question = QStringLiteral("Save changes to %1?").arg(edited.map->editWindowName());
 
   // Only the window's question is answered by the answerer: No.
   kxqtest::ModalAnswerer answerer({QStringLiteral("No")});
@@ -668,28 +383,6 @@ void quitDuringUpload(Ending ending, UploadAnswer answer)
   EXPECT_TRUE(end.trap.isClean()) << end.trap.warnings().toStdString();
 }
 
-/// The visible message box of that name, or null.
-QMessageBox *visibleBox(const char *objectName)
-{
-  for (QWidget *widget : QApplication::topLevelWidgets())
-    if (auto *box = qobject_cast<QMessageBox *>(widget))
-      if (box->isVisible() && box->objectName() == QLatin1String(objectName))
-        return box;
-  return nullptr;
-}
-
-/// Clicks the box's button of that text; false when it has none.
-bool clickButton(QMessageBox *box, const QString &text)
-{
-  for (QAbstractButton *button : box->buttons())
-    if (button->text().remove('&') == text)
-    {
-      button->click();
-      return true;
-    }
-  return false;
-}
-
 /// Sets a value of the configuration window as its own editor does:
 /// through its view's model.
 bool editConfig(FWEEditConfigWindow *window, const QString &category, const QString &section,
@@ -723,7 +416,7 @@ bool editConfig(FWEEditConfigWindow *window, const QString &category, const QStr
 FWEEditConfigWindow *configWindowOf(int robotId)
 {
   FWEEditConfigWindow *config = nullptr;
-  kxqtest::waitFor(
+  const bool isShown = kxqtest::waitFor(
       [&]
       {
         config = qobject_cast<FWEEditConfigWindow *>(
@@ -732,7 +425,7 @@ FWEEditConfigWindow *configWindowOf(int robotId)
                config->tabBox()->boxOf(QStringLiteral("Files")) != nullptr;
       },
       60000);
-  return config;
+  return isShown ? config : nullptr;
 }
 
 /// An edited configuration saved to its robot with File > Save, which the
@@ -806,24 +499,15 @@ void quitWhileALostRobotAsks(bool isConfig)
   double movedX = -1;
   if (isConfig)
   {
-    FWEEditConfigWindow *config = nullptr;
-    ASSERT_TRUE(kxqtest::waitFor(
-        [&]
-        {
-          config = qobject_cast<FWEEditConfigWindow *>(
-              FWEMainWindow::getIt()->findRemoteEditWindow(robotId, FWEFileFormats::CONFIG_TARGET));
-          return config != nullptr && config->tabBox() != nullptr &&
-                 config->tabBox()->boxOf(QStringLiteral("Files")) != nullptr;
-        },
-        60000));
+    FWEEditConfigWindow *config = configWindowOf(robotId);
+    ASSERT_NE(nullptr, config);
     ASSERT_TRUE(editConfig(config, QStringLiteral("Files"), QStringLiteral("Files"),
                            QStringLiteral("Map"), QStringLiteral("other.map")));
     ASSERT_TRUE(kxqtest::waitFor([&] { return config->isModified(); }));
   }
   else
   {
-    FWEEditMapWindow *map = nullptr;
-    movedX = editRobotMap(robotId, &map);
+    movedX = editRobotMap(robotId).movedX;
     ASSERT_GT(movedX, 0);
   }
   fwtest::TempDir saved("fwe_journey_quit_lost");
@@ -899,75 +583,24 @@ void quitWhileALostRobotAsks(bool isConfig)
 
 using namespace journeyquitinflight;
 
-TEST(JourneyQuitRobotsSilentClose, CloseButtonDuringAConnectToASilentServerEndsIt)
-{
-  quitDuringSilentConnect(Ending::CLOSE_BUTTON);
-}
-
-TEST(JourneyQuitRobotsSilentExit, FileExitDuringAConnectToASilentServerEndsIt)
-{
-  quitDuringSilentConnect(Ending::FILE_EXIT);
-}
-
-TEST(JourneyQuitRobotsSilentSignal, SigtermDuringAConnectToASilentServerEndsIt)
-{
-  quitDuringSilentConnect(Ending::QUIT_SIGNAL);
-}
-
-TEST(JourneyQuitRobotsRefusedClose, CloseButtonDuringAConnectToAClosedPortEndsIt)
-{
-  quitDuringRefusedConnect(Ending::CLOSE_BUTTON);
-}
-
-TEST(JourneyQuitRobotsRefusedSignal, SigtermDuringAConnectToAClosedPortEndsIt)
-{
-  quitDuringRefusedConnect(Ending::QUIT_SIGNAL);
-}
-
-TEST(JourneyQuitRobotsFleetLoginClose, CloseButtonDuringAFleetLoginEndsIt)
-{
-  quitDuringFleetLogin(Ending::CLOSE_BUTTON);
-}
-
-TEST(JourneyQuitRobotsFleetLoginExit, FileExitDuringAFleetLoginEndsIt)
-{
-  quitDuringFleetLogin(Ending::FILE_EXIT);
-}
-
-TEST(JourneyQuitRobotsFleetLoginSignal, SigtermDuringAFleetLoginEndsIt)
-{
-  quitDuringFleetLogin(Ending::QUIT_SIGNAL);
-}
-
-TEST(JourneyQuitRobotsUploadWaitClose, CloseButtonDuringARobotMapUploadWaitsForIt)
-{
-  quitDuringUpload(Ending::CLOSE_BUTTON, UploadAnswer::WAIT);
-}
-
-TEST(JourneyQuitRobotsUploadWaitSignal, SigtermDuringARobotMapUploadWaitsForIt)
-{
-  quitDuringUpload(Ending::QUIT_SIGNAL, UploadAnswer::WAIT);
-}
-
-TEST(JourneyQuitRobotsUploadCancelSignal, SigtermDuringARobotMapUploadCancelledAbortsAndAsks)
-{
-  quitDuringUpload(Ending::QUIT_SIGNAL, UploadAnswer::CANCEL);
-}
-
-TEST(JourneyQuitRobotsConfigSaveSignal, SigtermDuringAnUnansweredConfigurationSaveEndsIt)
-{
-  quitDuringConfigSave(Ending::QUIT_SIGNAL);
-}
-
-TEST(JourneyQuitRobotsConfigSaveClose, CloseButtonDuringAnUnansweredConfigurationSaveEndsIt)
-{
-  quitDuringConfigSave(Ending::CLOSE_BUTTON);
-}
-
-TEST(JourneyQuitRobotsConfigSaveExit, FileExitDuringAnUnansweredConfigurationSaveEndsIt)
-{
-  quitDuringConfigSave(Ending::FILE_EXIT);
-}
+[[maybe_unused]] const bool ARE_QUITS_REGISTERED =
+    registerQuits("JourneyQuitRobotsSilent", "DuringAConnectToASilentServerEndsIt",
+                  {Ending::CLOSE_BUTTON, Ending::FILE_EXIT, Ending::QUIT_SIGNAL},
+                  quitDuringSilentConnect) &&
+    registerQuits("JourneyQuitRobotsRefused", "DuringAConnectToAClosedPortEndsIt",
+                  {Ending::CLOSE_BUTTON, Ending::QUIT_SIGNAL}, quitDuringRefusedConnect) &&
+    registerQuits("JourneyQuitRobotsFleetLogin", "DuringAFleetLoginEndsIt",
+                  {Ending::CLOSE_BUTTON, Ending::FILE_EXIT, Ending::QUIT_SIGNAL},
+                  quitDuringFleetLogin) &&
+    registerQuits("JourneyQuitRobotsUploadWait", "DuringARobotMapUploadWaitsForIt",
+                  {Ending::CLOSE_BUTTON, Ending::QUIT_SIGNAL},
+                  [](Ending ending) { quitDuringUpload(ending, UploadAnswer::WAIT); }) &&
+    registerQuits("JourneyQuitRobotsUploadCancel", "DuringARobotMapUploadCancelledAbortsAndAsks",
+                  {Ending::QUIT_SIGNAL},
+                  [](Ending ending) { quitDuringUpload(ending, UploadAnswer::CANCEL); }) &&
+    registerQuits("JourneyQuitRobotsConfigSave", "DuringAnUnansweredConfigurationSaveEndsIt",
+                  {Ending::QUIT_SIGNAL, Ending::CLOSE_BUTTON, Ending::FILE_EXIT},
+                  quitDuringConfigSave);
 
 TEST(JourneyQuitRobotsLostMap, SigtermWhileALostRobotsEditedMapAsksKeepsTheQuestion)
 {
@@ -994,28 +627,9 @@ TEST(JourneyQuitRobotsTransferSignal, SigtermDuringATransferWindowUploadAbortsIt
   journey::chooseWindows(false, false, false);
   const int robotId = journey::connectAs(robot.text(), QString(), QString());
   ASSERT_NE(0, robotId);
-  ASSERT_TRUE(kxqtest::waitFor(
-      [&]
-      {
-        KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(robotId);
-        return toolkit != nullptr && toolkit->isInit() && toolkit->getFileTransferMgr() != nullptr;
-      }));
-  auto *prefs = qobject_cast<FWEFileTransferUserPrefs *>(main->userPrefsOfType(0));
-  ASSERT_NE(nullptr, prefs);
-  prefs->setLocalPathName(QString::fromStdString(mine.dir()));
-  auto *serverActions = qobject_cast<FWEActionsRobotServer *>(main->actionSet(1));
-  ASSERT_NE(nullptr, serverActions);
-  serverActions->transferFilesRobotAction(KxQEnv::getIt()->robotName(robotId))->trigger();
-  FWEFileTransferDialog *dialog = nullptr;
-  ASSERT_TRUE(kxqtest::waitFor(
-      [&]
-      {
-        dialog = main->findChild<FWEFileTransferDialog *>();
-        return dialog != nullptr && dialog->isVisible() &&
-               dialog->dirBox(1)->fileTable()->rowCount() == 1;
-      },
-      30000));
-  QTableWidget *table = dialog->dirBox(1)->fileTable();
+  FWEFileTransferDialog *dialog = openTransferWindow(robotId, mine.dir(), 1);
+  ASSERT_NE(nullptr, dialog);
+  QTableWidget *table = dialog->dirBox(FWEFileTransferDialog::LOCAL_BOX)->fileTable();
   ASSERT_TRUE(kxqtest::waitFor(
       [&]
       {
@@ -1032,8 +646,8 @@ TEST(JourneyQuitRobotsTransferSignal, SigtermDuringATransferWindowUploadAbortsIt
         isRequested = true;
         ::raise(SIGTERM);
       });
-  const int exitCode =
-      journeyapp::runApplication([&] { dialog->transferButton(1)->click(); }, 60000);
+  const int exitCode = journeyapp::runApplication(
+      [&] { dialog->transferButton(FWEFileTransferDialog::UPLOAD_BUTTON)->click(); }, 60000);
   const std::vector<fwtest::RobotFileService::PutRecord> puts = robot.files.puts();
   ASSERT_TRUE(isRequested) << "the upload never began";
   EXPECT_EQ(0, exitCode) << "99: the quit was lost";

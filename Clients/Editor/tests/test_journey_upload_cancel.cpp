@@ -6,6 +6,7 @@
 // so that the upload's end has gone when Cancel comes. What the application
 // says of the file afterwards is what the robot did with it.
 #include "journey_app_support.h"
+#include "journey_map_robot.h"
 #include "journey_quit_support.h"
 #include "journey_robot_support.h"
 
@@ -53,44 +54,20 @@
 
 namespace journeyuploadcancel
 {
-/// A robot of the robot-server fixture in this process that takes files
-/// only with plain puts ("putFile"); its map is named by its configuration,
-/// it reloads its configuration when told, and it logs in without a user.
-struct PlainUploadRobot
+using journeyquitrobots::connectAndEditMap;
+using journeyquitrobots::EditedRobotMap;
+using journeyquitrobots::MapRobot;
+using journeyquitrobots::openTransferWindow;
+using journeyquitrobots::saveProgressBox;
+
+/// A robot that takes files only with plain puts ("putFile"); it reloads
+/// its configuration when told.
+struct PlainUploadRobot : MapRobot
 {
   PlainUploadRobot()
+      : MapRobot(journey::plantMap(journey::gridPoints(2000, 100, 79, 290)),
+                 fileCommandsWithout({"putFileInterleaved"}))
   {
-    std::vector<std::pair<int, int>> points;
-    for (int i = 0; i < 2000; ++i)
-      points.emplace_back(100 + (i % 100) * 79, 100 + (i / 100) * 290);
-    std::string map =
-        "2D-Map\nMinPos: 0 0\nMaxPos: 8000 6000\nNumPoints: " + std::to_string(points.size()) +
-        "\nPointsAreSorted: false\nResolution: 100\n"
-        "Cairn: Goal 6000 4500 0.000000 \"\" ICON \"Shelf\"\n"
-        "Cairn: Goal 2000 4500 0.000000 \"\" ICON \"Packing\"\n";
-    fwtest::appendMapPoints(&map, "", points);
-    dir.write("current.map", map);
-    server.login().protocolVersion = "4VYQ";
-    server.login().user = "";
-    server.login().password = "";
-    robot.offer({"update", "stop", "getLocState", "idleProcessingPending", "queryMotors",
-                 "pathPlannerStatus", "reloadConfig"});
-    server.start();
-  }
-  /// The server's thread ends before the services it calls go.
-  ~PlainUploadRobot() { server.stop(); }
-  PlainUploadRobot(const PlainUploadRobot &) = delete;
-  PlainUploadRobot &operator=(const PlainUploadRobot &) = delete;
-  QString text() const { return QStringLiteral("127.0.0.1:%1").arg(server.port()); }
-  static std::vector<std::string> plainOnly()
-  {
-    std::vector<std::string> names = fwtest::RobotFileService::allNames();
-    names.erase(std::remove(names.begin(), names.end(), "putFileInterleaved"), names.end());
-    return names;
-  }
-  double storedGoalX(const char *name) const
-  {
-    return journeyquitrobots::storedGoalX(dir.dir() + "/current.map", name);
   }
   bool isReloaded()
   {
@@ -102,22 +79,6 @@ struct PlainUploadRobot
   int connection() { return server.loggedInConnections().back(); }
   /// More than the sockets of its connection hold while it reads nothing.
   size_t moreThanHeld() { return server.heldBytesBound(connection()); }
-  /// The put of that robot path, when there was one.
-  bool findPut(const std::string &path, fwtest::RobotFileService::PutRecord *put)
-  {
-    for (const fwtest::RobotFileService::PutRecord &each : files.puts())
-      if (each.path == path)
-        *put = each;
-    return !put->path.empty();
-  }
-
-  fwtest::TempDir dir{"fwe_journey_upload_cancel"};
-  fwtest::RobotServer server;
-  fwtest::SimulatedRobot robot{server};
-  fwtest::RobotFileService files{server, dir.dir(), plainOnly()};
-  fwtest::RobotConfigService settings{server, journeyquitrobots::mapFileConfig(),
-                                      journeyquitrobots::mapFileConfig(),
-                                      fwtest::RobotConfigService::allNames()};
 };
 
 /// The connection of a robot's toolkit, while the toolkit has one.
@@ -147,64 +108,6 @@ bool clickButton(QWidget *widget, const QString &text)
       return true;
     }
   return false;
-}
-
-/// The save's progress box, while it is up.
-QDialog *saveProgressBox()
-{
-  for (QWidget *widget : QApplication::topLevelWidgets())
-    if (auto *dialog = qobject_cast<QDialog *>(widget))
-      if (dialog->objectName() == QLatin1String("SaveAsRemoteProgress") && dialog->isVisible())
-        return dialog;
-  return nullptr;
-}
-
-/// The robot's map window with the Shelf goal dragged 60 pixels left; its
-/// new x, or -1 when the window or the drag did not come.
-double editRobotMap(int robotId, FWEEditMapWindow **windowOut)
-{
-  FWEEditMapWindow *map = journey::robotMapWindow(robotId);
-  *windowOut = map;
-  if (map == nullptr || !kxqtest::waitFor([&] { return journeyapp::isMapShown(map); }, 60000))
-    return -1;
-  KxQGoalData *goal = map->mapData()->findGoal(QStringLiteral("Shelf"));
-  if (goal == nullptr)
-    return -1;
-  KxQMapViewWidget *view = map->mapViewWidget();
-  const QPoint at = journeyapp::pixelOf(view, goal->x(), goal->y());
-  journeyapp::mouse(view, QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
-  journeyapp::drag(view, at, at - QPoint(60, 0));
-  return map->isModified() ? goal->x() : -1;
-}
-
-/// The robot's transfer window, open on a local folder, with its listing
-/// of that folder shown.
-FWEFileTransferDialog *openTransferWindow(int robotId, const std::string &folder, int files)
-{
-  FWEMainWindow *main = FWEMainWindow::getIt();
-  auto *prefs = qobject_cast<FWEFileTransferUserPrefs *>(main->userPrefsOfType(0));
-  auto *serverActions = qobject_cast<FWEActionsRobotServer *>(main->actionSet(1));
-  if (prefs == nullptr || serverActions == nullptr ||
-      !kxqtest::waitFor(
-          [&]
-          {
-            KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(robotId);
-            return toolkit != nullptr && toolkit->isInit() &&
-                   toolkit->getFileTransferMgr() != nullptr;
-          }))
-    return nullptr;
-  prefs->setLocalPathName(QString::fromStdString(folder));
-  serverActions->transferFilesRobotAction(KxQEnv::getIt()->robotName(robotId))->trigger();
-  FWEFileTransferDialog *dialog = nullptr;
-  kxqtest::waitFor(
-      [&]
-      {
-        dialog = main->findChild<FWEFileTransferDialog *>();
-        return dialog != nullptr && dialog->isVisible() &&
-               dialog->dirBox(FWEFileTransferDialog::LOCAL_BOX)->fileTable()->rowCount() == files;
-      },
-      30000);
-  return dialog != nullptr && dialog->isVisible() ? dialog : nullptr;
 }
 
 /// Every file of the local box selected, as its Select All does, then
@@ -280,12 +183,10 @@ void cancelInTheSaveBoxAfterTheEnd(uint16_t reply, Cancel how)
   PlainUploadRobot robot;
   robot.files.setPutResult(reply);
   robot.files.setHoldPutResults(true);
-  journey::chooseWindows(false, false, true);
-  const int robotId = journey::connectAs(robot.text(), QString(), QString());
-  ASSERT_NE(0, robotId);
-  FWEEditMapWindow *map = nullptr;
-  const double movedX = editRobotMap(robotId, &map);
-  ASSERT_GT(movedX, 0);
+  const EditedRobotMap edited = connectAndEditMap(robot);
+  ASSERT_TRUE(edited.isEdited());
+  FWEEditMapWindow *map = edited.map;
+  const double movedX = edited.movedX;
 
   bool isCancelled = false;
   bool isBoxKept = false;
@@ -324,7 +225,9 @@ void cancelInTheSaveBoxAfterTheEnd(uint16_t reply, Cancel how)
   ASSERT_TRUE(isCancelled) << "the upload's end never reached the robot";
   EXPECT_TRUE(isBoxKept) << "the box took the cancel's word";
   if (how == Cancel::BUTTON)
+  {
     EXPECT_FALSE(isBoxGone) << "the box went at the cancel";
+  }
   if (reply == 0)
   {
     EXPECT_NEAR(movedX, robot.storedGoalX("Shelf"), 1.0);

@@ -181,14 +181,7 @@ protected:
 
   void TearDown() override
   {
-    // Every window goes, without questions.
-    for (FWEEditWindow *window : fwetest::openEditWindows())
-    {
-      window->undoStack()->setClean();
-      window->close();
-    }
-    ASSERT_TRUE(kxqtest::waitFor([] { return fwetest::openEditWindows().isEmpty(); }));
-    kxqtest::flushEvents();
+    ASSERT_TRUE(fwetest::closeEditWindowsUnasked());
     kxqtest::clearToolkits();
   }
 
@@ -741,14 +734,28 @@ TEST_F(FWEMainWindowTest, ZzQuitClosesWindowsOneByOneWithCancelThenShutsDown)
   EXPECT_FALSE(capture.contains("FWEMainWindow::handleShutdownTimeout()"));
 }
 
-TEST(FWEMainWindowShutdownTest, TimerEndsTheWaitWhenTheToolkitsNeverReport)
+/// A main window of its own, shown, whose quit's bound is 50 ms: the
+/// environment is shut down already, and a second shutdown never reports.
+class FWEMainWindowShutdownTest : public ::testing::Test
 {
-  KxQEnv::getIt()->shutdown(); // a second shutdown never reports again
-  kxqtest::flushEvents();
-  TestMainWindow window;
-  window.init();
-  window.setShutdownTimeoutMs(50);
-  window.show();
+protected:
+  void SetUp() override
+  {
+    KxQEnv::getIt()->shutdown();
+    kxqtest::flushEvents();
+    myWindow.reset(new TestMainWindow);
+    myWindow->init();
+    myWindow->setShutdownTimeoutMs(50);
+    myWindow->show();
+  }
+  void TearDown() override { kxqtest::resetEnv(); }
+
+  std::unique_ptr<TestMainWindow> myWindow;
+};
+
+TEST_F(FWEMainWindowShutdownTest, TimerEndsTheWaitWhenTheToolkitsNeverReport)
+{
+  TestMainWindow &window = *myWindow;
   kxqtest::MessageCapture capture;
   window.close();
   EXPECT_TRUE(window.isVisible()) << "waits for the toolkits";
@@ -758,19 +765,13 @@ TEST(FWEMainWindowShutdownTest, TimerEndsTheWaitWhenTheToolkitsNeverReport)
   EXPECT_TRUE(capture.contains("FWEMainWindow::handleShutdownTimeout()"));
   EXPECT_EQ(QStringLiteral("shutdownTimer"),
             window.findChild<QTimer *>(QStringLiteral("shutdownTimer"))->objectName());
-  kxqtest::resetEnv();
 }
 
 // The quit's bound runs from its request; a question kept through the quit
 // holds it while it waits for the user, and it runs anew once answered.
-TEST(FWEMainWindowShutdownTest, AKeptQuestionHoldsTheBoundUntilItIsAnswered)
+TEST_F(FWEMainWindowShutdownTest, AKeptQuestionHoldsTheBoundUntilItIsAnswered)
 {
-  KxQEnv::getIt()->shutdown(); // a second shutdown never reports again
-  kxqtest::flushEvents();
-  TestMainWindow window;
-  window.init();
-  window.setShutdownTimeoutMs(50);
-  window.show();
+  TestMainWindow &window = *myWindow;
   kxqtest::MessageCapture capture;
   window.close();
   bool isBoundOverDuringTheQuestion = true;
@@ -790,7 +791,6 @@ TEST(FWEMainWindowShutdownTest, AKeptQuestionHoldsTheBoundUntilItIsAnswered)
   EXPECT_TRUE(window.isVisible());
   ASSERT_TRUE(kxqtest::waitFor([&] { return !window.isVisible(); }));
   EXPECT_TRUE(capture.contains("FWEMainWindow::handleShutdownTimeout()"));
-  kxqtest::resetEnv();
 }
 
 #include "test_mainwindow.moc"

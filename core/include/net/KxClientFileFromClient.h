@@ -58,6 +58,7 @@ public:
   void addUpdateCallback(KxFunctor1<int> *functor, int position = 2);
   void remUpdateCallback(KxFunctor1<int> *functor);
   /// Time without an answer after which a put gives up (default 31000 ms).
+  /// A test's hook: the application keeps the default.
   void setTimeoutMsec(int msec);
 
 protected:

@@ -107,6 +107,9 @@ private:
     uint16_t command;
     Bytes body;
   };
+  /// Sends the oldest of the held frames (counted in sent when given);
+  /// false when none waits.
+  bool sendOldest(std::vector<Pending> &held, int *sent = nullptr);
   std::vector<Pending> myPendingAcks;
   bool myHoldReadsAtPut = false;
   bool myHoldPutResults = false;

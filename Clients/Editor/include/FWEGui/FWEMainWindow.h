@@ -224,7 +224,8 @@ public:
   QString robotName(int robotId);
   /// The record of a robot's notice, or null when there is none.
   const MessageInfo *messageInfo(int robotId, int type) const;
-  /// Moves a notice's last showing (the 300 s rules count from it).
+  /// Moves a notice's last showing (the 300 s rules count from it). A
+  /// test's hook: the application notes the time itself when it shows one.
   void setMessageShownTime(int robotId, int type, const QDateTime &time);
 
   /// The custom robot commands tool bar (hidden at first).
@@ -240,6 +241,8 @@ public:
   /// Makes the edit window of one kind of document: a kind of the table of
   /// window kinds (FWEWindowKinds). Kinds register in the order their
   /// extensions are tested; the first matching suffix wins.
+  /// A test's hook for a kind of its own: the application's kinds come with
+  /// FWEWindowKinds::registerAll.
   using EditWindowCreator = FWEWindowKinds::FileCreator;
   static void registerEditWindowKind(const QString &format, const QString &extension,
                                      EditWindowCreator creator);

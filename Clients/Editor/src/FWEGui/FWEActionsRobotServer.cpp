@@ -500,7 +500,8 @@ bool FWEActionsRobotServer::showOpenRemoteFileDialog(const QString &robotName)
         FWEMainWindow::existingIt());
     myGroups[OPEN_REMOTE_FILE].dialogs.insert(robotName, dialog.data());
   }
-  getConfigChecker(robotName);
+  // The robot's configuration checker names the map in use.
+  dialog->setConfigChecker(getConfigChecker(robotName));
   FWEMainWindow *mainWindow = FWEMainWindow::existingIt();
   while (!dialog.isNull() && dialog->exec() == QDialog::Accepted && !dialog.isNull())
   {
