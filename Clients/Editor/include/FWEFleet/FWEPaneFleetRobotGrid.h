@@ -12,6 +12,8 @@
 #include <QVector>
 #include <QWidget>
 
+#include <functional>
+
 class FWEFilterEditorBase;
 class FWEPaneFleetUserPrefs;
 class FWERobotStatusComm;
@@ -134,6 +136,10 @@ public:
   bool releaseTiles();
   /// Shows the grid again and remakes its tiles after releaseTiles.
   void keepTiles();
+  /// Makes at most tilesPerSlice tiles a slice (0: as many as its time
+  /// allows) and calls afterSlice once a slice leaves tiles to make. A
+  /// test's hook: the application slices by time alone.
+  void setSliceHook(int tilesPerSlice, std::function<void()> afterSlice);
 
 signals:
   void selectedRobotChanged(const QString &robotName);
@@ -189,6 +195,8 @@ private:
   bool myIsProxyChanging;
   bool myIsReleasing = false;
   QSize myTileSize;
+  int mySliceTiles = 0;
+  std::function<void()> myAfterSlice;
   QString mySelectedRobotName;
   KxQSortFilterProxyModel *myProxyModel;
   QMap<int, FWEFilterEditorBase *> myFilterEditors;

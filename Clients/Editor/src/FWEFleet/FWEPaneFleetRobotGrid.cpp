@@ -708,6 +708,12 @@ void FWEPaneFleetRobotGrid::keepTiles()
   scheduleRebuild();
 }
 
+void FWEPaneFleetRobotGrid::setSliceHook(int tilesPerSlice, std::function<void()> afterSlice)
+{
+  mySliceTiles = tilesPerSlice;
+  myAfterSlice = std::move(afterSlice);
+}
+
 void FWEPaneFleetRobotGrid::rebuildTiles()
 {
   // Tiles going with their window are not made again.
@@ -754,6 +760,7 @@ void FWEPaneFleetRobotGrid::rebuildTiles()
     QElapsedTimer slice;
     slice.start();
     QSize made = myTileSize;
+    int madeInSlice = 0;
     for (int row = 0; row < myProxyModel->rowCount(); ++row)
     {
       const QModelIndex index = myProxyModel->index(row, 0);
@@ -763,11 +770,12 @@ void FWEPaneFleetRobotGrid::rebuildTiles()
         continue;
       if (!kept[size_t(row)])
       {
-        if (slice.elapsed() >= MAKE_SLICE_MSEC)
+        if (slice.elapsed() >= MAKE_SLICE_MSEC || (mySliceTiles > 0 && madeInSlice >= mySliceTiles))
         {
           isPartial = true;
           continue;
         }
+        ++madeInSlice;
         // Made in the view's viewport, where the view puts its index
         // widgets: not moved there, and so not styled twice.
         auto *tile =
@@ -789,6 +797,8 @@ void FWEPaneFleetRobotGrid::rebuildTiles()
   if (isPartial)
   {
     scheduleNextSlice();
+    if (myAfterSlice)
+      myAfterSlice();
     return;
   }
   const QString selected = mySelectedRobotName;
