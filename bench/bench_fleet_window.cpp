@@ -8,11 +8,17 @@
 // overrides the length) with the table sorted and filtered.
 //
 // And a fleet server with 1,000 robots (in a fixture process, a server
-// each) whose fleet window shows a tile per robot: the longest GUI-thread
-// stall and the time from the connect tool bar's Disconnect until the
-// window, the toolkits and their connections are gone; then, connected
-// again, from File > Exit until the main window has closed (quit_ms), and
-// until the environment's shutdown begins (quit_windows_ms).
+// each) whose fleet window shows a tile per robot: the GUI thread's longest
+// stall from the login until the window's first layout of its tiles
+// (setup_longest_stall_ms; listed_ms until every robot is set up,
+// first_layout_ms from the window's opening), while the window stays open
+// on the live robots for 10 s (FW_FLEET_LIVE_SECONDS overrides), and from
+// the connect tool bar's Disconnect until the window, the toolkits and
+// their connections are gone (longest_stall_ms); then, connected again,
+// from File > Exit until the main window has closed (quit_ms), and until
+// the environment's shutdown begins (quit_windows_ms). With FW_STALL_STACKS
+// set, the GUI thread's stacks in each stall are printed (see
+// KxQStallSteps.h).
 
 #include "BenchSupport.h"
 
@@ -42,6 +48,7 @@
 #include "fwtesting/SimulatedFleet.h"
 #include "fwtesting/TestUtil.h"
 #include "fwtesting/qt/KxQStallMonitor.h"
+#include "fwtesting/qt/KxQStallSteps.h"
 #include "fwtesting/qt/KxQTestUtil.h"
 
 #include <QApplication>
@@ -427,41 +434,124 @@ FWEPaneFleetRobotGrid *robotGrid(FWEEditFleetWindow *window)
   return pane != nullptr ? pane->robotGrid() : nullptr;
 }
 
+/// Waits for events until done() or the time limit, as the application's
+/// own loop does (the stall monitor's timer wakes it): a loop of the timed
+/// processEvents keeps the GUI thread busy, which under load made it wait
+/// for a processor when its events came.
+bool waitUntil(const std::function<bool()> &done, int limitMs)
+{
+  QElapsedTimer clock;
+  clock.start();
+  while (!done())
+  {
+    if (clock.elapsed() > limitMs)
+      return false;
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  }
+  return true;
+}
+
+/// What a fleet's set-up measured: from the login until every robot is
+/// listed and set up, then from opening the fleet window until its first
+/// layout of a tile per robot (and its paints after it); the GUI thread's
+/// longest stall over the whole.
+struct SetUp
+{
+  double listedMs = -1;
+  double firstLayoutMs = -1;
+  double longestStallMs = 0;
+  double stallCpuMs = 0;
+  int stallsOver50 = 0;
+};
+
+/// The most GUI-thread processor time in any stall over 50 ms: under load a
+/// stall's wall time is mostly the thread waiting for a processor.
+double busiestStallMs(const kxqtest::StallMonitor &monitor)
+{
+  double cpu = 0;
+  for (const kxqtest::StallMonitor::Stall &stall : monitor.stalls())
+    cpu = std::max(cpu, stall.cpuMs);
+  return cpu;
+}
+
+/// How long the application is watched once a fleet has gone: it frees
+/// unused memory 5 s after the toolkits' deletion.
+const int AFTER_DISCONNECT_MSEC = 6000;
+
+/// Whether the grid shows a tile per robot, laid out.
+bool isLaidOut(FWEPaneFleetRobotGrid *grid, int count)
+{
+  return grid != nullptr && grid->tileCount() == count && !grid->isLayoutPending();
+}
+
 /// Connects the fleet server, waits for every robot, makes the fleet the
 /// connect tool bar's current robot and opens its fleet window on a tile per
-/// robot. The window, or null.
-FWEEditFleetWindow *connectAndShowFleet(Fleet *fleet, int count, int *centralId)
+/// robot, the GUI thread watched throughout. The window, or null.
+FWEEditFleetWindow *connectAndShowFleet(Fleet *fleet, int count, int *centralId, SetUp *setUp)
 {
   FWEMainWindow *mainWindow = FWEMainWindow::getIt();
   KxQEnv *env = KxQEnv::getIt();
+  kxqtest::StallMonitor monitor;
+  kxqtest::EnvStallSampler sampler("fleet set-up");
+  QElapsedTimer clock;
+  monitor.start();
+  sampler.start();
+  clock.start();
+  const auto stop = [&]
+  {
+    monitor.stop();
+    sampler.stopAndPrint();
+    setUp->longestStallMs = monitor.longestGapMs();
+    setUp->stallCpuMs = busiestStallMs(monitor);
+    setUp->stallsOver50 = monitor.stallCount();
+    monitor.print("  GUI thread while setting up");
+    monitor.printStalls();
+  };
   // The fixture's robots take a user and password, which the tool bar's
   // own connect does not send: the fleet is connected as a script would,
   // and the tool bar follows it through its server box.
   *centralId = FWEToolkitInitializer::getIt()->connectToServer(
       KxQUserInfo("operator", "secret"),
       KxQRobotServerInfo("127.0.0.1", fleet->server->central().port(), "Fleet"));
-  if (*centralId == 0 || !pumpUntil([&] { return env->robotCount(true) >= count + 1; }, 180000))
+  if (*centralId == 0 || !waitUntil([&] { return env->robotCount(true) >= count + 1; }, 180000))
+  {
+    stop();
     return nullptr;
+  }
+  setUp->listedMs = double(clock.nsecsElapsed()) / 1e6;
+  // The user's picks come in turns of their own: the fleet in the tool
+  // bar, then its window.
+  const auto pause = [](int ms)
+  {
+    QElapsedTimer paused;
+    paused.start();
+    waitUntil([&] { return paused.elapsed() >= ms; }, ms + 1000);
+  };
+  pause(100);
   const QString name = env->robotName(*centralId);
   FWEToolBarRobotServer *bar = connectToolBar();
   bar->serverComboBox()->setEditText(name);
   if (bar->currentRobotId() != *centralId)
+  {
+    stop();
     return nullptr;
+  }
+  pause(100);
+  clock.restart();
   auto *window = qobject_cast<FWEEditFleetWindow *>(
       mainWindow->addRemoteEditSpecialWindow(name, FWEFileFormats::FLEET_FORMAT));
-  if (window == nullptr)
-    return nullptr;
   QPointer<FWEEditFleetWindow> guard(window);
-  pumpUntil(
-      [&]
-      {
-        FWEPaneFleetRobotGrid *grid = robotGrid(guard.data());
-        return grid != nullptr && grid->tileCount() == count;
-      },
-      120000);
-  settle(mainWindow);
-  FWEPaneFleetRobotGrid *grid = robotGrid(guard.data());
-  return grid != nullptr && grid->tileCount() == count ? guard.data() : nullptr;
+  const bool isShown =
+      window != nullptr &&
+      waitUntil([&] { return guard.isNull() || isLaidOut(robotGrid(guard.data()), count); },
+                120000);
+  setUp->firstLayoutMs = double(clock.nsecsElapsed()) / 1e6;
+  // The paints the layout asked for land.
+  QElapsedTimer painting;
+  painting.start();
+  waitUntil([&] { return painting.elapsed() >= 500; }, 1000);
+  stop();
+  return isShown && isLaidOut(robotGrid(guard.data()), count) ? guard.data() : nullptr;
 }
 
 /// File > Exit of the main window's menu bar, or null.
@@ -480,26 +570,11 @@ QAction *exitAction()
   return nullptr;
 }
 
-/// Waits for events until done() or the time limit, as the application's
-/// own loop does (the stall monitor's timer wakes it): a loop of the timed
-/// processEvents keeps the GUI thread busy, which under load made it wait
-/// for a processor when its events came.
-bool waitUntil(const std::function<bool()> &done, int limitMs)
-{
-  QElapsedTimer clock;
-  clock.start();
-  while (!done())
-  {
-    if (clock.elapsed() > limitMs)
-      return false;
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-  }
-  return true;
-}
-
 void BM_FleetDisconnect(benchmark::State &state)
 {
   const int count = int(state.range(0));
+  const char *liveText = std::getenv("FW_FLEET_LIVE_SECONDS");
+  const int liveSeconds = liveText != nullptr ? std::max(1, std::atoi(liveText)) : 10;
   FWEWindowKinds::registerAll();
   FWEMainWindow *mainWindow = FWEMainWindow::getIt();
   mainWindow->resize(1400, 1000);
@@ -513,14 +588,42 @@ void BM_FleetDisconnect(benchmark::State &state)
       return;
     }
     int centralId = 0;
-    QPointer<FWEEditFleetWindow> window = connectAndShowFleet(&fleet, count, &centralId);
+    std::fprintf(stderr, "\n%d robots\n", count);
+    SetUp setUp;
+    QPointer<FWEEditFleetWindow> window = connectAndShowFleet(&fleet, count, &centralId, &setUp);
     if (window.isNull())
     {
       state.SkipWithError("the fleet window did not show every robot");
       return;
     }
-    std::fprintf(stderr, "\n%d robots: fleet window with %d tiles\n", count,
-                 robotGrid(window.data())->tileCount());
+    state.counters["setup_longest_stall_ms"] = setUp.longestStallMs;
+    state.counters["setup_stall_cpu_max_ms"] = setUp.stallCpuMs;
+    state.counters["setup_stalls_over_50ms"] = setUp.stallsOver50;
+    state.counters["listed_ms"] = setUp.listedMs;
+    state.counters["first_layout_ms"] = setUp.firstLayoutMs;
+    std::fprintf(stderr,
+                 "  set-up: every robot listed and set up after %.0f ms, the fleet window laid "
+                 "out with %d tiles %.0f ms after it opened\n",
+                 setUp.listedMs, robotGrid(window.data())->tileCount(), setUp.firstLayoutMs);
+
+    // Live: the window open on the robots as they go round.
+    kxqtest::StallMonitor monitor;
+    {
+      kxqtest::EnvStallSampler sampler("live");
+      QElapsedTimer live;
+      monitor.start();
+      sampler.start();
+      live.start();
+      waitUntil([&] { return live.elapsed() >= liveSeconds * 1000; }, liveSeconds * 1000 + 1000);
+      monitor.stop();
+      sampler.stopAndPrint();
+    }
+    state.counters["live_longest_stall_ms"] = monitor.longestGapMs();
+    state.counters["live_stall_cpu_max_ms"] = busiestStallMs(monitor);
+    state.counters["live_stalls_over_50ms"] = monitor.stallCount();
+    std::fprintf(stderr, "  live for %d s\n", liveSeconds);
+    monitor.print("  GUI thread while live");
+    monitor.printStalls();
 
     // Disconnect: the windows, the toolkits and their connections go.
     FWEToolBarRobotServer *bar = connectToolBar();
@@ -536,9 +639,10 @@ void BM_FleetDisconnect(benchmark::State &state)
           return false;
       return true;
     };
-    kxqtest::StallMonitor monitor;
     QElapsedTimer clock;
+    std::unique_ptr<kxqtest::EnvStallSampler> sampler(new kxqtest::EnvStallSampler("disconnect"));
     monitor.start();
+    sampler->start();
     clock.start();
     bar->connectButton()->click();
     double windowGoneMs = -1;
@@ -556,12 +660,14 @@ void BM_FleetDisconnect(benchmark::State &state)
         120000);
     const double disconnectMs = double(clock.nsecsElapsed()) / 1e6;
     monitor.stop();
+    sampler->stopAndPrint();
     if (!isGone)
     {
       state.SkipWithError("the fleet did not go within 120 s");
       return;
     }
     state.counters["longest_stall_ms"] = monitor.longestGapMs();
+    state.counters["stall_cpu_max_ms"] = busiestStallMs(monitor);
     state.counters["stalls_over_50ms"] = monitor.stallCount();
     state.counters["disconnect_ms"] = disconnectMs;
     state.counters["window_closed_ms"] = windowGoneMs;
@@ -572,9 +678,29 @@ void BM_FleetDisconnect(benchmark::State &state)
     monitor.print("  GUI thread while disconnecting");
     monitor.printStalls();
 
+    // Disconnected: the application gives the fleet's memory back a few
+    // seconds after its toolkits have gone.
+    {
+      kxqtest::EnvStallSampler afterSampler("after the disconnect");
+      QElapsedTimer after;
+      monitor.start();
+      afterSampler.start();
+      after.start();
+      waitUntil([&] { return after.elapsed() >= AFTER_DISCONNECT_MSEC; },
+                AFTER_DISCONNECT_MSEC + 1000);
+      monitor.stop();
+      afterSampler.stopAndPrint();
+    }
+    state.counters["after_disconnect_longest_stall_ms"] = monitor.longestGapMs();
+    monitor.print("  GUI thread after the disconnect");
+    monitor.printStalls();
+
     // Connected again, File > Exit: the windows close, then the
     // environment shuts the toolkits down.
-    window = connectAndShowFleet(&fleet, count, &centralId);
+    SetUp again;
+    window = connectAndShowFleet(&fleet, count, &centralId, &again);
+    state.counters["setup_again_longest_stall_ms"] = again.longestStallMs;
+    state.counters["setup_again_stall_cpu_max_ms"] = again.stallCpuMs;
     QAction *exit = exitAction();
     if (window.isNull() || exit == nullptr)
     {
@@ -582,7 +708,9 @@ void BM_FleetDisconnect(benchmark::State &state)
       return;
     }
     double shutdownMs = -1;
+    sampler.reset(new kxqtest::EnvStallSampler("exit"));
     monitor.start();
+    sampler->start();
     clock.restart();
     exit->trigger();
     const bool isClosed = waitUntil(
@@ -595,6 +723,7 @@ void BM_FleetDisconnect(benchmark::State &state)
         60000);
     const double quitMs = double(clock.nsecsElapsed()) / 1e6;
     monitor.stop();
+    sampler->stopAndPrint();
     double windowsStallMs = 0;
     for (const kxqtest::StallMonitor::Stall &stall : monitor.stalls())
       if (shutdownMs < 0 || stall.endMs <= shutdownMs)
@@ -602,6 +731,7 @@ void BM_FleetDisconnect(benchmark::State &state)
     state.counters["quit_ms"] = quitMs;
     state.counters["quit_windows_ms"] = shutdownMs;
     state.counters["quit_longest_stall_ms"] = monitor.longestGapMs();
+    state.counters["quit_stall_cpu_max_ms"] = busiestStallMs(monitor);
     state.counters["quit_windows_longest_stall_ms"] = windowsStallMs;
     state.counters["quit_closed"] = isClosed ? 1 : 0;
     std::fprintf(stderr,

@@ -183,9 +183,9 @@ protected:
           if (toolkit == nullptr || !toolkit->isInit() || toolkit->getQueueData() == nullptr)
             return false;
           KxQSubRobotListData *list = toolkit->getSubRobotListData();
-          if (list == nullptr || list->rowCount() != 3)
+          if (list == nullptr || list->rowCount() != int(robotNames.size()))
             return false;
-          for (const char *name : {"R1", "R2", "R3"})
+          for (const char *name : robotNames)
           {
             KxQRobotToolkit *robot =
                 KxQRobotToolkit::getIt(KxQEnv::getIt()->subRobotId(name, centralId));
@@ -288,6 +288,8 @@ protected:
   std::unique_ptr<RobotQueueService> queue;
   std::unique_ptr<fwtest::RobotDataStoreService> store;
   int centralId = 0;
+  /// The robots connectFleet waits for: SetUp's, and those a test adds.
+  std::vector<const char *> robotNames = {"R1", "R2", "R3"};
 };
 } // namespace fwe_fleet_window_test
 
@@ -1049,6 +1051,103 @@ TEST_F(FWEFleetWindowTest, AFleetWindowsTilesGoBeforeTheWindowAndAreNotRemadeMea
   ASSERT_TRUE(waitFor([&] { return window.isNull(); }));
   EXPECT_EQ(0, tilesAtClose);
   EXPECT_TRUE(fwetest::openEditWindows().isEmpty());
+}
+
+TEST_F(FWEFleetWindowTest, AGridBuiltInSlicesEndsWithEveryRobotsTileInOrderAndLaidOut)
+{
+  // Forty robots, five tiles a slice: while it is built R12 (a tile made
+  // in the first slice), R9 (one still to make) go and R0, R55 arrive.
+  const int hubId = KxQEnv::getIt()->nextRobotId();
+  auto *hub = new ListingToolkit(hubId, 40);
+  hub->list.setInitialized(true);
+  KxQRobotToolkit::setIt(hub);
+  FWEMainWindow *main = FWEMainWindow::getIt();
+  QPointer<FWEEditWindow> window =
+      main->addRemoteEditSpecialWindow(QStringLiteral("Hub"), FWEFileFormats::FLEET_FORMAT);
+  auto *fleetWindow = qobject_cast<FWEEditFleetWindow *>(window.data());
+  ASSERT_NE(nullptr, fleetWindow);
+  QPointer<FWEPaneFleetRobotGrid> grid = fleetWindow->fleetPane()->robotGrid();
+  int slices = 0;
+  grid->setSliceHook(5,
+                     [&]
+                     {
+                       if (++slices != 1)
+                         return;
+                       const auto robot = [](const char *name, int port)
+                       { return KxQRobotServerInfo("127.0.0.1", port, QString::fromLatin1(name)); };
+                       ASSERT_NE(nullptr, grid->tileAt(3));
+                       EXPECT_EQ(QStringLiteral("R12"), grid->tileAt(3)->robotName());
+                       hub->list.remove(robot("R12", 20012));
+                       hub->list.remove(robot("R9", 20009));
+                       hub->list.append(robot("R0", 20100));
+                       hub->list.append(robot("R55", 20101));
+                     });
+  QStringList expected;
+  for (int i = 0; i <= 40; ++i)
+    if (i != 12 && i != 9)
+      expected << QString("R%1").arg(i);
+  expected << QStringLiteral("R55");
+  expected.sort();
+  ASSERT_TRUE(waitFor(
+      [&]
+      {
+        // The fleet is bound in a turn after the window's.
+        return grid->proxyModel() != nullptr && grid->proxyModel()->rowCount() == expected.size() &&
+               grid->tileCount() == expected.size() && !grid->isLayoutPending();
+      }));
+  flushEvents();
+  EXPECT_GE(slices, 7);
+  QListView *view = grid->listView();
+  QStringList shown;
+  for (int row = 0; row < grid->proxyModel()->rowCount(); ++row)
+  {
+    FWEPaneFleetRobotWidget *tile = grid->tileAt(row);
+    ASSERT_NE(nullptr, tile) << row;
+    shown << tile->robotName();
+    // Every item holds its tile.
+    const QRect item = view->visualRect(grid->proxyModel()->index(row, 0));
+    EXPECT_GE(item.width(), tile->sizeHint().width()) << row;
+    EXPECT_GE(item.height(), tile->sizeHint().height()) << row;
+  }
+  EXPECT_EQ(expected, shown);
+  grid->setSliceHook(0, nullptr);
+  main->subWindowOf(window)->close();
+  EXPECT_TRUE(waitFor([&] { return window.isNull(); }));
+}
+
+TEST_F(FWEFleetWindowTest, ATilesStatusFollowsItsRobotAndIsElidedAgainAtANewWidth)
+{
+  // A robot that sends its status.
+  fleet->list(fleet->startRobot("R4", {"identSetConnectionID", "update"}));
+  robotNames.push_back("R4");
+  ASSERT_TRUE(connectFleet({}));
+  FWEEditFleetWindow *window = openWindow();
+  ASSERT_NE(nullptr, window);
+  FWEPaneFleetRobotGrid *grid = window->fleetPane()->robotGrid();
+  ASSERT_TRUE(waitFor([&] { return grid->tileCount() == 4 && !grid->isLayoutPending(); }));
+  FWEPaneFleetRobotWidget *tile = grid->tileAt(3);
+  ASSERT_NE(nullptr, tile);
+  ASSERT_EQ(QStringLiteral("R4"), tile->robotName());
+  auto *status = tile->findChild<QLabel *>(QStringLiteral("statusLabel"));
+  ASSERT_NE(nullptr, status);
+  // The status shown, as the grid's Show Details menu shows it.
+  if ((grid->showDetailsBits() & 1) == 0)
+    grid->showDetailsActions().value(1)->trigger();
+  flushEvents();
+  ASSERT_TRUE(status->isVisibleTo(tile));
+  const QString text = QStringLiteral("Driving to the far end of the long north aisle");
+  const auto elided = [&]
+  { return status->fontMetrics().elidedText(text, Qt::ElideRight, status->width()); };
+  fleet->robot("R4").change([&](fwtest::SimulatedRobot::State &state)
+                            { state.status = text.toStdString(); });
+  ASSERT_TRUE(waitFor([&] { return status->text() == elided(); })) << status->text().toStdString();
+  EXPECT_NE(text, status->text());
+  EXPECT_EQ(KxQ::plainToolTip(text), status->toolTip());
+  // The same text at another width, as the view lays the tile out again.
+  const QString narrow = status->text();
+  tile->resize(tile->width() + 200, tile->height());
+  EXPECT_EQ(elided(), status->text());
+  EXPECT_NE(narrow, status->text());
 }
 
 TEST(FWEDashboardsTest, ARobotsDashboardSqueezedToItsLeastWidthShowsEveryCountWhole)

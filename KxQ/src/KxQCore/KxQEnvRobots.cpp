@@ -509,8 +509,9 @@ namespace
 const int SHUTDOWN_TURN_MSEC = 20;
 /// How often the shutdown looks for connections that have closed.
 const int SHUTDOWN_POLL_MSEC = 10;
-/// A batch of deletions should take about this long in the loop's turn.
-const int DESTROY_BATCH_MSEC = 20;
+/// A batch of deletions should take about this long in the loop's turn:
+/// well under the 50 ms a user notices, with room for a loaded machine.
+const int DESTROY_BATCH_MSEC = 15;
 const int DESTROY_BATCH_MAX = 256;
 } // namespace
 
@@ -520,14 +521,16 @@ bool KxQEnv::destroyNextBatchLocked()
   destroying.removeAll(QPointer<KxQRobotToolkit>());
   if (!destroying.isEmpty())
     return true;
-  // The batch grows or shrinks with the time the last one took to go.
+  // The next batch is sized to take about DESTROY_BATCH_MSEC at the pace
+  // the last one went, growing at most twofold: halved only past twice the
+  // aim, batches settled anywhere up to 40 ms and a loaded machine took
+  // them past 50.
   if (myImpl->myDestroyingSince.isValid())
   {
-    const qint64 took = myImpl->myDestroyingSince.elapsed();
-    if (took > 2 * DESTROY_BATCH_MSEC)
-      myImpl->myDestroyBatch = std::max(1, myImpl->myDestroyBatch / 2);
-    else if (took < DESTROY_BATCH_MSEC / 2)
-      myImpl->myDestroyBatch = std::min(DESTROY_BATCH_MAX, myImpl->myDestroyBatch * 2);
+    const double tookMs = std::max(0.1, double(myImpl->myDestroyingSince.nsecsElapsed()) / 1e6);
+    const int batch = myImpl->myDestroyBatch;
+    const int sized = int(batch * DESTROY_BATCH_MSEC / tookMs);
+    myImpl->myDestroyBatch = std::max(1, std::min({sized, 2 * batch, DESTROY_BATCH_MAX}));
     myImpl->myDestroyingSince.invalidate();
   }
   destroying = destroyReadyToolkitsLocked(myImpl->myDestroyBatch);

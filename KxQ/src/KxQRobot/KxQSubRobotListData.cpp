@@ -178,7 +178,8 @@ int KxQSubRobotListData::columnCount(const QModelIndex &) const
 
 QVariant KxQSubRobotListData::data(const QModelIndex &index, int role) const
 {
-  if (!index.isValid())
+  // A view asks for many roles per item: only these copy the robot's row.
+  if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::UserRole + 1))
     return QVariant();
   KxQRobotServerInfo info;
   {

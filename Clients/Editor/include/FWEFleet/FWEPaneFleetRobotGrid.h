@@ -3,6 +3,7 @@
 
 #include "KxQGui/KxQHasAnimation.h"
 
+#include <QFont>
 #include <QItemSelection>
 #include <QMap>
 #include <QPersistentModelIndex>
@@ -10,6 +11,8 @@
 #include <QPointer>
 #include <QVector>
 #include <QWidget>
+
+#include <functional>
 
 class FWEFilterEditorBase;
 class FWEPaneFleetUserPrefs;
@@ -87,6 +90,8 @@ private:
   QPersistentModelIndex myIndex;
   QString myRobotName;
   QString myStatusText;
+  int myStatusWidth = -1;
+  QFont myStatusFont;
   int myShowDetailsBitFields;
   int myAnimationStep;
   bool myHasTemp;
@@ -113,6 +118,9 @@ public:
   QString selectedRobotName() const { return mySelectedRobotName; }
   int tileCount() const { return myTileCount; }
   int rebuildCount() const { return myRebuildCount; }
+  /// Whether tiles are still to be made or laid out (a large fleet's come
+  /// a slice at a time).
+  bool isLayoutPending() const { return myIsRebuildPending; }
   int showDetailsBits() const { return myShowDetailsBitFields; }
   QMenu *gridPopupMenu() const { return myGridPopupMenu; }
   QMap<int, FWEFilterEditorBase *> filterEditors() const { return myFilterEditors; }
@@ -128,6 +136,10 @@ public:
   bool releaseTiles();
   /// Shows the grid again and remakes its tiles after releaseTiles.
   void keepTiles();
+  /// Makes at most tilesPerSlice tiles a slice (0: as many as its time
+  /// allows) and calls afterSlice once a slice leaves tiles to make. A
+  /// test's hook: the application slices by time alone.
+  void setSliceHook(int tilesPerSlice, std::function<void()> afterSlice);
 
 signals:
   void selectedRobotChanged(const QString &robotName);
@@ -157,7 +169,14 @@ protected:
   virtual void createWindowActions();
   /// Asks for a rebuild of all tiles in the next turn of the event loop.
   void scheduleRebuild();
+  /// Makes the next slice of tiles from a timer.
+  void scheduleNextSlice();
   virtual void rebuildTiles();
+  /// The items' size that holds every tile made.
+  QSize fittingTileSize() const;
+  /// Gives the items a size; when it changes the view lays them out again,
+  /// now or in the next turn.
+  void setTileSize(const QSize &size, bool isLaidOutNow);
   virtual void updateTileDetails(int row);
   virtual void createFilterEditors();
   virtual void updateFilterLabel();
@@ -175,6 +194,9 @@ private:
   bool myIsRebuildPending;
   bool myIsProxyChanging;
   bool myIsReleasing = false;
+  QSize myTileSize;
+  int mySliceTiles = 0;
+  std::function<void()> myAfterSlice;
   QString mySelectedRobotName;
   KxQSortFilterProxyModel *myProxyModel;
   QMap<int, FWEFilterEditorBase *> myFilterEditors;

@@ -60,6 +60,8 @@ protected:
   void applyLevel(int level, const QString &iconName);
   void setDetailsColor(const QColor &color);
   void setDetailsText(const QString &text);
+  /// Sizes the details to their text.
+  void fitDetails();
   bool event(QEvent *event) override;
 
   QPointer<KxQRobotData> myRobotDataPtr;

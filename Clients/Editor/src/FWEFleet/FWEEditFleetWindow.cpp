@@ -366,8 +366,18 @@ bool FWEEditFleetWindow::event(QEvent *event)
   if (event->type() == QEvent::Show && myIsFirstShow)
   {
     myIsFirstShow = false;
-    if (FWEPaneFleet *fleet = fleetPane())
-      fleet->setRobotId(myFleetRobotId);
+    // The fleet is bound in a turn of its own: a thousand robots' panes
+    // bound in the turn that made and showed the window held the GUI
+    // thread. A window closed meanwhile is not bound.
+    QMetaObject::invokeMethod(
+        this,
+        [this]
+        {
+          FWEPaneFleet *fleet = fleetPane();
+          if (fleet != nullptr && !isClosing())
+            fleet->setRobotId(myFleetRobotId);
+        },
+        Qt::QueuedConnection);
   }
   return result;
 }

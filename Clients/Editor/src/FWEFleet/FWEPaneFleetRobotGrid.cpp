@@ -36,8 +36,15 @@
 namespace
 {
 const char *const UNIT = "FWEGui/FWEPaneFleetRobotGrid";
-/// Tiles are made for at most this long in one turn of the event loop.
-const int MAKE_SLICE_MSEC = 20;
+/// Tiles are made for at most this long in one turn of the event loop; the
+/// turn then lays the view out again and paints what the new tiles changed.
+const int MAKE_SLICE_MSEC = 10;
+/// The next slice starts from a timer: slices posted one after another
+/// kept the loop's timers waiting, two slices running back to back.
+const int NEXT_SLICE_MSEC = 1;
+/// The items' least size, before any tile is measured.
+const int LEAST_TILE_WIDTH = 100;
+const int LEAST_TILE_HEIGHT = 30;
 /// Tiles are deleted for at most this long in one turn.
 const int RELEASE_SLICE_MSEC = 10;
 
@@ -223,6 +230,15 @@ void FWEPaneFleetRobotWidget::updateStatusText()
   if (myRobotDataPtr.isNull())
     return;
   const QString text = myRobotDataPtr->status();
+  // Every update of the robot comes here: the text is elided again only
+  // when it, the label's width or its font changed (a thousand tiles
+  // eliding a status of their robot's each time held the GUI thread).
+  if (text == myStatusText && myStatusLabel->width() == myStatusWidth &&
+      myStatusLabel->font() == myStatusFont)
+    return;
+  myStatusText = text;
+  myStatusWidth = myStatusLabel->width();
+  myStatusFont = myStatusLabel->font();
   setElided(myStatusLabel, text);
   myStatusLabel->setToolTip(myStatusLabel->text() == text ? QString() : KxQ::plainToolTip(text));
 }
@@ -286,9 +302,11 @@ void FWEPaneFleetRobotWidget::doRobotToolkitInitialized(KxQRobotToolkit *toolkit
             &FWEPaneFleetRobotWidget::handleSubjectChanged, Qt::UniqueConnection);
   }
   const bool details = (myShowDetailsBitFields & 8) != 0;
-  myCommIcon = new FWERobotStatusComm(mySubRobotId, this, false);
-  myVoltageIcon = new FWEStatusRobotVoltage(mySubRobotId, this, false, details);
-  myTemperatureIcon = new FWEStatusRobotTemperature(mySubRobotId, this, false, details);
+  // Made in their container: a widget moved to another parent under a
+  // style sheet is styled again with all its children.
+  myCommIcon = new FWERobotStatusComm(mySubRobotId, myIconsContainer, false);
+  myVoltageIcon = new FWEStatusRobotVoltage(mySubRobotId, myIconsContainer, false, details);
+  myTemperatureIcon = new FWEStatusRobotTemperature(mySubRobotId, myIconsContainer, false, details);
   for (QWidget *icon : {static_cast<QWidget *>(myCommIcon), static_cast<QWidget *>(myVoltageIcon),
                         static_cast<QWidget *>(myTemperatureIcon)})
   {
@@ -623,7 +641,9 @@ void FWEPaneFleetRobotGrid::setRobotListData(int robotId, KxQSubRobotListData *r
   // A later binding with a list shows the grid again.
   myGridContainer->setVisible(robotList != nullptr && !myIsReleasing);
   updateFilterLabel();
-  rebuildTiles();
+  // The first slice in a turn of its own: the window that binds the list
+  // as it opens has made and shown its panes in this one.
+  scheduleNextSlice();
 }
 
 void FWEPaneFleetRobotGrid::scheduleRebuild()
@@ -688,6 +708,12 @@ void FWEPaneFleetRobotGrid::keepTiles()
   scheduleRebuild();
 }
 
+void FWEPaneFleetRobotGrid::setSliceHook(int tilesPerSlice, std::function<void()> afterSlice)
+{
+  mySliceTiles = tilesPerSlice;
+  myAfterSlice = std::move(afterSlice);
+}
+
 void FWEPaneFleetRobotGrid::rebuildTiles()
 {
   // Tiles going with their window are not made again.
@@ -733,6 +759,8 @@ void FWEPaneFleetRobotGrid::rebuildTiles()
     // turning between: a thousand at once held the GUI thread for seconds.
     QElapsedTimer slice;
     slice.start();
+    QSize made = myTileSize;
+    int madeInSlice = 0;
     for (int row = 0; row < myProxyModel->rowCount(); ++row)
     {
       const QModelIndex index = myProxyModel->index(row, 0);
@@ -742,32 +770,92 @@ void FWEPaneFleetRobotGrid::rebuildTiles()
         continue;
       if (!kept[size_t(row)])
       {
-        if (slice.elapsed() >= MAKE_SLICE_MSEC)
+        if (slice.elapsed() >= MAKE_SLICE_MSEC || (mySliceTiles > 0 && madeInSlice >= mySliceTiles))
         {
           isPartial = true;
           continue;
         }
-        auto *tile = new FWEPaneFleetRobotWidget(myRobotListDataPtr.data(), myRobotId,
-                                                 myShowDetailsBitFields, source, myListView);
+        ++madeInSlice;
+        // Made in the view's viewport, where the view puts its index
+        // widgets: not moved there, and so not styled twice.
+        auto *tile =
+            new FWEPaneFleetRobotWidget(myRobotListDataPtr.data(), myRobotId,
+                                        myShowDetailsBitFields, source, myListView->viewport());
         myListView->setIndexWidget(index, tile);
+        made = made.expandedTo(tile->sizeHint());
       }
       ++myTileCount;
     }
+    if (isPartial)
+      // The items grow with the tiles of each slice: laid out at their
+      // size as they come, they are not all resized once the last is made.
+      setTileSize(made, false);
   }
   myListView->setCurrentIndex(QModelIndex());
   myListView->selectionModel()->blockSignals(selectionBlocked);
   myListView->blockSignals(listBlocked);
   if (isPartial)
   {
-    // The rest in the next turns; the tiles are sized once all are made.
-    scheduleRebuild();
+    scheduleNextSlice();
+    if (myAfterSlice)
+      myAfterSlice();
     return;
   }
   const QString selected = mySelectedRobotName;
   mySelectedRobotName.clear();
   setSelectedRobot(selected);
   mySelectedRobotName = selected;
-  updateTileDetails(-1);
+  // Every tile is made with the details shown now, and takes a change of
+  // them at once (updateTileDetails): only the size is checked.
+  setTileSize(fittingTileSize(), false);
+}
+
+void FWEPaneFleetRobotGrid::scheduleNextSlice()
+{
+  if (myIsRebuildPending)
+    return;
+  myIsRebuildPending = true;
+  QTimer::singleShot(NEXT_SLICE_MSEC, this,
+                     [this]()
+                     {
+                       myIsRebuildPending = false;
+                       rebuildTiles();
+                     });
+}
+
+QSize FWEPaneFleetRobotGrid::fittingTileSize() const
+{
+  // The widest tile, and the height of the last.
+  int width = LEAST_TILE_WIDTH;
+  int height = LEAST_TILE_HEIGHT;
+  const int rows = myProxyModel != nullptr ? myProxyModel->rowCount() : 0;
+  for (int i = 0; i < rows; ++i)
+  {
+    // A row whose tile is still to be made (a large fleet's come a slice
+    // at a time) is measured once it is.
+    FWEPaneFleetRobotWidget *tile = tileAt(i);
+    if (tile == nullptr)
+      continue;
+    const QSize hint = tile->sizeHint();
+    width = qMax(width, hint.width());
+    height = hint.height();
+  }
+  return QSize(width, height);
+}
+
+void FWEPaneFleetRobotGrid::setTileSize(const QSize &size, bool isLaidOutNow)
+{
+  if (size == myTileSize && !isLaidOutNow)
+    return;
+  myTileSize = size;
+  QAbstractItemDelegate *old = myListView->itemDelegate();
+  myListView->setItemDelegate(new FWESizeHintDelegate(size.width(), size.height(), myListView));
+  if (old != nullptr && old->parent() == myListView)
+    old->deleteLater();
+  if (!isLaidOutNow)
+    return;
+  myListView->updateGeometry();
+  myListView->doItemsLayout();
 }
 
 void FWEPaneFleetRobotGrid::updateTileDetails(int row)
@@ -781,33 +869,17 @@ void FWEPaneFleetRobotGrid::updateTileDetails(int row)
       tile->setShowDetails(myShowDetailsBitFields);
     return;
   }
-  int width = 100;
-  int height = 30;
-  for (int i = 0; i < myProxyModel->rowCount(); ++i)
-  {
-    // A tile still to be made (a large fleet's come a slice at a time)
-    // takes the details it is made with.
-    FWEPaneFleetRobotWidget *tile = tileAt(i);
-    if (tile == nullptr)
-      continue;
-    tile->setShowDetails(myShowDetailsBitFields);
-    width = qMax(width, tile->sizeHint().width());
-    height = tile->sizeHint().height();
-  }
-  QAbstractItemDelegate *old = myListView->itemDelegate();
-  myListView->setItemDelegate(new FWESizeHintDelegate(width, height, myListView));
-  if (old != nullptr && old->parent() == myListView)
-    old->deleteLater();
-  myListView->updateGeometry();
-  myListView->doItemsLayout();
+  const int rows = myProxyModel->rowCount();
+  for (int i = 0; i < rows; ++i)
+    if (FWEPaneFleetRobotWidget *tile = tileAt(i))
+      tile->setShowDetails(myShowDetailsBitFields);
+  setTileSize(fittingTileSize(), true);
 }
 
 void FWEPaneFleetRobotGrid::setInitialItemSize()
 {
-  QAbstractItemDelegate *old = myListView->itemDelegate();
-  myListView->setItemDelegate(new FWESizeHintDelegate(100, 30, myListView));
-  if (old != nullptr && old->parent() == myListView)
-    old->deleteLater();
+  myTileSize = QSize();
+  setTileSize(QSize(LEAST_TILE_WIDTH, LEAST_TILE_HEIGHT), false);
 }
 
 QString FWEPaneFleetRobotGrid::displayNameOfSourceRow(int row) const

@@ -1542,7 +1542,10 @@ void FWEToolBarRobotServer::handleRobotConnectionChanged(int id, bool isConnecte
         connect(toolkit, SIGNAL(initialized()), this, SLOT(handleExternalRobotToolkitInitialized()),
                 Qt::UniqueConnection);
     }
-    refreshCurrentRobot();
+    // As when one goes: a fleet's thousand robots arriving each walked
+    // every robot.
+    if (isCurrentRobotCandidate(id))
+      refreshCurrentRobot();
   }
   else
   {

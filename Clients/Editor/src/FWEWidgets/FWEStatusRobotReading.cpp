@@ -64,7 +64,10 @@ void FWEStatusRobotReading::setShowDetails(bool isShow)
   myIsShowDetails = isShow;
   myDetailsLabel->setVisible(isShow);
   if (isShow)
+  {
     handleSubjectChanged();
+    fitDetails();
+  }
   updateGeometry();
 }
 
@@ -125,6 +128,15 @@ void FWEStatusRobotReading::setDetailsText(const QString &text)
   if (myDetailsLabel->text() == text)
     return;
   myDetailsLabel->setText(text);
+  // Hidden details (a fleet tile's, unless asked for) are sized once shown:
+  // sizing the text with every update of a thousand robots held the GUI
+  // thread.
+  if (myIsShowDetails)
+    fitDetails();
+}
+
+void FWEStatusRobotReading::fitDetails()
+{
   myDetailsLabel->adjustSize();
   // The text never gets narrower.
   if (myDetailsLabel->minimumWidth() < myDetailsLabel->width())
