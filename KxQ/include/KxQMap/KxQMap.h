@@ -130,6 +130,9 @@ public:
   };
   PointerItems findPointerItems(KxQMapView *view, const KxQDoubleRect &hoverRect,
                                 const KxQDoubleRect &tipRect, int maxTips);
+  /// The items findPointerItems has tested below the UI layer and the
+  /// selection so far, in every scene.
+  static quint64 pointerItemsTested();
   /// A negative maxItemCount means no limit.
   virtual QList<KxQMapCoordItem *> findAllIntersectingItems(KxQMapView *view,
                                                             const KxQDoubleRect &rect,

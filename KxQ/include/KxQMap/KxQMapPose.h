@@ -47,6 +47,8 @@ public:
   KxQDoubleRect boundingRect(KxQMapView *view) override;
   using KxQMapCoordItem::intersects;
   bool intersects(const KxQDoubleRect &rect, KxQMapView *view, bool isComputed = false) override;
+  /// True: every hit lies within the bounds, which hold glyph and label.
+  bool isHitWithinBounds() override;
   bool isInside(const KxQDoubleRect &rect) override;
   bool isRaisedWhenActive() override;
   QString shapeId() override;

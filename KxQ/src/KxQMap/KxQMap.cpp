@@ -3393,6 +3393,17 @@ KxQMapItem *KxQMap::findItem(KxQMapView *view, const KxQDoubleRect &rect, bool r
   return found;
 }
 
+namespace
+{
+/// See KxQMap::pointerItemsTested (GUI thread).
+quint64 ourPointerItemsTested = 0;
+} // namespace
+
+quint64 KxQMap::pointerItemsTested()
+{
+  return ourPointerItemsTested;
+}
+
 KxQMap::PointerItems KxQMap::findPointerItems(KxQMapView *view, const KxQDoubleRect &hoverRect,
                                               const KxQDoubleRect &tipRect, int maxTips)
 {
@@ -3459,6 +3470,7 @@ KxQMap::PointerItems KxQMap::findPointerItems(KxQMapView *view, const KxQDoubleR
         myPrivate, tipRect, layerOk, nullptr, [](KxQMapItem *) { return true; },
         [&](KxQMapItem *item)
         {
+          ++ourPointerItemsTested;
           if (!item->intersects(tipRect, view, true))
           {
             isPastFirstTip = isPastFirstTip || item == firstTip;

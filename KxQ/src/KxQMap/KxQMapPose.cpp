@@ -670,6 +670,11 @@ bool KxQMapPose::intersects(const KxQDoubleRect &rect, KxQMapView *view, bool is
   return myLabelScreenRect.intersects(view->mapRectToScreen(rect));
 }
 
+bool KxQMapPose::isHitWithinBounds()
+{
+  return true;
+}
+
 bool KxQMapPose::isInside(const KxQDoubleRect &rect)
 {
   if (!rect.contains(myGlyphRect.minX, myGlyphRect.minY) ||

@@ -1,0 +1,233 @@
+// What a mouse move asks of the scene: the item it hovers and the items of
+// its tips, found through the index of the items' bounds, against a plain
+// walk of the layers, over goals and areas behind their proxies and lines.
+
+#include "KxQMapTestView.h"
+#include "fwtesting/qt/KxQTestUtil.h"
+
+#include "KxQCore/KxQGoalData.h"
+#include "KxQCore/KxQLineData.h"
+#include "KxQCore/KxQRectData.h"
+#include "KxQMap/KxQMap.h"
+#include "KxQMap/KxQMapCoordItem.h"
+#include "KxQMap/KxQMapData.h"
+#include "KxQMap/KxQMapItemProxy.h"
+
+#include <QList>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <random>
+#include <vector>
+
+using kxqtest::flushEvents;
+using kxqtest::ImageMapView;
+using kxqtest::waitFor;
+
+namespace
+{
+const int MAX_TIPS = 10;
+
+/// What findPointerItems gives with no selection and no UI items, found by
+/// walking every list from the top of the drawing order down.
+KxQMap::PointerItems plainWalk(KxQMap &scene, KxQMapView *view, const KxQDoubleRect &hoverRect,
+                               const KxQDoubleRect &tipRect)
+{
+  KxQMap::PointerItems found;
+  QList<int> layers = scene.layerIds();
+  std::reverse(layers.begin(), layers.end());
+  for (int layer : layers)
+  {
+    if (layer == KxQ::UI_LAYER || KxQMap::isTileLayer(layer) || !view->isLayerVisible(layer) ||
+        !view->isLayerPickable(layer))
+      continue;
+    const QList<KxQMapItem *> list = scene.layerItems(layer);
+    for (int i = list.size() - 1; i >= 0; --i)
+    {
+      KxQMapItem *item = list.at(i);
+      if (item == nullptr || !item->intersects(tipRect, view, true))
+        continue;
+      if (found.hover == nullptr && item->intersects(hoverRect, view, true) &&
+          scene.isItemPickable(item, view, true, false))
+        found.hover = item;
+      if (found.tips.size() < MAX_TIPS && scene.isItemPickable(item, view, false, false))
+        found.tips << item;
+    }
+  }
+  return found;
+}
+
+/// The map rectangle of the pixels within pixels of at, as the view widget
+/// asks it for a move.
+KxQDoubleRect around(KxQMapView *view, const QPoint &at, int pixels)
+{
+  return view->screenRectToMap(KxQDoubleRect::fromCorners(at.x() - pixels, at.y() - pixels,
+                                                          at.x() + pixels, at.y() + pixels));
+}
+
+/// A map of goals (some on one spot, some with a heading), forbidden areas
+/// and forbidden lines over 40 m by 30 m; the goals and areas are drawn by
+/// proxies of their items.
+struct ObjectMap
+{
+  ObjectMap()
+  {
+    std::mt19937 random(3);
+    auto coord = [&random](int range) { return int(random() % unsigned(range)); };
+    for (int i = 0; i < 2000; ++i)
+    {
+      auto *goal = new KxQGoalData(1);
+      goal->setTag(QStringLiteral("G%1").arg(i));
+      // Every tenth goal shares the spot of the one before.
+      const QPoint at = i % 10 == 9 ? goals.back()->point(0) : QPoint(coord(40000), coord(30000));
+      goal->setPoint(at.x(), at.y());
+      if (i % 3 == 0)
+        goal->setHeading(coord(360) - 179);
+      goal->setInitialized(true);
+      goals.push_back(goal);
+      data->addObject(QStringLiteral("Goal"), goal, false, KxQMapData::ACTIVE_OBJECTS);
+    }
+    for (int i = 0; i < 200; ++i)
+    {
+      auto *area = new KxQRectData();
+      const QPoint corner(coord(40000), coord(30000));
+      area->setCornerPoints(corner, corner + QPoint(300 + coord(3000), 300 + coord(2000)));
+      area->setInitialized(true);
+      areas.push_back(area);
+      data->addObject(QStringLiteral("ForbiddenArea"), area, false, KxQMapData::ACTIVE_OBJECTS);
+    }
+    for (int i = 0; i < 200; ++i)
+    {
+      const QPoint from(coord(40000), coord(30000));
+      auto *line = new KxQLineData(from, from + QPoint(coord(6000) - 3000, coord(6000) - 3000));
+      line->setInitialized(true);
+      data->addObject(QStringLiteral("ForbiddenLine"), line, false, KxQMapData::ACTIVE_OBJECTS);
+    }
+    data->setInitialized(true);
+    scene = std::make_unique<KxQMap>(data.get());
+  }
+
+  std::unique_ptr<KxQMapData> data = std::make_unique<KxQMapData>(QStringLiteral("m1"), nullptr);
+  std::unique_ptr<KxQMap> scene;
+  std::vector<KxQGoalData *> goals;
+  std::vector<KxQRectData *> areas;
+};
+
+/// The view's pixels of the objects' middles and random pixels between.
+std::vector<QPoint> pointerSpots(KxQMapView *view, const ObjectMap &map, std::mt19937 *random)
+{
+  std::vector<QPoint> spots;
+  for (size_t i = 0; i < map.goals.size(); i += 7)
+    spots.push_back(view->mapPointToScreen(QPointF(map.goals[i]->point(0))).toPoint());
+  for (KxQRectData *area : map.areas)
+  {
+    const KxQDoubleRect box = area->boundingRect();
+    spots.push_back(view->mapPointToScreen(QPointF(box.minX, (box.minY + box.maxY) / 2)).toPoint());
+  }
+  const KxQDoubleRect screen = view->screenRect();
+  for (int i = 0; i < 300; ++i)
+    spots.emplace_back(int((*random)() % unsigned(screen.maxX + 1)),
+                       int((*random)() % unsigned(screen.maxY + 1)));
+  return spots;
+}
+
+/// Every spot's hover and tips as a plain walk finds them; the number of
+/// spots with a hover.
+int expectLikeAPlainWalk(ObjectMap &map, KxQMapView *view, const std::vector<QPoint> &spots)
+{
+  int hovered = 0;
+  for (const QPoint &at : spots)
+  {
+    const KxQDoubleRect hoverRect = around(view, at, 2);
+    const KxQDoubleRect tipRect = around(view, at, 3);
+    const KxQMap::PointerItems expected = plainWalk(*map.scene, view, hoverRect, tipRect);
+    const KxQMap::PointerItems found =
+        map.scene->findPointerItems(view, hoverRect, tipRect, MAX_TIPS);
+    EXPECT_EQ(expected.hover, found.hover) << at.x() << "," << at.y();
+    EXPECT_EQ(expected.tips, found.tips) << at.x() << "," << at.y();
+    hovered += found.hover != nullptr;
+  }
+  return hovered;
+}
+} // namespace
+
+TEST(KxQMapPointerWalk, FindsWhatAPlainWalkFindsAtEveryZoomAndAfterObjectsMove)
+{
+  ObjectMap map;
+  ASSERT_TRUE(waitFor([&] { return map.scene->areMapItemsCreated(); }, 60000));
+  flushEvents();
+  map.scene->clearSelection(false);
+  const QList<KxQMapCoordItem *> goalItems = map.scene->itemsOfType(QStringLiteral("Goal"));
+  ASSERT_EQ(2000, goalItems.size());
+  // The goals are found through their proxies.
+  ASSERT_NE(nullptr, qobject_cast<KxQMapItemProxy *>(goalItems.first()));
+  std::mt19937 random(5);
+  // The whole map, a room and far in: labels drawn or not, glyphs of a
+  // pixel or of hundreds.
+  for (const double zoom : {0.008, 0.05, 0.4})
+  {
+    SCOPED_TRACE(zoom);
+    ImageMapView view(map.scene.get(), 400, 300, zoom);
+    view.setZoomAndCenter(QPointF(20000, 15000), zoom);
+    // The hit tests read what the last drawing computed.
+    view.render();
+    EXPECT_GT(expectLikeAPlainWalk(map, &view, pointerSpots(&view, map, &random)), 0);
+
+    // Objects that move tell the index through their items' proxies.
+    std::vector<std::pair<KxQCoordDataSubject *, QPointF>> moved;
+    for (size_t i = 0; i < map.goals.size(); i += 11)
+    {
+      KxQGoalData *goal = map.goals[i];
+      const QPoint to(int(random() % 40000u), int(random() % 30000u));
+      goal->setPoint(to.x(), to.y());
+      moved.emplace_back(goal, QPointF(to));
+    }
+    for (size_t i = 0; i < map.areas.size(); i += 5)
+    {
+      const QPoint corner(int(random() % 40000u), int(random() % 30000u));
+      map.areas[i]->setCornerPoints(corner, corner + QPoint(900, 700));
+      moved.emplace_back(map.areas[i], QPointF(corner));
+    }
+    ASSERT_TRUE(waitFor(
+        [&]
+        {
+          flushEvents();
+          for (KxQMapCoordItem *item : goalItems)
+            for (const auto &each : moved)
+              if (item->subject() == each.first && !item->boundingRect().contains(each.second))
+                return false;
+          return true;
+        }));
+    view.render();
+    std::vector<QPoint> spots = pointerSpots(&view, map, &random);
+    for (const auto &each : moved)
+      spots.push_back(view.mapPointToScreen(each.second).toPoint());
+    EXPECT_GT(expectLikeAPlainWalk(map, &view, spots), 0);
+  }
+}
+
+TEST(KxQMapPointerWalk, AMoveTestsOnlyTheItemsNearThePointer)
+{
+  ObjectMap map;
+  ASSERT_TRUE(waitFor([&] { return map.scene->areMapItemsCreated(); }, 60000));
+  flushEvents();
+  map.scene->clearSelection(false);
+  ImageMapView view(map.scene.get(), 400, 300, 0.008);
+  view.setZoomAndCenter(QPointF(20000, 15000), 0.008);
+  view.render();
+  // Over a goal and over an area, at the whole map's zoom.
+  const QPoint spots[] = {view.mapPointToScreen(QPointF(map.goals[0]->point(0))).toPoint(),
+                          view.mapPointToScreen(QPointF(map.areas[0]->boundingRect().minX,
+                                                        map.areas[0]->boundingRect().minY))
+                              .toPoint()};
+  for (const QPoint &at : spots)
+  {
+    const quint64 before = KxQMap::pointerItemsTested();
+    const KxQMap::PointerItems found =
+        map.scene->findPointerItems(&view, around(&view, at, 2), around(&view, at, 3), MAX_TIPS);
+    EXPECT_FALSE(found.tips.isEmpty());
+    // Of 2,400 objects, those whose bounds meet the pointer's few pixels.
+    EXPECT_LE(KxQMap::pointerItemsTested() - before, 40u);
+  }
+}
