@@ -1099,21 +1099,12 @@ std::vector<QPoint> hoverPath(const std::vector<QPoint> &spots)
   return path;
 }
 
-/// The GUI thread's processor time (ms) while the loop turns until the
-/// clock reads msec, moves or none fed meanwhile.
-double cpuUntil(const QElapsedTimer &clock, double msec)
-{
-  const double before = threadCpuMs();
-  pumpUntil(clock, msec);
-  return threadCpuMs() - before;
-}
-
 /// The mouse moved over a map at an extent with no button held, across
 /// goals, forbidden areas and empty places, the moves fed 60 times a second
 /// as a mouse reports them: the GUI thread's processor time per move, from
 /// the first move until 300 ms after the last (what the moves leave to later
 /// turns, a tip's timer or a highlight's repaint, counts too), less what the
-/// loop takes as long without moves (gui_cpu_ms_per_move); the time of each
+/// loop takes turning as often without moves (gui_cpu_ms_per_move); the time of each
 /// move's delivery (delivery_ms_per_move, the slowest as slowest_ms); fps if
 /// the moves repaint.
 void hoverRow(benchmark::State &state, const std::string &mapPath)
@@ -1150,7 +1141,11 @@ void hoverRow(benchmark::State &state, const std::string &mapPath)
   {
     QElapsedTimer idle;
     idle.start();
-    idleCpuMs += cpuUntil(idle, runMs);
+    const double idleBefore = threadCpuMs();
+    for (size_t i = 0; i < path.size(); ++i)
+      pumpUntil(idle, double(i) * 1000.0 / 60);
+    pumpUntil(idle, runMs);
+    idleCpuMs += threadCpuMs() - idleBefore;
     QElapsedTimer wall;
     wall.start();
     const double cpuBefore = threadCpuMs();

@@ -396,6 +396,9 @@ struct KxQMapPrivate
   /// Kept between hit tests, so that they allocate nothing.
   std::vector<KxQMapItem *> nearItems;
   std::vector<std::pair<int, KxQMapItem *>> orderedItems;
+  /// The same for the drawing.
+  std::vector<KxQMapItem *> drawnNear;
+  std::vector<std::pair<int, KxQMapItem *>> drawnOrdered;
   std::vector<int> nearLines;
   /// Marks of the lines a query of several cells took (see linesNear).
   std::vector<quint32> lineStamps;
@@ -3331,6 +3334,48 @@ void walkDownNear(KxQMapPrivate *d, const KxQDoubleRect &rect, LayerOk layerOk,
         return;
   }
 }
+
+/// The items of a layer's list that a drawing of rect takes part in, in
+/// list order, to visit: through the index of their bounds when it leaves
+/// out most of them (the strips a scroll uncovers, a frame, a small update
+/// of a map of many objects), else all of them. Those it leaves out meet
+/// neither rect nor, being no nearer, what they would draw within it.
+template <class Visit>
+void forEachDrawn(KxQMapPrivate *d, int layer, const QList<KxQMapItem *> &list,
+                  const KxQDoubleRect &rect, Visit visit)
+{
+  // Below this many items a walk of the list costs as little.
+  const int MIN_INDEXED_ITEMS = 256;
+  KxQMapBoundsIndex &bounds = d->layerIndex.bounds();
+  if (list.size() >= MIN_INDEXED_ITEMS && KxQMapBoundsIndex::isQueryable(rect) &&
+      KxQMapLayerIndex::isKept(layer) && bounds.isIndexed(layer, list) &&
+      bounds.asideCount(layer) * 16 < list.size())
+  {
+    Borrowed<std::vector<KxQMapItem *>> nearItems(&d->drawnNear);
+    std::vector<KxQMapItem *> &near = nearItems.value;
+    bounds.collect(layer, rect, &near);
+    // Most of the layer: its list in order costs less than sorting them.
+    if (near.size() * 4 < size_t(list.size()))
+    {
+      Borrowed<std::vector<std::pair<int, KxQMapItem *>>> orderedItems(&d->drawnOrdered);
+      std::vector<std::pair<int, KxQMapItem *>> &ordered = orderedItems.value;
+      for (KxQMapItem *item : near)
+      {
+        const int at = d->layerIndex.indexOf(layer, list, item);
+        if (at >= 0)
+          ordered.emplace_back(at, item);
+      }
+      std::sort(ordered.begin(), ordered.end(),
+                [](const std::pair<int, KxQMapItem *> &a, const std::pair<int, KxQMapItem *> &b)
+                { return a.first < b.first; });
+      for (const auto &entry : ordered)
+        visit(entry.second);
+      return;
+    }
+  }
+  for (KxQMapItem *item : list)
+    visit(item);
+}
 } // namespace
 
 KxQMapItem *KxQMap::findItem(KxQMapView *view, const KxQDoubleRect &rect, bool requireEditable,
@@ -3718,9 +3763,13 @@ void KxQMap::draw(KxQMapView *view, const KxQDoubleRect &rect, QPainter *painter
   {
     if (!layerInfo->isLayerVisible(it.key()))
       continue;
-    for (KxQMapItem *item : it.value())
-      if (KXQ_ASSERT_TEXT(item, "item != NULL", UNIT) && takesPart(item, view, rect, includeHidden))
-        item->paintWithState(view, rect, painter, level);
+    forEachDrawn(myPrivate, it.key(), it.value(), rect,
+                 [&](KxQMapItem *item)
+                 {
+                   if (KXQ_ASSERT_TEXT(item, "item != NULL", UNIT) &&
+                       takesPart(item, view, rect, includeHidden))
+                     item->paintWithState(view, rect, painter, level);
+                 });
   }
   QList<KxQMapItem *> raised;
   bool raisedDrawn = false;
@@ -3751,27 +3800,30 @@ void KxQMap::draw(KxQMapView *view, const KxQDoubleRect &rect, QPainter *painter
       linesDrawn = true;
       paintDataLineTiles(view, rect, nullptr, painter, level, true);
     }
-    for (KxQMapItem *item : it.value())
-    {
-      if (!KXQ_ASSERT_TEXT(item, "item != NULL", UNIT))
-        continue;
-      if (fromTiles && !item->isSelected() && !item->isHighlighted() && item->isEnabled())
-        continue;
-      if (!takesPart(item, view, rect, includeHidden))
-      {
-        if (layer >= -70 && (item->isSelected() || item->isHighlighted()) && item->isDrawnRaised())
-          raised.append(item);
-        continue;
-      }
-      if (layer < -70)
-        item->paintOutlineWithState(view, rect, painter, level);
-      else
-      {
-        item->paintWithState(view, rect, painter, level);
-        if ((item->isSelected() || item->isHighlighted()) && item->isDrawnRaised())
-          raised.append(item);
-      }
-    }
+    forEachDrawn(myPrivate, layer, it.value(), rect,
+                 [&](KxQMapItem *item)
+                 {
+                   if (!KXQ_ASSERT_TEXT(item, "item != NULL", UNIT))
+                     return;
+                   if (fromTiles && !item->isSelected() && !item->isHighlighted() &&
+                       item->isEnabled())
+                     return;
+                   if (!takesPart(item, view, rect, includeHidden))
+                   {
+                     if (layer >= -70 && (item->isSelected() || item->isHighlighted()) &&
+                         item->isDrawnRaised())
+                       raised.append(item);
+                     return;
+                   }
+                   if (layer < -70)
+                     item->paintOutlineWithState(view, rect, painter, level);
+                   else
+                   {
+                     item->paintWithState(view, rect, painter, level);
+                     if ((item->isSelected() || item->isHighlighted()) && item->isDrawnRaised())
+                       raised.append(item);
+                   }
+                 });
   }
   drawItemList(raised, view, rect, painter, level);
   drawLayer(KxQ::UI_LAYER, view, rect, painter, level, layerInfo);

@@ -1,19 +1,28 @@
-// What a mouse move asks of the scene: the item it hovers and the items of
-// its tips, found through the index of the items' bounds, against a plain
-// walk of the layers, over goals and areas behind their proxies and lines.
+// A scene of many objects (goals and areas behind their proxies, lines):
+// what a mouse move asks of it (the item it hovers and the items of its
+// tips, found through the index of the items' bounds) against a plain walk
+// of the layers; parts of the view drawn through that index against the
+// whole view drawn at once; and what a change of the focus repaints.
 
 #include "KxQMapTestView.h"
 #include "fwtesting/qt/KxQTestUtil.h"
 
 #include "KxQCore/KxQGoalData.h"
 #include "KxQCore/KxQLineData.h"
+#include "KxQCore/KxQPoseData.h"
 #include "KxQCore/KxQRectData.h"
 #include "KxQMap/KxQMap.h"
 #include "KxQMap/KxQMapCoordItem.h"
 #include "KxQMap/KxQMapData.h"
 #include "KxQMap/KxQMapItemProxy.h"
+#include "KxQMap/KxQMapViewWidget.h"
 
+#include <QApplication>
+#include <QLineEdit>
 #include <QList>
+#include <QPaintEvent>
+#include <QRegion>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -66,9 +75,9 @@ KxQDoubleRect around(KxQMapView *view, const QPoint &at, int pixels)
                                                           at.x() + pixels, at.y() + pixels));
 }
 
-/// A map of goals (some on one spot, some with a heading), forbidden areas
-/// and forbidden lines over 40 m by 30 m; the goals and areas are drawn by
-/// proxies of their items.
+/// A map of goals (some on one spot, some with a heading), docks over some
+/// goals, forbidden areas and forbidden lines over 40 m by 30 m; the goals,
+/// docks and areas are drawn by proxies of their items.
 struct ObjectMap
 {
   ObjectMap()
@@ -87,6 +96,17 @@ struct ObjectMap
       goal->setInitialized(true);
       goals.push_back(goal);
       data->addObject(QStringLiteral("Goal"), goal, false, KxQMapData::ACTIVE_OBJECTS);
+    }
+    // Docks in the goals' layer, each over a goal, in colours of their own.
+    for (int i = 0; i < 300; ++i)
+    {
+      auto *dock = new KxQPoseData(0, KxQPoseData::HEADING_REQUIRED, true);
+      dock->setTag(QStringLiteral("D%1").arg(i));
+      const QPoint at = goals[size_t(i * 5)]->point(0) + QPoint(150, 100);
+      dock->setPoint(at.x(), at.y());
+      dock->setHeading(90);
+      dock->setInitialized(true);
+      data->addObject(QStringLiteral("Dock"), dock, false, KxQMapData::ACTIVE_OBJECTS);
     }
     for (int i = 0; i < 200; ++i)
     {
@@ -152,7 +172,7 @@ int expectLikeAPlainWalk(ObjectMap &map, KxQMapView *view, const std::vector<QPo
 }
 } // namespace
 
-TEST(KxQMapPointerWalk, FindsWhatAPlainWalkFindsAtEveryZoomAndAfterObjectsMove)
+TEST(KxQMapManyObjects, FindsWhatAPlainWalkFindsAtEveryZoomAndAfterObjectsMove)
 {
   ObjectMap map;
   ASSERT_TRUE(waitFor([&] { return map.scene->areMapItemsCreated(); }, 60000));
@@ -207,7 +227,7 @@ TEST(KxQMapPointerWalk, FindsWhatAPlainWalkFindsAtEveryZoomAndAfterObjectsMove)
   }
 }
 
-TEST(KxQMapPointerWalk, AMoveTestsOnlyTheItemsNearThePointer)
+TEST(KxQMapManyObjects, AMoveTestsOnlyTheItemsNearThePointer)
 {
   ObjectMap map;
   ASSERT_TRUE(waitFor([&] { return map.scene->areMapItemsCreated(); }, 60000));
@@ -227,7 +247,121 @@ TEST(KxQMapPointerWalk, AMoveTestsOnlyTheItemsNearThePointer)
     const KxQMap::PointerItems found =
         map.scene->findPointerItems(&view, around(&view, at, 2), around(&view, at, 3), MAX_TIPS);
     EXPECT_FALSE(found.tips.isEmpty());
-    // Of 2,400 objects, those whose bounds meet the pointer's few pixels.
-    EXPECT_LE(KxQMap::pointerItemsTested() - before, 40u);
+    // Of 2,700 objects, those whose bounds (a label's room around each
+    // glyph, some metres here) meet the pointer's few pixels.
+    EXPECT_LE(KxQMap::pointerItemsTested() - before, 120u);
   }
+}
+
+TEST(KxQMapManyObjects, PartsDrawnAloneShowWhatTheWholeViewDrawnAtOnceShows)
+{
+  ObjectMap map;
+  ASSERT_TRUE(waitFor([&] { return map.scene->areMapItemsCreated(); }, 60000));
+  flushEvents();
+  map.scene->clearSelection(false);
+  // Active items are drawn again on top of the rest, those of a part too.
+  const QList<KxQMapCoordItem *> goalItems = map.scene->itemsOfType(QStringLiteral("Goal"));
+  for (int i = 0; i < goalItems.size(); i += 97)
+    map.scene->selectItem(goalItems.at(i), false);
+  goalItems.at(5)->setHighlighted(true, false);
+  for (const double zoom : {0.008, 0.05})
+  {
+    SCOPED_TRACE(zoom);
+    ImageMapView view(map.scene.get(), 400, 300, zoom);
+    view.setZoomAndCenter(QPointF(20000, 15000), zoom);
+    // A line cut by a part's edge may land a pixel apart from the whole
+    // line: the lines stay out.
+    view.setLayerVisible(-10, false);
+    const QImage whole = view.render();
+    // Strips as a scroll uncovers them, each with what reaches into it
+    // from beside it, as the view widget paints its parts.
+    QImage parts(whole.size(), whole.format());
+    parts.fill(Qt::white);
+    QPainter painter(&parts);
+    for (int top = 0; top < parts.height(); top += 16)
+    {
+      const QRect strip(0, top, parts.width(), 16);
+      const int margin = 8;
+      painter.setClipRect(strip);
+      painter.setWorldTransform(view.mapToPixel());
+      map.scene->draw(&view,
+                      view.screenRectToMap(KxQDoubleRect::fromCorners(
+                          strip.left() - margin, strip.top() - margin, strip.right() + margin,
+                          strip.bottom() + margin)),
+                      &painter, 2, &view, false);
+      painter.setWorldTransform(QTransform());
+    }
+    painter.end();
+    int unlike = 0;
+    for (int y = 0; y < whole.height(); ++y)
+      for (int x = 0; x < whole.width(); ++x)
+        unlike += whole.pixel(x, y) != parts.pixel(x, y);
+    EXPECT_EQ(0, unlike);
+  }
+}
+
+TEST(KxQMapManyObjects, AFocusOrActivationChangeRepaintsTheFrameAlone)
+{
+  ObjectMap map;
+  ASSERT_TRUE(waitFor([&] { return map.scene->areMapItemsCreated(); }, 60000));
+  QWidget window;
+  auto *layout = new QVBoxLayout(&window);
+  auto *view = new KxQMapViewWidget(map.scene.get(), &window, "focus");
+  auto *other = new QLineEdit(&window);
+  layout->addWidget(view);
+  layout->addWidget(other);
+  view->setShowFocusFrame(true);
+  // Active and inactive windows highlight in colours of their own, as the
+  // desktop's style has it.
+  QPalette colors = view->palette();
+  colors.setColor(QPalette::Active, QPalette::Highlight, QColor(48, 140, 198));
+  colors.setColor(QPalette::Inactive, QPalette::Highlight, QColor(145, 141, 126));
+  view->setPalette(colors);
+  QWidget elsewhere;
+  elsewhere.resize(100, 100);
+  elsewhere.show();
+  window.resize(400, 340);
+  window.show();
+  flushEvents();
+  QApplication::setActiveWindow(&window);
+  view->setFocus(Qt::MouseFocusReason);
+  ASSERT_TRUE(waitFor(
+      [&]
+      {
+        flushEvents();
+        return window.isActiveWindow() && view->hasFocus();
+      }));
+  view->grab();
+  flushEvents();
+
+  struct PaintRecord : QObject
+  {
+    QRegion painted;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+      if (event->type() == QEvent::Paint)
+        painted += static_cast<QPaintEvent *>(event)->region();
+      return false;
+    }
+  } record;
+  view->installEventFilter(&record);
+  const QRect inside = view->rect().adjusted(6, 6, -6, -6);
+  auto expectFrameAlone = [&](const char *what)
+  {
+    SCOPED_TRACE(what);
+    flushEvents();
+    EXPECT_FALSE(record.painted.isEmpty());
+    EXPECT_TRUE((record.painted & inside).isEmpty()) << record.painted.boundingRect().width();
+    record.painted = QRegion();
+  };
+  other->setFocus(Qt::TabFocusReason);
+  expectFrameAlone("the focus goes");
+  view->setFocus(Qt::MouseFocusReason);
+  expectFrameAlone("the focus comes back");
+  QApplication::setActiveWindow(&elsewhere);
+  expectFrameAlone("another window is activated");
+  QApplication::setActiveWindow(&window);
+  expectFrameAlone("the window is activated again");
+  EXPECT_TRUE(view->hasFocus());
+  view->removeEventFilter(&record);
 }
