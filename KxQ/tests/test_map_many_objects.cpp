@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <random>
 #include <vector>
@@ -364,4 +365,126 @@ TEST(KxQMapManyObjects, AFocusOrActivationChangeRepaintsTheFrameAlone)
   expectFrameAlone("the window is activated again");
   EXPECT_TRUE(view->hasFocus());
   view->removeEventFilter(&record);
+}
+
+namespace
+{
+/// The pixels of a grab of the widget drawn from its layer pictures, or by
+/// the items themselves.
+QImage grabbed(KxQMapViewWidget *view, bool isFromPictures)
+{
+  KxQMap::setLayerPictureMinItems(isFromPictures ? 1000 : std::numeric_limits<int>::max());
+  return view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+/// The pixels of a and b whose colours differ by more than tolerance in a
+/// channel.
+int pixelsUnlike(const QImage &a, const QImage &b, int tolerance = 0)
+{
+  if (a.size() != b.size())
+    return -1;
+  int unlike = 0;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x)
+    {
+      const QRgb p = a.pixel(x, y);
+      const QRgb q = b.pixel(x, y);
+      unlike += std::abs(qRed(p) - qRed(q)) > tolerance ||
+                std::abs(qGreen(p) - qGreen(q)) > tolerance ||
+                std::abs(qBlue(p) - qBlue(q)) > tolerance;
+    }
+  return unlike;
+}
+
+/// Puts the pictures' threshold back.
+struct PictureThreshold
+{
+  ~PictureThreshold() { KxQMap::setLayerPictureMinItems(kept); }
+  int kept = KxQMap::layerPictureMinItems();
+};
+} // namespace
+
+TEST(KxQMapManyObjects, ALayerDrawnFromItsPictureShowsWhatItsItemsShowThroughEveryChange)
+{
+  PictureThreshold threshold;
+  ObjectMap map;
+  ASSERT_TRUE(waitFor([&] { return map.scene->areMapItemsCreated(); }, 60000));
+  flushEvents();
+  map.scene->clearSelection(false);
+  // 2,300 goals and docks in one layer: drawn from its picture.
+  KxQMapViewWidget view(map.scene.get(), nullptr, "pictures");
+  view.resize(400, 300);
+  view.show();
+  const QList<KxQMapCoordItem *> goalItems = map.scene->itemsOfType(QStringLiteral("Goal"));
+  std::mt19937 random(9);
+  // Scales of a power of two: a pan by whole pixels moves the transform by
+  // exactly that (a hair more or less may round a label a pixel apart).
+  for (const double zoom : {1.0 / 128, 1.0 / 16})
+  {
+    SCOPED_TRACE(zoom);
+    view.setZoomAndCenter(QPointF(20000, 15000), zoom);
+    // Where labels are drawn, antialiased text laid on the picture's clear
+    // pixels rounds a level or two apart from text drawn on the view; and
+    // the raster engine puts an outline a pixel apart here and there at
+    // another offset of the view (a goal's glyph is 3 pixels at least).
+    const int tolerance = zoom > 0.01 ? 2 : 0;
+    const int strays = 4;
+    auto expectLikeItems = [&](const char *what)
+    {
+      SCOPED_TRACE(what);
+      flushEvents();
+      const QImage fromPictures = grabbed(&view, true);
+      // The hit tests read what the view drew: the same with both.
+      std::vector<QPoint> spots = pointerSpots(&view, map, &random);
+      std::vector<KxQMap::PointerItems> found;
+      for (const QPoint &at : spots)
+        found.push_back(map.scene->findPointerItems(&view, around(&view, at, 2),
+                                                    around(&view, at, 3), MAX_TIPS));
+      const QImage fromItems = grabbed(&view, false);
+      EXPECT_LE(pixelsUnlike(fromPictures, fromItems, tolerance), strays);
+      for (size_t i = 0; i < spots.size(); ++i)
+      {
+        const KxQMap::PointerItems again = map.scene->findPointerItems(
+            &view, around(&view, spots[i], 2), around(&view, spots[i], 3), MAX_TIPS);
+        EXPECT_EQ(again.hover, found[i].hover) << spots[i].x() << "," << spots[i].y();
+        EXPECT_EQ(again.tips, found[i].tips) << spots[i].x() << "," << spots[i].y();
+      }
+    };
+    // A zoom: the last picture stands in until the exact one is made, a
+    // slice a loop turn, once the view stays put.
+    grabbed(&view, true);
+    EXPECT_TRUE(waitFor(
+        [&]
+        {
+          flushEvents();
+          const int unlike = pixelsUnlike(grabbed(&view, true), grabbed(&view, false), tolerance);
+          return unlike >= 0 && unlike <= strays;
+        }));
+    expectLikeItems("the zoom");
+    // Whole pixels: the picture moves along and draws what came into sight.
+    view.setCenter(view.center() + QPointF(view.scaleByInverseZoom(37), 0));
+    expectLikeItems("a pan");
+    view.setCenter(view.center() + QPointF(0, view.scaleByInverseZoom(-23)));
+    expectLikeItems("another pan");
+    // Items that move, are selected, highlighted or go.
+    for (int i = 0; i < 30; ++i)
+      map.goals[size_t(i * 37)]->setPoint(int(random() % 40000u), int(random() % 30000u));
+    for (int i = 0; i < goalItems.size(); i += 301)
+      map.scene->selectItem(goalItems.at(i), true);
+    goalItems.at(7)->setHighlighted(true, true);
+    if (map.data->takeObject(map.goals[11], false, KxQMapData::ACTIVE_OBJECTS))
+    {
+      map.goals[11]->deleteLater();
+      map.goals[11] = map.goals[12];
+    }
+    expectLikeItems("objects moved, selected, highlighted and removed");
+    goalItems.at(7)->setHighlighted(false, true);
+    map.scene->clearSelection(true);
+    expectLikeItems("the selection gone");
+    // What the view shows of the items.
+    view.setShowItemType(QStringLiteral("Dock"), false);
+    expectLikeItems("docks hidden");
+    view.setShowItemType(QStringLiteral("Dock"), true);
+    expectLikeItems("docks shown");
+  }
 }

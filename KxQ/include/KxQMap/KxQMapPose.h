@@ -135,6 +135,9 @@ protected:
   QFont myMeasuredLabelFont;
   QRect myMeasuredLabelBounds;
   int myMeasuredLabelLeading = 0;
+  /// The transform (KxQMapView::transformSerial) the label's screen state
+  /// was computed for: a view drawn from a picture of its items paints none.
+  quint64 myLabelViewSerial = 0;
 };
 
 #endif // KXQMAPPOSE_H

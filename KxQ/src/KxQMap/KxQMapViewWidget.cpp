@@ -377,6 +377,7 @@ void KxQMapViewWidget::setMap(KxQMap *map)
     myLayerPickable.clear();
   }
   myMap = map;
+  clearLayerPictures();
   myIsBufferValid = false;
   myScroll->isScrollPending = false;
   myIsDirty = true;
