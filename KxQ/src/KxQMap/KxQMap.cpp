@@ -3998,7 +3998,10 @@ bool KxQMap::drawLayerPicture(KxQMapView *view, int layerId, const QList<KxQMapI
   }
   else
   {
-    const bool isStandIn = !picture->image.isNull() && picture->key.isSameContent(key);
+    // Of another zoom (not of another size: the view's new part would be
+    // missing meanwhile).
+    const bool isStandIn = !picture->image.isNull() && picture->image.size() == size &&
+                           picture->key.isSameContent(key);
     if (isStandIn || picture->cursor >= 0)
     {
       // The exact one once the view stays put a moment: each zoom step puts
