@@ -11,10 +11,13 @@
 #include "KxQRobot/KxQFileTransferJob.h"
 
 #include "fwtesting/RobotFileService.h"
+#include "net/KxClientBase.h"
+#include "net/KxClientFileFromClient.h"
 #include "fwtesting/TestUtil.h"
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QPointer>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
@@ -302,6 +305,59 @@ TEST(FileTransferShutdown, AnUploadUnderWayWhenTheApplicationQuitsIsAbortedOnThe
   ASSERT_EQ(1u, files.puts().size());
   EXPECT_TRUE(files.puts()[0].aborted) << "the upload was cut without a word";
   EXPECT_FALSE(files.puts()[0].ended);
+  EXPECT_EQ(1u, link.server.received(connection, 1).size()) << "the end frame";
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(robot.file("up.bin"))));
+  kxqtest::resetEnv();
+}
+
+// The same with a robot that takes only plain puts and is slow to read: the
+// upload's chunks fill the sockets and the connection's queue. The abort and
+// the connection's end go before its close, behind no chunk of the queue.
+TEST(FileTransferShutdown, APlainUploadUnderWayWhenTheApplicationQuitsIsAbortedBeforeTheClose)
+{
+  kxqtest::resetEnv();
+  fwtest::TempDir robot{"fw_transfer_quit_robot"};
+  fwtest::TempDir local{"fw_transfer_quit_local"};
+  kxqtest::ToolkitLink link({"update"});
+  fwtest::RobotFileService files(link.server, robot.dir(), {"putFile"});
+  files.setHoldReadsAtPut(true);
+  QPointer<KxQClientRobotToolkit> toolkit = link.connect();
+  ASSERT_FALSE(toolkit.isNull());
+  const int connection = link.connection();
+  KxClientBase *client = toolkit->clientBase();
+  ASSERT_NE(nullptr, client);
+  const size_t size =
+      link.server.heldBytesBound(connection) + 10 * KxClientFileFromClient::CHUNK_SIZE;
+  const std::string source = local.write("up.bin", randomBytes(size, 5));
+  toolkit->getFileTransferMgr()->putFile(QString::fromStdString(source), "up.bin");
+  ASSERT_TRUE(fwtest::waitFor(
+      [&]
+      {
+        return client->getTcpQueuedCount() >= KxClientFileFromClient::MAX_QUEUED_PACKETS &&
+               client->isTcpSocketFull();
+      }))
+      << "the sockets took the whole file";
+
+  KxQEnv *env = KxQEnv::getIt();
+  QSignalSpy completeSpy(env, SIGNAL(shutdownComplete()));
+  env->shutdown();
+  // The robot reads again once the connection has begun to end, the sockets
+  // still full: what the close does not wait for is lost.
+  ASSERT_TRUE(waitFor(
+      [&]
+      {
+        return toolkit.isNull() || toolkit->clientBase() == nullptr ||
+               client->isDisconnectSoonStarted();
+      },
+      10000));
+  link.server.setReadsHeld(false);
+  ASSERT_TRUE(waitFor([&] { return completeSpy.count() == 1; }, 10000));
+  // The robot reads what its socket took before it sees the connection end.
+  ASSERT_TRUE(link.server.waitFor([&] { return !link.server.isOpen(connection); }));
+  ASSERT_EQ(1u, files.puts().size());
+  EXPECT_TRUE(files.puts()[0].aborted) << "the upload was cut without a word";
+  EXPECT_FALSE(files.puts()[0].ended);
+  EXPECT_EQ(0, files.puts()[0].afterAbort);
   EXPECT_EQ(1u, link.server.received(connection, 1).size()) << "the end frame";
   EXPECT_FALSE(QFile::exists(QString::fromStdString(robot.file("up.bin"))));
   kxqtest::resetEnv();

@@ -32,6 +32,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -229,7 +230,8 @@ TEST_F(KeyDriveTest, HeldUpRepeatsEveryFiftyMillisecondsAndTheReleaseStopsOnce)
   EXPECT_EQ(std::vector<double>({100, 100, 50, 0}), ratioValues(both[1]));
   EXPECT_TRUE(isZero(both.back()));
   // A window system's repeat: releases each followed at once by a press,
-  // none marked as a repeat. The drive goes on; only the last release stops.
+  // none marked as a repeat. The drive goes on, its pace the timer's: the
+  // repeat's presses send nothing; only the last release stops.
   pressKey(Qt::Key_Up);
   for (int i = 0; i < 5; ++i)
   {
@@ -239,10 +241,61 @@ TEST_F(KeyDriveTest, HeldUpRepeatsEveryFiftyMillisecondsAndTheReleaseStopsOnce)
   }
   releaseKey(Qt::Key_Up);
   const std::vector<DriveCommand> repeated = untilMarker();
-  ASSERT_GE(repeated.size(), 7u);
-  for (size_t i = 0; i + 1 < repeated.size(); ++i)
-    EXPECT_EQ(std::vector<double>({100, 0, 50, 0}), ratioValues(repeated[i])) << i;
+  ASSERT_EQ(2u, repeated.size());
+  EXPECT_EQ(std::vector<double>({100, 0, 50, 0}), ratioValues(repeated[0]));
   EXPECT_TRUE(isZero(repeated.back()));
+}
+
+// The window system repeats a held key every 40 ms, its events marked as
+// repeats or not: the robot hears from the key every 50 ms all the same,
+// as without the repeat (within one request a second of the hold the test
+// measures), and one stop after the last release.
+TEST_F(KeyDriveTest, AHeldKeyKeepsItsPaceThroughTheWindowSystemsRepeat)
+{
+  ASSERT_NE(nullptr, connectRobot(RATIO_NAMES));
+  makePalette();
+  for (bool isMarked : {false, true})
+  {
+    SCOPED_TRACE(isMarked);
+    link->robot.clearCommands();
+    auto send = [&](QEvent::Type type, bool isRepeat)
+    {
+      QKeyEvent event(type, Qt::Key_Up, Qt::NoModifier, QString(), isRepeat);
+      QApplication::sendEvent(palette.get(), &event);
+    };
+    const int PAIRS = 25;
+    int pairs = 0;
+    QTimer repeat;
+    repeat.setInterval(40);
+    QObject::connect(&repeat, &QTimer::timeout,
+                     [&]
+                     {
+                       send(QEvent::KeyRelease, isMarked);
+                       send(QEvent::KeyPress, isMarked);
+                       if (++pairs == PAIRS)
+                         repeat.stop();
+                     });
+    QElapsedTimer held;
+    held.start();
+    send(QEvent::KeyPress, false);
+    repeat.start();
+    ASSERT_TRUE(waitFor([&] { return pairs == PAIRS; }));
+    send(QEvent::KeyRelease, false);
+    const qint64 heldMs = held.elapsed();
+    const std::vector<DriveCommand> sent = untilMarker();
+    ASSERT_GE(sent.size(), 2u);
+    int stops = 0;
+    for (const DriveCommand &c : sent)
+      stops += isZero(c) ? 1 : 0;
+    EXPECT_EQ(1, stops);
+    EXPECT_TRUE(isZero(sent.back()));
+    // One at the press, then one a tick until the release takes effect.
+    const qint64 drives = qint64(sent.size()) - 1;
+    const qint64 paced = 1 + (heldMs + KxQRobotKeyDriveHandler::RELEASE_WINDOW) /
+                                 KxQRobotKeyDriveController::AUTO_REPEAT_INTERVAL;
+    EXPECT_LE(std::abs(drives - paced), 1 + heldMs / 1000)
+        << drives << " drive requests in " << heldMs << " ms";
+  }
 }
 
 TEST_F(KeyDriveTest, LosingTheFocusOrHidingThePaletteStopsOnce)

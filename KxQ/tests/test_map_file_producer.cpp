@@ -1403,9 +1403,9 @@ TEST(KxQMapFileProducer, ALoadInSlicesMakesTheSameMap)
   EXPECT_EQ(unaskedOneGo, unaskedSliced);
 }
 
-// While a load is applied the map data is not read yet; a save asked for
-// meanwhile waits for its end and writes the whole map; the producer or the
-// map data gone mid-load end it without a result.
+// While a load is applied (one object a loop turn) the map data is not read
+// yet; a save asked for meanwhile waits for its end and writes the whole
+// map; the producer or the map data gone mid-load end it without a result.
 TEST(KxQMapFileProducer, MidLoad)
 {
   fwtest::TempDir dir;
@@ -1414,7 +1414,7 @@ TEST(KxQMapFileProducer, MidLoad)
   LoadSlice slice(0);
   {
     OpenMap open(path);
-    ASSERT_TRUE(kxqtest::waitFor([&] { return open.producer->isLoading(); }));
+    ASSERT_TRUE(kxqtest::waitTurnByTurn([&] { return open.producer->isLoading(); }));
     EXPECT_EQ(KxQMapData::READ_PENDING, open.map->readState());
     EXPECT_FALSE(open.map->isInitialized());
     open.map->saveAs(QString::fromStdString(dir.file("b.map")), QString(), QString(), true);
@@ -1428,13 +1428,13 @@ TEST(KxQMapFileProducer, MidLoad)
   }
   {
     OpenMap open(path);
-    ASSERT_TRUE(kxqtest::waitFor([&] { return open.producer->isLoading(); }));
+    ASSERT_TRUE(kxqtest::waitTurnByTurn([&] { return open.producer->isLoading(); }));
     open.producer.reset();
     flushEvents();
   }
   {
     OpenMap open(path);
-    ASSERT_TRUE(kxqtest::waitFor([&] { return open.producer->isLoading(); }));
+    ASSERT_TRUE(kxqtest::waitTurnByTurn([&] { return open.producer->isLoading(); }));
     KxQEnv::getIt()->deleteMapData(open.map->mapId());
     ASSERT_TRUE(kxqtest::waitFor([&] { return !open.producer->isLoading(); }));
     flushEvents();

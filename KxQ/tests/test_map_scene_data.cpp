@@ -74,6 +74,16 @@ QList<KxQMapCoordItem *> goalItems(KxQMap &scene)
   return scene.itemsOfType(QStringLiteral("Goal"));
 }
 
+/// Tile builds yield every few hundred points for the test's life: a fast
+/// build would make these maps' tiles without one.
+struct BuildYields
+{
+  BuildYields() { KxQMap::setBuildYieldSteps(500); }
+  ~BuildYields() { KxQMap::setBuildYieldSteps(0); }
+  BuildYields(const BuildYields &) = delete;
+  BuildYields &operator=(const BuildYields &) = delete;
+};
+
 std::vector<std::pair<int, int>> sorted(const QPolygon &points)
 {
   std::vector<std::pair<int, int>> out;
@@ -344,6 +354,7 @@ TEST(KxQMapScene, ReversedBoundsBuildNoGrid)
 
 TEST(KxQMapScene, DestroyDuringAYieldingBuildStopsItAndDeletesTheSceneLater)
 {
+  const BuildYields yields;
   auto data = pointMap(45000, 20000, 20000);
   data->setInitialized(true);
   QPointer<KxQMap> scene(new KxQMap());
@@ -467,6 +478,7 @@ TEST(KxQMapScene, ABigMapsDataGoesOverLoopTurnsListingNothingMeanwhile)
 
 TEST(KxQMapScene, StoppingTheTileBuildWhileItYieldsKeepsTheBuilderUntilItReturns)
 {
+  const BuildYields yields;
   auto data = pointMap(45000, 20000, 20000);
   data->setInitialized(true);
   KxQMap scene;

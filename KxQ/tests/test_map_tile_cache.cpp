@@ -22,6 +22,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QSignalSpy>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -231,6 +232,15 @@ QImage allLinePieces(CacheFixture &f)
   }
   return image;
 }
+
+/// The picture workers take no job while alive.
+struct WorkersHeld
+{
+  WorkersHeld() { KxQMapTileCache::setWorkersHeld(true); }
+  ~WorkersHeld() { KxQMapTileCache::setWorkersHeld(false); }
+  WorkersHeld(const WorkersHeld &) = delete;
+  WorkersHeld &operator=(const WorkersHeld &) = delete;
+};
 } // namespace
 
 TEST(KxQMapTileCache, CachedFramesEqualDirectFramesPixelForPixel)
@@ -421,8 +431,10 @@ TEST(KxQMapTileCache, PicturesAskedForLateInAPassAreMadeAfterItInSlices)
 }
 
 // Ten thousand pictures asked for at once, more than a cache queues for the
-// workers at a time: the rest are made as they take those, and all come.
-TEST(KxQMapTileCache, TenThousandPicturesAskedAtOnceAllCome)
+// workers at a time: with the workers held, the cache queues as many jobs as
+// its cap and makes no more; let go, the rest are made as the workers take
+// those, and all come.
+TEST(KxQMapTileCache, TenThousandPicturesAskedAtOnceAreQueuedUpToTheCapAndAllCome)
 {
   const int kept = KxQMapTileCache::passRequestMs();
   KxQMapTileCache::setPassRequestMs(0);
@@ -430,10 +442,27 @@ TEST(KxQMapTileCache, TenThousandPicturesAskedAtOnceAllCome)
     CacheFixture f(200000, QSize(640, 400), false, true, 0, 120);
     f.widget->moveAround(KxQDoubleRect(0, 0, MAX_X, MAX_Y), 1.0);
     const QImage direct = f.directFrame();
-    f.frame();
-    ASSERT_GT(f.cache()->pendingCount(), 10000);
+    {
+      const WorkersHeld held;
+      f.frame();
+      const int cap = KxQMapTileCache::maxQueuedJobs();
+      ASSERT_GT(f.cache()->pendingCount(), 10000);
+      ASSERT_GT(f.cache()->pendingCount(), 2 * cap);
+      // Made a slice a loop turn, up to the cap.
+      ASSERT_TRUE(waitFor([&] { return f.cache()->queuedJobCount() >= cap; }));
+      EXPECT_EQ(cap, f.cache()->queuedJobCount());
+      // A few of the cache's looks at a full queue later (some ms apart):
+      // still the cap.
+      QTimer looks;
+      looks.setSingleShot(true);
+      looks.start(100);
+      waitFor([&] { return !looks.isActive(); });
+      EXPECT_EQ(cap, f.cache()->queuedJobCount());
+      EXPECT_GT(f.cache()->pendingCount(), cap);
+    }
     ASSERT_TRUE(waitFor([&] { return f.cache()->pendingCount() == 0; }));
     EXPECT_EQ(0, KxQMapTileCache::jobsInFlight());
+    EXPECT_EQ(0, f.cache()->queuedJobCount());
     QImage cached;
     ASSERT_TRUE(f.cachedFrame(&cached));
     EXPECT_EQ(0, differingPixels(direct, cached));

@@ -605,7 +605,7 @@ TEST_F(RobotMapProducer, ADownloadAppliedInSlicesMakesTheSameMap)
     ASSERT_TRUE(robot.start("sliced.map", file, true));
     if (sliced)
     {
-      ASSERT_TRUE(waitFor([&] { return robot.producer->isLoading(); }));
+      ASSERT_TRUE(kxqtest::waitTurnByTurn([&] { return robot.producer->isLoading(); }));
       EXPECT_FALSE(robot.mapData()->isInitialized());
     }
     ASSERT_TRUE(robot.waitComplete());
@@ -627,7 +627,7 @@ TEST_F(RobotMapProducer, ADownloadAppliedInSlicesMakesTheSameMap)
   Slice slice(0);
   MapRobot robot(3, {"getMapWithMaxCategory"});
   ASSERT_TRUE(robot.start("sliced.map", file));
-  ASSERT_TRUE(waitFor([&] { return robot.producer->isLoading(); }));
+  ASSERT_TRUE(kxqtest::waitTurnByTurn([&] { return robot.producer->isLoading(); }));
   robot.producer->refreshMap();
   QCoreApplication::processEvents();
   EXPECT_TRUE(robot.producer->isLoading());

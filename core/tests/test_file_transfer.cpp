@@ -894,3 +894,136 @@ TEST_F(KxClientFileToClientTest, GetOfAPathLongerThanAnyBuffer)
   EXPECT_EQ(codes.get()[0], 0);
   EXPECT_TRUE(readAll(target) == data);
 }
+
+// A cancelled plain put. The robot holds its reading, so that the put's
+// packets wait in the sockets and in the connection's queue; the cancel
+// takes back what is still unsent, and the abort is the last the robot
+// hears of the put.
+
+TEST_F(KxClientFileFromClientTest, ACancelTakesBackWhatIsUnsentAndNothingOfThePutFollowsItsAbort)
+{
+  serve({"putFile"});
+  server.addData("filler");
+  start();
+  const int connection = server.loggedInConnections().back();
+  // More than the sockets hold when the robot reads nothing.
+  const size_t held = server.heldBytesBound(connection);
+  const size_t chunk = KxClientFileFromClient::CHUNK_SIZE;
+  struct Case
+  {
+    const char *name;
+    /// The file's size, and bytes of other packets queued before the put.
+    size_t size, filler;
+    /// At least this many of the put's packets are taken back.
+    int dropped;
+  } cases[] = {
+      // The put waits for room in the queue: its end is not queued yet.
+      {"chunks queued", held + 10 * chunk, 0, KxClientFileFromClient::MAX_QUEUED_PACKETS - 1},
+      // The sockets are full before the put: all of it, its end too, is
+      // queued and unsent when putFileToDirectory returns.
+      {"end queued", 1000, held, 2},
+  };
+  for (const Case &c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    const std::string name = std::string(c.filler > 0 ? "end" : "chunks") + ".bin";
+    writeAll(dirs.local / name, randomBytes(c.size, 9));
+    const size_t putsBefore = service->puts().size();
+    service->setHoldReadsAtPut(c.filler == 0);
+    if (c.filler > 0)
+    {
+      server.setReadsHeld(true);
+      for (size_t sent = 0; sent < c.filler; sent += chunk)
+      {
+        KxNetPacket filler;
+        filler.dataToBuf(std::string(chunk, 'f').data(), static_cast<int>(chunk));
+        ASSERT_TRUE(client.requestOnce("filler", &filler, true));
+      }
+    }
+    KxClientFileFromClient putter(&client);
+    Codes codes;
+    putter.addUpdateCallback(&codes.functor, 2);
+    std::atomic<bool> isSending{true};
+    std::atomic<bool> result{false};
+    std::thread sender(
+        [&]
+        {
+          result = putter.putFileToDirectory("", name.c_str(), (dirs.local / name).c_str(),
+                                             KxClientFileFromClient::SPEED_FAST);
+          isSending = false;
+        });
+    // Held: either the put waits on a full queue in front of a full socket,
+    // or it has queued it all.
+    if (c.filler == 0)
+      ASSERT_TRUE(fwtest::waitFor(
+          [&]
+          {
+            return client.getTcpQueuedCount() >= KxClientFileFromClient::MAX_QUEUED_PACKETS &&
+                   client.isTcpSocketFull();
+          }))
+          << "the sockets took the whole file";
+    else
+      ASSERT_TRUE(fwtest::waitFor([&] { return !isSending; }));
+    EXPECT_TRUE(isSending == (c.filler == 0));
+    const int before = client.getTcpQueuedCount();
+    EXPECT_TRUE(putter.cancelPut());
+    // The abort came in place of what was taken back.
+    EXPECT_GE(before + 1 - client.getTcpQueuedCount(), c.dropped);
+    EXPECT_FALSE(putter.isWaitingForFile());
+    server.setReadsHeld(false);
+    sender.join();
+    EXPECT_EQ(c.filler > 0, result.load());
+    ASSERT_TRUE(fwtest::waitFor(
+        [&]
+        {
+          auto puts = service->puts();
+          return puts.size() > putsBefore && (puts.back().aborted || puts.back().ended);
+        }));
+    auto put = service->puts().back();
+    EXPECT_TRUE(put.aborted);
+    EXPECT_FALSE(put.ended) << "the end went before the abort";
+    EXPECT_EQ(0, put.afterAbort) << "the put went on after its abort";
+    EXPECT_FALSE(fs::exists(dirs.robot / name));
+    // Whatever comes after the abort is read, and reported by nobody.
+    ASSERT_TRUE(server.waitForReceived(connection, server.commandOf("filler"),
+                                       c.filler / chunk + (c.filler % chunk != 0)));
+    EXPECT_TRUE(codes.get().empty());
+  }
+}
+
+TEST_F(KxClientFileFromClientTest, ACancelAfterThePutsEndLeavesTheRobotsReplyToDecide)
+{
+  serve({"putFile"});
+  start();
+  const std::string data = randomBytes(3 * KxClientFileFromClient::CHUNK_SIZE + 7, 11);
+  writeAll(dirs.local / "up.bin", data);
+  // The robot has the end and is still busy with its reply.
+  service->setHoldPutResults(true);
+  Replies replies;
+  ASSERT_TRUE(client.addHandler("putFile", &replies.functor));
+  const bool forgets[] = {false, true};
+  for (bool isForgetting : forgets)
+  {
+    SCOPED_TRACE(isForgetting ? "forgetting" : "waiting");
+    fs::remove(dirs.robot / "up.bin");
+    KxClientFileFromClient putter(&client);
+    Codes codes;
+    putter.addUpdateCallback(&codes.functor, 2);
+    ASSERT_TRUE(putter.putFileToDirectory("", "up.bin", (dirs.local / "up.bin").c_str()));
+    ASSERT_TRUE(fwtest::waitFor([&] { return service->heldPutResults() == 1; }));
+    const int repliesBefore = replies.count;
+    // Past its end the put cannot be stopped: no abort goes.
+    EXPECT_EQ(isForgetting, putter.cancelPut(isForgetting));
+    EXPECT_EQ(!isForgetting, putter.isWaitingForFile());
+    ASSERT_TRUE(service->releasePutResult());
+    ASSERT_TRUE(fwtest::waitFor([&] { return replies.count > repliesBefore; }));
+    EXPECT_TRUE(readAll(dirs.robot / "up.bin") == data);
+    EXPECT_FALSE(service->puts().back().aborted);
+    if (isForgetting)
+      EXPECT_TRUE(codes.get().empty());
+    else
+      EXPECT_TRUE(codes.waitCount(1) && codes.get() == std::vector<int>{0});
+    EXPECT_FALSE(putter.isWaitingForFile());
+  }
+  client.remHandler("putFile", &replies.functor);
+}

@@ -141,6 +141,25 @@ void RobotFileService::setPutResult(uint16_t code)
   myPutResult = code;
 }
 
+void RobotFileService::setHoldReadsAtPut(bool hold)
+{
+  std::lock_guard<std::mutex> l(myMutex);
+  myHoldReadsAtPut = hold;
+}
+void RobotFileService::setHoldPutResults(bool hold)
+{
+  std::lock_guard<std::mutex> l(myMutex);
+  myHoldPutResults = hold;
+}
+bool RobotFileService::releasePutResult()
+{
+  return sendOldest(myHeldResults);
+}
+int RobotFileService::heldPutResults()
+{
+  std::lock_guard<std::mutex> l(myMutex);
+  return static_cast<int>(myHeldResults.size());
+}
 void RobotFileService::setDefaultDir(const std::string &dir)
 {
   std::lock_guard<std::mutex> l(myMutex);
@@ -188,15 +207,23 @@ int RobotFileService::heldGets()
 
 bool RobotFileService::releaseAck()
 {
+  return sendOldest(myPendingAcks, &myAcksSent);
+}
+
+bool RobotFileService::sendOldest(std::vector<Pending> &held, int *sent)
+{
   Pending p;
   {
     std::lock_guard<std::mutex> l(myMutex);
-    if (myPendingAcks.empty())
+    if (held.empty())
       return false;
-    p = myPendingAcks.front();
-    myPendingAcks.erase(myPendingAcks.begin());
-    myAcksSent++;
+    p = held.front();
+    held.erase(held.begin());
+    if (sent != nullptr)
+      ++*sent;
   }
+  // Sent outside the lock: the server runs the handlers, which take it,
+  // under its own.
   return myServer.sendFrame(p.connection, p.command, p.body);
 }
 
@@ -410,12 +437,21 @@ bool RobotFileService::putFile(const RobotServer::Request &r, Bytes &reply, bool
   uint16_t code = in.u16();
   std::string path = in.str();
   PutRecord *rec = nullptr;
+  PutRecord *last = nullptr;
   for (auto it = myPuts.rbegin(); it != myPuts.rend(); ++it)
-    if (it->path == path && !it->ended && !it->aborted)
+  {
+    if (it->path != path)
+      continue;
+    if (last == nullptr)
+      last = &*it;
+    if (!it->ended && !it->aborted)
     {
       rec = &*it;
       break;
     }
+  }
+  if (rec == nullptr && last != nullptr && last->aborted && (code == 1 || code == 2))
+    last->afterAbort++;
   auto ack = [&]()
   {
     Bytes body = BodyWriter().u16(10).str(path);
@@ -439,6 +475,8 @@ bool RobotFileService::putFile(const RobotServer::Request &r, Bytes &reply, bool
     myPutData[path].clear();
     if (interleaved)
       ack();
+    if (myHoldReadsAtPut)
+      myServer.setReadsHeld(true);
     return false;
   }
   case 1:
@@ -481,7 +519,10 @@ bool RobotFileService::putFile(const RobotServer::Request &r, Bytes &reply, bool
     }
     myPutData.erase(path);
     reply = BodyWriter().u16(result).str(path);
-    return true;
+    if (!myHoldPutResults)
+      return true;
+    myHeldResults.push_back({r.connection, r.command, reply});
+    return false;
   }
   case 3:
     if (rec != nullptr)

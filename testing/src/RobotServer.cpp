@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <fstream>
 
 #include "base/KxMD5.h"
 
@@ -111,6 +112,24 @@ void RobotServer::setKeepOpenAfterEnd(bool keepOpen)
   myKeepOpenAfterEnd = keepOpen;
 }
 
+void RobotServer::setReadsHeld(bool held)
+{
+  {
+    std::lock_guard<std::recursive_mutex> lock(myMutex);
+    myReadsHeld = held;
+  }
+  wake();
+}
+
+void RobotServer::wake()
+{
+  uint64_t one = 1;
+  if (myWakeFd >= 0 && ::write(myWakeFd, &one, sizeof(one)) < 0)
+  {
+    // The loop also wakes on its poll time-out.
+  }
+}
+
 bool RobotServer::start()
 {
   if (myRunning)
@@ -184,7 +203,9 @@ void RobotServer::run()
       for (auto &entry : myConnections)
       {
         Connection &conn = *entry.second;
-        if (conn.closed)
+        // Held, a connection is not even watched: its hang-up would wake
+        // the loop for ever.
+        if (conn.closed || myReadsHeld)
           continue;
         fds.push_back({conn.fd, POLLIN, 0});
         ids.push_back(conn.id);
@@ -264,6 +285,8 @@ void RobotServer::acceptOne()
 void RobotServer::readConnection(Connection &conn)
 {
   uint8_t buf[65536];
+  if (myReadsHeld)
+    return;
   ssize_t n = ::recv(conn.fd, buf, sizeof(buf), MSG_DONTWAIT);
   if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR))
   {
@@ -707,6 +730,24 @@ uint32_t RobotServer::udpIntroKey(int connection)
   std::lock_guard<std::recursive_mutex> lock(myMutex);
   Connection *conn = find(connection);
   return conn != nullptr ? conn->key2 : 0;
+}
+
+size_t RobotServer::heldBytesBound(int connection)
+{
+  // "min default max" of the send buffers' sizes.
+  size_t sendMax = 4u << 20;
+  std::ifstream sizes("/proc/sys/net/ipv4/tcp_wmem");
+  size_t least = 0, usual = 0, most = 0;
+  if (sizes >> least >> usual >> most)
+    sendMax = most;
+  int receive = 0;
+  socklen_t length = sizeof(receive);
+  std::lock_guard<std::recursive_mutex> lock(myMutex);
+  Connection *conn = find(connection);
+  if (conn == nullptr || conn->fd < 0 ||
+      ::getsockopt(conn->fd, SOL_SOCKET, SO_RCVBUF, &receive, &length) != 0)
+    receive = 0;
+  return sendMax + static_cast<size_t>(receive) + (1u << 20);
 }
 
 size_t RobotServer::subscriptionCount(int connection)

@@ -601,7 +601,9 @@ void SimulatedRobot::advanceLocked(const std::string &name)
   else if (name == "safetyStatusSafetyLaser")
     s.safetyLaser.currentSpeed = small;
   else if (name == "dockInfo")
-    s.secsToShutdown = static_cast<uint16_t>(small + 1);
+    // A robot counts down to a shutdown only while it cannot reach its dock:
+    // one that is not docking varies its forced-docking flag, no countdown.
+    s.lowBatteryDock = static_cast<uint8_t>(s.lowBatteryDock == 0 ? 1 : 0);
   else if (name == "mappingStatus")
     s.mapFileName = "map" + std::to_string(tick);
   else if (name == "goalDistanceRemaining")

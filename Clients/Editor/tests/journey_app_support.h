@@ -412,13 +412,7 @@ inline FWEMainWindow *showMain(const QString &appName)
 /// Every edit window closed, its edits dropped.
 inline void closeAll()
 {
-  for (FWEEditWindow *open : openEditWindows())
-  {
-    open->undoStack()->setClean();
-    open->close();
-  }
-  kxqtest::waitFor([] { return openEditWindows().isEmpty(); });
-  kxqtest::flushEvents();
+  fwetest::closeEditWindowsUnasked();
 }
 
 /// The folder of the journeys' pictures in the build folder.

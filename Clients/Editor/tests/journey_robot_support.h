@@ -62,6 +62,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace journey
@@ -478,15 +479,37 @@ inline FWEMainWindow *showMainWindow()
   return main;
 }
 
+/// A plant of 8 by 6 m with its two goals and these points.
+inline std::string plantMap(const std::vector<std::pair<int, int>> &points)
+{
+  std::string out =
+      "2D-Map\nMinPos: 0 0\nMaxPos: 8000 6000\nNumPoints: " + std::to_string(points.size()) +
+      "\nPointsAreSorted: false\nResolution: 100\n"
+      "Cairn: Goal 6000 4500 0.000000 \"\" ICON \"Shelf\"\n"
+      "Cairn: Goal 2000 4500 0.000000 \"\" ICON \"Packing\"\n";
+  fwtest::appendMapPoints(&out, "", points);
+  return out;
+}
+
 /// A plant of 8 by 6 m with its corners and two goals.
 inline std::string plantMap()
 {
-  std::string out = "2D-Map\nMinPos: 0 0\nMaxPos: 8000 6000\nNumPoints: 4\n"
-                    "PointsAreSorted: false\nResolution: 100\n"
-                    "Cairn: Goal 6000 4500 0.000000 \"\" ICON \"Shelf\"\n"
-                    "Cairn: Goal 2000 4500 0.000000 \"\" ICON \"Packing\"\n";
-  fwtest::appendMapPoints(&out, "", {{0, 0}, {8000, 0}, {8000, 6000}, {0, 6000}});
-  return out;
+  return plantMap({{0, 0}, {8000, 0}, {8000, 6000}, {0, 6000}});
+}
+
+/// Points in rows of columns from (100, 100), dx and dy apart.
+inline std::vector<std::pair<int, int>> gridPoints(int count, int columns, int dx, int dy)
+{
+  std::vector<std::pair<int, int>> points;
+  for (int i = 0; i < count; ++i)
+    points.emplace_back(100 + (i % columns) * dx, 100 + (i / columns) * dy);
+  return points;
+}
+
+/// The plant's map with enough points to take many packets to send.
+inline std::string bigPlantMap()
+{
+  return plantMap(gridPoints(20000, 200, 39, 58));
 }
 } // namespace journey
 

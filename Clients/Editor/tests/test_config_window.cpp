@@ -6,6 +6,7 @@
 #include "FWEClient/FWEToolkitInitializer.h"
 #include "FWECommand/FWEUndoStack.h"
 #include "FWEConfig/FWEConfigDialog.h"
+#include "FWECommand/FWECommand.h"
 #include "FWEConfig/FWEEditConfigSearchOptions.h"
 #include "FWEConfig/FWEEditConfigSearchResults.h"
 #include "FWEConfig/FWEEditConfigWindow.h"
@@ -15,6 +16,10 @@
 #include "FWECore/FWEMainWindowUserPrefs.h"
 #include "FWEGui/FWEActionsFile.h"
 #include "FWEGui/FWEMainWindow.h"
+#include "FWEMap/FWEEditMapWindow.h"
+#include "FWEMap/FWEMapReloadDialog.h"
+#include "FWERobot/FWERobotStartupStatusDialog.h"
+#include "KxQGui/KxQMessageOfTheDayDialog.h"
 #include "KxQArgModel/KxQArgModel.h"
 #include "KxQArgView/KxQArgTreeView.h"
 #include "KxQArgView/KxQConfigBox2.h"
@@ -972,3 +977,172 @@ TEST_F(FWEConfigWindowTest, CheckerOffersTheWrittenMapAndReloadsTheConfiguredOne
   }
   EXPECT_EQ(0, initialized.count());
 }
+
+// --- boxes kept through a quit ---------------------------------------------
+
+namespace
+{
+/// The start-up dialog asking about the modified windows it is given.
+class KeptStartupDialog : public FWERobotStartupStatusDialog
+{
+public:
+  using FWERobotStartupStatusDialog::FWERobotStartupStatusDialog;
+  QList<QPointer<FWEEditWindow>> windows;
+  bool confirm(int id) { return confirmRestartNow(id); }
+
+protected:
+  QList<QPointer<FWEEditWindow>> robotEditWindows(int) override { return windows; }
+};
+
+/// The message of the day's question on its edited message.
+class KeptMessageDialog : public KxQMessageOfTheDayDialog
+{
+public:
+  using KxQMessageOfTheDayDialog::KxQMessageOfTheDayDialog;
+  void ask() { askQuestion(QStringLiteral("The message has been modified."), true); }
+};
+
+/// Clicks the box's button of that text (or object name); false without.
+bool cfgwinClick(QWidget *box, const QString &button)
+{
+  for (QAbstractButton *b : box->findChildren<QAbstractButton *>())
+    if (b->objectName() == button || b->text().remove(QLatin1Char('&')) == button)
+    {
+      b->click();
+      return true;
+    }
+  return false;
+}
+
+struct KeptBoxCase
+{
+  const char *name;
+  /// Brings the box up as its code does and returns once it is answered;
+  /// doc is a modified map window.
+  std::function<void(FWEConfigWindowTest *, FWEEditMapWindow *doc)> raise;
+  const char *answer;
+};
+} // namespace
+
+class KeptBoxQuitTable : public FWEConfigWindowTest,
+                         public ::testing::WithParamInterface<KeptBoxCase>
+{
+public:
+  KxQConfigData *configData() { return KxQRobotToolkit::getIt(robotId)->getConfigData(); }
+  int robot() const { return robotId; }
+};
+
+// A quit (the quit signal's path) while a box kept through quits is up, in
+// the handler of a top-level event as the application runs it: the box
+// stays up and nothing closes; answered, the handler returns and the quit
+// goes on to the windows (a modified one asks, Cancel gives the quit up).
+TEST_P(KeptBoxQuitTable, AQuitLeavesTheBoxUpAndGoesOnOnceItIsAnswered)
+{
+  const KeptBoxCase &c = GetParam();
+  FWEMainWindow *main = cfgwinMain();
+  QPointer<FWEEditMapWindow> doc = qobject_cast<FWEEditMapWindow *>(main->addNewEditWindow());
+  ASSERT_FALSE(doc.isNull());
+  doc->undoStack()->push(new FWECommand(QStringLiteral("Edit"), FWECommand::MAP_DATA));
+  main->activateEditWindow(doc);
+  flushEvents();
+  QPointer<QWidget> box;
+  bool isBoxSeen = false;
+  int ticks = 0;
+  bool isUpAfterTheQuit = false;
+  bool isClosingUnderTheBox = true;
+  QString question;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout,
+                   [&]
+                   {
+                     QWidget *modal = QApplication::activeModalWidget();
+                     if (!isBoxSeen)
+                     {
+                       if (modal == nullptr)
+                         return;
+                       box = modal;
+                       isBoxSeen = true;
+                       FWEMainWindow::quitRequested();
+                       return;
+                     }
+                     // Many turns of the quit's deferred close.
+                     if (++ticks == 10)
+                     {
+                       isUpAfterTheQuit = !box.isNull() && box->isVisible() && modal == box;
+                       if (box.isNull())
+                         return;
+                       isClosingUnderTheBox = main->isClosing() || !main->isCloseDeferred();
+                       cfgwinClick(box, QString::fromLatin1(c.answer));
+                       return;
+                     }
+                     auto *asked = qobject_cast<QMessageBox *>(modal);
+                     if (ticks > 10 && asked != nullptr && asked != box && question.isEmpty())
+                     {
+                       question = asked->text();
+                       cfgwinClick(asked, QStringLiteral("Cancel"));
+                     }
+                   });
+  poll.start(10);
+  QEventLoop top;
+  QTimer::singleShot(0, &top,
+                     [&]
+                     {
+                       c.raise(this, doc.data());
+                       top.quit();
+                     });
+  top.exec();
+  ASSERT_TRUE(waitFor([&] { return !question.isEmpty(); }, 10000)) << "the quit did not go on";
+  poll.stop();
+  EXPECT_TRUE(isUpAfterTheQuit) << "the quit answered the box";
+  EXPECT_FALSE(isClosingUnderTheBox) << "the quit closed windows under the box";
+  EXPECT_EQ(QStringLiteral("Save changes to %1?").arg(doc->editWindowName()), question);
+  ASSERT_TRUE(waitFor([&] { return !main->isQuitRequested() && !main->isClosing(); }));
+  EXPECT_TRUE(main->isVisible());
+  EXPECT_FALSE(doc.isNull());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boxes, KeptBoxQuitTable,
+    ::testing::Values(
+        KeptBoxCase{"ConfigDialogsUnsavedChanges",
+                    [](FWEConfigWindowTest *test, FWEEditMapWindow *)
+                    {
+                      auto *table = static_cast<KeptBoxQuitTable *>(test);
+                      FWEConfigDialog dialog(table->configData(), cfgwinMain());
+                      dialog.show();
+                      dialog.configBox()->selectSection(QStringLiteral("Motion"));
+                      flushEvents();
+                      QAbstractItemModel *model = dialog.configBox()->treeView()->model();
+                      const QModelIndex row = cfgwinFindRow(model, QStringLiteral("MaxSpeed"));
+                      ASSERT_TRUE(row.isValid());
+                      ASSERT_TRUE(model->setData(row.sibling(row.row(), KxQArgModel::VALUE_COLUMN),
+                                                 42, Qt::EditRole));
+                      dialog.cancelButton()->click();
+                    },
+                    "No"},
+        KeptBoxCase{"MapReloadOfAModifiedMap",
+                    [](FWEConfigWindowTest *, FWEEditMapWindow *doc)
+                    {
+                      FWEMapReloadDialog dialog(doc, true, false, false);
+                      dialog.exec();
+                    },
+                    "DiscardAndReload"},
+        KeptBoxCase{"StartupRestartsUnsavedChanges",
+                    [](FWEConfigWindowTest *test, FWEEditMapWindow *doc)
+                    {
+                      auto *table = static_cast<KeptBoxQuitTable *>(test);
+                      KeptStartupDialog dialog(QStringLiteral("Floorwright"), table->robot(),
+                                               cfgwinMain());
+                      dialog.windows = {doc};
+                      dialog.confirm(table->robot());
+                    },
+                    "No"},
+        KeptBoxCase{"MessageOfTheDaysEditedMessage",
+                    [](FWEConfigWindowTest *test, FWEEditMapWindow *)
+                    {
+                      auto *table = static_cast<KeptBoxQuitTable *>(test);
+                      KeptMessageDialog dialog(table->robot(), QStringLiteral("MOTD"));
+                      dialog.ask();
+                    },
+                    "No"}),
+    [](const ::testing::TestParamInfo<KeptBoxCase> &info) { return std::string(info.param.name); });

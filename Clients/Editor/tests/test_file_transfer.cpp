@@ -2,6 +2,7 @@
 // fixture's file service, its confirmation, progress and log dialogs, the
 // progress picture, the open-on-robot dialog and the robot menus.
 #include "FWEClient/FWEToolkitInitializer.h"
+#include "FWEConfig/FWEConfigChecker.h"
 #include "FWECore/FWEFileFormats.h"
 #include "FWECore/FWEMainWindowUserPrefs.h"
 #include "FWEGui/FWEEscCancelConnectFilter.h"
@@ -697,21 +698,33 @@ TEST(FWEEscCancelConnectFilter, SwallowsEscapeOnly)
   EXPECT_FALSE(filter.eventFilter(nullptr, &other));
 }
 
+/// A robot's configuration checker that names a map of the test's.
+class NamedMapChecker : public FWEConfigChecker
+{
+public:
+  NamedMapChecker(int robotId, const QString &mapName)
+      : FWEConfigChecker(robotId, nullptr), myMapName(mapName)
+  {
+  }
+  QString configMapName() override { return myMapName; }
+  /// The configuration names another map, as after a save.
+  void rename(const QString &mapName)
+  {
+    myMapName = mapName;
+    emit configMapNameChanged(mapName);
+  }
+
+private:
+  QString myMapName;
+};
+
 // The open-on-robot dialog over the fixture's files.
 class OpenRemoteTest : public TransferRobotTest
 {
 protected:
-  void SetUp() override
-  {
-    TransferRobotTest::SetUp();
-    if (HasFatalFailure())
-      return;
-    FWEOpenRemoteFileDialog::setConfigMapNameSource([this](const QString &name)
-                                                    { return name == "R" ? inUse : QString(); });
-  }
   void TearDown() override
   {
-    FWEOpenRemoteFileDialog::setConfigMapNameSource(nullptr);
+    checker.reset();
     TransferRobotTest::TearDown();
   }
   static void setPackages(bool isOn)
@@ -737,11 +750,14 @@ protected:
         }));
     std::unique_ptr<FWEOpenRemoteFileDialog> open(
         new FWEOpenRemoteFileDialog(QStringLiteral("Open"), robotId));
+    checker.reset(new NamedMapChecker(robotId, inUse));
+    open->setConfigChecker(checker.get());
     // Not shown: showing lists the folder again, and the client's directory
     // data can report a listing before its last packet.
     return open;
   }
   QString inUse;
+  std::unique_ptr<NamedMapChecker> checker;
 };
 
 TEST_F(OpenRemoteTest, MapsAndScansComeWithTheInUseAndNewestFirst)
@@ -787,6 +803,10 @@ TEST_F(OpenRemoteTest, MapsAndScansComeWithTheInUseAndNewestFirst)
   EXPECT_EQ(QStringLiteral("zz.map"), again->remoteFilePathName(FWEFileFormats::MAP_TARGET));
   // Without packages only the plain scans, the newer pinned.
   EXPECT_EQ(QStringList({"b.2d  (Most Recent)", "---", "a.2d"}), comboTexts(scans));
+  // Another map in use is pinned in its place; the user's choice stays.
+  checker->rename(QStringLiteral("other.map"));
+  EXPECT_EQ(QStringList({"other.map  (In Use)", "---", "in.map", "zz.map"}), comboTexts(maps));
+  EXPECT_EQ(QStringLiteral("zz.map"), maps->currentText());
 }
 
 TEST(FWEPopupRobots, NumbersRecentServersCurrentFirst)

@@ -1,7 +1,8 @@
 // A user's journey with a robot's files, in the real main window, the
 // robot a program of its own: the transfer dialog from the robot's menu
 // entry, a download, an upload, a delete after its question, and a download
-// the robot's disconnect interrupts.
+// the robot's disconnect interrupts; File > Open on Robot with the map the
+// robot uses offered first.
 #include "journey_robot_support.h"
 
 #include "FWEGui/FWEActionsRobotServer.h"
@@ -10,6 +11,7 @@
 #include "FWETransfer/FWEFileTransferProgressDialog.h"
 #include "FWETransfer/FWEFileTransferStatusLogDialog.h"
 #include "FWETransfer/FWEFileTransferUserPrefs.h"
+#include "FWETransfer/FWEOpenRemoteFileDialog.h"
 #include "FWEMap/FWEEditMapWindow.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQGui/KxQAction.h"
@@ -244,6 +246,82 @@ TEST(JourneyFiles, DownloadUploadDeleteAndAnInterruptedDownload)
   journey::connectBar()->serverComboBox()->setEditText(serverText);
   if (journey::connectBar()->currentRobotId() == robotId)
     journey::connectBar()->connectButton()->click();
+  fixture.stop();
+  flushEvents();
+  KxQOptionalMessageBox::setShowMessage(QStringLiteral("/connectWindowMsg"), true);
+  quiet.check();
+}
+
+// File > Open on Robot with the configuration's map beside maps whose names
+// sort before it: the map in use comes first, marked and chosen, after a
+// separator the others in order; Open with the defaults brings the robot's
+// own map.
+TEST(JourneyFiles, OpenOnRobotOffersTheMapInUseFirst)
+{
+  FWEMainWindow *main = journey::showMainWindow();
+  journey::QuietGuard quiet;
+  fwtest::TempDir dir("fwe_journey_open_on_robot");
+  const QString robotRoot = QString::fromStdString(dir.dir()) + QStringLiteral("/robot");
+  std::string other = journey::plantMap();
+  other.replace(other.find("\"Shelf\""), 7, "\"Aisle\"");
+  dir.write("robot/plant.map", journey::plantMap());
+  dir.write("robot/aaa.map", other);
+  dir.write("robot/beta.map", other);
+  dir.write("robot/zother.map", other);
+  journey::Fixture fixture;
+  ASSERT_NE(0, fixture.start({"robot", robotRoot.toStdString(), "operator", "secret"}));
+  const QString serverText = fixture.server();
+  KxQOptionalMessageBox::setShowMessage(QStringLiteral("/connectWindowMsg"), false);
+  journey::chooseWindows(false, false, false);
+  const int robotId =
+      journey::connectAs(serverText, QStringLiteral("operator"), QStringLiteral("secret"));
+  ASSERT_NE(0, robotId);
+
+  QStringList offered;
+  QString chosen;
+  kxqtest::whenModal<FWEOpenRemoteFileDialog>(
+      [&](FWEOpenRemoteFileDialog *dialog)
+      {
+        KxQComboBox *maps = dialog->comboBox(FWEFileFormats::MAP_TARGET);
+        waitFor([&] { return maps->count() == 5; }, 30000);
+        for (int i = 0; i < maps->count(); ++i)
+          offered << (maps->itemData(i, Qt::AccessibleDescriptionRole).toString() ==
+                              QLatin1String("separator")
+                          ? QStringLiteral("---")
+                          : maps->itemText(i));
+        chosen = maps->currentText();
+        dialog->grab().save(journeyapp::artefactFolder() +
+                            QStringLiteral("/journey_open_on_robot.png"));
+        dialog->okButton()->click();
+      });
+  QAction *openOnRobot =
+      journeyapp::menuEntry(QStringLiteral("File"), QStringLiteral("Open on Robot"));
+  ASSERT_NE(nullptr, openOnRobot);
+  ASSERT_NE(nullptr, openOnRobot->menu());
+  QAction *robotEntry =
+      journeyapp::findEntry(openOnRobot->menu(), QStringLiteral("1: ") + serverText);
+  ASSERT_NE(nullptr, robotEntry);
+  robotEntry->trigger();
+  EXPECT_EQ("plant.map  (In Use) | --- | aaa.map | beta.map | zother.map",
+            offered.join(QStringLiteral(" | ")).toStdString());
+  EXPECT_EQ("plant.map  (In Use)", chosen.toStdString());
+
+  // The window that opened holds the robot's configured map, byte for byte.
+  FWEEditMapWindow *map = nullptr;
+  ASSERT_TRUE(waitFor(
+      [&]
+      {
+        for (FWEEditWindow *window : journey::openEditWindows())
+          if (auto *candidate = qobject_cast<FWEEditMapWindow *>(window))
+            map = candidate;
+        return journeyapp::isMapShown(map);
+      },
+      60000));
+  EXPECT_TRUE(main->remoteFilePathNameOf(map->filePathName()).endsWith(QStringLiteral("plant.map")))
+      << main->remoteFilePathNameOf(map->filePathName()).toStdString();
+  EXPECT_EQ(md5Of(robotRoot + "/plant.map"), md5Of(map->filePathName()));
+
+  ASSERT_TRUE(journey::disconnectRobot(serverText, robotId));
   fixture.stop();
   flushEvents();
   KxQOptionalMessageBox::setShowMessage(QStringLiteral("/connectWindowMsg"), true);

@@ -3,7 +3,9 @@
 // palettes of a map window and of the fleet window, the scan processing
 // palette and the Insert Map Tools (the main window maximised) each open
 // beside the window they belong to, inside the screen and clear of the menu
-// bar and the tool bars; the map's Draw palette lies inside its window. The
+// bar and the tool bars, and stay so as the main window is maximised,
+// restored or moved with them open; a palette the user drags stays where it
+// is put. The map's Draw palette lies inside its window. The
 // Route Builder's tabs show whole or elided (never scrolled) in the default
 // window, and whole maximised beside the map's whole tool bar. Pictures of
 // the screen stay in the build folder (xvfb/palettes_*.png,
@@ -35,17 +37,22 @@
 #include "KxQGui/KxQToolBarMapPan.h"
 #include "KxQGui/KxQToolBarRobotDrive.h"
 
+#include "fwtesting/ChildProcess.h"
 #include "fwtesting/scan/ScanLogGen.h"
 
 #include <QDockWidget>
 #include <QGuiApplication>
+#include <QMoveEvent>
 #include <QMenuBar>
 #include <QScreen>
 #include <QTabBar>
 #include <QTest>
 #include <QToolBar>
 
+#include <sys/wait.h>
+
 #include <cstdio>
+#include <string>
 
 using kxqtest::flushEvents;
 using kxqtest::waitFor;
@@ -122,6 +129,151 @@ void maximise(FWEMainWindow *main)
     main->setGeometry(area);
   waitFor([&] { return main->geometry().width() >= area.width() - 20; });
   flushEvents();
+}
+
+/// The main window given its restored place back, as a window manager does
+/// on restore; without one it is given the place itself.
+void restore(FWEMainWindow *main, const QRect &normal)
+{
+  main->showNormal();
+  if (!waitFor([&] { return main->geometry() == normal; }, 3000))
+    main->setGeometry(normal);
+  waitFor([&] { return main->geometry() == normal; });
+  flushEvents();
+}
+
+/// The main window moved by delta, as a window manager moves it; returns
+/// once its move has come back from the X server.
+void moveBy(FWEMainWindow *main, const QPoint &delta)
+{
+  struct MoveSeen : QObject
+  {
+    QPoint at;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+      if (event->type() == QEvent::Move)
+        at = static_cast<QMoveEvent *>(event)->pos();
+      return false;
+    }
+  } seen;
+  const QPoint target = main->pos() + delta;
+  main->installEventFilter(&seen);
+  main->move(target);
+  waitFor([&] { return main->pos() == target && seen.at == main->geometry().topLeft(); }, 3000);
+  main->removeEventFilter(&seen);
+  flushEvents();
+}
+
+QPoint topLeftOf(const QWidget *widget)
+{
+  return widget->mapToGlobal(QPoint(0, 0));
+}
+
+/// What is wrong with where a palette open beside window lies as the main
+/// window changes with it open: maximised (where the screen has no room
+/// beside the window, it lies over the corner of free, the window's map) and
+/// restored (restored first when it is maximised), then moved, which moves
+/// the palette by as much. Each place is kept as a picture
+/// (xvfb/palettes_<name>_<change>.png).
+QStringList followFaults(QWidget *palette, QWidget *window, const QWidget *free,
+                         const QString &name, const QRect &normal)
+{
+  FWEMainWindow *main = FWEMainWindow::getIt();
+  QStringList faults;
+  auto check = [&](const QString &change)
+  {
+    flushEvents();
+    keepScreen(QStringLiteral("palettes_%1_%2").arg(name, change));
+    const QString fault = placementFault(palette, window);
+    if (!fault.isEmpty())
+      faults << QStringLiteral("%1, %2: %3").arg(name, change, fault);
+  };
+  if (main->geometry() != normal)
+  {
+    restore(main, normal);
+    check(QStringLiteral("restored"));
+  }
+  maximise(main);
+  check(QStringLiteral("maximised"));
+  if (!globalRect(free).contains(globalRect(palette)))
+    faults << QStringLiteral("%1, maximised: at %2,%3 %4x%5, off the map at %6,%7 %8x%9")
+                  .arg(name)
+                  .arg(palette->x())
+                  .arg(palette->y())
+                  .arg(palette->width())
+                  .arg(palette->height())
+                  .arg(globalRect(free).x())
+                  .arg(globalRect(free).y())
+                  .arg(free->width())
+                  .arg(free->height());
+  restore(main, normal);
+  check(QStringLiteral("restored_again"));
+  const QPoint offset = palette->pos() - topLeftOf(window);
+  const QPoint delta(12, 16);
+  moveBy(main, delta);
+  if (!waitFor([&] { return palette->pos() - topLeftOf(window) == offset; }, 3000))
+    faults << QStringLiteral("%1, moved by %2,%3: the palette is %4,%5 from its window, was %6,%7")
+                  .arg(name)
+                  .arg(delta.x())
+                  .arg(delta.y())
+                  .arg((palette->pos() - topLeftOf(window)).x())
+                  .arg((palette->pos() - topLeftOf(window)).y())
+                  .arg(offset.x())
+                  .arg(offset.y());
+  check(QStringLiteral("moved"));
+  moveBy(main, -delta);
+  return faults;
+}
+
+/// What is wrong once the user has dragged a palette by its title bar on
+/// the X server (with XTEST): it must land where it was dragged, stay shown
+/// and then stay there when its window moves.
+QString userMoveFault(QWidget *palette)
+{
+  FWEMainWindow *main = FWEMainWindow::getIt();
+  const QPoint before = palette->pos();
+  const QPoint start =
+      palette->mapToGlobal(QPoint(palette->width() / 3, 4 + palette->fontMetrics().height() / 2));
+  const QPoint delta(-80, 60);
+  const QPoint end = start + delta;
+  pid_t pid = -1;
+  int input = -1;
+  int output = -1;
+  // Debian's own interpreter, which has the X library module.
+  const std::string script = std::string(FW_EDITOR_SOURCE_DIR) + "/tests/drag_pointer_xtest.py";
+  if (!fwtest::spawnPiped("/usr/bin/python3",
+                          {script, std::to_string(start.x()), std::to_string(start.y()),
+                           std::to_string(end.x()), std::to_string(end.y())},
+                          &pid, &input, &output))
+    return QStringLiteral("the drag did not start");
+  close(input);
+  const bool isDragged =
+      waitFor([&] { return palette->pos() == before + delta && palette->isVisible(); }, 20000);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  close(output);
+  flushEvents();
+  if (!isDragged || !palette->isVisible())
+    return QStringLiteral("dragged from %1,%2 by %3,%4: at %5,%6%7")
+        .arg(before.x())
+        .arg(before.y())
+        .arg(delta.x())
+        .arg(delta.y())
+        .arg(palette->pos().x())
+        .arg(palette->pos().y())
+        .arg(palette->isVisible() ? QString() : QStringLiteral(", hidden"));
+  keepScreen(QStringLiteral("palettes_user_moved"));
+  const QPoint put = palette->pos();
+  moveBy(main, QPoint(12, 16));
+  const QPoint after = palette->pos();
+  moveBy(main, QPoint(-12, -16));
+  if (after != put)
+    return QStringLiteral("put at %1,%2 by the user, at %3,%4 once its window moved")
+        .arg(put.x())
+        .arg(put.y())
+        .arg(after.x())
+        .arg(after.y());
+  return QString();
 }
 
 /// The tabs of a tab widget that do not show whole: a tab narrower than
@@ -211,12 +363,16 @@ TEST(JourneyPalettes, FloatingPalettesOpenBesideTheirWindowInsideTheScreen)
   journeyapp::startApplication();
   FWEMainWindow *main = journey::showMainWindow();
   const QRect screen = main->screen()->availableGeometry();
-  main->setGeometry(screen.adjusted(60, 40, -60, -40));
+  const QRect normal = screen.adjusted(60, 40, -60, -40);
+  main->setGeometry(normal);
   ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
   journeyapp::WarningTrap trap;
   trap.allow(QStringLiteral("(BadMatch), sequence:"),
              QStringLiteral("a dialog answered at once asks the X server for the focus after "
                             "it has gone"));
+  trap.allow(QStringLiteral("QMainWindowLayout::tabPosition called with out-of-bounds value"),
+             QStringLiteral("Qt asks for the dock area's tab position of a palette dragged "
+                            "outside every dock area when the drag ends"));
   trap.allow(QStringLiteral("\"map != NULL\" in KxQMap/KxQMapViewMousePoseMarkHandler"),
              QStringLiteral("the fleet window's robot gets its send and localize handlers "
                             "before its map view has a map"));
@@ -300,6 +456,11 @@ TEST(JourneyPalettes, FloatingPalettesOpenBesideTheirWindowInsideTheScreen)
   ASSERT_TRUE(QTest::qWaitForWindowExposed(robotPane->drivePalette()));
   faults << placementFault(robotPane->drivePalette(), robotMap);
   keepScreen(QStringLiteral("palettes_drive"));
+  // It goes with its window until the user moves it.
+  faults << followFaults(robotPane->drivePalette(), robotMap, robotMap->mapViewWidget(),
+                         QStringLiteral("drive"), normal);
+  faults << userMoveFault(robotPane->drivePalette());
+  EXPECT_TRUE(drive->isChecked()) << "the drive ended by the palette's drag";
   drive->setChecked(false);
 
   // The fleet window's pan and drive palettes.
@@ -362,7 +523,8 @@ TEST(JourneyPalettes, InsertMapToolsOpenBesideTheMapAtTheFirstSizeAndMaximised)
   // the tools), in the middle of the screen.
   const int side = qMax(0, qMin((screen.width() - 1000) / 2, tools->sizeHint().width() - 10));
   main->showNormal();
-  main->setGeometry(QRect(screen.left() + side, screen.top() + 40, screen.width() - 2 * side, 600));
+  const QRect normal(screen.left() + side, screen.top() + 40, screen.width() - 2 * side, 600);
+  main->setGeometry(normal);
   ASSERT_TRUE(waitFor([&] { return main->width() == screen.width() - 2 * side; }));
   std::printf("Insert Map Tools %dx%d, main window %d,%d %dx%d, screen %dx%d\n",
               tools->sizeHint().width(), tools->sizeHint().height(), main->x(), main->y(),
@@ -388,6 +550,12 @@ TEST(JourneyPalettes, InsertMapToolsOpenBesideTheMapAtTheFirstSizeAndMaximised)
                            : QStringLiteral("insert_map_palette"));
     const QString fault = placementFault(tools, map);
     EXPECT_TRUE(fault.isEmpty()) << fault.toStdString();
+    // Restored (when it opened maximised) and maximised with the tools
+    // open, and the window moved: the tools go with it.
+    const QStringList moved = followFaults(
+        tools, map, map->mapViewWidget(),
+        isMaximised ? QStringLiteral("insert_opened_maximised") : QStringLiteral("insert"), normal);
+    EXPECT_TRUE(moved.isEmpty()) << moved.join(QLatin1Char('\n')).toStdString();
 
     auto *insert = qobject_cast<FWEActionsMapInsert *>(main->actionSet(3));
     ASSERT_NE(nullptr, insert);

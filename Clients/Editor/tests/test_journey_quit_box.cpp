@@ -2,14 +2,17 @@
 // window and inside the application's own event loop, as the program runs
 // it: an error box, an item editor, the small-item question, a file dialog,
 // the login dialog, the save question, or a save under way; then the session
-// ends, through the quit signals (SIGTERM, as a logout sends it, or SIGINT)
-// or the main window's close. What runs modally ends first, answered as its
-// close button answers it; a question on unsaved work stays up for its
-// answer. The windows then close from the top-level loop, and nothing
-// touches a window that went (the address checker would stop the program).
-// Each ending is a suite of its own: a process quits its application once.
+// ends, through the quit signals (SIGTERM, as a logout sends it, or SIGINT).
+// What runs modally ends first, answered as its close button answers it; a
+// question on unsaved work stays up for its answer. The windows then close
+// from the top-level loop, and nothing touches a window that went (the
+// address checker would stop the program). The main window's close button
+// (the window system's close message) does nothing under a modal box: its
+// Esc comes first. Each ending is a suite of its own: a process quits its
+// application once.
 #include "journey_app_support.h"
 
+#include "journey_quit_support.h"
 #include "journey_robot_support.h"
 
 #include "FWEClient/FWEToolkitInitializer.h"
@@ -59,8 +62,7 @@ namespace journeyquitbox
 enum class Ending
 {
   QUIT_SIGNAL,
-  INTERRUPT_SIGNAL,
-  MAIN_WINDOW_CLOSE
+  INTERRUPT_SIGNAL
 };
 
 /// What a run saw: the text of the box or the title of the dialog the
@@ -86,12 +88,7 @@ FWEMainWindow *showMainWindow()
 /// Ends the session from inside the modal's own event loop.
 void endSession(Ending ending)
 {
-  if (ending == Ending::QUIT_SIGNAL)
-    ::raise(SIGTERM);
-  else if (ending == Ending::INTERRUPT_SIGNAL)
-    ::raise(SIGINT);
-  else
-    FWEMainWindow::getIt()->close();
+  ::raise(ending == Ending::QUIT_SIGNAL ? SIGTERM : SIGINT);
 }
 
 /// Runs act once, on the first shown modal that isIt takes.
@@ -400,11 +397,39 @@ TEST(JourneyQuitBoxSignal, SigtermWithTheMapErrorBoxUpEndsInOrder)
                    QStringLiteral("An error occurred while opening \"refused.map\""), trap);
 }
 
-TEST(JourneyQuitBoxClose, MainWindowCloseWithTheMapErrorBoxUpEndsInOrder)
+TEST(JourneyQuitBoxClose, TheCloseButtonUnderTheMapErrorBoxWaitsForItsEscThenEnds)
 {
+  // The close button while the box is up: nothing happens (the box stays,
+  // no quit starts); the box's Esc, then the close button again ends it.
   journeyapp::WarningTrap trap;
-  expectEndedUnder(quitUnderMapErrorBox(Ending::MAIN_WINDOW_CLOSE),
-                   QStringLiteral("An error occurred while opening \"refused.map\""), trap);
+  journeyquitrobots::allowXServerFocusNote(trap);
+  FWEMainWindow *main = showMainWindow();
+  fwtest::TempDir dir("journey_quit_box");
+  const QString refused = QString::fromStdString(dir.write("refused.map", ""));
+  journeyquitrobots::UserQuit user(journeyquitrobots::Ending::CLOSE_BUTTON);
+  bool isBoxUp = false;
+  journey::Poll step(
+      [&]
+      {
+        isBoxUp = isBoxUp || isA<QMessageBox>()(QApplication::activeModalWidget());
+        if (isBoxUp)
+          user.step();
+      });
+  const int exitCode = runApplication(
+      [refused]
+      {
+        journeyapp::answerFileDialog(refused);
+        journeyapp::pick(QStringLiteral("File"), QStringLiteral("Open..."));
+      });
+  EXPECT_EQ(0, exitCode) << "99: the session did not end";
+  ASSERT_EQ(1, user.boxes.size()) << user.boxes.join('|').toStdString();
+  EXPECT_TRUE(user.boxes[0].startsWith(QStringLiteral("An error occurred while opening")))
+      << user.boxes[0].toStdString();
+  EXPECT_EQ(1, user.closesUnderBoxes);
+  EXPECT_FALSE(user.isCloseTakenUnderABox) << "the close under the box quit before its Esc";
+  EXPECT_GE(user.requests, 1) << "the close after the box";
+  expectAllClosed(main);
+  EXPECT_TRUE(trap.isClean()) << trap.warnings().toStdString();
 }
 
 TEST(JourneyQuitBoxDialog, SigtermWithTheEditItemDialogUpEndsInOrder)

@@ -1,13 +1,18 @@
-// SIGTERM while a fleet of 50 robots comes up, end to end in the real main
-// window inside the application's own event loop: the fleet server and its
-// robots a program of their own, which keeps a connection open until the
-// client closes it. The quit comes at one moment after the login dialog's
-// Connect (a table: at once, with the fleet server up, as the fleet window
-// is made, once it is shown, once a map is in its view); the application
-// ends through the environment's shutdown, with no connection left open as
-// the loop ends. Each moment is a suite of its own: a process quits its
-// application once.
+// SIGTERM or the close button while a fleet of 50 robots comes up, end to
+// end in the real main window inside the application's own event loop: the
+// fleet server and its robots a program of their own, which keeps a
+// connection open until the client closes it. The quit comes at one moment
+// after the login dialog's Connect (a table: at once, with the fleet server
+// up, as the fleet window is made, once it is shown, once a map is in its
+// view). The close button's close message is the window system's (under an
+// X server, sent through it): while the login's box is up it does nothing,
+// and the user closes again once the box has gone, which is when the fleet
+// window builds its map. The application ends through the environment's
+// shutdown, with no connection left open as the loop ends and nothing used
+// after it was freed (the address checker would stop the program). Each
+// moment is a suite of its own: a process quits its application once.
 #include "journey_app_support.h"
+#include "journey_quit_support.h"
 #include "journey_robot_support.h"
 
 #include "FWEFleet/FWEEditFleetWindow.h"
@@ -60,31 +65,37 @@ int robotsUp()
   return up;
 }
 
-/// A moment of the fleet's coming up, after the login dialog's Connect.
+/// A moment of the fleet's coming up, after the login dialog's Connect:
+/// what the journey prints, the end of its suites' names and the middle of
+/// their tests' names, and when it has come.
 struct Moment
 {
   const char *name;
+  const char *suite;
+  const char *test;
   std::function<bool()> isReached;
 };
 
 const Moment MOMENTS[] = {
-    {"right after the login", [] { return true; }},
-    {"the fleet server up",
+    {"right after the login", "AtLogin", "RightAfterTheLogin", [] { return true; }},
+    {"the fleet server up", "AtServer", "WithTheFleetServerUp",
      []
      {
        KxQRobotToolkit *central = centralToolkit();
        return central != nullptr && central->isInit();
      }},
-    {"the fleet window made", [] { return fleetWindow() != nullptr; }},
-    {"the first robot up", [] { return robotsUp() >= 1; }},
-    {"half the robots up", [] { return robotsUp() >= ROBOTS / 2; }},
-    {"the fleet window shown",
+    {"the fleet window made", "AtWindow", "AsTheFleetWindowIsMade",
+     [] { return fleetWindow() != nullptr; }},
+    {"the first robot up", "AtFirstRobot", "WithTheFirstRobotUp", [] { return robotsUp() >= 1; }},
+    {"half the robots up", "AtHalf", "WithHalfTheRobotsUp",
+     [] { return robotsUp() >= ROBOTS / 2; }},
+    {"the fleet window shown", "AtShow", "AsTheFleetWindowIsShown",
      []
      {
        FWEEditFleetWindow *window = fleetWindow();
        return window != nullptr && window->isVisible();
      }},
-    {"a map in the fleet view",
+    {"a map in the fleet view", "AtMap", "AsTheFirstMapIsShown",
      []
      {
        FWEEditFleetWindow *window = fleetWindow();
@@ -102,16 +113,16 @@ int answerOf(journey::Fixture &fixture, const std::string &command)
   return -1;
 }
 
+using journeyquitrobots::Ending;
+
 /// Inside the application's loop, the fleet server connected through the
 /// connect tool bar with the Fleet window chosen and its login answered,
-/// then SIGTERM once the moment is reached: the loop ends on the
+/// then the quit once the moment is reached: the loop ends on the
 /// environment's word that the robots are shut down, with no connection
 /// left open by then.
-void quitAt(const Moment &moment)
+void quitAt(const Moment &moment, Ending ending)
 {
-  journeyapp::WarningTrap trap;
-  trap.watch(QStringLiteral("FWEMainWindow::handleEnvShutdownComplete()"));
-  trap.watch(QStringLiteral("FWEMainWindow::handleShutdownTimeout()"));
+  journeyquitrobots::EndWatch end;
   kxqtest::resetEnv(QStringLiteral("JourneyQuitFleetLogin"));
   FWEMainWindow *main = journey::showMainWindow();
   fwtest::TempDir root("fwe_journey_quit_fleet_login");
@@ -123,12 +134,18 @@ void quitAt(const Moment &moment)
 
   journey::LoginAnswer login(QStringLiteral("operator"), QStringLiteral("secret"));
   int up = -1;
+  journeyquitrobots::UserQuit user(ending, journeyquitrobots::UserQuit::WAIT_BOXES);
   const auto quitWhenReached = [&]
   {
-    if (up >= 0 || !login.isAnswered() || !moment.isReached())
+    if (up >= 0)
+    {
+      user.step();
+      return;
+    }
+    if (!login.isAnswered() || !moment.isReached())
       return;
     up = robotsUp();
-    ::raise(SIGTERM);
+    user.step();
   };
   // Looked at also inside the connect's own waits, and as a window comes.
   journey::Poll quit(quitWhenReached);
@@ -143,54 +160,34 @@ void quitAt(const Moment &moment)
       },
       120000);
   QObject::disconnect(added);
-  std::printf("SIGTERM with %s (%d of %d robots up)\n", moment.name, up, ROBOTS);
+  std::printf("%s with %s (%d of %d robots up); %d closes under a box (%s)\n",
+              journeyquitrobots::nameOf(ending), moment.name, up, ROBOTS, user.closesUnderBoxes,
+              qPrintable(user.boxes.join(QStringLiteral(" | "))));
   std::fflush(stdout);
   EXPECT_GE(up, 0) << "the moment never came";
+  EXPECT_FALSE(user.isCloseTakenUnderABox) << "a close went through a modal box";
   EXPECT_EQ(0, exitCode) << "99: the quit did not end the loop";
   EXPECT_FALSE(main->isVisible());
-  EXPECT_TRUE(trap.logged(QStringLiteral("FWEMainWindow::handleEnvShutdownComplete()")));
-  EXPECT_FALSE(trap.logged(QStringLiteral("FWEMainWindow::handleShutdownTimeout()")));
+  end.expectEndedByShutdown();
   EXPECT_EQ(0, KxQEnv::getIt()->robotCount(false));
   // Asked as the loop has ended: no connection outlived it.
   EXPECT_EQ(0, answerOf(fixture, "LOGINS"));
   fixture.stop();
-  EXPECT_TRUE(trap.isClean()) << trap.warnings().toStdString();
+  EXPECT_TRUE(end.trap.isClean()) << end.trap.warnings().toStdString();
 }
+
+/// SIGTERM at each moment, then the close button at the same moments; each
+/// a suite of its own (a process quits its application once), named
+/// JourneyQuitFleetLogin[Close]<moment>.
+[[maybe_unused]] const bool ARE_QUITS_REGISTERED = []
+{
+  for (Ending ending : {Ending::QUIT_SIGNAL, Ending::CLOSE_BUTTON})
+    for (const Moment &moment : MOMENTS)
+      journeyquitrobots::registerJourney(
+          std::string("JourneyQuitFleetLogin") + (ending == Ending::CLOSE_BUTTON ? "Close" : "") +
+              moment.suite,
+          std::string(journeyquitrobots::wordsOf(ending).test) + moment.test + "EndsCleanly",
+          [&moment, ending] { quitAt(moment, ending); });
+  return true;
+}();
 } // namespace journeyquitfleetlogin
-
-using namespace journeyquitfleetlogin;
-
-TEST(JourneyQuitFleetLoginAtLogin, SigtermRightAfterTheLoginEndsCleanly)
-{
-  quitAt(MOMENTS[0]);
-}
-
-TEST(JourneyQuitFleetLoginAtServer, SigtermWithTheFleetServerUpEndsCleanly)
-{
-  quitAt(MOMENTS[1]);
-}
-
-TEST(JourneyQuitFleetLoginAtWindow, SigtermAsTheFleetWindowIsMadeEndsCleanly)
-{
-  quitAt(MOMENTS[2]);
-}
-
-TEST(JourneyQuitFleetLoginAtFirstRobot, SigtermWithTheFirstRobotUpEndsCleanly)
-{
-  quitAt(MOMENTS[3]);
-}
-
-TEST(JourneyQuitFleetLoginAtHalf, SigtermWithHalfTheRobotsUpEndsCleanly)
-{
-  quitAt(MOMENTS[4]);
-}
-
-TEST(JourneyQuitFleetLoginAtShow, SigtermAsTheFleetWindowIsShownEndsCleanly)
-{
-  quitAt(MOMENTS[5]);
-}
-
-TEST(JourneyQuitFleetLoginAtMap, SigtermAsTheFirstMapIsShownEndsCleanly)
-{
-  quitAt(MOMENTS[6]);
-}

@@ -1,22 +1,26 @@
 // Quitting while a robot is in the middle of something, end to end in the
 // application's main window and its own event loop: a connect to a server
 // that accepts and never answers, a connect to a port where nothing
-// listens, a fleet's login half done. The quit cancels what is in flight as
-// Esc does, and the application ends once the connections it opened have
-// closed. Each case is a suite of its own: a process quits its application
-// once.
+// listens, a fleet's login half done, a configuration save the robot never
+// answers. The quit cancels what is in flight as Esc does, and the
+// application ends once the connections it opened have closed. The close
+// button (the window system's close message) and File > Exit do nothing
+// while an application-modal box is up (a connect's wait, a save's
+// progress): the user answers it with its Esc, or waits for it to go, then
+// quits again. Each case is a suite of its own: a process quits its
+// application once.
 #include "journey_app_support.h"
+#include "journey_map_robot.h"
 #include "journey_quit_support.h"
 #include "journey_robot_support.h"
+#include "journey_silent_peer.h"
 
 #include "FWEConfig/FWEEditConfigWindow.h"
 #include "FWEConfig/FWEStoreConfigDialog.h"
 #include "FWECore/FWEFileFormats.h"
 #include "FWEGui/FWEMainWindow.h"
-#include "FWEGui/FWEActionsRobotServer.h"
 #include "FWEGui/FWEToolBarRobotServer.h"
 #include "FWETransfer/FWEFileTransferDialog.h"
-#include "FWETransfer/FWEFileTransferUserPrefs.h"
 #include "FWEMap/FWEEditMapWindow.h"
 #include "FWEScan/FWEActionsMapScan.h"
 #include "FWEScan/FWEEditScanWindow.h"
@@ -28,22 +32,14 @@
 #include "KxQArgView/KxQConfigTabBox.h"
 #include "KxQArgModel/KxQArgModel.h"
 #include "KxQCore/KxQEnv.h"
-#include "KxQCore/KxQGoalData.h"
 #include "KxQGui/KxQAction.h"
-#include "KxQGui/KxQDirBox.h"
 #include "KxQGui/KxQOptionalMessageBox.h"
-#include "KxQMap/KxQMapData.h"
-#include "KxQMap/KxQMapViewWidget.h"
 #include "KxQRobot/KxQRobotToolkit.h"
 #include "map/KxMapObject.h"
 #include "map/KxMapSimple.h"
 
-#include "fwtesting/MapData.h"
-#include "fwtesting/RobotConfigService.h"
 #include "fwtesting/RobotFileService.h"
-#include "fwtesting/RobotServer.h"
-#include "fwtesting/SimulatedFleet.h"
-#include "fwtesting/SimulatedRobot.h"
+#include "fwtesting/TestUtil.h"
 #include "fwtesting/qt/KxQModalAnswerer.h"
 #include "fwtesting/scan/ScanLogGen.h"
 
@@ -62,8 +58,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <string>
@@ -73,78 +68,7 @@ namespace journeyquitinflight
 {
 using namespace journeyquitrobots;
 
-/// A server on loopback that takes every connection and never says a word;
-/// it notes when each one closes.
-class SilentPeer
-{
-public:
-  SilentPeer()
-  {
-    myListener = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof(address);
-    if (myListener < 0 ||
-        ::bind(myListener, reinterpret_cast<sockaddr *>(&address), sizeof(address)) != 0 ||
-        ::listen(myListener, 16) != 0 ||
-        ::getsockname(myListener, reinterpret_cast<sockaddr *>(&address), &length) != 0)
-      return;
-    myPort = ntohs(address.sin_port);
-  }
-  SilentPeer(const SilentPeer &) = delete;
-  SilentPeer &operator=(const SilentPeer &) = delete;
-  ~SilentPeer()
-  {
-    for (int socket : myOpen)
-      ::close(socket);
-    if (myListener >= 0)
-      ::close(myListener);
-  }
-
-  int port() const { return myPort; }
-  QString server() const { return QStringLiteral("127.0.0.1:%1").arg(myPort); }
-
-  /// Takes what waits and reads what came, without answering: true when a
-  /// connection closed in this call.
-  bool poll()
-  {
-    for (int socket = ::accept4(myListener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-         socket >= 0;
-         socket = ::accept4(myListener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC))
-    {
-      myOpen.push_back(socket);
-      ++myAccepted;
-    }
-    bool isAnyClosed = false;
-    for (auto it = myOpen.begin(); it != myOpen.end();)
-    {
-      char bytes[4096];
-      ssize_t got = 0;
-      while ((got = ::recv(*it, bytes, sizeof(bytes), 0)) > 0)
-      {
-      }
-      if (got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK))
-      {
-        ::close(*it);
-        it = myOpen.erase(it);
-        isAnyClosed = true;
-      }
-      else
-        ++it;
-    }
-    return isAnyClosed;
-  }
-
-  int accepted() const { return myAccepted; }
-  int open() const { return int(myOpen.size()); }
-
-private:
-  int myListener = -1;
-  int myPort = 0;
-  int myAccepted = 0;
-  std::vector<int> myOpen;
-};
+using journey::SilentPeer;
 
 /// A port of loopback where nothing listens.
 int closedPort()
@@ -169,37 +93,36 @@ struct InFlightQuit
   int exitCode = -1;
   /// From the request to the loop's end.
   qint64 msec = -1;
-  /// From the request to the moment the last of the connections closed,
-  /// as the server saw it; -1 when none closed while the loop ran.
-  qint64 lastCloseMsec = -1;
   bool isRequested = false;
+  SilentPeer::Clock::time_point requested;
+  SilentPeer::Clock::time_point ended;
+  /// The boxes the user met and answered with Esc before the quit was
+  /// taken (a close button under one does nothing).
+  QStringList boxes;
+  bool isCloseTakenUnderABox = false;
 };
 
 /// Types the server into the connect tool bar and clicks Connect from
 /// inside the application's loop; once isUnderWay holds (checked every
-/// 10 ms, inside the connect's waits too), the quit is asked for. watch
-/// runs on the same ticks and says when a connection closed.
+/// 10 ms, inside the connect's waits too), the user quits.
 InFlightQuit quitDuringConnect(const QString &server, Ending ending,
-                               const std::function<bool()> &isUnderWay,
-                               const std::function<bool()> &watch = {})
+                               const std::function<bool()> &isUnderWay)
 {
   InFlightQuit quit;
   QElapsedTimer clock;
+  UserQuit user(ending);
   journey::Poll step(
       [&]
       {
-        const bool isClosed = watch && watch();
-        if (quit.isRequested)
+        if (!quit.isRequested)
         {
-          if (isClosed)
-            quit.lastCloseMsec = clock.elapsed();
-          return;
+          if (!isUnderWay())
+            return;
+          quit.isRequested = true;
+          quit.requested = SilentPeer::Clock::now();
+          clock.start();
         }
-        if (!isUnderWay())
-          return;
-        quit.isRequested = true;
-        clock.start();
-        requestQuit(ending);
+        user.step();
       });
   quit.exitCode = journeyapp::runApplication(
       [server]
@@ -209,27 +132,24 @@ InFlightQuit quitDuringConnect(const QString &server, Ending ending,
         bar->connectButton()->click();
       },
       60000);
+  quit.ended = SilentPeer::Clock::now();
   quit.msec = quit.isRequested ? clock.elapsed() : -1;
+  quit.boxes = user.boxes;
+  quit.isCloseTakenUnderABox = user.isCloseTakenUnderABox;
   return quit;
 }
 
-/// The main window's word that the environment's shutdown ended it, not its
-/// time limit.
-struct EndWatch
+/// How long before the loop's end the silent peer saw its last connection
+/// close (negative: after it), once it has seen one; false when it saw
+/// none within the deadline.
+bool closeBeforeEnd(const SilentPeer &peer, const InFlightQuit &quit, qint64 *msec)
 {
-  EndWatch()
-  {
-    trap.watch(QStringLiteral("FWEMainWindow::handleEnvShutdownComplete()"));
-    trap.watch(QStringLiteral("FWEMainWindow::handleShutdownTimeout()"));
-  }
-  void expectEndedByShutdown()
-  {
-    EXPECT_TRUE(trap.logged(QStringLiteral("FWEMainWindow::handleEnvShutdownComplete()")));
-    EXPECT_FALSE(trap.logged(QStringLiteral("FWEMainWindow::handleShutdownTimeout()")))
-        << "the main window's time limit ended it: something in flight was never ended";
-  }
-  journeyapp::WarningTrap trap;
-};
+  SilentPeer::Clock::time_point at;
+  if (!fwtest::waitFor([&] { return peer.open() == 0 && peer.lastClose(&at); }, 5000))
+    return false;
+  *msec = std::chrono::duration_cast<std::chrono::milliseconds>(quit.ended - at).count();
+  return true;
+}
 
 /// A connect to a server that takes the connection and never answers, then
 /// the quit: the connect is cancelled, its connection closed, and the loop
@@ -242,23 +162,22 @@ void quitDuringSilentConnect(Ending ending)
   journey::chooseWindows(false, true, false);
   SilentPeer peer;
   ASSERT_NE(0, peer.port());
-  const InFlightQuit quit = quitDuringConnect(
-      peer.server(), ending, [&] { return peer.accepted() > 0; }, [&] { return peer.poll(); });
-  peer.poll();
-  std::printf("quit (%s) during a connect to a silent server: the connection closed %lld ms and "
-              "the loop ended %lld ms after the request\n",
-              nameOf(ending), static_cast<long long>(quit.lastCloseMsec),
-              static_cast<long long>(quit.msec));
+  const InFlightQuit quit =
+      quitDuringConnect(peer.server(), ending, [&] { return peer.accepted() > 0; });
+  qint64 closeToEnd = 0;
+  const bool isClosed = closeBeforeEnd(peer, quit, &closeToEnd);
+  std::printf("quit (%s) during a connect to a silent server: the loop ended %lld ms after the "
+              "request, %lld ms after the server saw the connection close; boxes met: %s\n",
+              nameOf(ending), static_cast<long long>(quit.msec), static_cast<long long>(closeToEnd),
+              qPrintable(quit.boxes.join(" | ")));
   std::fflush(stdout);
   ASSERT_TRUE(quit.isRequested) << "the connect never reached the server";
   EXPECT_EQ(0, quit.exitCode) << "99: the quit was lost";
   EXPECT_FALSE(main->isVisible());
-  EXPECT_EQ(0, peer.open()) << "the connection outlived the application";
-  // The loop ends on the connection's end, not on a later poll or limit:
-  // at once when the close was seen while it ran (it may come in the loop's
-  // last turn, before a step could see it).
-  if (quit.lastCloseMsec >= 0)
-    EXPECT_LT(quit.msec - quit.lastCloseMsec, 500);
+  EXPECT_FALSE(quit.isCloseTakenUnderABox) << "a close went through a modal box";
+  ASSERT_TRUE(isClosed) << "the connection outlived the application";
+  // The loop ends on the connection's end, not on a later poll or limit.
+  EXPECT_LT(closeToEnd, 500);
   EXPECT_LT(quit.msec, 2000);
   end.expectEndedByShutdown();
   EXPECT_TRUE(end.trap.isClean()) << end.trap.warnings().toStdString();
@@ -293,49 +212,6 @@ void quitDuringRefusedConnect(Ending ending)
 
 const int FLEET_ROBOTS = 20;
 
-/// A fleet server in this process whose robots log in without a user, and
-/// one robot more in its list whose server takes the connection and never
-/// answers: the fleet's login waits for it.
-struct SlowFleet
-{
-  SlowFleet() : fleet({"identGetConnectionID"})
-  {
-    fleet.central().login().user = "";
-    fleet.central().login().password = "";
-    for (int i = 0; i < FLEET_ROBOTS; ++i)
-    {
-      const std::string name = (i < 9 ? "R0" : "R") + std::to_string(i + 1);
-      const fwtest::SimulatedFleet::Entry entry =
-          fleet.startRobot(name, {"update", "stop", "identSetConnectionID"});
-      fleet.server(name).login().user = "";
-      fleet.server(name).login().password = "";
-      fleet.list(entry);
-      names.push_back(name);
-    }
-    fwtest::SimulatedFleet::Entry waiting;
-    waiting.port = uint16_t(silent.port());
-    waiting.robotName = "Silent";
-    fleet.list(waiting);
-    isStarted = fleet.startCentral();
-  }
-  QString text() { return QStringLiteral("127.0.0.1:%1").arg(fleet.central().port()); }
-  /// No connection of the fleet's servers is still logged in.
-  bool isEveryLoginOver()
-  {
-    if (!fleet.central().loggedInConnections().empty())
-      return false;
-    for (const std::string &name : names)
-      if (!fleet.server(name).loggedInConnections().empty())
-        return false;
-    return true;
-  }
-
-  SilentPeer silent;
-  fwtest::SimulatedFleet fleet;
-  std::vector<std::string> names;
-  bool isStarted = false;
-};
-
 /// A fleet logged in to, its robots connecting, one of them silent, and the
 /// quit while the login waits for that one: the login is cancelled as Esc
 /// cancels it, every connection it opened closes, and the loop ends right
@@ -345,7 +221,7 @@ void quitDuringFleetLogin(Ending ending)
   EndWatch end;
   kxqtest::resetEnv(QStringLiteral("JourneyQuitInFlight"));
   FWEMainWindow *main = journey::showMainWindow();
-  SlowFleet fleet;
+  journey::SilentMemberFleet fleet(FLEET_ROBOTS, journey::SilentMemberFleet::NO_USER);
   ASSERT_TRUE(fleet.isStarted);
   KxQOptionalMessageBox::setShowMessage(QStringLiteral("/connectWindowMsg"), false);
   journey::chooseWindows(false, false, false);
@@ -363,126 +239,38 @@ void quitDuringFleetLogin(Ending ending)
           return false;
         upAtQuit = up;
         return true;
-      },
-      [&] { return fleet.silent.poll(); });
-  fleet.silent.poll();
+      });
+  qint64 closeToEnd = 0;
+  const bool isClosed = closeBeforeEnd(fleet.silent, quit, &closeToEnd);
   std::printf("quit (%s) during a fleet's login, %d of %d robots up and one silent: the loop "
-              "ended %lld ms after the request, the silent robot's connection closed at %lld ms\n",
+              "ended %lld ms after the request, %lld ms after the silent robot's connection "
+              "closed; boxes met: %s\n",
               nameOf(ending), upAtQuit, FLEET_ROBOTS + 1, static_cast<long long>(quit.msec),
-              static_cast<long long>(quit.lastCloseMsec));
+              static_cast<long long>(closeToEnd), qPrintable(quit.boxes.join(" | ")));
   std::fflush(stdout);
   ASSERT_TRUE(quit.isRequested) << "the fleet's robots were never being connected";
   EXPECT_EQ(0, quit.exitCode) << "99: the quit was lost";
   EXPECT_FALSE(main->isVisible());
-  EXPECT_EQ(0, fleet.silent.open()) << "the silent robot's connection outlived the application";
-  EXPECT_TRUE(kxqtest::waitFor([&] { return fleet.isEveryLoginOver(); }, 5000))
+  EXPECT_FALSE(quit.isCloseTakenUnderABox) << "a close went through a modal box";
+  EXPECT_TRUE(isClosed) << "the silent robot's connection outlived the application";
+  EXPECT_TRUE(kxqtest::waitFor([&] { return fleet.serverLogins() == 0; }, 5000))
       << "a connection outlived the application";
   EXPECT_LT(quit.msec, 2000);
   end.expectEndedByShutdown();
   EXPECT_TRUE(end.trap.isClean()) << end.trap.warnings().toStdString();
 }
 
-/// The plant's map with enough points to take many packets to send.
-std::string bigPlantMap()
-{
-  std::vector<std::pair<int, int>> points;
-  for (int i = 0; i < 20000; ++i)
-    points.emplace_back(100 + (i % 200) * 39, 100 + (i / 200) * 58);
-  std::string out =
-      "2D-Map\nMinPos: 0 0\nMaxPos: 8000 6000\nNumPoints: " + std::to_string(points.size()) +
-      "\nPointsAreSorted: false\nResolution: 100\n"
-      "Cairn: Goal 6000 4500 0.000000 \"\" ICON \"Shelf\"\n"
-      "Cairn: Goal 2000 4500 0.000000 \"\" ICON \"Packing\"\n";
-  fwtest::appendMapPoints(&out, "", points);
-  return out;
-}
-
-/// A robot of the robot-server fixture in this process whose uploads go a
-/// packet at a time, each waiting for an acknowledgement the test lets go:
-/// an upload stays under way until then. Its map is named by its
-/// configuration; it logs in without a user.
-struct SlowUploadRobot
+/// A robot whose uploads go a packet at a time, each waiting for an
+/// acknowledgement the test lets go: an upload stays under way until then.
+/// It takes files only with interleaved puts.
+struct SlowUploadRobot : MapRobot
 {
   SlowUploadRobot()
+      : MapRobot(journey::bigPlantMap(), fileCommandsWithout({"putFile", "putFileWithTimestamp"}))
   {
-    dir.write("current.map", bigPlantMap());
-    server.login().protocolVersion = "4VYQ";
-    server.login().user = "";
-    server.login().password = "";
-    robot.offer({"update", "stop", "getLocState", "idleProcessingPending", "queryMotors",
-                 "pathPlannerStatus", "reloadConfig"});
     files.setHoldAcks(true);
-    server.start();
   }
-  QString text() const { return QStringLiteral("127.0.0.1:%1").arg(server.port()); }
-  static std::vector<std::string> interleavedOnly()
-  {
-    std::vector<std::string> names = fwtest::RobotFileService::allNames();
-    names.erase(std::remove_if(names.begin(), names.end(),
-                               [](const std::string &name)
-                               { return name == "putFile" || name == "putFileWithTimestamp"; }),
-                names.end());
-    return names;
-  }
-  /// Where the robot's stored map has the goal; -1 when it cannot be read.
-  double storedGoalX(const char *name) const
-  {
-    return journeyquitrobots::storedGoalX(dir.dir() + "/current.map", name);
-  }
-  /// An upload has begun and has neither ended nor been aborted.
-  bool isUploading()
-  {
-    const std::vector<fwtest::RobotFileService::PutRecord> puts = files.puts();
-    return !puts.empty() && !puts.back().ended && !puts.back().aborted;
-  }
-  /// Lets the upload take its first few packets, then holds it; true once
-  /// it has them.
-  bool isUploadUnderWay()
-  {
-    const std::vector<fwtest::RobotFileService::PutRecord> puts = files.puts();
-    if (puts.empty() || puts.back().ended || puts.back().aborted)
-      return false;
-    if (puts.back().chunkLengths.size() >= 3)
-      return true;
-    files.releaseAck();
-    return false;
-  }
-
-  fwtest::TempDir dir{"fwe_journey_quit_upload"};
-  fwtest::RobotServer server;
-  fwtest::SimulatedRobot robot{server};
-  fwtest::RobotFileService files{server, dir.dir(), interleavedOnly()};
-  fwtest::RobotConfigService settings{server, mapFileConfig(), mapFileConfig(),
-                                      fwtest::RobotConfigService::allNames()};
 };
-
-/// The robot's map window with the Shelf goal dragged 60 pixels left; its
-/// new x, or -1 when the window or the drag did not come.
-double editRobotMap(int robotId, FWEEditMapWindow **windowOut)
-{
-  FWEEditMapWindow *map = journey::robotMapWindow(robotId);
-  *windowOut = map;
-  if (map == nullptr || !kxqtest::waitFor([&] { return journeyapp::isMapShown(map); }, 60000))
-    return -1;
-  KxQGoalData *goal = map->mapData()->findGoal(QStringLiteral("Shelf"));
-  if (goal == nullptr)
-    return -1;
-  KxQMapViewWidget *view = map->mapViewWidget();
-  const QPoint at = journeyapp::pixelOf(view, goal->x(), goal->y());
-  journeyapp::mouse(view, QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
-  journeyapp::drag(view, at, at - QPoint(60, 0));
-  return map->isModified() ? goal->x() : -1;
-}
-
-/// The save's progress box, while it is up.
-QDialog *saveProgressBox()
-{
-  for (QWidget *widget : QApplication::topLevelWidgets())
-    if (auto *dialog = qobject_cast<QDialog *>(widget))
-      if (dialog->objectName() == QLatin1String("SaveAsRemoteProgress") && dialog->isVisible())
-        return dialog;
-  return nullptr;
-}
 
 /// What the user does once the quit has waited a while on the upload.
 enum class UploadAnswer
@@ -496,23 +284,21 @@ enum class UploadAnswer
 
 /// An edited robot map saved with File > Save, and the quit while its
 /// upload is under way: the upload is not cut. The quit waits with the
-/// save's progress box up; the user either lets it finish (the robot has
-/// the edit, the application ends after the upload's end) or cancels it
-/// there (the robot is told with the protocol's abort, and the window asks
-/// about the edit it still holds).
+/// save's progress box up (the close button under it does nothing, and is
+/// used again once it has gone); the user either lets it finish (the robot
+/// has the edit, the application ends after the upload's end) or cancels
+/// it there (the robot is told with the protocol's abort, and the window
+/// asks about the edit it still holds).
 void quitDuringUpload(Ending ending, UploadAnswer answer)
 {
   EndWatch end;
   kxqtest::resetEnv(QStringLiteral("JourneyQuitInFlight"));
   FWEMainWindow *main = journey::showMainWindow();
   SlowUploadRobot robot;
-  journey::chooseWindows(false, false, true);
-  const int robotId = journey::connectAs(robot.text(), QString(), QString());
-  ASSERT_NE(0, robotId);
-  FWEEditMapWindow *map = nullptr;
-  const double movedX = editRobotMap(robotId, &map);
-  ASSERT_GT(movedX, 0);
-  const QString question = QStringLiteral("Save changes to %1?").arg(map->editWindowName());
+  const EditedRobotMap edited = connectAndEditMap(robot);
+  ASSERT_TRUE(edited.isEdited());
+  const double movedX = edited.movedX;
+  const QString question = QStringLiteral("Save changes to %1?").arg(edited.map->editWindowName());
 
   // Only the window's question is answered by the answerer: No.
   kxqtest::ModalAnswerer answerer({QStringLiteral("No")});
@@ -521,6 +307,9 @@ void quitDuringUpload(Ending ending, UploadAnswer answer)
   bool wasUploadingAtQuit = false;
   bool isCancelClicked = false;
   QElapsedTimer clock;
+  // The close button does nothing while the save's box is up: the user
+  // closes again once it has gone.
+  UserQuit user(ending, UserQuit::WAIT_BOXES);
   journey::Poll step(
       [&]
       {
@@ -531,9 +320,10 @@ void quitDuringUpload(Ending ending, UploadAnswer answer)
           wasUploadingAtQuit = true;
           ticksSinceQuit = 0;
           clock.start();
-          requestQuit(ending);
+          user.step();
           return;
         }
+        user.step();
         // A quarter of a second: many turns of the deferred close, which
         // would have cut the upload by now.
         if (++ticksSinceQuit < 25)
@@ -568,6 +358,11 @@ void quitDuringUpload(Ending ending, UploadAnswer answer)
   EXPECT_EQ(0, exitCode) << "99: the quit was lost";
   EXPECT_FALSE(main->isVisible());
   EXPECT_TRUE(isBoxUpAfterWait) << "the quit did not wait for the upload with its box up";
+  EXPECT_FALSE(user.isCloseTakenUnderABox) << "a close went through the save's box";
+  if (ending == Ending::CLOSE_BUTTON)
+  {
+    EXPECT_EQ(1, user.closesUnderBoxes) << "the close button under the save's box";
+  }
   ASSERT_EQ(1u, puts.size());
   if (answer == UploadAnswer::WAIT)
   {
@@ -586,28 +381,6 @@ void quitDuringUpload(Ending ending, UploadAnswer answer)
   EXPECT_TRUE(kxqtest::waitFor([&] { return robot.server.loggedInConnections().empty(); }, 5000));
   end.expectEndedByShutdown();
   EXPECT_TRUE(end.trap.isClean()) << end.trap.warnings().toStdString();
-}
-
-/// The visible message box of that name, or null.
-QMessageBox *visibleBox(const char *objectName)
-{
-  for (QWidget *widget : QApplication::topLevelWidgets())
-    if (auto *box = qobject_cast<QMessageBox *>(widget))
-      if (box->isVisible() && box->objectName() == QLatin1String(objectName))
-        return box;
-  return nullptr;
-}
-
-/// Clicks the box's button of that text; false when it has none.
-bool clickButton(QMessageBox *box, const QString &text)
-{
-  for (QAbstractButton *button : box->buttons())
-    if (button->text().remove('&') == text)
-    {
-      button->click();
-      return true;
-    }
-  return false;
 }
 
 /// Sets a value of the configuration window as its own editor does:
@@ -639,6 +412,76 @@ bool editConfig(FWEEditConfigWindow *window, const QString &category, const QStr
          model->setData(row.sibling(row.row(), KxQArgModel::VALUE_COLUMN), value, Qt::EditRole);
 }
 
+/// The robot's configuration window, once its Files section is shown.
+FWEEditConfigWindow *configWindowOf(int robotId)
+{
+  FWEEditConfigWindow *config = nullptr;
+  const bool isShown = kxqtest::waitFor(
+      [&]
+      {
+        config = qobject_cast<FWEEditConfigWindow *>(
+            FWEMainWindow::getIt()->findRemoteEditWindow(robotId, FWEFileFormats::CONFIG_TARGET));
+        return config != nullptr && config->tabBox() != nullptr &&
+               config->tabBox()->boxOf(QStringLiteral("Files")) != nullptr;
+      },
+      60000);
+  return isShown ? config : nullptr;
+}
+
+/// An edited configuration saved to its robot with File > Save, which the
+/// robot never answers: the save's wait runs inside the Save's handler.
+/// The quit, by any way, ends that wait and the application, soon.
+void quitDuringConfigSave(Ending ending)
+{
+  EndWatch end;
+  kxqtest::resetEnv(QStringLiteral("JourneyQuitInFlight"));
+  FWEMainWindow *main = journey::showMainWindow();
+  SlowUploadRobot robot;
+  robot.settings.setHoldSave(true);
+  journey::chooseWindows(false, true, false);
+  const int robotId = journey::connectAs(robot.text(), QString(), QString());
+  ASSERT_NE(0, robotId);
+  FWEEditConfigWindow *config = configWindowOf(robotId);
+  ASSERT_NE(nullptr, config);
+  ASSERT_TRUE(editConfig(config, QStringLiteral("Files"), QStringLiteral("Files"),
+                         QStringLiteral("Map"), QStringLiteral("other.map")));
+  ASSERT_TRUE(kxqtest::waitFor([&] { return config->isModified(); }));
+  main->activateEditWindow(config);
+  // A question on the edit the robot never took: No.
+  kxqtest::ModalAnswerer answerer({QStringLiteral("No")});
+  bool isHeldAtQuit = false;
+  QElapsedTimer clock;
+  UserQuit user(ending);
+  journey::Poll step(
+      [&]
+      {
+        if (!isHeldAtQuit)
+        {
+          if (!robot.settings.isSaveHeld())
+            return;
+          isHeldAtQuit = config->isSaveInProgress();
+          clock.start();
+        }
+        user.step();
+      });
+  const int exitCode = journeyapp::runApplication(
+      [] { journeyapp::pick(QStringLiteral("File"), QStringLiteral("Save")); }, 60000);
+  const qint64 msec = clock.isValid() ? clock.elapsed() : -1;
+  std::printf("quit (%s) during a configuration save the robot never answers: the loop ended "
+              "%lld ms after the request; asked: %s\n",
+              nameOf(ending), static_cast<long long>(msec),
+              answerer.texts.join('|').toUtf8().constData());
+  std::fflush(stdout);
+  ASSERT_TRUE(isHeldAtQuit) << "the save never waited for the robot";
+  EXPECT_EQ(0, exitCode) << "99: the quit was lost";
+  EXPECT_FALSE(main->isVisible());
+  EXPECT_TRUE(user.boxes.isEmpty()) << user.boxes.join('|').toStdString();
+  EXPECT_LT(msec, 3000);
+  EXPECT_TRUE(kxqtest::waitFor([&] { return robot.server.loggedInConnections().empty(); }, 5000));
+  end.expectEndedByShutdown();
+  EXPECT_TRUE(end.trap.isClean()) << end.trap.warnings().toStdString();
+}
+
 /// A robot with its map (or its configuration) open and edited drops its
 /// connection; the window asks whether to save a local copy, and SIGTERM
 /// comes while it asks. The question stays up through the quit; Yes and the
@@ -656,24 +499,15 @@ void quitWhileALostRobotAsks(bool isConfig)
   double movedX = -1;
   if (isConfig)
   {
-    FWEEditConfigWindow *config = nullptr;
-    ASSERT_TRUE(kxqtest::waitFor(
-        [&]
-        {
-          config = qobject_cast<FWEEditConfigWindow *>(
-              FWEMainWindow::getIt()->findRemoteEditWindow(robotId, FWEFileFormats::CONFIG_TARGET));
-          return config != nullptr && config->tabBox() != nullptr &&
-                 config->tabBox()->boxOf(QStringLiteral("Files")) != nullptr;
-        },
-        60000));
+    FWEEditConfigWindow *config = configWindowOf(robotId);
+    ASSERT_NE(nullptr, config);
     ASSERT_TRUE(editConfig(config, QStringLiteral("Files"), QStringLiteral("Files"),
                            QStringLiteral("Map"), QStringLiteral("other.map")));
     ASSERT_TRUE(kxqtest::waitFor([&] { return config->isModified(); }));
   }
   else
   {
-    FWEEditMapWindow *map = nullptr;
-    movedX = editRobotMap(robotId, &map);
+    movedX = editRobotMap(robotId).movedX;
     ASSERT_GT(movedX, 0);
   }
   fwtest::TempDir saved("fwe_journey_quit_lost");
@@ -749,60 +583,24 @@ void quitWhileALostRobotAsks(bool isConfig)
 
 using namespace journeyquitinflight;
 
-TEST(JourneyQuitRobotsSilentClose, CloseButtonDuringAConnectToASilentServerEndsIt)
-{
-  quitDuringSilentConnect(Ending::CLOSE_BUTTON);
-}
-
-TEST(JourneyQuitRobotsSilentExit, FileExitDuringAConnectToASilentServerEndsIt)
-{
-  quitDuringSilentConnect(Ending::FILE_EXIT);
-}
-
-TEST(JourneyQuitRobotsSilentSignal, SigtermDuringAConnectToASilentServerEndsIt)
-{
-  quitDuringSilentConnect(Ending::QUIT_SIGNAL);
-}
-
-TEST(JourneyQuitRobotsRefusedClose, CloseButtonDuringAConnectToAClosedPortEndsIt)
-{
-  quitDuringRefusedConnect(Ending::CLOSE_BUTTON);
-}
-
-TEST(JourneyQuitRobotsRefusedSignal, SigtermDuringAConnectToAClosedPortEndsIt)
-{
-  quitDuringRefusedConnect(Ending::QUIT_SIGNAL);
-}
-
-TEST(JourneyQuitRobotsFleetLoginClose, CloseButtonDuringAFleetLoginEndsIt)
-{
-  quitDuringFleetLogin(Ending::CLOSE_BUTTON);
-}
-
-TEST(JourneyQuitRobotsFleetLoginExit, FileExitDuringAFleetLoginEndsIt)
-{
-  quitDuringFleetLogin(Ending::FILE_EXIT);
-}
-
-TEST(JourneyQuitRobotsFleetLoginSignal, SigtermDuringAFleetLoginEndsIt)
-{
-  quitDuringFleetLogin(Ending::QUIT_SIGNAL);
-}
-
-TEST(JourneyQuitRobotsUploadWaitClose, CloseButtonDuringARobotMapUploadWaitsForIt)
-{
-  quitDuringUpload(Ending::CLOSE_BUTTON, UploadAnswer::WAIT);
-}
-
-TEST(JourneyQuitRobotsUploadWaitSignal, SigtermDuringARobotMapUploadWaitsForIt)
-{
-  quitDuringUpload(Ending::QUIT_SIGNAL, UploadAnswer::WAIT);
-}
-
-TEST(JourneyQuitRobotsUploadCancelSignal, SigtermDuringARobotMapUploadCancelledAbortsAndAsks)
-{
-  quitDuringUpload(Ending::QUIT_SIGNAL, UploadAnswer::CANCEL);
-}
+[[maybe_unused]] const bool ARE_QUITS_REGISTERED =
+    registerQuits("JourneyQuitRobotsSilent", "DuringAConnectToASilentServerEndsIt",
+                  {Ending::CLOSE_BUTTON, Ending::FILE_EXIT, Ending::QUIT_SIGNAL},
+                  quitDuringSilentConnect) &&
+    registerQuits("JourneyQuitRobotsRefused", "DuringAConnectToAClosedPortEndsIt",
+                  {Ending::CLOSE_BUTTON, Ending::QUIT_SIGNAL}, quitDuringRefusedConnect) &&
+    registerQuits("JourneyQuitRobotsFleetLogin", "DuringAFleetLoginEndsIt",
+                  {Ending::CLOSE_BUTTON, Ending::FILE_EXIT, Ending::QUIT_SIGNAL},
+                  quitDuringFleetLogin) &&
+    registerQuits("JourneyQuitRobotsUploadWait", "DuringARobotMapUploadWaitsForIt",
+                  {Ending::CLOSE_BUTTON, Ending::QUIT_SIGNAL},
+                  [](Ending ending) { quitDuringUpload(ending, UploadAnswer::WAIT); }) &&
+    registerQuits("JourneyQuitRobotsUploadCancel", "DuringARobotMapUploadCancelledAbortsAndAsks",
+                  {Ending::QUIT_SIGNAL},
+                  [](Ending ending) { quitDuringUpload(ending, UploadAnswer::CANCEL); }) &&
+    registerQuits("JourneyQuitRobotsConfigSave", "DuringAnUnansweredConfigurationSaveEndsIt",
+                  {Ending::QUIT_SIGNAL, Ending::CLOSE_BUTTON, Ending::FILE_EXIT},
+                  quitDuringConfigSave);
 
 TEST(JourneyQuitRobotsLostMap, SigtermWhileALostRobotsEditedMapAsksKeepsTheQuestion)
 {
@@ -829,28 +627,9 @@ TEST(JourneyQuitRobotsTransferSignal, SigtermDuringATransferWindowUploadAbortsIt
   journey::chooseWindows(false, false, false);
   const int robotId = journey::connectAs(robot.text(), QString(), QString());
   ASSERT_NE(0, robotId);
-  ASSERT_TRUE(kxqtest::waitFor(
-      [&]
-      {
-        KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(robotId);
-        return toolkit != nullptr && toolkit->isInit() && toolkit->getFileTransferMgr() != nullptr;
-      }));
-  auto *prefs = qobject_cast<FWEFileTransferUserPrefs *>(main->userPrefsOfType(0));
-  ASSERT_NE(nullptr, prefs);
-  prefs->setLocalPathName(QString::fromStdString(mine.dir()));
-  auto *serverActions = qobject_cast<FWEActionsRobotServer *>(main->actionSet(1));
-  ASSERT_NE(nullptr, serverActions);
-  serverActions->transferFilesRobotAction(KxQEnv::getIt()->robotName(robotId))->trigger();
-  FWEFileTransferDialog *dialog = nullptr;
-  ASSERT_TRUE(kxqtest::waitFor(
-      [&]
-      {
-        dialog = main->findChild<FWEFileTransferDialog *>();
-        return dialog != nullptr && dialog->isVisible() &&
-               dialog->dirBox(1)->fileTable()->rowCount() == 1;
-      },
-      30000));
-  QTableWidget *table = dialog->dirBox(1)->fileTable();
+  FWEFileTransferDialog *dialog = openTransferWindow(robotId, mine.dir(), 1);
+  ASSERT_NE(nullptr, dialog);
+  QTableWidget *table = dialog->dirBox(FWEFileTransferDialog::LOCAL_BOX)->fileTable();
   ASSERT_TRUE(kxqtest::waitFor(
       [&]
       {
@@ -867,8 +646,8 @@ TEST(JourneyQuitRobotsTransferSignal, SigtermDuringATransferWindowUploadAbortsIt
         isRequested = true;
         ::raise(SIGTERM);
       });
-  const int exitCode =
-      journeyapp::runApplication([&] { dialog->transferButton(1)->click(); }, 60000);
+  const int exitCode = journeyapp::runApplication(
+      [&] { dialog->transferButton(FWEFileTransferDialog::UPLOAD_BUTTON)->click(); }, 60000);
   const std::vector<fwtest::RobotFileService::PutRecord> puts = robot.files.puts();
   ASSERT_TRUE(isRequested) << "the upload never began";
   EXPECT_EQ(0, exitCode) << "99: the quit was lost";

@@ -9,6 +9,7 @@
 // closes. Each ending is a suite of its own: a process quits its
 // application once.
 #include "journey_app_support.h"
+#include "journey_map_robot.h"
 #include "journey_quit_support.h"
 #include "journey_robot_support.h"
 
@@ -62,9 +63,7 @@ const int FLEET_ROBOTS = 10;
 /// connection end.
 void quitWithRobots(Ending ending, bool isFleet)
 {
-  journeyapp::WarningTrap trap;
-  trap.watch(QStringLiteral("FWEMainWindow::handleEnvShutdownComplete()"));
-  trap.watch(QStringLiteral("FWEMainWindow::handleShutdownTimeout()"));
+  EndWatch end;
   kxqtest::resetEnv(QStringLiteral("JourneyQuitRobots"));
   FWEMainWindow *main = journey::showMainWindow();
   fwtest::TempDir root("fwe_journey_quit_robots");
@@ -107,101 +106,39 @@ void quitWithRobots(Ending ending, bool isFleet)
   std::fflush(stdout);
   EXPECT_EQ(0, quit.exitCode);
   EXPECT_FALSE(main->isVisible());
-  EXPECT_TRUE(trap.logged(QStringLiteral("FWEMainWindow::handleEnvShutdownComplete()")));
-  EXPECT_FALSE(trap.logged(QStringLiteral("FWEMainWindow::handleShutdownTimeout()")));
+  end.expectEndedByShutdown();
   EXPECT_LT(quit.msec, 2000);
   const std::pair<int, int> seen = endsAndLogins(fixture);
   EXPECT_EQ(isFleet ? FLEET_ROBOTS + 1 : 1, seen.first) << "every robot is told";
   EXPECT_EQ(0, seen.second);
   fixture.stop();
-  EXPECT_TRUE(trap.isClean()) << trap.warnings().toStdString();
+  EXPECT_TRUE(end.trap.isClean()) << end.trap.warnings().toStdString();
 }
 
-/// A robot of the robot-server fixture in this process: its map in its file
-/// service, named by its configuration; it logs in without a user.
-struct MapRobot
-{
-  MapRobot()
-  {
-    dir.write("current.map", journey::plantMap());
-    server.login().protocolVersion = "4VYQ";
-    server.login().user = "";
-    server.login().password = "";
-    robot.offer({"update", "stop", "getLocState", "idleProcessingPending", "queryMotors",
-                 "pathPlannerStatus", "reloadConfig"});
-    server.start();
-  }
-  QString text() const { return QStringLiteral("127.0.0.1:%1").arg(server.port()); }
-  /// Where the robot's stored map has the goal; -1 when it cannot be read.
-  double storedGoalX(const char *name) const
-  {
-    return journeyquitrobots::storedGoalX(dir.dir() + "/current.map", name);
-  }
-
-  fwtest::TempDir dir{"fwe_journey_quit_robot_map"};
-  fwtest::RobotServer server;
-  fwtest::SimulatedRobot robot{server};
-  fwtest::RobotFileService files{server, dir.dir()};
-  fwtest::RobotConfigService settings{server, mapFileConfig(), mapFileConfig(),
-                                      fwtest::RobotConfigService::allNames()};
-};
 } // namespace journeyquitrobots
 
 using namespace journeyquitrobots;
 
-TEST(JourneyQuitRobotsClose, CloseButtonWithARobotEndsAsItsConnectionCloses)
-{
-  quitWithRobots(Ending::CLOSE_BUTTON, false);
-}
-
-TEST(JourneyQuitRobotsExit, FileExitWithARobotEndsAsItsConnectionCloses)
-{
-  quitWithRobots(Ending::FILE_EXIT, false);
-}
-
-TEST(JourneyQuitRobotsSignal, SigtermWithARobotEndsAsItsConnectionCloses)
-{
-  quitWithRobots(Ending::QUIT_SIGNAL, false);
-}
-
-TEST(JourneyQuitRobotsFleetClose, CloseButtonWithAFleetEndsAsTheConnectionsClose)
-{
-  quitWithRobots(Ending::CLOSE_BUTTON, true);
-}
-
-TEST(JourneyQuitRobotsFleetExit, FileExitWithAFleetEndsAsTheConnectionsClose)
-{
-  quitWithRobots(Ending::FILE_EXIT, true);
-}
-
-TEST(JourneyQuitRobotsFleetSignal, SigtermWithAFleetEndsAsTheConnectionsClose)
-{
-  quitWithRobots(Ending::QUIT_SIGNAL, true);
-}
+[[maybe_unused]] const bool ARE_QUITS_REGISTERED =
+    registerQuits("JourneyQuitRobots", "WithARobotEndsAsItsConnectionCloses",
+                  {Ending::CLOSE_BUTTON, Ending::FILE_EXIT, Ending::QUIT_SIGNAL},
+                  [](Ending ending) { quitWithRobots(ending, false); }) &&
+    registerQuits("JourneyQuitRobotsFleet", "WithAFleetEndsAsTheConnectionsClose",
+                  {Ending::CLOSE_BUTTON, Ending::FILE_EXIT, Ending::QUIT_SIGNAL},
+                  [](Ending ending) { quitWithRobots(ending, true); });
 
 TEST(JourneyQuitRobotsSaveYes, CloseButtonWithAnEditedRobotMapAnsweredYesSendsItAndEnds)
 {
-  journeyapp::WarningTrap trap;
-  trap.watch(QStringLiteral("FWEMainWindow::handleEnvShutdownComplete()"));
-  trap.watch(QStringLiteral("FWEMainWindow::handleShutdownTimeout()"));
+  EndWatch end;
   kxqtest::resetEnv(QStringLiteral("JourneyQuitRobots"));
   FWEMainWindow *main = journey::showMainWindow();
   MapRobot robot;
-  journey::chooseWindows(false, false, true);
-  const int robotId = journey::connectAs(robot.text(), QString(), QString());
-  ASSERT_NE(0, robotId);
-  FWEEditMapWindow *map = journey::robotMapWindow(robotId);
-  ASSERT_TRUE(kxqtest::waitFor([&] { return journeyapp::isMapShown(map); }, 60000));
-  ASSERT_TRUE(map->isRemoteFile());
-
   // The Shelf goal dragged 60 pixels left.
-  KxQGoalData *goal = map->mapData()->findGoal(QStringLiteral("Shelf"));
-  ASSERT_NE(nullptr, goal);
-  KxQMapViewWidget *view = map->mapViewWidget();
-  const QPoint at = journeyapp::pixelOf(view, goal->x(), goal->y());
-  journeyapp::mouse(view, QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
-  journeyapp::drag(view, at, at - QPoint(60, 0));
-  const double movedX = goal->x();
+  const EditedRobotMap edited = connectAndEditMap(robot);
+  ASSERT_TRUE(edited.isEdited());
+  FWEEditMapWindow *map = edited.map;
+  ASSERT_TRUE(map->isRemoteFile());
+  const double movedX = edited.movedX;
   ASSERT_LT(movedX, 6000 - 100);
   ASSERT_TRUE(map->isModified());
   const QString question = QStringLiteral("Save changes to %1?").arg(map->editWindowName());
@@ -216,8 +153,7 @@ TEST(JourneyQuitRobotsSaveYes, CloseButtonWithAnEditedRobotMapAnsweredYesSendsIt
   EXPECT_EQ(QStringList{question}, answer.texts);
   EXPECT_FALSE(main->isVisible());
   EXPECT_TRUE(journeyapp::openEditWindows().isEmpty());
-  EXPECT_TRUE(trap.logged(QStringLiteral("FWEMainWindow::handleEnvShutdownComplete()")));
-  EXPECT_FALSE(trap.logged(QStringLiteral("FWEMainWindow::handleShutdownTimeout()")));
+  end.expectEndedByShutdown();
   // The robot has the map with the moved goal.
   const std::vector<fwtest::RobotFileService::PutRecord> puts = robot.files.puts();
   ASSERT_EQ(1u, puts.size());
@@ -227,5 +163,5 @@ TEST(JourneyQuitRobotsSaveYes, CloseButtonWithAnEditedRobotMapAnsweredYesSendsIt
   EXPECT_TRUE(kxqtest::waitFor(
       [&] { return robot.robot.commandBodies("reloadConfig").size() == 1; }, 5000));
   EXPECT_TRUE(kxqtest::waitFor([&] { return robot.server.loggedInConnections().empty(); }, 5000));
-  EXPECT_TRUE(trap.isClean()) << trap.warnings().toStdString();
+  EXPECT_TRUE(end.trap.isClean()) << end.trap.warnings().toStdString();
 }

@@ -37,6 +37,7 @@
 #include "KxQCore/KxQEnv.h"
 #include "KxQGui/KxQAction.h"
 #include "KxQGui/KxQActionsRobot.h"
+#include "KxQGui/KxQRobotKeyDriveController.h"
 #include "KxQGui/KxQToolBarRobotDrive.h"
 #include "KxQGui/KxQCheckToolButton.h"
 #include "KxQGui/KxQLabel.h"
@@ -48,6 +49,8 @@
 #include "KxQMap/KxQMap.h"
 #include "KxQMap/KxQMapRobot.h"
 #include "KxQRobot/KxQConfigData.h"
+#include "KxQRobot/KxQRobotCommander.h"
+#include "KxQRobot/KxQRobotCommands.h"
 #include "KxQCore/KxQGoalData.h"
 #include "KxQRobot/KxQRobotData.h"
 #include "KxQRobot/KxQRobotToolkit.h"
@@ -58,6 +61,7 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -70,6 +74,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 
 #include <poll.h>
@@ -854,22 +859,50 @@ bool isStopBody(const std::string &hex)
 }
 
 /// The stops among the drive requests the robot received after the first
-/// "before" ones, once the last of them is a stop (-1 when none comes);
-/// their count in *count.
-int stopsOnceStopped(journey::Fixture &fixture, size_t before, size_t *count)
+/// "before" ones, once the last of them is a stop, up to a "go" sent after
+/// the palette's releases have taken effect: a stop that follows another at
+/// once counts too (-1 when no stop or no "go" comes); the drive requests'
+/// count in *count.
+int stopsUntilMarker(journey::Fixture &fixture, KxQToolBarRobotDrive *palette, int robotId,
+                     size_t before, size_t *count)
 {
+  // The window system may still hold the last release.
+  if (!waitFor(
+          [&]
+          {
+            const std::vector<std::string> drives = fixture.commandBodies("ratioDrive");
+            return drives.size() > before && isStopBody(drives.back());
+          }))
+    return -1;
+  KxQRobotKeyDriveController *keys = palette->keyDriveController();
+  if (keys != nullptr && !waitFor([&] { return !keys->isReleasePending(); }))
+    return -1;
+  KxQRobotCommander *commander = KxQRobotCommander::getIt(robotId);
+  if (commander == nullptr || !commander->sendCommand(KxQRobotCommands::GO))
+    return -1;
+  // The commands in order, as "name body".
   std::vector<std::string> all;
   if (!waitFor(
           [&]
           {
-            all = fixture.commandBodies("ratioDrive");
-            return all.size() > before && isStopBody(all.back());
+            all.clear();
+            for (const std::string &line : fixture.ask("COMMANDS"))
+              if (line.compare(0, 8, "COMMAND ") == 0)
+                all.push_back(line.substr(8));
+            return !all.empty() && all.back().substr(0, all.back().find(' ')) == "go";
           }))
     return -1;
-  *count = all.size() - before;
+  const std::string drive = "ratioDrive ";
+  size_t drives = 0;
+  *count = 0;
   int stops = 0;
-  for (size_t i = before; i < all.size(); ++i)
-    stops += isStopBody(all[i]) ? 1 : 0;
+  for (const std::string &command : all)
+  {
+    if (command.compare(0, drive.size(), drive) != 0 || drives++ < before)
+      continue;
+    ++*count;
+    stops += isStopBody(command.substr(drive.size())) ? 1 : 0;
+  }
   return stops;
 }
 
@@ -889,6 +922,10 @@ Driving openDrivePalette(journey::Fixture &fixture, const std::string &root)
   Driving driving;
   if (fixture.start({"robot", root, "operator", "secret", "commands"}) == 0)
     return driving;
+  // The robot's reports vary with every update, a pending shutdown among
+  // them, whose box takes the keys from the palette when it comes up: the
+  // drive then stops, and the keys go to the box. None is pending here.
+  fixture.ask("SHUTDOWN 0");
   driving.server = fixture.server();
   journey::chooseWindows(false, false, true);
   driving.robotId =
@@ -946,8 +983,16 @@ TEST(JourneyRobot, AHeldDriveKeyDrivesOnThroughTheKeyRepeatAndStopsOnce)
   }
   QTest::keyRelease(keys, Qt::Key_Up);
   size_t count = 0;
-  EXPECT_EQ(1, stopsOnceStopped(fixture, before, &count)) << count << " drive requests";
+  EXPECT_EQ(1, stopsUntilMarker(fixture, palette, driving.robotId, before, &count))
+      << count << " drive requests";
   EXPECT_GE(count, 10u);
+  // The keys were the palette's all along, as the window system sends them:
+  // a window that took the focus meanwhile would have stopped the drive,
+  // and the palette would not have had the keys that drove on.
+  const QWidget *focus = QApplication::focusWidget() != nullptr ? QApplication::focusWidget()
+                                                                : QApplication::activeWindow();
+  EXPECT_TRUE(keys->hasFocus()) << "the focus went to "
+                                << (focus != nullptr ? focus->metaObject()->className() : "none");
   driving.drive->setChecked(false);
 
   ASSERT_TRUE(journey::disconnectRobot(driving.server, driving.robotId));
@@ -983,21 +1028,34 @@ std::string childLine(int fd, std::string *buffer, int timeoutMs)
   }
 }
 
-/// Counts the key events of one key a widget receives, repeats apart.
+/// Counts the key events of one key a widget receives, repeats apart, and
+/// measures the hold: from its first press to its last release.
 class KeyEvents : public QObject
 {
 public:
   KeyEvents(QWidget *widget, int key) : myKey(key) { widget->installEventFilter(this); }
   int releases = 0;
   int markedRepeats = 0;
+  qint64 pressedAt = -1;
+  qint64 releasedAt = -1;
+
+  qint64 heldMs() const { return releasedAt - pressedAt; }
 
   bool eventFilter(QObject *, QEvent *event) override
   {
     if (event->type() == QEvent::KeyRelease || event->type() == QEvent::KeyPress)
     {
       auto *key = static_cast<QKeyEvent *>(event);
+      if (key->key() == myKey && event->type() == QEvent::KeyPress && pressedAt < 0)
+      {
+        myClock.start();
+        pressedAt = 0;
+      }
       if (key->key() == myKey && event->type() == QEvent::KeyRelease)
+      {
         ++releases;
+        releasedAt = myClock.elapsed();
+      }
       if (key->key() == myKey && key->isAutoRepeat())
         ++markedRepeats;
     }
@@ -1006,12 +1064,78 @@ public:
 
 private:
   int myKey;
+  QElapsedTimer myClock;
 };
+
+/// What one hold of Up on the X server sent.
+struct Hold
+{
+  std::string pressed;
+  int releases = 0;
+  int markedRepeats = 0;
+  qint64 heldMs = 0;
+  qint64 drives = 0;
+  int stops = 0;
+};
+
+/// Up held on the X server for about 3 s (the repeat on or off), on keys
+/// with the keyboard focus; what the robot received for it.
+Hold holdUp(journey::Fixture &fixture, KxQToolBarRobotDrive *palette, int robotId, QWidget *keys,
+            bool isRepeating)
+{
+  Hold hold;
+  KeyEvents seen(keys, Qt::Key_Up);
+  const size_t before = fixture.commandBodies("ratioDrive").size();
+  pid_t pid = -1;
+  int input = -1;
+  int output = -1;
+  // Debian's own interpreter, which has the X library module.
+  const std::string script = std::string(FW_EDITOR_SOURCE_DIR) + "/tests/hold_key_xtest.py";
+  std::vector<std::string> arguments = {script, "Up"};
+  if (!isRepeating)
+    arguments.push_back("off");
+  if (!fwtest::spawnPiped("/usr/bin/python3", arguments, &pid, &input, &output))
+    return hold;
+  std::string buffer;
+  hold.pressed = childLine(output, &buffer, 30000);
+  // The hand's hold: its length is measured, not raced.
+  waitFor([&] { return seen.pressedAt >= 0; }, 30000);
+  QElapsedTimer holding;
+  holding.start();
+  waitFor([&] { return holding.elapsed() >= 3000; }, 30000);
+  const std::string newline = "\n";
+  EXPECT_EQ(ssize_t(1), write(input, newline.data(), 1));
+  EXPECT_EQ("RELEASED", childLine(output, &buffer, 30000));
+  close(input);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  close(output);
+  size_t count = 0;
+  hold.stops = stopsUntilMarker(fixture, palette, robotId, before, &count);
+  hold.drives = qint64(count) - qMax(0, hold.stops);
+  hold.releases = seen.releases;
+  hold.markedRepeats = seen.markedRepeats;
+  hold.heldMs = seen.heldMs();
+  std::printf("held on the X server with the repeat %s: %d releases (%d events marked as "
+              "repeats) in %lld ms, %lld drive requests, %d stops\n",
+              isRepeating ? "on" : "off", hold.releases, hold.markedRepeats,
+              static_cast<long long>(hold.heldMs), static_cast<long long>(hold.drives), hold.stops);
+  return hold;
+}
+
+/// The drive requests a hold of heldMs sends at the key drive's pace: one
+/// at the press, then one a tick until the release takes effect.
+qint64 pacedDrives(qint64 heldMs)
+{
+  return 1 + (heldMs + KxQRobotKeyDriveHandler::RELEASE_WINDOW) /
+                 KxQRobotKeyDriveController::AUTO_REPEAT_INTERVAL;
+}
 } // namespace journey_robot
 
 // Up held on a real X server (ctest: FloorwrightXvfbView) with the server's
-// own key repeat: the robot is driven on all along and receives one stop,
-// after the key is let go.
+// own key repeat: the robot is driven on all along at the key drive's pace,
+// as with the repeat off (within one request a second of the hold the test
+// measures), and receives one stop, after the key is let go.
 TEST(JourneyKeyRepeat, AKeyHeldOnTheXServerDrivesOnAndStopsOnce)
 {
   if (QGuiApplication::platformName() != QLatin1String("xcb"))
@@ -1025,42 +1149,34 @@ TEST(JourneyKeyRepeat, AKeyHeldOnTheXServerDrivesOnAndStopsOnce)
   KxQToolBarRobotDrive *palette = driving.palette;
   ASSERT_TRUE(QTest::qWaitForWindowExposed(palette));
   QWidget *keys = palette->keyFocusWidget() != nullptr ? palette->keyFocusWidget() : palette;
-  // The X server sends the keys to the palette's window.
-  ASSERT_TRUE(waitFor(
-      [&]
-      {
-        palette->activateWindow();
-        keys->setFocus(Qt::OtherFocusReason);
-        return QApplication::focusWidget() == keys;
-      }));
-  KeyEvents seen(keys, Qt::Key_Up);
-  const size_t before = fixture.commandBodies("ratioDrive").size();
-
-  pid_t pid = -1;
-  int input = -1;
-  int output = -1;
-  // Debian's own interpreter, which has the X library module.
-  const std::string script = std::string(FW_EDITOR_SOURCE_DIR) + "/tests/hold_key_xtest.py";
-  ASSERT_TRUE(fwtest::spawnPiped("/usr/bin/python3", {script, "Up"}, &pid, &input, &output));
-  std::string buffer;
-  const std::string pressed = childLine(output, &buffer, 30000);
-  EXPECT_EQ("PRESSED 1", pressed) << "the X server's key repeat";
-  // The server repeats the held key: a release and a press each time.
-  const bool isRepeated = waitFor([&] { return seen.releases >= 30; }, 30000);
-  const std::string newline = "\n";
-  EXPECT_EQ(ssize_t(1), write(input, newline.data(), 1));
-  EXPECT_EQ("RELEASED", childLine(output, &buffer, 30000));
-  close(input);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  close(output);
-  ASSERT_TRUE(isRepeated) << seen.releases << " releases";
-  size_t count = 0;
-  const int stops = stopsOnceStopped(fixture, before, &count);
-  std::printf("held on the X server: %d releases (%d events marked as repeats), %zu drive "
-              "requests, %d stops\n",
-              seen.releases, seen.markedRepeats, count, stops);
-  EXPECT_EQ(1, stops);
+  std::vector<Hold> holds;
+  for (bool isRepeating : {true, false})
+  {
+    SCOPED_TRACE(isRepeating);
+    // The X server sends the keys to the palette's window.
+    ASSERT_TRUE(waitFor(
+        [&]
+        {
+          palette->activateWindow();
+          keys->setFocus(Qt::OtherFocusReason);
+          return QApplication::focusWidget() == keys;
+        }));
+    const Hold hold = holdUp(fixture, palette, driving.robotId, keys, isRepeating);
+    EXPECT_EQ(isRepeating ? "PRESSED 1" : "PRESSED 0", hold.pressed) << "the X server's key repeat";
+    // The server repeats the held key: a release and a press each time.
+    if (isRepeating)
+      EXPECT_GE(hold.releases, 30);
+    else
+      EXPECT_EQ(1, hold.releases);
+    EXPECT_EQ(1, hold.stops);
+    EXPECT_LE(std::abs(hold.drives - pacedDrives(hold.heldMs)), 1 + hold.heldMs / 1000)
+        << hold.drives << " drive requests in " << hold.heldMs << " ms";
+    holds.push_back(hold);
+  }
+  ASSERT_EQ(2u, holds.size());
+  EXPECT_LE(std::abs(holds[0].drives - holds[1].drives),
+            1 + qMax(holds[0].heldMs, holds[1].heldMs) / 1000)
+      << holds[0].drives << " drive requests with the repeat, " << holds[1].drives << " without";
   driving.drive->setChecked(false);
 
   ASSERT_TRUE(journey::disconnectRobot(driving.server, driving.robotId));

@@ -1,6 +1,7 @@
 // A robot that cannot reach its dock announces its shutdown: the main
 // window's "Pending Robot Shutdown" box counts down over the robot's map,
-// and goes when the user disconnects from the robot.
+// and goes when the user disconnects from the robot. Before that, with the
+// robot's usual reports, no box comes.
 #include "journey_app_support.h"
 #include "journey_robot_support.h"
 
@@ -9,6 +10,8 @@
 #include "KxQGui/KxQLabel.h"
 #include "KxQGui/KxQPushButton.h"
 #include "KxQGui/KxQRobotDockingStatusDialog.h"
+#include "KxQRobot/KxQDockingStatusData.h"
+#include "KxQRobot/KxQRobotToolkit.h"
 
 using kxqtest::flushEvents;
 using kxqtest::waitFor;
@@ -38,6 +41,21 @@ TEST(JourneyShutdownBox, PendingShutdownBoxGoesWithTheConnection)
       60000));
   main->activateEditWindow(map);
 
+  // A robot that is not docking reports no pending shutdown: no box while
+  // its docking reports come in.
+  trap.stage(QStringLiteral("not docking"));
+  KxQDockingStatusData *docking = KxQRobotToolkit::getIt(robotId)->getDockingStatusData();
+  ASSERT_NE(nullptr, docking);
+  int reports = 0;
+  QMetaObject::Connection counting =
+      QObject::connect(docking, &KxQDataSubject::subjectChanged, [&] { ++reports; });
+  ASSERT_TRUE(waitFor([&] { return reports >= 3; }, 30000));
+  QObject::disconnect(counting);
+  flushEvents();
+  auto *early = main->findChild<KxQRobotDockingStatusDialog *>();
+  EXPECT_TRUE(early == nullptr || !early->isVisible())
+      << early->messageLabel()->text().toStdString();
+
   // Two minutes and five seconds to go.
   trap.stage(QStringLiteral("pending"));
   fixture.ask("SHUTDOWN 125");
@@ -52,6 +70,9 @@ TEST(JourneyShutdownBox, PendingShutdownBoxGoesWithTheConnection)
       30000));
   EXPECT_TRUE(box->messageLabel()->text().contains(QStringLiteral("Pending Robot Shutdown")));
   EXPECT_FALSE(box->okButton()->isEnabled());
+  // The box is a notice: the user works on, docks the robot or disconnects.
+  EXPECT_FALSE(box->isModal());
+  EXPECT_EQ(nullptr, QApplication::activeModalWidget());
   journey::keepShot(QStringLiteral("journey_shutdown_box"));
 
   // Disconnect: the box has nothing left to count and goes.

@@ -221,7 +221,7 @@ TEST(JourneyTexts, FleetWordConfigTabsRouteBuilderTabsAndEditGoalBoxReadWhole)
 }
 
 // A map with lines the program does not know opens with the error box; its
-// message reads whole, and still whole once "Details >>>" shows the lines,
+// message reads whole, and still whole once "Details >>>" (Alt+D) shows the lines,
 // in the main window at its first size and maximised. The pictures stay in
 // the build folder's journeys/ (map_error_box_*.png).
 TEST(JourneyTexts, TheMapErrorBoxReadsWholeWithItsDetails)
@@ -270,9 +270,13 @@ TEST(JourneyTexts, TheMapErrorBoxReadsWholeWithItsDetails)
     flushEvents();
     EXPECT_EQ("", cutOf()) << "before the details";
     ASSERT_NE(nullptr, box->detailsButton());
-    EXPECT_EQ(QStringLiteral("Details >>>"), box->detailsButton()->text());
-    QTest::mouseClick(box->detailsButton(), Qt::LeftButton);
+    EXPECT_EQ(QStringLiteral("&Details >>>"), box->detailsButton()->text());
+    // Its key letter, as a user presses it in the box the window manager
+    // made active.
+    QApplication::setActiveWindow(box);
+    QTest::keyClick(box, Qt::Key_D, Qt::AltModifier);
     ASSERT_TRUE(waitFor([&] { return box->detailsView()->isVisible(); }));
+    EXPECT_EQ(QStringLiteral("&Details <<<"), box->detailsButton()->text());
     flushEvents();
     EXPECT_EQ("", cutOf()) << "with the details";
     EXPECT_TRUE(box->detailsView()->toPlainText().contains(QStringLiteral("UnknownKeyword")));

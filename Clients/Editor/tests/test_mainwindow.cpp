@@ -15,6 +15,7 @@
 #include "KxQCore/KxQEnv.h"
 #include "KxQGui/KxQEscStopRobotFilter.h"
 #include "KxQGui/KxQMessageMgr.h"
+#include "KxQGui/KxQModalGuard.h"
 #include "fwtesting/qt/KxQTestUtil.h"
 #include "fwe_open_windows.h"
 
@@ -180,14 +181,7 @@ protected:
 
   void TearDown() override
   {
-    // Every window goes, without questions.
-    for (FWEEditWindow *window : fwetest::openEditWindows())
-    {
-      window->undoStack()->setClean();
-      window->close();
-    }
-    ASSERT_TRUE(kxqtest::waitFor([] { return fwetest::openEditWindows().isEmpty(); }));
-    kxqtest::flushEvents();
+    ASSERT_TRUE(fwetest::closeEditWindowsUnasked());
     kxqtest::clearToolkits();
   }
 
@@ -710,8 +704,11 @@ TEST_F(FWEMainWindowTest, ZzQuitClosesWindowsOneByOneWithCancelThenShutsDown)
   TestDocWindow *c = static_cast<TestDocWindow *>(mainWindow()->addNewEditWindow());
   ASSERT_TRUE(a && b && c);
   QPointer<TestDocWindow> ga(a), gb(b), gc(c);
-  b->edit();
+  // The quit closes the active window, then the one the area activates
+  // next (the first): that one is edited.
+  a->edit();
   mainWindow()->activateEditWindow(c);
+  kxqtest::flushEvents();
   QSignalSpy closedSpy(mainWindow(), &FWEMainWindow::editWindowClosed);
 
   {
@@ -737,14 +734,28 @@ TEST_F(FWEMainWindowTest, ZzQuitClosesWindowsOneByOneWithCancelThenShutsDown)
   EXPECT_FALSE(capture.contains("FWEMainWindow::handleShutdownTimeout()"));
 }
 
-TEST(FWEMainWindowShutdownTest, TimerEndsTheWaitWhenTheToolkitsNeverReport)
+/// A main window of its own, shown, whose quit's bound is 50 ms: the
+/// environment is shut down already, and a second shutdown never reports.
+class FWEMainWindowShutdownTest : public ::testing::Test
 {
-  KxQEnv::getIt()->shutdown(); // a second shutdown never reports again
-  kxqtest::flushEvents();
-  TestMainWindow window;
-  window.init();
-  window.setShutdownTimeoutMs(50);
-  window.show();
+protected:
+  void SetUp() override
+  {
+    KxQEnv::getIt()->shutdown();
+    kxqtest::flushEvents();
+    myWindow.reset(new TestMainWindow);
+    myWindow->init();
+    myWindow->setShutdownTimeoutMs(50);
+    myWindow->show();
+  }
+  void TearDown() override { kxqtest::resetEnv(); }
+
+  std::unique_ptr<TestMainWindow> myWindow;
+};
+
+TEST_F(FWEMainWindowShutdownTest, TimerEndsTheWaitWhenTheToolkitsNeverReport)
+{
+  TestMainWindow &window = *myWindow;
   kxqtest::MessageCapture capture;
   window.close();
   EXPECT_TRUE(window.isVisible()) << "waits for the toolkits";
@@ -754,7 +765,32 @@ TEST(FWEMainWindowShutdownTest, TimerEndsTheWaitWhenTheToolkitsNeverReport)
   EXPECT_TRUE(capture.contains("FWEMainWindow::handleShutdownTimeout()"));
   EXPECT_EQ(QStringLiteral("shutdownTimer"),
             window.findChild<QTimer *>(QStringLiteral("shutdownTimer"))->objectName());
-  kxqtest::resetEnv();
+}
+
+// The quit's bound runs from its request; a question kept through the quit
+// holds it while it waits for the user, and it runs anew once answered.
+TEST_F(FWEMainWindowShutdownTest, AKeptQuestionHoldsTheBoundUntilItIsAnswered)
+{
+  TestMainWindow &window = *myWindow;
+  kxqtest::MessageCapture capture;
+  window.close();
+  bool isBoundOverDuringTheQuestion = true;
+  QMessageBox question(QMessageBox::Question, QStringLiteral("Quit"), QStringLiteral("Keep?"),
+                       QMessageBox::Yes, &window);
+  KxQModalGuard::keepThroughQuit(&question);
+  // Four bounds' time with the question up.
+  QTimer::singleShot(200, &question,
+                     [&]
+                     {
+                       isBoundOverDuringTheQuestion =
+                           capture.contains("FWEMainWindow::handleShutdownTimeout()");
+                       question.accept();
+                     });
+  question.exec();
+  EXPECT_FALSE(isBoundOverDuringTheQuestion);
+  EXPECT_TRUE(window.isVisible());
+  ASSERT_TRUE(kxqtest::waitFor([&] { return !window.isVisible(); }));
+  EXPECT_TRUE(capture.contains("FWEMainWindow::handleShutdownTimeout()"));
 }
 
 #include "test_mainwindow.moc"

@@ -465,7 +465,7 @@ TEST_F(FWEMapWindowTest, ClosedWhileItsMapLoadsInSlices)
         data != nullptr ? qobject_cast<KxQKestrixMapProducer *>(data->mapProducer()) : nullptr;
     return producer != nullptr && producer->isLoading() ? producer : nullptr;
   };
-  ASSERT_TRUE(waitFor([&] { return loadingProducer() != nullptr; }));
+  ASSERT_TRUE(kxqtest::waitTurnByTurn([&] { return loadingProducer() != nullptr; }));
   QPointer<KxQMapData> data(window->mapData());
   EXPECT_EQ(KxQMapData::READ_PENDING, data->readState());
   ASSERT_TRUE(closeAndWait(window));
@@ -608,6 +608,34 @@ struct PanDrag
   Qt::MouseButtons held = Qt::NoButton;
 };
 
+/// Waits till the view has nothing left to draw: no picture is being made,
+/// and the events that came meanwhile (pictures, the paints they ask for)
+/// are delivered without a further paint.
+bool settleView(QWidget *view)
+{
+  struct Paints : QObject
+  {
+    int count = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+      count += event->type() == QEvent::Paint ? 1 : 0;
+      return false;
+    }
+  } paints;
+  view->installEventFilter(&paints);
+  bool isSettled = false;
+  for (int round = 0; round < 100 && !isSettled; ++round)
+  {
+    if (!waitFor([] { return KxQMapTileCache::jobsInFlight() == 0; }, 30000))
+      break;
+    const int before = paints.count;
+    flushEvents();
+    isSettled = paints.count == before && KxQMapTileCache::jobsInFlight() == 0;
+  }
+  view->removeEventFilter(&paints);
+  return isSettled;
+}
+
 // Dragging the map moves what the view shows and paints only the strips
 // that come into sight; what is on the screen then is what a fresh paint of
 // the view gives, goals, their labels, lines crossing the strips' edges and
@@ -627,8 +655,11 @@ TEST_F(FWEMapWindowTest, ADragMovesWhatIsShownAndPaintsOnlyWhatCameIntoSight)
   // Near enough that goals and their labels show, with lines across.
   view->zoomAtPoint(view->center(), 3);
   view->repaint();
-  ASSERT_TRUE(waitFor([] { return KxQMapTileCache::jobsInFlight() == 0; }, 30000));
+  // Each move's frame is its own: the zoom's pictures, and the paints they
+  // bring, are in before the drag, which starts from a fresh paint.
+  ASSERT_TRUE(settleView(view));
   view->repaint();
+  ASSERT_TRUE(settleView(view));
 
   PaintAreas paints;
   view->installEventFilter(&paints);
@@ -650,8 +681,7 @@ TEST_F(FWEMapWindowTest, ADragMovesWhatIsShownAndPaintsOnlyWhatCameIntoSight)
         << step.x() << "," << step.y();
     // Pictures of the tiles that came into sight repaint where they are,
     // before the next move.
-    ASSERT_TRUE(waitFor([] { return KxQMapTileCache::jobsInFlight() == 0; }, 30000));
-    flushEvents();
+    ASSERT_TRUE(settleView(view));
   }
   EXPECT_NE(before, view->center());
 
@@ -936,7 +966,7 @@ TEST_F(FWEMapWindowTest, ErrorDialogListsAThousandLinesAsPlainText)
     FWEMapErrorDialog dialog(QStringLiteral("<p>message</p>"), data, QStringLiteral("Floorwright"));
     ASSERT_NE(nullptr, dialog.detailsView());
     ASSERT_NE(nullptr, dialog.detailsButton());
-    EXPECT_EQ(QStringLiteral("Details >>>"), dialog.detailsButton()->text());
+    EXPECT_EQ(QStringLiteral("&Details >>>"), dialog.detailsButton()->text());
     const QStringList lines = dialog.detailsView()->toPlainText().split(QLatin1Char('\n'));
     ASSERT_EQ(1 + 1 + 1000 + 1 + 1 + 1, lines.size());
     EXPECT_EQ(QStringLiteral("UNRECOGNIZED LINES:"), lines[0]);
@@ -945,7 +975,7 @@ TEST_F(FWEMapWindowTest, ErrorDialogListsAThousandLinesAsPlainText)
     EXPECT_EQ(QStringLiteral("UNPARSED LINES:"), lines[1003]);
     EXPECT_EQ(QStringLiteral(" "), lines[1004]);
     dialog.showExtension(true);
-    EXPECT_EQ(QStringLiteral("Details <<<"), dialog.detailsButton()->text());
+    EXPECT_EQ(QStringLiteral("&Details <<<"), dialog.detailsButton()->text());
     EXPECT_FALSE(dialog.detailsView()->isHidden());
   }
   {

@@ -95,17 +95,6 @@ void toolsPhotograph(QWidget *widget, const QString &name)
   widget->grab().save(dir + "/" + name + ".png");
 }
 
-QString toolsIconFolder()
-{
-  QDir dir(QCoreApplication::applicationDirPath());
-  do
-  {
-    if (dir.exists(QStringLiteral("resources/icons/comm")))
-      return dir.filePath(QStringLiteral("resources/icons/"));
-  } while (dir.cdUp());
-  return QString();
-}
-
 /// Records the console model's events as "type:text".
 class ConsoleEventRecorder : public QObject
 {
@@ -348,7 +337,7 @@ protected:
   void SetUp() override
   {
     FWEMainWindow::getIt();
-    const QString icons = toolsIconFolder();
+    const QString icons = kxqtest::projectIconFolder();
     if (!icons.isEmpty())
       KxQEnv::getIt()->setIconPath(icons);
     ASSERT_TRUE(lines.start());
@@ -714,7 +703,7 @@ public:
 TEST(LinkIndicator, ShowsTheWorstRatingAndListsTheAvailableProtocols)
 {
   using D = KxQCommMonitorData;
-  const QString icons = toolsIconFolder();
+  const QString icons = kxqtest::projectIconFolder();
   if (!icons.isEmpty())
     KxQEnv::getIt()->setIconPath(icons);
   ScriptedCommMonitor monitor(51);

@@ -71,18 +71,6 @@ FWEMainWindow *statusMainWindow()
   return FWEMainWindow::getIt();
 }
 
-/// The project's icon folder, so the indicators show their pictures.
-QString statusIconFolder()
-{
-  QDir dir(QCoreApplication::applicationDirPath());
-  do
-  {
-    if (dir.exists(QStringLiteral("resources/icons/robot")))
-      return dir.filePath(QStringLiteral("resources/icons/"));
-  } while (dir.cdUp());
-  return QString();
-}
-
 /// Saves a picture of a widget when the run asks for them.
 void statusPhotograph(QWidget *widget, const QString &name)
 {
@@ -141,7 +129,7 @@ class StatusBarTest : public ::testing::Test
 protected:
   static void SetUpTestSuite()
   {
-    const QString icons = statusIconFolder();
+    const QString icons = kxqtest::projectIconFolder();
     if (!icons.isEmpty())
       KxQEnv::getIt()->setIconPath(icons);
     statusMainWindow()->show();
@@ -565,8 +553,7 @@ TEST_F(StatusBarTest, StateOfChargeNoticeNamesItsShutdownLevel)
   ASSERT_NE(nullptr, link->connect());
   KxQRobotData *data = link->toolkit->getRobotData();
   ASSERT_TRUE(waitFor([&] { return data->isInitialized() && data->stateOfCharge() == 12.0; }));
-  // The robot sends no thresholds of its charge: they are the data's own.
-  data->setStateOfChargeThresholds(20, 5);
+  // The thresholds are those the robot gave with its charge.
   statusMainWindow()->setStatusRobotId(1);
   FWEStatusRobotVoltage *volts = widgets().voltage;
   ASSERT_TRUE(waitFor([&] { return volts->level() == 3; }));

@@ -23,8 +23,6 @@ public:
   ~KxQClientFileTransferMgr() override;
 
   bool isTransferTypeAvailable(int kind) override;
-  void cancelCurrent() override;
-  void cancelAll() override;
   bool isTransferInProgress() override;
   QString errorText(int transferId, int status) override;
   void destroyLater() override;
@@ -38,14 +36,12 @@ protected:
   bool doGetFileFromRobot(const QString &robotPath, const QString &localPath) override;
   bool doPutFileOnRobot(const QString &localPath, const QString &robotPath) override;
   bool doDeleteFileOnRobot(const QString &robotPath) override;
+  /// Stops the job's transfer in its file client, which then reports
+  /// nothing more of it; false for an upload whose end has gone (the
+  /// robot's reply ends it), unless isEndingNow.
+  bool stopOnRobot(KxQFileTransferJob *job, bool isEndingNow) override;
 
 private:
-  /// Ends the current job as cancelled, stops its transfer in its file
-  /// client, then lets the base cancel (all queued jobs too when asked).
-  /// The job ends before the robot is told, so the robot's own report of the
-  /// stopped transfer is not a second completion.
-  void cancelCurrentJob(bool isAll);
-  void cancelOnRobot(KxQFileTransferJob *job);
   /// Ends every transfer, stops the thread and lets go of the file clients.
   void releaseClients();
   /// Splits a robot path into its directory (without the trailing

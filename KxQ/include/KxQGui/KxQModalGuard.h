@@ -63,14 +63,21 @@ public:
     KeptScope &operator=(const KeptScope &) = delete;
   };
 
+  /// Whether the user's answer is awaited: a box or dialog kept through a
+  /// quit is up, or what runs as the answer to one (a KeptScope). A quit's
+  /// time bound does not count that time.
+  static bool isAnswerAwaited();
+
   /// One step of ending what runs over the windows for a quit: an open
   /// popup menu is closed, and the topmost modal dialog is closed once, as
   /// its window's close button answers it (a kept question, or one that
   /// refuses the close, stays up for its answer). While a nested loop runs
   /// without a modal, the dialogs shown are closed once: one of them is
-  /// what it waits for. True once nothing modal is up and no nested event
-  /// loop runs: the windows can close now, from the top-level loop. Called
-  /// again on later turns until then.
+  /// what it waits for. True once nothing modal is up and the caller runs
+  /// in the top-level loop's own turn (KxQApplication::isTopLevelTurn): not
+  /// in a nested loop, nor in a handler's own processEvents() (a map build
+  /// that yields, a wait on a robot), whose caller goes on once it returns.
+  /// The windows can close then. Called again on later turns until then.
   static bool endModalsForQuit();
 
 private:

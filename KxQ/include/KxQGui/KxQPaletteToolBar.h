@@ -11,6 +11,7 @@
 #include <QString>
 
 class KxQToolButton;
+class QTimer;
 class QToolButton;
 
 /// A small floating dock window of tool buttons that re-emits its key
@@ -52,10 +53,12 @@ public:
   /// screen, it opens beside the window it belongs to: right of the window's top
   /// right corner, else left of its top left corner, else under its right
   /// end (below its top-level window); where the screen has room on no side,
-  /// inside the top
-  /// right corner of free (a part of the window with no controls, such as
-  /// its map) when given, else just inside the window where the screen
-  /// ends; always inside the screen.
+  /// inside the top right corner of free (a part of the window with no
+  /// controls, such as its map) when given, else just inside the window where
+  /// the screen ends; always inside the screen. While it shows, it is placed
+  /// again the same way whenever the window moves or changes size (its
+  /// top-level window maximised or restored among them); once the user has
+  /// moved it, it stays where the user put it.
   void openBeside(QWidget *window, QWidget *free = nullptr);
   /// A main window's dock: opened beside window when it is a palette
   /// (beside fallback when window is null), shown otherwise.
@@ -93,10 +96,26 @@ private:
                             const QString &text, const QString &toolTip, QObject *receiver,
                             const char *member, bool isToggle);
 
+  /// Places the palette beside myOwner (see openBeside).
+  void placeBeside();
+  /// Watches the geometry of myOwner, myFree and the widgets holding them.
+  void watchOwner();
+  /// Places the palette again after its window's geometry changed, unless
+  /// it is hidden, docked or was moved by the user.
+  void followOwner();
+
   bool myIsAutoRepeat;
   bool myIsPlaced = false;
   /// Where it was placed last; a palette found elsewhere was moved by hand.
   QPoint myPlacedAt;
+  /// The window it was opened beside, and that window's free part.
+  QPointer<QWidget> myOwner;
+  QPointer<QWidget> myFree;
+  /// Whose moves and resizes move the owner or its free part on the screen.
+  QList<QPointer<QWidget>> myWatched;
+  /// Gathers a burst of geometry changes (a maximise resizes each widget
+  /// down to the map) into one placement once the layouts have settled.
+  QTimer *myFollowTimer;
   QString myName;
   QList<ButtonEntry> myButtons;
   QPointer<QMainWindow> myMainWindow;

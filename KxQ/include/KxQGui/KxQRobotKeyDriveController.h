@@ -12,7 +12,8 @@ class QTimer;
 
 /// Owns a lateral ratio, a ratio and a plain key drive handler, picks the
 /// one that fits the robot at each robot change, and presses the held keys
-/// again every 50 ms so that the robot keeps receiving requests.
+/// again every 50 ms so that the robot keeps receiving requests, at that pace
+/// whether or not the window system repeats the keys.
 class KxQRobotKeyDriveController : public KxQRobotKeyDriveHandler
 {
   Q_OBJECT
@@ -58,6 +59,10 @@ public slots:
   virtual void clearAutoRepeat();
 
 private:
+  /// Lets go of a released key: the timer presses it no more.
+  void handleDirectionReleased(int direction);
+  void dropAutoRepeat(int key);
+
   QList<KxQRobotKeyDriveHandler *> myHandlers;
   KxQRobotKeyDriveHandler *myCurrentHandler;
   KxMutex myMutex;

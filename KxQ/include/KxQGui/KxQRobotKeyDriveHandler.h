@@ -54,6 +54,8 @@ public:
   virtual bool isDriveAvailable();
   /// Whether the direction is held.
   bool isKeyPressed(int direction) const;
+  /// Whether a direction of the key is held (its release may wait).
+  bool isKeyHeld(int key) const;
   /// Whether a release waits for its window to pass.
   virtual bool isReleasePending() const;
 
@@ -68,6 +70,13 @@ public slots:
   virtual void handleFocusChanged(bool hasFocus);
   virtual void doKeyPressed(const QObject *src, const QString &text, int state, int key);
   virtual void doKeyReleased(const QObject *src, const QString &text, int state, int key);
+  /// A press of a key that is held (the window system's repeat of it): its
+  /// waiting release is cancelled and nothing is sent, the caller keeps the
+  /// pace; a key not held is pressed as by doKeyPressed.
+  virtual void doKeyHeld(const QObject *src, const QString &text, int state, int key);
+  /// A held key pressed again by the caller's timer: as doKeyPressed, but a
+  /// waiting release keeps waiting.
+  virtual void doKeyRepeated(const QObject *src, const QString &text, int state, int key);
   void setRobotId(int robotId) override;
 
 protected:
@@ -111,6 +120,8 @@ private:
   qint64 myReleaseDue[DIRECTION_COUNT];
   QElapsedTimer myClock;
   QTimer *myReleaseTimer;
+  /// Set while doKeyRepeated presses a key.
+  bool myIsRepeating = false;
 };
 
 #endif // KXQROBOTKEYDRIVEHANDLER_H

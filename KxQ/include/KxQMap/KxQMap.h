@@ -213,6 +213,10 @@ public:
   /// Millimetres a pixel must span at least for the data lines to be drawn
   /// from their tiles.
   static double dataLineTileMinScale();
+  /// A test's hook: a tile build then yields after every steps points (or
+  /// lines) whatever its clock says; 0, the default: after a few
+  /// milliseconds of work. GUI thread.
+  static void setBuildYieldSteps(int steps);
 
 public slots:
   virtual void createMapItems();

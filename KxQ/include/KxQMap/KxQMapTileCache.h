@@ -95,6 +95,9 @@ public:
   int blitCount() const { return myBlitCount; }
   /// Tiles drawn directly in passes so far.
   int directCount() const { return myDirectCount; }
+  /// This cache's jobs of current pictures queued for the workers and not
+  /// yet taken by one.
+  int queuedJobCount() const;
   void clear();
 
   /// Pictures being made by all caches, including deleted ones.
@@ -102,12 +105,19 @@ public:
   /// Jobs the picture workers hold for all caches: queued, being made, or
   /// made and not yet dropped.
   static int heldJobCount();
+  /// The jobs of current pictures a cache keeps queued ahead of the
+  /// workers at most; the rest are made as the workers take those.
+  static int maxQueuedJobs();
+  /// A test's hook: while held, the picture workers take no job (those
+  /// being made are finished). GUI thread.
+  static void setWorkersHeld(bool isHeld);
   /// Points a pass draws directly before it leaves tiles never shown to
   /// their pictures.
   static int firstShowingDirectPoints();
   /// The time a pass runs before the jobs of the pictures it asks for are
   /// made after it, a slice a loop turn (ms; 0: all of them).
   static int passRequestMs();
+  /// A test's hook, as setSettleMs: the application keeps the defaults.
   static void setPassRequestMs(int msec);
   /// The time a zoom or pan step's view stays put before the exact
   /// pictures are asked for (ms).

@@ -43,6 +43,7 @@ public:
   /// Takes the next id of the counter (when the one drawn is still in use).
   void renumber();
   /// The id the next job takes; 1 after MAX_ID (and for anything outside).
+  /// A test's hook: the counter runs on by itself.
   static void setNextId(int id);
 
   int id() const;

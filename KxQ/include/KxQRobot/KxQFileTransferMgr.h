@@ -30,7 +30,11 @@ public:
 
   void addJob(KxQFileTransferJob *job);
   /// Cancels the current job (-101), and with isAll every queued one too.
-  void cancel(bool isAll);
+  /// The current job is stopped on the robot first (the manager's
+  /// stopOnRobot, under this thread's lock, so that the job's own end cannot
+  /// come between); one past stopping stays current and ends with the
+  /// robot's reply, unless isEndingNow (the connection goes).
+  void cancel(bool isAll, bool isEndingNow = false);
   /// Ends the current job when it is the one of that id.
   void finishCurrent(int transferId);
   int currentId();
@@ -116,6 +120,11 @@ public slots:
   virtual void handleAboutToShutdown(int robotId);
 
 protected:
+  /// Stops a job under way on the robot as it is cancelled, with isEndingNow
+  /// for good; false when it is past stopping (an upload whose end has gone
+  /// to the robot): the robot's reply ends it then. Called under the
+  /// transfer thread's lock; must not wait.
+  virtual bool stopOnRobot(KxQFileTransferJob *job, bool isEndingNow);
   /// Each starts one request on the robot; true when it was sent.
   virtual bool doGetFileFromRobot(const QString &robotPath, const QString &localPath) = 0;
   virtual bool doPutFileOnRobot(const QString &localPath, const QString &robotPath) = 0;

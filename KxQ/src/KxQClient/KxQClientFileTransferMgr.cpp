@@ -47,9 +47,10 @@ KxQClientFileTransferMgr::~KxQClientFileTransferMgr()
 
 void KxQClientFileTransferMgr::releaseClients()
 {
-  // A put under way on the transfer thread stops at its next packet.
+  // A put under way on the transfer thread stops at its next packet; one
+  // whose end has gone is given up, its reply not waited for.
   if (myPutClient != nullptr)
-    myPutClient->cancelPut();
+    myPutClient->cancelPut(true);
   if (myGetClient != nullptr)
     myGetClient->cancelGet();
   stopThread(true);
@@ -173,62 +174,24 @@ void KxQClientFileTransferMgr::handleFileDeleted(int result)
   reportTransferComplete(transferId, result);
 }
 
-void KxQClientFileTransferMgr::cancelCurrent()
-{
-  cancelCurrentJob(false);
-}
-
-void KxQClientFileTransferMgr::cancelAll()
-{
-  // The transfer under way stops on the robot too, not only in the queue.
-  cancelCurrentJob(true);
-}
-
-void KxQClientFileTransferMgr::cancelCurrentJob(bool isAll)
-{
-  const int transferId = currentTransferId();
-  KxQFileTransferJob *job = transferId != -1 ? findRequest(transferId) : nullptr;
-  if (transferId == -1)
-    qDebug("%sKxQClientFileTransferMgr::cancelCurrent() no request to cancel",
-           KxQ::robotName(robotId()));
-  const bool isEnded = job != nullptr && job->finish(KxQFileTransferJob::CANCELLED, 0);
-  if (transferId != -1)
-    cancelOnRobot(job);
-  if (isAll)
-    KxQFileTransferMgr::cancelAll();
-  else if (transferId != -1)
-    KxQFileTransferMgr::cancelCurrent();
-  if (isEnded)
-    postTransferComplete(transferId, CANCELLED);
-}
-
-void KxQClientFileTransferMgr::cancelOnRobot(KxQFileTransferJob *job)
+bool KxQClientFileTransferMgr::stopOnRobot(KxQFileTransferJob *job, bool isEndingNow)
 {
   if (!KXQ_ASSERT_TEXT(job != nullptr, "transferRequest != NULL", UNIT))
-  {
-    KxLog::log(KxLog::Normal,
-               "%sKxQClientFileTransferMgr::cancelCurrent() could not find request for %d, "
-               "cancelling both directions",
-               KxQ::robotName(robotId()), currentTransferId());
-    if (myGetClient != nullptr)
-      myGetClient->cancelGet();
-    if (myPutClient != nullptr)
-      myPutClient->cancelPut();
-  }
-  else if (job->kind() == KxQFileTransferJob::GET_FILE)
+    return true;
+  const QByteArray local = job->localPath().toUtf8();
+  if (job->kind() == KxQFileTransferJob::GET_FILE)
   {
     KxLog::log(KxLog::Normal, "%sKxQClientFileTransferMgr::cancelCurrent() cancelling get for %s",
-               KxQ::robotName(robotId()), job->localPath().toUtf8().constData());
+               KxQ::robotName(robotId()), local.constData());
     if (myGetClient != nullptr)
       myGetClient->cancelGet();
+    return true;
   }
-  else if (job->kind() == KxQFileTransferJob::PUT_FILE)
-  {
-    KxLog::log(KxLog::Normal, "%sKxQClientFileTransferMgr::cancelCurrent() cancelling put for %s",
-               KxQ::robotName(robotId()), job->localPath().toUtf8().constData());
-    if (myPutClient != nullptr)
-      myPutClient->cancelPut();
-  }
+  if (job->kind() != KxQFileTransferJob::PUT_FILE)
+    return true;
+  KxLog::log(KxLog::Normal, "%sKxQClientFileTransferMgr::cancelCurrent() cancelling put for %s",
+             KxQ::robotName(robotId()), local.constData());
+  return myPutClient == nullptr || myPutClient->cancelPut(isEndingNow);
 }
 
 bool KxQClientFileTransferMgr::isTransferInProgress()

@@ -483,6 +483,9 @@ void KxQClientRobotProducer::handleBatteryInfoPacket(KxNetPacket *packet)
   myRobotData->setVoltageType(flag == 1 ? KxQRobotData::VOLTAGE_TYPE_STATE_OF_CHARGE
                                         : KxQRobotData::VOLTAGE_TYPE_VOLTS);
   myRobotData->setVoltageThresholds(low, shutdown);
+  // A robot that reports its charge gives the thresholds of its charge.
+  if (flag == 1)
+    myRobotData->setStateOfChargeThresholds(low, shutdown);
   markReceived(BATTERY_INFO);
 }
 

@@ -1,5 +1,7 @@
 #include "KxQGui/KxQModalGuard.h"
 
+#include "KxQGui/KxQApplication.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
@@ -14,6 +16,9 @@ const char *const KEPT_THROUGH_QUIT = "kxqKeptThroughQuit";
 const char *const CLOSED_FOR_QUIT = "kxqClosedForQuit";
 /// How many kept scopes are open (GUI thread only).
 int ourKeptScopes = 0;
+/// The level of the nested loop the last step saw run without a modal, or
+/// 0 (GUI thread only).
+int ourBareLoopLevel = 0;
 
 /// While a box of the caller's stack runs: a widget above it that is about
 /// to be deleted (its deferred deletion, which is how windows go) would
@@ -118,6 +123,16 @@ KxQModalGuard::KeptScope::~KeptScope()
   --ourKeptScopes;
 }
 
+bool KxQModalGuard::isAnswerAwaited()
+{
+  if (ourKeptScopes > 0)
+    return true;
+  for (QWidget *window : QApplication::topLevelWidgets())
+    if (window->isVisible() && window->property(KEPT_THROUGH_QUIT).toBool())
+      return true;
+  return false;
+}
+
 bool KxQModalGuard::endModalsForQuit()
 {
   if (QWidget *popup = QApplication::activePopupWidget())
@@ -127,6 +142,7 @@ bool KxQModalGuard::endModalsForQuit()
   }
   if (QWidget *modal = QApplication::activeModalWidget())
   {
+    ourBareLoopLevel = 0;
     if (!isKeptThroughQuit(modal) && !modal->property(CLOSED_FOR_QUIT).toBool())
     {
       modal->setProperty(CLOSED_FOR_QUIT, true);
@@ -134,11 +150,24 @@ bool KxQModalGuard::endModalsForQuit()
     }
     return false;
   }
-  if (QThread::currentThread()->loopLevel() <= 1)
-    return true;
+  const int level = QThread::currentThread()->loopLevel();
+  if (level <= 1)
+  {
+    ourBareLoopLevel = 0;
+    // A handler's own processEvents() runs no loop of its own: its events
+    // are delivered inside the handler's, which works on once they return.
+    return KxQApplication::isTopLevelTurn();
+  }
   // A nested loop without a modal: a dialog shown as a window and waited
-  // for, which its close ends; a box's loop just told to end returns once
-  // this turn is over, and a timed wait ends by itself.
+  // for, which its close ends. A box's loop just answered returns once
+  // this turn is over, before its handler has acted on the answer (which
+  // may close a dialog under it): the dialogs are closed only once the
+  // loop is still there at a later step. A timed wait ends by itself.
+  if (ourBareLoopLevel != level)
+  {
+    ourBareLoopLevel = level;
+    return false;
+  }
   for (QWidget *window : QApplication::topLevelWidgets())
   {
     auto *dialog = qobject_cast<QDialog *>(window);

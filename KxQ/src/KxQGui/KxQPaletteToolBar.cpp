@@ -13,6 +13,7 @@
 #include <QMainWindow>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QTimer>
 
 namespace
 {
@@ -23,10 +24,14 @@ const int PLACE_GAP = 4;
 
 KxQPaletteToolBar::KxQPaletteToolBar(const QString &name, QMainWindow *mainWindow, QWidget *parent)
     : QDockWidget(parent), KxQSystemEventFunctorImpl(this), myIsAutoRepeat(false), myName(name),
-      myMainWindow(mainWindow)
+      myMainWindow(mainWindow), myFollowTimer(new QTimer(this))
 {
   if (titleBarWidget() != nullptr)
     titleBarWidget()->installEventFilter(this);
+  myFollowTimer->setObjectName(QStringLiteral("PaletteFollowTimer"));
+  myFollowTimer->setSingleShot(true);
+  myFollowTimer->setInterval(0);
+  connect(myFollowTimer, &QTimer::timeout, this, &KxQPaletteToolBar::followOwner);
   setFocusPolicy(Qt::StrongFocus);
   adjustSize();
 }
@@ -136,53 +141,91 @@ QWidget *KxQPaletteToolBar::keyFocusWidget()
 void KxQPaletteToolBar::openBeside(QWidget *window, QWidget *free)
 {
   const bool isLost = QGuiApplication::screenAt(frameGeometry().center()) == nullptr;
+  if (window != nullptr)
+  {
+    myOwner = window;
+    myFree = free;
+    watchOwner();
+  }
   // Placed again each time until the user moves it: the window may have
   // grown over the place since.
   if (window != nullptr && (!myIsPlaced || isLost || pos() == myPlacedAt))
-  {
-    // Left alone, a new floating window opens at the screen's corner, over
-    // the main window's menu bar. Its size is the one it shows with: a
-    // palette that once sat in a dock area still has that area's width.
-    ensurePolished();
-    if (layout() != nullptr)
-      layout()->activate();
-    QCoreApplication::sendPostedEvents(this, QEvent::LayoutRequest);
-    adjustSize();
-    const QRect owner(window->mapToGlobal(QPoint(0, 0)), window->size());
-    QScreen *screen = window->screen();
-    const QRect area = screen != nullptr ? screen->availableGeometry() : owner;
-    const QSize size = frameGeometry().size();
-    int x = owner.right() + 1 + PLACE_GAP;
-    int top = owner.top();
-    if (x + size.width() - 1 > area.right())
-    {
-      const int left = owner.left() - PLACE_GAP - size.width();
-      // Under the window's top-level window (its status bar included).
-      const int below = window->window()->frameGeometry().bottom() + 1 + PLACE_GAP;
-      if (left >= area.left())
-        x = left;
-      else if (below + size.height() - 1 <= area.bottom())
-      {
-        x = owner.right() + 1 - size.width();
-        top = below;
-      }
-      else if (free != nullptr && free->isVisible())
-      {
-        // Over the free part's corner, clear of the window's tool bars.
-        const QRect inside(free->mapToGlobal(QPoint(0, 0)), free->size());
-        x = inside.right() + 1 - PLACE_GAP - size.width();
-        top = inside.top() + PLACE_GAP;
-      }
-      else
-        x = owner.right() + 1 - size.width();
-    }
-    x = qMax(area.left(), qMin(x, area.right() + 1 - size.width()));
-    const int y = qMax(area.top(), qMin(top, area.bottom() + 1 - size.height()));
-    move(x, y);
-    myPlacedAt = QPoint(x, y);
-    myIsPlaced = true;
-  }
+    placeBeside();
   show();
+}
+
+void KxQPaletteToolBar::placeBeside()
+{
+  QWidget *window = myOwner.data();
+  if (window == nullptr)
+    return;
+  QWidget *free = myFree.data();
+  // Left alone, a new floating window opens at the screen's corner, over
+  // the main window's menu bar. Its size is the one it shows with: a
+  // palette that once sat in a dock area still has that area's width.
+  ensurePolished();
+  if (layout() != nullptr)
+    layout()->activate();
+  QCoreApplication::sendPostedEvents(this, QEvent::LayoutRequest);
+  adjustSize();
+  const QRect owner(window->mapToGlobal(QPoint(0, 0)), window->size());
+  QScreen *screen = window->screen();
+  const QRect area = screen != nullptr ? screen->availableGeometry() : owner;
+  const QSize size = frameGeometry().size();
+  int x = owner.right() + 1 + PLACE_GAP;
+  int top = owner.top();
+  if (x + size.width() - 1 > area.right())
+  {
+    const int left = owner.left() - PLACE_GAP - size.width();
+    // Under the window's top-level window (its status bar included).
+    const int below = window->window()->frameGeometry().bottom() + 1 + PLACE_GAP;
+    if (left >= area.left())
+      x = left;
+    else if (below + size.height() - 1 <= area.bottom())
+    {
+      x = owner.right() + 1 - size.width();
+      top = below;
+    }
+    else if (free != nullptr && free->isVisible())
+    {
+      // Over the free part's corner, clear of the window's tool bars.
+      const QRect inside(free->mapToGlobal(QPoint(0, 0)), free->size());
+      x = inside.right() + 1 - PLACE_GAP - size.width();
+      top = inside.top() + PLACE_GAP;
+    }
+    else
+      x = owner.right() + 1 - size.width();
+  }
+  x = qMax(area.left(), qMin(x, area.right() + 1 - size.width()));
+  const int y = qMax(area.top(), qMin(top, area.bottom() + 1 - size.height()));
+  move(x, y);
+  myPlacedAt = QPoint(x, y);
+  myIsPlaced = true;
+}
+
+void KxQPaletteToolBar::watchOwner()
+{
+  for (const QPointer<QWidget> &watched : myWatched)
+    if (!watched.isNull())
+      watched->removeEventFilter(this);
+  myWatched.clear();
+  // The owner lies where its parents put it: a top-level window's move or
+  // a splitter's resize moves it on the screen without a move of its own.
+  for (QWidget *start : {myOwner.data(), myFree.data()})
+    for (QWidget *widget = start; widget != nullptr;
+         widget = widget->isWindow() ? nullptr : widget->parentWidget())
+      if (!myWatched.contains(widget))
+      {
+        widget->installEventFilter(this);
+        myWatched.append(widget);
+      }
+}
+
+void KxQPaletteToolBar::followOwner()
+{
+  if (myOwner.isNull() || !isVisible() || !isWindow() || pos() != myPlacedAt)
+    return;
+  placeBeside();
 }
 
 void KxQPaletteToolBar::openBeside(QDockWidget *bar, QWidget *window, QWidget *fallback,
@@ -219,6 +262,21 @@ bool KxQPaletteToolBar::eventFilter(QObject *watched, QEvent *event)
 {
   if (event->type() == QEvent::MouseButtonPress && watched == titleBarWidget())
     setFocus(Qt::OtherFocusReason);
+  switch (event->type())
+  {
+  case QEvent::Move:
+  case QEvent::Resize:
+  case QEvent::Show:
+  case QEvent::Hide:
+  case QEvent::WindowStateChange:
+    // Placed once the layouts have handed the change down to the owner.
+    if (isVisible() && watched->isWidgetType() &&
+        myWatched.contains(static_cast<QWidget *>(watched)))
+      myFollowTimer->start();
+    break;
+  default:
+    break;
+  }
   return QDockWidget::eventFilter(watched, event);
 }
 

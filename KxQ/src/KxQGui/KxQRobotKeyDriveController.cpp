@@ -67,6 +67,8 @@ void KxQRobotKeyDriveController::setRobotId(int robotId)
             SIGNAL(directionKeyPressed(int)));
     connect(myCurrentHandler, SIGNAL(directionKeyReleased(int)), this,
             SIGNAL(directionKeyReleased(int)));
+    connect(myCurrentHandler, &KxQRobotKeyDriveHandler::directionKeyReleased, this,
+            &KxQRobotKeyDriveController::handleDirectionReleased);
   }
 }
 
@@ -160,7 +162,17 @@ void KxQRobotKeyDriveController::handleKeyPressed(const QString &text, int state
 {
   if (myCurrentHandler == nullptr)
     return;
-  myCurrentHandler->doKeyPressed(sender(), text, state, key);
+  bool isRepeating = false;
+  {
+    std::lock_guard<KxMutex> locker(myMutex);
+    isRepeating = myRepeatKeys.contains(key);
+  }
+  // The window system repeats a held key faster than the timer and not
+  // always marked: its presses only keep the key held, the timer sends.
+  if (isRepeating && myCurrentHandler->isKeyHeld(key))
+    myCurrentHandler->doKeyHeld(sender(), text, state, key);
+  else
+    myCurrentHandler->doKeyPressed(sender(), text, state, key);
   std::lock_guard<KxMutex> locker(myMutex);
   if (!myRepeatKeys.contains(key))
   {
@@ -176,19 +188,34 @@ void KxQRobotKeyDriveController::handleKeyReleased(const QString &text, int stat
 {
   if (myCurrentHandler == nullptr)
     return;
-  {
-    std::lock_guard<KxMutex> locker(myMutex);
-    const int index = myRepeatKeys.indexOf(key);
-    if (index >= 0)
-    {
-      myRepeatTexts.removeAt(index);
-      myRepeatStates.removeAt(index);
-      myRepeatKeys.removeAt(index);
-    }
-    if (myRepeatKeys.isEmpty())
-      myTimer->stop();
-  }
   myCurrentHandler->doKeyReleased(sender(), text, state, key);
+  // A held direction's release waits for a press of the repeat: the timer
+  // keeps its pace meanwhile and lets go when the release takes effect.
+  if (!myCurrentHandler->isKeyHeld(key))
+    dropAutoRepeat(key);
+}
+
+void KxQRobotKeyDriveController::handleDirectionReleased(int direction)
+{
+  if (myCurrentHandler == nullptr)
+    return;
+  const int key = myCurrentHandler->key(direction);
+  if (key != -1 && !myCurrentHandler->isKeyHeld(key))
+    dropAutoRepeat(key);
+}
+
+void KxQRobotKeyDriveController::dropAutoRepeat(int key)
+{
+  std::lock_guard<KxMutex> locker(myMutex);
+  const int index = myRepeatKeys.indexOf(key);
+  if (index >= 0)
+  {
+    myRepeatTexts.removeAt(index);
+    myRepeatStates.removeAt(index);
+    myRepeatKeys.removeAt(index);
+  }
+  if (myRepeatKeys.isEmpty())
+    myTimer->stop();
 }
 
 void KxQRobotKeyDriveController::handleAutoRepeatTimeout()
@@ -207,7 +234,7 @@ void KxQRobotKeyDriveController::handleAutoRepeatTimeout()
     keys = myRepeatKeys;
   }
   for (int i = 0; i < keys.size(); ++i)
-    myCurrentHandler->doKeyPressed(myTimer, texts[i], states[i], keys[i]);
+    myCurrentHandler->doKeyRepeated(myTimer, texts[i], states[i], keys[i]);
 }
 
 void KxQRobotKeyDriveController::handleFocusChanged(bool hasFocus)

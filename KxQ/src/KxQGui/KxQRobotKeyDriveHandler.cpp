@@ -104,6 +104,14 @@ bool KxQRobotKeyDriveHandler::isKeyPressed(int direction) const
   return direction >= 0 && direction < DIRECTION_COUNT && myAreKeysPressed[direction];
 }
 
+bool KxQRobotKeyDriveHandler::isKeyHeld(int key) const
+{
+  for (int d = 0; d < DIRECTION_COUNT; ++d)
+    if (myKeys[d] != -1 && myKeys[d] == key && myAreKeysPressed[d])
+      return true;
+  return false;
+}
+
 void KxQRobotKeyDriveHandler::cancelKeyDrive()
 {
   if (isDriveAvailable() && isAnyKeyPressed(true))
@@ -207,7 +215,8 @@ void KxQRobotKeyDriveHandler::doKeyPressed(const QObject *src, const QString &te
     return;
   }
   // A press that follows a release of the key at once is the key held.
-  myReleaseDue[d] = -1;
+  if (!myIsRepeating)
+    myReleaseDue[d] = -1;
   if (!myAreKeysPressed[d])
   {
     myAreKeysPressed[d] = true;
@@ -235,6 +244,26 @@ void KxQRobotKeyDriveHandler::doKeyReleased(const QObject *src, const QString &t
   myReleaseDue[d] = myClock.elapsed() + RELEASE_WINDOW;
   if (!myReleaseTimer->isActive())
     myReleaseTimer->start(RELEASE_WINDOW);
+}
+
+void KxQRobotKeyDriveHandler::doKeyHeld(const QObject *src, const QString &text, int state, int key)
+{
+  const int d = isDriveAvailable() ? findDirection(key, state, false) : -1;
+  if (d < 0 || !myAreKeysPressed[d])
+  {
+    doKeyPressed(src, text, state, key);
+    return;
+  }
+  myReleaseDue[d] = -1;
+}
+
+void KxQRobotKeyDriveHandler::doKeyRepeated(const QObject *src, const QString &text, int state,
+                                            int key)
+{
+  // Only the window system's press tells a held key from a released one.
+  myIsRepeating = true;
+  doKeyPressed(src, text, state, key);
+  myIsRepeating = false;
 }
 
 bool KxQRobotKeyDriveHandler::isReleasePending() const

@@ -72,6 +72,9 @@ const int YIELD_COUNT = 10000;
 const int BUILD_SLICE_MS = 8;
 /// Points (or lines) between two looks at the build's clock.
 const int BUILD_CHECK_COUNT = 512;
+/// Points (or lines) between two yields of a build, when a test set them
+/// (setBuildYieldSteps); 0: by the clock.
+int ourBuildYieldSteps = 0;
 /// The time the polish of the point tiles runs between two yields (ms): a
 /// row of a big map's tiles splits into thousands of sub-tiles.
 const int POLISH_SLICE_MS = 10;
@@ -2173,6 +2176,11 @@ bool KxQMap::isBuildStopped()
          myHelper->isQuit();
 }
 
+void KxQMap::setBuildYieldSteps(int steps)
+{
+  ourBuildYieldSteps = std::max(0, steps);
+}
+
 bool KxQMap::yieldBuild(std::unique_lock<KxQMapData> *dataLock, const char *deletedMessage)
 {
   // No lock is held while the loop turns: a handler it runs may wait for a
@@ -2228,7 +2236,10 @@ public:
   BuildPace() { myClock.start(); }
   bool isDue()
   {
-    if (++mySteps % BUILD_CHECK_COUNT != 0 || myClock.elapsed() < BUILD_SLICE_MS)
+    ++mySteps;
+    if (ourBuildYieldSteps > 0)
+      return mySteps % ourBuildYieldSteps == 0;
+    if (mySteps % BUILD_CHECK_COUNT != 0 || myClock.elapsed() < BUILD_SLICE_MS)
       return false;
     myClock.start();
     return true;

@@ -1004,9 +1004,13 @@ void KxQMapData::childEvent(QChildEvent *event)
 
 namespace
 {
-/// A map of this many filed objects is deleted in slices.
+/// A map of this many filed objects is deleted in slices, a slice a loop
+/// turn, each of about this long and of this many objects or table entries
+/// at most (as a scene's items go): a slice's share stays bounded however
+/// fast the clock says it runs.
 const int RELEASE_IN_SLICES_OBJECTS = 5000;
 const qint64 RELEASE_SLICE_NS = 8000000;
+const int RELEASE_SLICE_STEPS = 2048;
 } // namespace
 
 void KxQMapData::deleteDestroyed()
@@ -1061,7 +1065,11 @@ bool KxQMapData::releaseSome(qint64 budgetNs)
   QElapsedTimer clock;
   clock.start();
   int count = 0;
-  const auto isOver = [&]() { return ++count % 64 == 0 && clock.nsecsElapsed() > budgetNs; };
+  const auto isOver = [&]()
+  {
+    ++count;
+    return count > RELEASE_SLICE_STEPS || (count % 64 == 0 && clock.nsecsElapsed() > budgetNs);
+  };
   // In the order of the map's children: Qt looks a dying child up from the
   // front of that list. Children that are not filed objects stay for the
   // destructor; the list is read afresh at each step, as a deletion may

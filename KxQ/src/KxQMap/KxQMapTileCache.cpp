@@ -541,6 +541,16 @@ public:
     return int(myJobs.size() + myUrgentJobs.size() + myDone.size()) + myRunning;
   }
 
+  /// For tests: held, the workers take no job.
+  void setHeld(bool isHeld)
+  {
+    {
+      std::lock_guard<std::mutex> lock(myMutex);
+      myIsHeld = isHeld;
+    }
+    myWake.notify_all();
+  }
+
   ~TilePictureWorkers()
   {
     {
@@ -608,7 +618,7 @@ private:
           myTrimAt = std::chrono::steady_clock::now() + TRIM_DELAY;
         }
         const auto isWoken = [this]
-        { return myIsStopping || !myUrgentJobs.empty() || !myJobs.empty(); };
+        { return myIsStopping || (!myIsHeld && (!myUrgentJobs.empty() || !myJobs.empty())); };
         // The worker that made the last job trims; another one running a
         // job puts the trim off when it is done.
         while (!isWoken() && myIsTrimDue && myRunning == 0)
@@ -646,6 +656,7 @@ private:
   std::unique_ptr<Collector> myCollector;
   bool myIsCollectPosted = false;
   bool myIsStopping = false;
+  bool myIsHeld = false;
   /// Jobs were made since the last trim; it is made once the workers have
   /// been idle till myTrimAt.
   bool myIsTrimDue = false;
@@ -710,6 +721,21 @@ int KxQMapTileCache::jobsInFlight()
 int KxQMapTileCache::heldJobCount()
 {
   return TilePictureWorkers::instance().heldCount();
+}
+
+int KxQMapTileCache::maxQueuedJobs()
+{
+  return MAX_QUEUED_JOBS;
+}
+
+void KxQMapTileCache::setWorkersHeld(bool isHeld)
+{
+  TilePictureWorkers::instance().setHeld(isHeld);
+}
+
+int KxQMapTileCache::queuedJobCount() const
+{
+  return myShared->queued.load();
 }
 
 int KxQMapTileCache::firstShowingDirectPoints()

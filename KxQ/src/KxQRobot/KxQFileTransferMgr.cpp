@@ -48,10 +48,11 @@ void KxQFileTransferThread::postComplete(int transferId, int status)
                                         new QVariant(transferId), new QVariant(status)));
 }
 
-void KxQFileTransferThread::cancel(bool isAll)
+void KxQFileTransferThread::cancel(bool isAll, bool isEndingNow)
 {
   std::lock_guard<QMutex> locker(myMutex);
-  if (myManager != nullptr && myCurrent != nullptr)
+  if (myManager != nullptr && myCurrent != nullptr &&
+      (myManager->stopOnRobot(myCurrent, isEndingNow) || isEndingNow))
   {
     // The robot may have reported the end already.
     if (myCurrent->finish(KxQFileTransferJob::CANCELLED, 0))
@@ -357,9 +358,19 @@ void KxQFileTransferMgr::handleTransferComplete(int transferId, int)
     thread->finishCurrent(transferId);
 }
 
+bool KxQFileTransferMgr::stopOnRobot(KxQFileTransferJob *, bool)
+{
+  return true;
+}
+
 void KxQFileTransferMgr::handleAboutToShutdown(int)
 {
-  cancelAll();
+  // No reply of the robot's can end a job any more.
+  {
+    std::lock_guard<QMutex> locker(myMutex);
+    if (myThread != nullptr)
+      myThread->cancel(true, true);
+  }
   stopThread(false);
 }
 

@@ -46,7 +46,8 @@ public:
   void setLogName(const char *logName) { myLogName = (logName != nullptr) ? logName : ""; }
   void setLogName(const std::string &logName) { myLogName = logName; }
   const char *getLogName() const { return myLogName.c_str(); }
-  /// When set, each lock and unlock writes a trace line.
+  /// When set, each lock and unlock writes a trace line. A test's hook, as
+  /// the lock-time warnings: the system itself leaves all of them off.
   void setLog(bool log) { myLog = log; }
 
   /// Process-wide lock-time warnings in milliseconds; 0 switches them off.

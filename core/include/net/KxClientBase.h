@@ -58,7 +58,14 @@ public:
     /// What one cycle reads from each socket unless setReceiveBudget says
     /// otherwise: a flooding peer cannot hold the cycle.
     DEFAULT_RECEIVE_MAX_PACKETS = 500,
-    DEFAULT_RECEIVE_MAX_MSEC = 20
+    DEFAULT_RECEIVE_MAX_MSEC = 20,
+    /// A disconnect asked for with disconnectSoon closes the sockets this
+    /// long after telling the server at the earliest, and waits for what is
+    /// still queued (a put's abort, the end itself) to reach the server at
+    /// most until CLOSE_FLUSH_MAX_MSEC: closed with data unread, the socket
+    /// is reset and what the peer has not acknowledged is lost.
+    CLOSE_MIN_MSEC = 100,
+    CLOSE_FLUSH_MAX_MSEC = 750
   };
 
   KxClientBase();
@@ -85,12 +92,21 @@ public:
   virtual bool requestOnce(const char *name, KxNetPacket *packet = nullptr, bool quiet = false);
   virtual bool requestOnceUdp(const char *name, KxNetPacket *packet = nullptr, bool quiet = false);
   virtual bool requestOnceWithString(const char *name, const char *str);
+  /// requestOnce (quiet) of a packet that owner may take back from the TCP
+  /// queue with dropUnsentTcp until its first byte is written.
+  bool requestOnceOwned(const char *name, KxNetPacket *packet, const void *owner);
+  /// Takes the owner's packets off the TCP queue that no byte of has been
+  /// written yet; how many. Does not wait for the socket.
+  int dropUnsentTcp(const void *owner) { return myTcpSender.dropUnsent(owner); }
   virtual bool dataExists(const char *name);
   virtual bool isStopRequested() const { return myStopRequested; }
   virtual bool sendPacketTcp(KxNetPacket *packet);
   virtual bool sendPacketUdp(KxNetPacket *packet);
   /// Packets queued for the TCP socket and not yet written.
   int getTcpQueuedCount() { return myTcpSender.getQueuedCount(); }
+  /// The TCP socket took nothing at the last write of the queue: it is full
+  /// (for measurements).
+  bool isTcpSocketFull() { return myTcpSender.isSocketFull(); }
   /// Reads asked of the connection's sockets so far, those that found
   /// nothing too (for measurements).
   int getSocketReadCalls() const { return myTcpSocket.getReadCalls() + myUdpSocket.getReadCalls(); }
@@ -233,6 +249,9 @@ protected:
   void cycle(int ready);
   /// Writes the queued TCP packets; a failed write ends the connection.
   void sendQueued();
+  /// Before a close: writes what is queued; true once nothing is left to
+  /// write nor unacknowledged by the server (or the socket failed).
+  bool flushForClose();
   bool openUdpSocket(const char *openOnIP);
   bool isQuietLog() const { return myQuiet && !myDebugLogging; }
 

@@ -33,6 +33,7 @@ public:
   void addUpdateCallback(KxFunctor1<int> *functor, int position = 2);
   void remUpdateCallback(KxFunctor1<int> *functor);
   /// Time a delete waits for its reply (default 31000 ms).
+  /// A test's hook: the application keeps the default.
   void setTimeoutMsec(int msec);
 
 protected:

@@ -17,6 +17,9 @@ class KxNetPacket;
 /// putFileToDirectory sends the whole file before it returns; the server's
 /// final code arrives later through the update callbacks (0 stored, -3 no
 /// final reply within the time-out, otherwise the server's code).
+/// A put's chunks and its end are queued on the connection as this object's
+/// (KxClientBase::requestOnceOwned), under the data lock, so that a cancel
+/// can take back what is still unsent before its abort goes.
 class KxClientFileFromClient
 {
 public:
@@ -44,10 +47,18 @@ public:
   bool isAvailable();
   bool isInterleavedAvailable();
   bool isWaitingForFile();
-  void cancelPut();
+  /// Stops the put under way: its chunks and end not yet written are taken
+  /// off the connection's queue and the abort follows, so that nothing of
+  /// the put comes after it. False when the end has been written already:
+  /// the server's final reply decides then and comes through the update
+  /// callbacks as for any put; with isForgetting (the connection goes) that
+  /// put is given up all the same, its reply never reported. True when no
+  /// put was waiting.
+  bool cancelPut(bool isForgetting = false);
   void addUpdateCallback(KxFunctor1<int> *functor, int position = 2);
   void remUpdateCallback(KxFunctor1<int> *functor);
   /// Time without an answer after which a put gives up (default 31000 ms).
+  /// A test's hook: the application keeps the default.
   void setTimeoutMsec(int msec);
 
 protected:
@@ -56,6 +67,9 @@ protected:
   /// room in the send queue (plain); false when the put ended meanwhile.
   bool waitToSend(bool interleaved, KxTime &lastSent);
   void sendControl(const std::string &requestName, uint16_t code, const std::string &path);
+  /// Takes the put's unsent packets back and sends its abort; data lock
+  /// held.
+  void abortLocked();
   void checkTimeout();
   /// Takes the one transfer slot and opens the local file; null (logged)
   /// when the put cannot start.
@@ -66,6 +80,8 @@ protected:
   KxClientBase *myClient;
   bool myIsWaitingForFile = false;
   bool myIsSending = false;
+  /// The put's end has been queued on the connection.
+  bool myIsEndQueued = false;
   bool myInterleaved = false;
   bool myIsSetTimestamp = false;
   std::string myCommandName;

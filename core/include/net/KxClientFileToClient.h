@@ -46,6 +46,7 @@ public:
   void addUpdateCallback(KxFunctor1<int> *functor, int position = 2);
   void remUpdateCallback(KxFunctor1<int> *functor);
   /// Time without data after which a get gives up (default 31000 ms).
+  /// A test's hook: the application keeps the default.
   void setTimeoutMsec(int msec);
 
 protected:

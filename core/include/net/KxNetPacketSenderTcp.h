@@ -11,7 +11,9 @@ class KxNetPacket;
 class KxSocket;
 
 /// Queue of packets written to a non-blocking TCP socket as far as it takes
-/// them; an interrupted packet resumes where it stopped.
+/// them; an interrupted packet resumes where it stopped. A packet queued for
+/// an owner can be taken back until its first byte is written (dropUnsent).
+/// The queue's lock is held only for non-blocking writes.
 class KxNetPacketSenderTcp
 {
 public:
@@ -24,24 +26,40 @@ public:
   void setDebugLogging(bool debugLogging);
   void setLoggingPrefix(const char *prefix);
   void setBackupTimeout(double minutes);
-  /// Queues a copy of the packet; the caller keeps its own.
-  void sendPacket(const KxNetPacket *packet, const char *label = nullptr);
+  /// Queues a copy of the packet; the caller keeps its own. owner (any
+  /// address, null for none) marks it for dropUnsent.
+  void sendPacket(const KxNetPacket *packet, const char *label = nullptr,
+                  const void *owner = nullptr);
+  /// Takes the owner's packets off the queue that no byte of has been
+  /// written yet; the number taken. A packet partly written stays and goes
+  /// whole, so that the stream keeps its framing.
+  int dropUnsent(const void *owner);
   /// Writes queued data; false means the connection must be closed.
   bool sendData();
   /// Packets waiting, the one in progress included.
   int getQueuedCount();
+  /// The socket took nothing at the last write, and nothing since.
+  bool isSocketFull();
 
 private:
   bool backupTimedOut();
+
+  struct Queued
+  {
+    KxNetPacket *packet;
+    const void *owner;
+  };
 
   KxMutex myDataMutex;
   bool myDebugLogging;
   std::string myLoggingPrefix;
   int myVerboseLogLevel;
   KxSocket *mySocket;
-  std::list<KxNetPacket *> myPacketList;
+  std::list<Queued> myPacketList;
   KxNetPacket *myPacket;
+  const void *myOwner;
   int myAlreadySent;
+  bool myIsSocketFull = false;
   const char *myBuf;
   int myLength;
   double myBackupTimeout;

@@ -50,6 +50,9 @@ public:
 
   int read(void *buffer, int length, unsigned int msWait = 0);
   int write(const void *buffer, int length);
+  /// Bytes written to a TCP socket that the peer has not acknowledged yet
+  /// (0 once it has everything); -1 without a socket or on an error.
+  int getUnacknowledged() const;
   int recvFrom(void *buffer, int length, sockaddr_in *sin);
   /// Reads up to count waiting datagrams with one system call, the i-th
   /// into buffers[i] (length bytes each), its size into sizes[i] and its

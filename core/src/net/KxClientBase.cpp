@@ -784,19 +784,31 @@ void KxClientBase::cycle(int ready)
                  myIsRunningAsync ? 1 : 0);
       if (myIsRunningAsync)
       {
+        myStartedDisconnectSoon.setToNow();
         disconnectInternal();
-        KxUtil::sleepMilliseconds(100);
+        // The connection's own thread: it may wait here.
+        for (bool isFlushed = false;;)
+        {
+          isFlushed = isFlushed || flushForClose();
+          const int elapsed = myStartedDisconnectSoon.elapsedMsec();
+          if ((isFlushed && elapsed > CLOSE_MIN_MSEC) || elapsed > CLOSE_FLUSH_MAX_MSEC)
+            break;
+          KxUtil::sleepMilliseconds(1);
+        }
         closeSockets();
       }
       else if (!myDisconnectSoonStarted)
       {
-        myDisconnectSoonStarted = true;
         myStartedDisconnectSoon.setToNow();
         disconnectInternal();
+        myDisconnectSoonStarted = true;
       }
-      else if (myStartedDisconnectSoon.elapsedMsec() > 100)
+      else
       {
-        closeSockets();
+        const bool isFlushed = flushForClose();
+        const int elapsed = myStartedDisconnectSoon.elapsedMsec();
+        if ((isFlushed && elapsed > CLOSE_MIN_MSEC) || elapsed > CLOSE_FLUSH_MAX_MSEC)
+          closeSockets();
       }
       return;
     }
@@ -839,6 +851,14 @@ void KxClientBase::sendQueued()
     KxLog::log(KxLog::Normal, "%sLost connection to server (couldn't send).", myLogPrefix.c_str());
     connectionLost(true);
   }
+}
+
+bool KxClientBase::flushForClose()
+{
+  // A failed write is the peer gone: nothing of it is waited for.
+  if (myTcpSender.getQueuedCount() > 0 && !myTcpSender.sendData())
+    return true;
+  return myTcpSender.getQueuedCount() == 0 && myTcpSocket.getUnacknowledged() <= 0;
 }
 
 void KxClientBase::processPacket(KxNetPacket *packet, bool tcp)
@@ -1548,6 +1568,18 @@ bool KxClientBase::requestOnce(const char *name, KxNetPacket *packet, bool quiet
   if (command == 0)
     return false;
   return requestOnceByCommand(command, packet);
+}
+
+bool KxClientBase::requestOnceOwned(const char *name, KxNetPacket *packet, const void *owner)
+{
+  unsigned int command = findCommandFromName(name);
+  if (command == 0 || packet == nullptr)
+    return false;
+  packet->setCommand(static_cast<uint16_t>(command));
+  if (!setupPacket(packet))
+    return false;
+  myTcpSender.sendPacket(packet, myLogPrefix.c_str(), owner);
+  return true;
 }
 
 bool KxClientBase::requestOnceByCommand(unsigned int command, KxNetPacket *packet)

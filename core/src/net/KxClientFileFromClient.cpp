@@ -91,20 +91,35 @@ void KxClientFileFromClient::sendControl(const std::string &requestName, uint16_
   myClient->requestOnce(requestName.c_str(), &packet);
 }
 
-void KxClientFileFromClient::cancelPut()
+void KxClientFileFromClient::abortLocked()
 {
-  std::string name;
-  std::string path;
+  myClient->dropUnsentTcp(this);
+  sendControl(myCommandName, 3, myFileWithPath);
+}
+
+bool KxClientFileFromClient::cancelPut(bool isForgetting)
+{
+  std::lock_guard<KxMutex> guard(myDataMutex);
+  if (!myIsWaitingForFile)
+    return true;
+  // The end is the put's last packet: when none of its packets was still
+  // unsent, the end has gone, and the server stores the file or not by
+  // itself.
+  const int dropped = myClient->dropUnsentTcp(this);
+  if (myIsEndQueued && dropped == 0)
   {
-    std::lock_guard<KxMutex> guard(myDataMutex);
-    if (!myIsWaitingForFile)
-      return;
-    myIsWaitingForFile = false;
-    name = myCommandName;
-    path = myFileWithPath;
+    KxLog::log(
+        KxLog::Normal, "KxClientFileFromClient: The end of %s was sent before the cancel; %s",
+        myFileWithPath.c_str(), isForgetting ? "giving it up" : "the server's reply decides");
+    if (isForgetting)
+      myIsWaitingForFile = false;
+    return isForgetting;
   }
-  KxLog::log(KxLog::Normal, "KxClientFileFromClient: Cancelling put of %s", path.c_str());
-  sendControl(name, 3, path);
+  myIsWaitingForFile = false;
+  KxLog::log(KxLog::Normal, "KxClientFileFromClient: Cancelling put of %s (%d packets unsent)",
+             myFileWithPath.c_str(), dropped);
+  sendControl(myCommandName, 3, myFileWithPath);
+  return true;
 }
 
 FILE *KxClientFileFromClient::claimPut(const char *directory, const char *fileName,
@@ -172,6 +187,7 @@ FILE *KxClientFileFromClient::claimPut(const char *directory, const char *fileNa
   }
   myIsWaitingForFile = true;
   myIsSending = true;
+  myIsEndQueued = false;
   myLastActivity.setToNow();
   return file;
 }
@@ -210,15 +226,16 @@ bool KxClientFileFromClient::putFileToDirectory(const char *directory, const cha
   lastSent.setToNow();
 
   std::vector<char> buffer(CHUNK_SIZE);
-  auto sendChunk = [&](size_t length)
+  auto fillChunk = [&](KxNetPacket *chunk, size_t length)
   {
-    KxNetPacket chunk;
-    chunk.uByte2ToBuf(1);
-    chunk.strToBuf(path.c_str());
-    chunk.uByte4ToBuf(static_cast<uint32_t>(length));
-    chunk.dataToBuf(buffer.data(), static_cast<int>(length));
-    myClient->requestOnce(name.c_str(), &chunk, true);
+    chunk->uByte2ToBuf(1);
+    chunk->strToBuf(path.c_str());
+    chunk->uByte4ToBuf(static_cast<uint32_t>(length));
+    chunk->dataToBuf(buffer.data(), static_cast<int>(length));
   };
+  // A packet is queued under the data lock, and only while the put is still
+  // waiting: a cancel either comes first and nothing more is queued, or
+  // comes after and takes it back.
   bool ok = true;
   size_t got = 0;
   while ((got = std::fread(buffer.data(), 1, buffer.size(), file)) == buffer.size())
@@ -228,25 +245,53 @@ bool KxClientFileFromClient::putFileToDirectory(const char *directory, const cha
       ok = false;
       break;
     }
-    sendChunk(got);
+    KxNetPacket chunk;
+    fillChunk(&chunk, got);
+    {
+      std::lock_guard<KxMutex> guard(myDataMutex);
+      ok = myIsWaitingForFile;
+      if (ok)
+        myClient->requestOnceOwned(name.c_str(), &chunk, this);
+    }
+    if (!ok)
+    {
+      KxLog::log(KxLog::Normal,
+                 "KxFileFromClient::putFileToDirectory: Put was cancelled or failed.");
+      break;
+    }
     lastSent.setToNow();
   }
   if (ok && std::ferror(file))
   {
     KxLog::log(KxLog::Normal, "KxServerFileFromClient: Error sending file %s", localName.c_str());
-    sendControl(name, 3, path);
-    writeLocked(myDataMutex, myIsWaitingForFile, false);
+    std::lock_guard<KxMutex> guard(myDataMutex);
+    abortLocked();
+    myIsWaitingForFile = false;
     ok = false;
   }
   std::fclose(file);
   if (ok)
   {
-    sendChunk(got);
+    KxNetPacket chunk;
+    fillChunk(&chunk, got);
     KxNetPacket end;
     end.uByte2ToBuf(2);
     end.strToBuf(path.c_str());
-    myClient->requestOnce(name.c_str(), &end);
-    KxLog::log(KxLog::Normal, "KxServerFileToClient: Sent file %s", localName.c_str());
+    {
+      std::lock_guard<KxMutex> guard(myDataMutex);
+      ok = myIsWaitingForFile;
+      if (ok)
+      {
+        myClient->requestOnceOwned(name.c_str(), &chunk, this);
+        myClient->requestOnceOwned(name.c_str(), &end, this);
+        myIsEndQueued = true;
+      }
+    }
+    if (ok)
+      KxLog::log(KxLog::Normal, "KxServerFileToClient: Sent file %s", localName.c_str());
+    else
+      KxLog::log(KxLog::Normal,
+                 "KxFileFromClient::putFileToDirectory: Put was cancelled or failed.");
   }
   {
     std::lock_guard<KxMutex> guard(myDataMutex);

@@ -1,6 +1,7 @@
 #include "net/KxNetPacketSenderTcp.h"
 
 #include <cerrno>
+#include <mutex>
 
 #include "base/KxLog.h"
 #include "net/KxNetPacket.h"
@@ -8,7 +9,8 @@
 
 KxNetPacketSenderTcp::KxNetPacketSenderTcp()
     : myDebugLogging(false), myVerboseLogLevel(KxLog::Verbose), mySocket(nullptr),
-      myPacket(nullptr), myAlreadySent(0), myBuf(nullptr), myLength(0), myBackupTimeout(-1.0)
+      myPacket(nullptr), myOwner(nullptr), myAlreadySent(0), myBuf(nullptr), myLength(0),
+      myBackupTimeout(-1.0)
 {
   myDataMutex.setLogName("KxNetPacketSenderTcp::myDataMutex");
   myLastGoodWrite.setToNow();
@@ -25,11 +27,11 @@ KxNetPacketSenderTcp::~KxNetPacketSenderTcp()
     delete myPacket;
     myPacket = nullptr;
   }
-  for (KxNetPacket *packet : myPacketList)
+  for (const Queued &queued : myPacketList)
   {
     count++;
-    bytes += packet->getLength();
-    delete packet;
+    bytes += queued.packet->getLength();
+    delete queued.packet;
   }
   myPacketList.clear();
   if (count > 0)
@@ -63,7 +65,8 @@ void KxNetPacketSenderTcp::setBackupTimeout(double minutes)
   myDataMutex.unlock();
 }
 
-void KxNetPacketSenderTcp::sendPacket(const KxNetPacket *packet, const char *label)
+void KxNetPacketSenderTcp::sendPacket(const KxNetPacket *packet, const char *label,
+                                      const void *owner)
 {
   if (packet == nullptr)
     return;
@@ -80,8 +83,35 @@ void KxNetPacketSenderTcp::sendPacket(const KxNetPacket *packet, const char *lab
   // A backlog is timed from when the queue stopped being empty.
   if (myPacketList.empty() && myPacket == nullptr)
     myLastGoodWrite.setToNow();
-  myPacketList.push_back(copy);
+  myPacketList.push_back({copy, owner});
   myDataMutex.unlock();
+}
+
+int KxNetPacketSenderTcp::dropUnsent(const void *owner)
+{
+  if (owner == nullptr)
+    return 0;
+  std::lock_guard<KxMutex> guard(myDataMutex);
+  int dropped = 0;
+  if (myPacket != nullptr && myOwner == owner && myAlreadySent == 0)
+  {
+    delete myPacket;
+    myPacket = nullptr;
+    myOwner = nullptr;
+    ++dropped;
+  }
+  for (auto it = myPacketList.begin(); it != myPacketList.end();)
+  {
+    if (it->owner != owner)
+    {
+      ++it;
+      continue;
+    }
+    delete it->packet;
+    it = myPacketList.erase(it);
+    ++dropped;
+  }
+  return dropped;
 }
 
 int KxNetPacketSenderTcp::getQueuedCount()
@@ -90,6 +120,12 @@ int KxNetPacketSenderTcp::getQueuedCount()
   int count = static_cast<int>(myPacketList.size()) + (myPacket ? 1 : 0);
   myDataMutex.unlock();
   return count;
+}
+
+bool KxNetPacketSenderTcp::isSocketFull()
+{
+  std::lock_guard<KxMutex> guard(myDataMutex);
+  return myIsSocketFull;
 }
 
 bool KxNetPacketSenderTcp::backupTimedOut()
@@ -117,7 +153,8 @@ bool KxNetPacketSenderTcp::sendData()
     }
     if (myPacket == nullptr)
     {
-      myPacket = myPacketList.front();
+      myPacket = myPacketList.front().packet;
+      myOwner = myPacketList.front().owner;
       myPacketList.pop_front();
       myAlreadySent = 0;
       myBuf = myPacket->getBuf();
@@ -136,6 +173,7 @@ bool KxNetPacketSenderTcp::sendData()
                  myPacket->getCommand(), myLength);
       delete myPacket;
       myPacket = nullptr;
+      myOwner = nullptr;
       continue;
     }
     if (mySocket == nullptr)
@@ -160,6 +198,7 @@ bool KxNetPacketSenderTcp::sendData()
         myDataMutex.unlock();
         return false;
       }
+      myIsSocketFull = true;
       if (myDebugLogging && myPacket->getCommand() <= 255)
         KxLog::log(KxLog::Normal, "%s%sContinue sending tcp command %d, no data could be sent",
                    prefix, myPacket->getLogLabel(), myPacket->getCommand());
@@ -173,6 +212,7 @@ bool KxNetPacketSenderTcp::sendData()
         myDataMutex.unlock();
         return false;
       }
+      myIsSocketFull = true;
       KxLog::log(static_cast<KxLog::LogLevel>(myVerboseLogLevel),
                  "%s Couldn't send packet with command %d and length %d: No data "
                  "could be sent through socket (%d bytes sent until now).",
@@ -181,6 +221,7 @@ bool KxNetPacketSenderTcp::sendData()
       return true;
     }
     myLastGoodWrite.setToNow();
+    myIsSocketFull = false;
     myAlreadySent += ret;
     if (myAlreadySent < myLength)
     {
@@ -194,5 +235,6 @@ bool KxNetPacketSenderTcp::sendData()
                  myPacket->getLogLabel(), myPacket->getCommand());
     delete myPacket;
     myPacket = nullptr;
+    myOwner = nullptr;
   }
 }

@@ -10,7 +10,9 @@
 #include <fcntl.h>
 #include <netdb.h>
 #include <netinet/tcp.h>
+#include <linux/sockios.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -471,6 +473,14 @@ int KxSocket::write(const void *buffer, int length)
   }
   ssize_t n = ::send(myFD, buffer, static_cast<size_t>(length), MSG_NOSIGNAL);
   return tally(n, mySends, myBytesSent, myLastOsError);
+}
+
+int KxSocket::getUnacknowledged() const
+{
+  int queued = 0;
+  if (myFD < 0 || ::ioctl(myFD, SIOCOUTQ, &queued) != 0)
+    return -1;
+  return queued;
 }
 
 int KxSocket::recvFrom(void *buffer, int length, sockaddr_in *sin)

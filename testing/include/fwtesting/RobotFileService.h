@@ -38,6 +38,17 @@ public:
   bool releaseAck();
   /// Final code of a put (0 stores the file).
   void setPutResult(uint16_t code);
+  /// A put's opening holds the server's reading (RobotServer::setReadsHeld):
+  /// what the client sends after it waits in the socket and in the client's
+  /// own queue, as with a robot slow to take a file.
+  void setHoldReadsAtPut(bool hold);
+  /// The final reply of a put waits for releasePutResult; the file is
+  /// stored (or not) at its end all the same, as a robot does that is still
+  /// busy answering.
+  void setHoldPutResults(bool hold);
+  /// Sends the oldest held final reply; false when none waits.
+  bool releasePutResult();
+  int heldPutResults();
   /// What "getDefaultUploadDownloadDir" answers (default: the top, "").
   void setDefaultDir(const std::string &dir);
   /// Extra file entries of every listing, names the real tree cannot hold
@@ -62,6 +73,8 @@ public:
     std::vector<int> acksBeforeChunk;
     bool ended = false;
     bool aborted = false;
+    /// Chunks and ends of the put that came after its abort.
+    int afterAbort = 0;
     int32_t fileTime = 0;
   };
   std::vector<PutRecord> puts();
@@ -94,7 +107,13 @@ private:
     uint16_t command;
     Bytes body;
   };
+  /// Sends the oldest of the held frames (counted in sent when given);
+  /// false when none waits.
+  bool sendOldest(std::vector<Pending> &held, int *sent = nullptr);
   std::vector<Pending> myPendingAcks;
+  bool myHoldReadsAtPut = false;
+  bool myHoldPutResults = false;
+  std::vector<Pending> myHeldResults;
   std::vector<std::string> myExtraEntries;
   size_t myEndlessEntries = 0;
   size_t myEndlessNameLength = 0;

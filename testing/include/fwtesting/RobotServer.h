@@ -103,6 +103,11 @@ public:
   int port() const { return myTcpPort; }
   int udpPort() const { return myUdpPort; }
 
+  /// Stops reading the clients' TCP streams (frames already read are still
+  /// handled), so that what a client sends waits in its socket and then in
+  /// its own queue; off lets everything be read again.
+  void setReadsHeld(bool held);
+
   // Actions
   bool sendFrame(int connection, uint16_t command, const Bytes &body);
   bool sendRaw(int connection, const Bytes &bytes);
@@ -127,6 +132,10 @@ public:
   bool isTcpOnly(int connection);
   /// The key the server's UDP introduction to this connection carries.
   uint32_t udpIntroKey(int connection);
+  /// The most that the sockets of a connection can hold of what its client
+  /// sends while reads are held: the largest send buffer the system lets a
+  /// socket grow to and this connection's receive buffer, with a margin.
+  size_t heldBytesBound(int connection);
   /// Number of periodic subscriptions of a connection.
   size_t subscriptionCount(int connection);
   /// The connections that asked for a name, with the interval they asked
@@ -192,6 +201,8 @@ private:
   Connection *find(int connection);
   const DataEntry *entryByCommand(uint16_t command) const;
   void notify() { myCond.notify_all(); }
+  /// Makes the loop poll again at once.
+  void wake();
 
   mutable std::recursive_mutex myMutex;
   std::condition_variable_any myCond;
@@ -201,6 +212,7 @@ private:
   std::string myRejectText;
   bool myPushOverUdp = false;
   bool myKeepOpenAfterEnd = false;
+  bool myReadsHeld = false;
   std::vector<DataEntry> myEntries;
   std::map<std::string, Handler> myHandlers;
   uint16_t myNextCommand = 300;

@@ -25,6 +25,8 @@
 //   std::function) goes in a runnable made here, released once made and
 //   acquired as the pool thread runs it; the pool is released when it has
 //   run, and waitForDone acquires the pool once it reports every job done;
+//   what Qt's pool code touches around the jobs is ignored (see
+//   ProjectPoolCall);
 // - QSettings objects of one file share Qt's cached copy of the file, which
 //   Qt reads and writes under locks of its own: the tool ignores what a
 //   thread reads and writes during the project's calls into QSettings;
@@ -70,6 +72,7 @@
 #include <pthread.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -335,20 +338,81 @@ typedef QtSharedPointer::ExternalRefCountData *(*GetAndRefFn)(const QObject *);
 // QCoreApplication::processEvents (a dialog's, menu's or drag's exec, and
 // a progress dialog's update, reach these), with one held is reported as
 // the tool reports a race, and the program ends with the tool's exit code.
+/// Return addresses kept of a lock's taking: the lock call's and those of
+/// the program's callers above it, so that a report names the code that
+/// took the lock, not only a wrapper (a class's lock member, std::mutex's).
+constexpr int HELD_LOCK_SITES = 6;
 struct HeldLock
 {
   const void *mutex;
-  const void *site; ///< where the program took it
+  const void *sites[HELD_LOCK_SITES]; ///< where the program took it, innermost first
+  int siteCount;
 };
 constexpr int MAX_HELD_LOCKS = 64;
 thread_local HeldLock tlsHeldLocks[MAX_HELD_LOCKS];
 thread_local int tlsHeldLockCount = 0;
 
-void noteLocked(const void *mutex, const void *site)
+/// The calling thread's stack, [low, high); empty when unknown.
+struct StackBounds
 {
-  if (tlsHeldLockCount < MAX_HELD_LOCKS)
-    tlsHeldLocks[tlsHeldLockCount] = HeldLock{mutex, site};
-  ++tlsHeldLockCount;
+  const char *low = nullptr;
+  const char *high = nullptr;
+};
+thread_local StackBounds tlsStackBounds;
+thread_local bool tlsIsStackBoundsRead = false;
+
+const StackBounds &stackBounds()
+{
+  if (!tlsIsStackBoundsRead)
+  {
+    tlsIsStackBoundsRead = true;
+    pthread_attr_t attr;
+    if (::pthread_getattr_np(::pthread_self(), &attr) == 0)
+    {
+      void *address = nullptr;
+      size_t size = 0;
+      if (::pthread_attr_getstack(&attr, &address, &size) == 0)
+        tlsStackBounds = StackBounds{static_cast<const char *>(address),
+                                     static_cast<const char *>(address) + size};
+      ::pthread_attr_destroy(&attr);
+    }
+  }
+  return tlsStackBounds;
+}
+
+/// Notes a lock the program took: site is the wrapper's return address,
+/// frame the wrapper's frame. The callers above are found through the frame
+/// pointers (the program is built with them), upwards on the thread's own
+/// stack only and while they return into the program's text: a frame of
+/// code built without them (a library's) gives at worst a wrong site, read
+/// from the stack.
+void noteLocked(const void *mutex, const void *site, const void *frame)
+{
+  if (tlsHeldLockCount >= MAX_HELD_LOCKS)
+  {
+    ++tlsHeldLockCount;
+    return;
+  }
+  HeldLock &held = tlsHeldLocks[tlsHeldLockCount++];
+  held.mutex = mutex;
+  held.sites[0] = site;
+  held.siteCount = 1;
+  const StackBounds &bounds = stackBounds();
+  const char *at = static_cast<const char *>(frame);
+  while (held.siteCount < HELD_LOCK_SITES && at >= bounds.low &&
+         at + 2 * sizeof(void *) <= bounds.high)
+  {
+    // A frame holds the caller's frame, then the return address into it.
+    const char *caller = *reinterpret_cast<char *const *>(at);
+    if (caller <= at || caller + 2 * sizeof(void *) > bounds.high ||
+        reinterpret_cast<uintptr_t>(caller) % sizeof(void *) != 0)
+      break;
+    const void *returnAddress = reinterpret_cast<void *const *>(caller)[1];
+    if (!isProgramCode(returnAddress))
+      break;
+    held.sites[held.siteCount++] = returnAddress;
+    at = caller;
+  }
 }
 
 /// Whether the calling thread held the mutex, taken by the program.
@@ -390,12 +454,20 @@ void checkNoLockHeld(const char *loop)
   const int kept = tlsHeldLockCount < MAX_HELD_LOCKS ? tlsHeldLockCount : MAX_HELD_LOCKS;
   for (int i = 0; i < kept; ++i)
   {
-    char frame[1024] = "";
-    // The call before the return address.
-    __sanitizer_symbolize_pc(const_cast<char *>(static_cast<const char *>(tlsHeldLocks[i].site)) -
-                                 1,
-                             "    #0 %f %S %M", frame, sizeof(frame));
-    std::fprintf(stderr, "\n  Mutex %p taken at:\n%s\n", tlsHeldLocks[i].mutex, frame);
+    const HeldLock &held = tlsHeldLocks[i];
+    std::fprintf(stderr, "\n  Mutex %p taken at:\n", held.mutex);
+    int number = 0;
+    for (int k = 0; k < held.siteCount; ++k)
+    {
+      // The call before the return address; the functions inlined there
+      // come one after another, each ended by a null.
+      char frames[4096] = "";
+      __sanitizer_symbolize_pc(const_cast<char *>(static_cast<const char *>(held.sites[k])) - 1,
+                               "%f %S %M", frames, sizeof(frames));
+      for (const char *frame = frames; *frame != '\0' && frame < frames + sizeof(frames);
+           frame += std::strlen(frame) + 1)
+        std::fprintf(stderr, "    #%d %s\n", number++, frame);
+    }
   }
   std::fprintf(stderr,
                "\nSUMMARY: fw_tsan_qt: lock held across a nested event loop in %s\n"
@@ -418,7 +490,7 @@ extern "C"
     passOn(real, self);
     afterLock(self, 0, true, isOrderedLock);
     if (isProgramCode(__builtin_return_address(0)))
-      noteLocked(self, __builtin_return_address(0));
+      noteLocked(self, __builtin_return_address(0), __builtin_frame_address(0));
   }
 
   // bool QMutex::tryLock(int timeout)
@@ -430,7 +502,7 @@ extern "C"
     const bool isLocked = passOn(real, self, timeout);
     afterLock(self, __tsan_mutex_try_lock, isLocked, isOrderedLock);
     if (isLocked && isProgramCode(__builtin_return_address(0)))
-      noteLocked(self, __builtin_return_address(0));
+      noteLocked(self, __builtin_return_address(0), __builtin_frame_address(0));
     return isLocked;
   }
 
@@ -668,11 +740,11 @@ typedef void (*AppProcessForFn)(QEventLoop::ProcessEventsFlags, int);
 namespace
 {
 /// A pthread mutex's lock call, noted when it took the lock for the
-/// program's own code.
-int notedLock(pthread_mutex_t *mutex, int result, const void *caller)
+/// program's own code; frame is the lock function's.
+int notedLock(pthread_mutex_t *mutex, int result, const void *caller, const void *frame)
 {
   if (result == 0 && isProgramCode(caller))
-    noteLocked(mutex, caller);
+    noteLocked(mutex, caller, frame);
   return result;
 }
 } // namespace
@@ -686,17 +758,18 @@ extern "C"
 
   int pthread_mutex_lock(pthread_mutex_t *mutex)
   {
-    return notedLock(mutex, __interceptor_pthread_mutex_lock(mutex), __builtin_return_address(0));
+    return notedLock(mutex, __interceptor_pthread_mutex_lock(mutex), __builtin_return_address(0),
+                     __builtin_frame_address(0));
   }
   int pthread_mutex_trylock(pthread_mutex_t *mutex)
   {
-    return notedLock(mutex, __interceptor_pthread_mutex_trylock(mutex),
-                     __builtin_return_address(0));
+    return notedLock(mutex, __interceptor_pthread_mutex_trylock(mutex), __builtin_return_address(0),
+                     __builtin_frame_address(0));
   }
   int pthread_mutex_timedlock(pthread_mutex_t *mutex, const struct timespec *until)
   {
     return notedLock(mutex, __interceptor_pthread_mutex_timedlock(mutex, until),
-                     __builtin_return_address(0));
+                     __builtin_return_address(0), __builtin_frame_address(0));
   }
   int pthread_mutex_unlock(pthread_mutex_t *mutex)
   {
@@ -779,6 +852,59 @@ typedef void (*PoolStartRunnableFn)(QThreadPool *, QRunnable *, int);
 typedef bool (*PoolTryStartRunnableFn)(QThreadPool *, QRunnable *);
 typedef bool (*PoolWaitFn)(QThreadPool *, int);
 
+//
+// Qt's pool code keeps its books (the queue, the threads waiting for a job,
+// those to be deleted) under a mutex of its own whose locking the tool
+// cannot see, and reaches the C library's allocator from there: two jobs
+// that share nothing would show as a race in Qt's lists. So the tool
+// ignores what Qt's code touches on either side of the hand-overs: on a
+// pool thread that the project's call started, all but the jobs it runs
+// (from the thread's start to a job, between two jobs, and after the last);
+// on the calling thread, what Qt does inside start, tryStart and
+// waitForDone. The jobs themselves, and what they hand over, stay checked.
+
+/// Set while the project's call into a thread pool runs Qt's code: a thread
+/// started meanwhile is one of the pool's (see startPoolThread).
+thread_local bool tlsIsProjectPoolCall = false;
+/// Set on a thread that such a call started, for its whole run.
+thread_local bool tlsIsPoolThread = false;
+/// Whether the tool ignores the pool thread's accesses just now.
+thread_local bool tlsIsPoolBookkeeping = false;
+
+/// Qt's pool code runs on this pool thread from here.
+void beginPoolBookkeeping()
+{
+  if (!tlsIsPoolThread || tlsIsPoolBookkeeping)
+    return;
+  tlsIsPoolBookkeeping = true;
+  AnnotateIgnoreReadsBegin(__FILE__, __LINE__);
+  AnnotateIgnoreWritesBegin(__FILE__, __LINE__);
+}
+
+/// A job (or the thread's end) comes.
+void endPoolBookkeeping()
+{
+  if (!tlsIsPoolBookkeeping)
+    return;
+  tlsIsPoolBookkeeping = false;
+  AnnotateIgnoreWritesEnd(__FILE__, __LINE__);
+  AnnotateIgnoreReadsEnd(__FILE__, __LINE__);
+}
+
+/// The project's call into a pool: Qt's code only, its accesses ignored.
+class ProjectPoolCall
+{
+public:
+  ProjectPoolCall() : myWasCall(tlsIsProjectPoolCall) { tlsIsProjectPoolCall = true; }
+  ~ProjectPoolCall() { tlsIsProjectPoolCall = myWasCall; }
+  ProjectPoolCall(const ProjectPoolCall &) = delete;
+  ProjectPoolCall &operator=(const ProjectPoolCall &) = delete;
+
+private:
+  const IgnoredHere myIgnored;
+  const bool myWasCall;
+};
+
 class ToldRunnable : public QRunnable
 {
 public:
@@ -788,10 +914,15 @@ public:
   }
   void run() override
   {
+    endPoolBookkeeping();
     __tsan_acquire(this);
     myJob();
+    // What the function holds goes here, checked, not in Qt's deletion of
+    // the runnable.
+    myJob = nullptr;
     // Seen done by waitForDone.
     __tsan_release(myPool);
+    beginPoolBookkeeping();
   }
 
 private:
@@ -809,15 +940,21 @@ extern "C"
   {
     static const PoolStartRunnableFn real =
         realFunction<PoolStartRunnableFn>("_ZN11QThreadPool5startEP9QRunnablei");
-    passOn(real, self, static_cast<QRunnable *>(new ToldRunnable(self, std::move(job))), priority);
+    auto *runnable = new ToldRunnable(self, std::move(job));
+    const ProjectPoolCall call;
+    passOn(real, self, static_cast<QRunnable *>(runnable), priority);
   }
   bool _ZN11QThreadPool8tryStartESt8functionIFvvEE(QThreadPool *self, std::function<void()> job)
   {
     static const PoolTryStartRunnableFn real =
         realFunction<PoolTryStartRunnableFn>("_ZN11QThreadPool8tryStartEP9QRunnable");
     ToldRunnable *runnable = new ToldRunnable(self, std::move(job));
+    bool isStarted = false;
+    {
+      const ProjectPoolCall call;
+      isStarted = passOn(real, self, static_cast<QRunnable *>(runnable));
+    }
     // Not taken when no thread is free.
-    const bool isStarted = passOn(real, self, static_cast<QRunnable *>(runnable));
     if (!isStarted)
       delete runnable;
     return isStarted;
@@ -850,7 +987,12 @@ extern "C"
   bool _ZN11QThreadPool11waitForDoneEi(QThreadPool *self, int msecs)
   {
     static const PoolWaitFn real = realFunction<PoolWaitFn>("_ZN11QThreadPool11waitForDoneEi");
-    const bool isDone = passOn(real, self, msecs);
+    bool isDone = false;
+    {
+      // Qt deletes the threads it ended here.
+      const ProjectPoolCall call;
+      isDone = passOn(real, self, msecs);
+    }
     if (isDone)
       __tsan_acquire(self);
     return isDone;
@@ -975,6 +1117,30 @@ __attribute__((noinline)) int startNetworkPoolThread(pthread_t *thread, const pt
   return startQtOwnThread(thread, attr, routine, arg);
 }
 
+void *runPoolThread(void *data)
+{
+  const QtOwnThreadStart start = *static_cast<QtOwnThreadStart *>(data);
+  delete static_cast<QtOwnThreadStart *>(data);
+  tlsIsPoolThread = true;
+  beginPoolBookkeeping();
+  void *result = start.routine(start.arg);
+  endPoolBookkeeping();
+  tlsIsPoolThread = false;
+  return result;
+}
+
+/// Starts a thread of a pool the project's call hands a job to (see
+/// ToldRunnable).
+__attribute__((noinline)) int startPoolThread(pthread_t *thread, const pthread_attr_t *attr,
+                                              void *(*routine)(void *), void *arg)
+{
+  auto *start = new QtOwnThreadStart{routine, arg};
+  const int result = __interceptor_pthread_create(thread, attr, &runPoolThread, start);
+  if (result != 0)
+    delete start;
+  return result;
+}
+
 bool isInLibrary(void *address, const char *name)
 {
   Dl_info info;
@@ -1015,5 +1181,7 @@ extern "C" int pthread_create(pthread_t *thread, const pthread_attr_t *attr,
     return startBrowserThread(thread, attr, routine, arg);
   if (tlsIsNetworkPoolStart)
     return startNetworkPoolThread(thread, attr, routine, arg);
+  if (tlsIsProjectPoolCall)
+    return startPoolThread(thread, attr, routine, arg);
   return __interceptor_pthread_create(thread, attr, routine, arg);
 }

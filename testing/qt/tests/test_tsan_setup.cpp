@@ -14,8 +14,11 @@
 #include <QThread>
 #include <QThreadPool>
 
+#include "KxQCore/KxQRankedMutex.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <string>
 #include <thread>
@@ -43,6 +46,12 @@ __attribute__((noinline)) void plantedOtherThreadWrite(int *value)
 {
   *value += 5;
 }
+/// Takes the lock and returns with it held: the report must name this
+/// function, which is on no stack when the loop is entered.
+__attribute__((noinline)) void plantedLockTaker(KxQRankedMutex *mutex)
+{
+  mutex->lock();
+}
 
 /// Waits on another thread's flag without a hand-over the tool would see.
 void waitUnseen(const std::atomic<bool> &flag)
@@ -66,6 +75,48 @@ void poolRace(bool isTold)
     QThreadPool::globalInstance()->waitForDone();
   plantedGuiWrite(&value);
   QThreadPool::globalInstance()->waitForDone();
+}
+
+/// Jobs on the thread pool at once: each writes a value of its own
+/// (isShared: all write one value), and the GUI thread reads them once the
+/// pool is done. Every job waits for the others to have begun, so that
+/// they run together; the wait shows the tool no hand-over.
+void poolJobs(bool isShared)
+{
+  constexpr int JOBS = 4;
+  int own[JOBS] = {};
+  int shared = 0;
+  std::atomic<int> begun{0};
+  QThreadPool *pool = QThreadPool::globalInstance();
+  const int threads = pool->maxThreadCount();
+  pool->setMaxThreadCount(std::max(threads, JOBS));
+  for (int i = 0; i < JOBS; ++i)
+    pool->start(
+        [&, i]
+        {
+          begun.fetch_add(1, std::memory_order_relaxed);
+          while (begun.load(std::memory_order_relaxed) < JOBS)
+            std::this_thread::yield();
+          plantedPoolWrite(isShared ? &shared : &own[i]);
+        });
+  pool->waitForDone();
+  pool->setMaxThreadCount(threads);
+  int sum = shared;
+  for (int value : own)
+    sum += value;
+  EXPECT_EQ(2 * JOBS, sum);
+}
+
+/// A lock taken and held (isReleased: let go first) as the loop turns.
+void lockAcrossLoop(bool isReleased)
+{
+  KxQRankedMutex mutex("TsanChild");
+  plantedLockTaker(&mutex);
+  if (isReleased)
+    mutex.unlock();
+  QCoreApplication::processEvents();
+  if (!isReleased)
+    mutex.unlock();
 }
 
 /// A settings writer thread and the GUI thread, each with a settings
@@ -189,6 +240,22 @@ TEST(DISABLED_TsanChild, PoolTold)
 {
   poolRace(true);
 }
+TEST(DISABLED_TsanChild, PoolJobsRace)
+{
+  poolJobs(true);
+}
+TEST(DISABLED_TsanChild, PoolJobsApart)
+{
+  poolJobs(false);
+}
+TEST(DISABLED_TsanChild, LockHeldAcrossLoop)
+{
+  lockAcrossLoop(false);
+}
+TEST(DISABLED_TsanChild, LockReleasedBeforeLoop)
+{
+  lockAcrossLoop(true);
+}
 TEST(DISABLED_TsanChild, SettingsRace)
 {
   settingsRace(false);
@@ -212,23 +279,33 @@ TEST(DISABLED_TsanChild, QueuedCallTold)
 
 TEST(TsanSetUp, EachPlantedRaceIsReportedAndEachToldHandOverIsNot)
 {
+  const char *const RACE = "WARNING: ThreadSanitizer: data race";
+  const char *const HELD = "WARNING: fw_tsan_qt: lock held across a nested event loop";
+  const char *const TAKEN = "taken at:";
   const struct
   {
     const char *name;
+    const char *report;  ///< the report's first line
     const char *planted; ///< a function the report must name; null: no report
+    const char *namedIn; ///< the part of the report that names it
   } cases[] = {
-      {"PoolRace", "plantedPoolWrite"},
-      {"PoolTold", nullptr},
-      {"SettingsRace", "plantedSettingsWriterWrite"},
-      {"SettingsTold", nullptr},
-      {"DirectCallRace", "plantedDirectCallWrite"},
-      {"SameThreadAutoCallRace", "plantedDirectCallWrite"},
-      {"QueuedCallTold", nullptr},
+      {"PoolRace", RACE, "plantedPoolWrite", RACE},
+      {"PoolTold", RACE, nullptr, nullptr},
+      {"PoolJobsRace", RACE, "plantedPoolWrite", RACE},
+      {"PoolJobsApart", RACE, nullptr, nullptr},
+      {"SettingsRace", RACE, "plantedSettingsWriterWrite", RACE},
+      {"SettingsTold", RACE, nullptr, nullptr},
+      {"DirectCallRace", RACE, "plantedDirectCallWrite", RACE},
+      {"SameThreadAutoCallRace", RACE, "plantedDirectCallWrite", RACE},
+      {"QueuedCallTold", RACE, nullptr, nullptr},
+      // Named where it was taken, past the lock's own member.
+      {"LockHeldAcrossLoop", HELD, "plantedLockTaker", TAKEN},
+      {"LockReleasedBeforeLoop", HELD, nullptr, nullptr},
   };
-  const auto isReportedIn = [](const ChildRun &run)
-  { return run.output.find("WARNING: ThreadSanitizer: data race") != std::string::npos; };
   for (const auto &c : cases)
   {
+    const auto isReportedIn = [&](const ChildRun &run)
+    { return run.output.find(c.report) != std::string::npos; };
     ChildRun run = runChild(c.name);
     // Once in a loaded run the tool missed a planted race (seen once in the
     // lock order mode); a shim or suppression that hides one hides it on
@@ -239,7 +316,11 @@ TEST(TsanSetUp, EachPlantedRaceIsReportedAndEachToldHandOverIsNot)
     if (c.planted != nullptr)
     {
       EXPECT_TRUE(isReported) << c.name << ":\n" << run.output;
-      EXPECT_NE(std::string::npos, run.output.find(c.planted)) << c.name;
+      const size_t part = run.output.find(c.namedIn);
+      EXPECT_NE(std::string::npos, part) << c.name;
+      if (part != std::string::npos)
+        EXPECT_NE(std::string::npos, run.output.find(c.planted, part)) << c.name << ":\n"
+                                                                       << run.output;
       EXPECT_EQ(66, run.exitCode) << c.name;
     }
     else

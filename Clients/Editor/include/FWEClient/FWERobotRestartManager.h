@@ -75,7 +75,7 @@ public:
   virtual void restartRobot(int robotId, const QString &message);
 
   /// The look at uninitialised reconnections, and the age from which one is
-  /// retried, in ms.
+  /// retried, in ms. A test's hook: the application keeps the defaults.
   void setToolkitInitTimeouts(int timerMs, int retryMs);
 
 signals:

@@ -53,7 +53,8 @@ public:
   virtual bool finishInitialization(KxQRobotToolkit *toolkit);
 
   /// Time-outs of the waits, in ms (a list of robots; a robot that
-  /// downloads its map).
+  /// downloads its map). A test's hook, as setPollInterval: the
+  /// application keeps the defaults.
   void setWaitTimeouts(int defaultMs, int mapDownloadMs);
   /// The pause between two looks, and the pause after a postponement.
   void setPollInterval(int pollMs, int postponePauseMs);

@@ -48,9 +48,11 @@ public:
   using WizardCreator = FWEWindowKinds::WizardCreator;
 
   /// The creator of a tool window's kind in the table of window kinds
-  /// (null: none).
+  /// (null: none). A test's hook: the application's creators are the rows
+  /// FWEWindowKinds::registerAll puts in the table.
   static void setDialogCreator(int dialogType, DialogCreator creator);
   static DialogCreator dialogCreator(int dialogType);
+  /// A test's hook, as setDialogCreator: replaces the wizard's kind.
   static void setWizardCreator(WizardCreator creator);
   static WizardCreator wizardCreator();
   /// A setting of the robot's text server set-up (its central server's for

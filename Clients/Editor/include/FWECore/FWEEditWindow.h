@@ -135,6 +135,9 @@ public:
   /// The path lies in the file transfer folder, where robot files are
   /// copied for editing.
   bool isInTransferTempPath(const QString &path);
+  /// Closes the window without its close question, its changes dropped:
+  /// the caller has asked about them. A save under way is still waited for.
+  bool closeDiscarding();
 
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
@@ -177,7 +180,19 @@ protected:
   virtual void setFilePathName(const QString &filePathName);
   virtual void setRemoteRobotId(int robotId);
   virtual void clearNew();
+  /// Asks each time a modified window closes: Save where it can save,
+  /// else a copy (Save As), else, while work of its own keeps it from
+  /// saving, the close waits for that work's end and asks then.
   virtual bool isCloseable();
+  /// What keeps a modified window from saving until it ends (a map's
+  /// insert), as the status bar says it while a close waits; empty when
+  /// nothing does.
+  virtual QString closeWaitText();
+  /// Whether a modified window that cannot save now offers a copy at its
+  /// close; one that asked in its own way already says no.
+  virtual bool isCopyOfferedOnClose();
+  /// The work a close waited for has ended: the close goes on and asks.
+  void resumeWaitingClose();
   virtual void doCloseEvent(QCloseEvent *event);
   virtual void discardChanges();
 
@@ -201,8 +216,17 @@ protected:
   QPointer<QWidget> mySearchResultsWidget;
 
 private:
+  /// A close question's answer when the window went while it was up.
+  enum
+  {
+    CLOSE_QUESTION_GONE = -1
+  };
+
   void setFilePathNameInternal(const QString &filePathName);
   void setMaximizedPref(bool isMaximized);
+  /// The close question, Yes, No or Cancel: save the changes, or (isCopy)
+  /// keep them in a copy.
+  int askCloseQuestion(bool isCopy);
 
   QString myFilePathName;
   QString myFileName;
@@ -225,6 +249,8 @@ private:
   int myRemoteRobotId;
   int myParentRobotId;
   bool myIsEditable;
+  bool myIsCloseWaiting = false;
+  bool myIsDiscardingClose = false;
 };
 
 #endif // FWEEDITWINDOW_H

@@ -26,6 +26,8 @@ class QWidget;
 /// registers itself while it exists. Its signals are the main window's own
 /// (editWindowActivated, canCutChanged, replacingRobotId,
 /// acceptingMapScreenshotsChanged ...): connectTo() reaches them by name.
+/// Among them quitting(): a quit has been asked for, by any way; a handler
+/// that waits in a loop of its own hears it through FWEQuitWatch.
 class FWEMainWindowServices
 {
 public:

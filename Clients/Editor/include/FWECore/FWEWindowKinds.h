@@ -121,6 +121,7 @@ public:
   static ToolCreator toolCreator(int dialogType);
   /// Replaces the creator of a tool window's kind (null: its window is not
   /// offered, its action stays); false when the table has no such kind.
+  /// A test's hook: the application's creators come with registerAll.
   static bool setToolCreator(int dialogType, ToolCreator creator);
   /// The dialog types of the tool windows, in the table's order.
   static QList<int> toolTypes();

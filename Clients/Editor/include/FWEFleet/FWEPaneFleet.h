@@ -126,6 +126,8 @@ public slots:
 
 protected slots:
   void handleMapItemsCreated();
+  void handleViewShown();
+  void handleViewResized();
 
 protected:
   virtual KxQRobotMapMgr *createRobotMapMgr(int robotId, KxQMap *map);
@@ -152,6 +154,8 @@ protected:
   void clearHighlights();
   void highlightItem(KxQMapItem *item);
   void fitView(MapInfo *info);
+  /// The view as fitted now: later resizes fit again until the user moves it.
+  void keepFit();
   MapInfo *infoOfMap(KxQMap *map);
 
 private:
@@ -170,6 +174,9 @@ private:
   QPointer<KxQToolBarMapPan> myPanPalette;
   QPointer<KxQAction> myDriveAction;
   QPointer<KxQMapViewShowInitialHandler> myShowInitialHandler;
+  bool myIsFitKept = false;
+  double myFitZoom = 0.0;
+  QPointF myFitCenter;
   bool myIsRobotDetailsCreated;
   QWidget *myStatusContainer;
   KxQRobotBox *myRobotBox;

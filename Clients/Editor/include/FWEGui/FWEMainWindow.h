@@ -128,7 +128,8 @@ public:
   /// A logout, a shutdown or Ctrl+C: the main window closes as its close
   /// button closes it; before there is one, the event loop ends.
   static void quitRequested();
-  /// Whether a close waits for what runs modally over the windows to end.
+  /// Whether a close waits for the top-level turn: for what runs modally
+  /// over the windows to end, or for a handler's wait to return.
   bool isCloseDeferred() const;
   QMainWindow *mainWindow() override { return this; }
 
@@ -223,7 +224,8 @@ public:
   QString robotName(int robotId);
   /// The record of a robot's notice, or null when there is none.
   const MessageInfo *messageInfo(int robotId, int type) const;
-  /// Moves a notice's last showing (the 300 s rules count from it).
+  /// Moves a notice's last showing (the 300 s rules count from it). A
+  /// test's hook: the application notes the time itself when it shows one.
   void setMessageShownTime(int robotId, int type, const QDateTime &time);
 
   /// The custom robot commands tool bar (hidden at first).
@@ -231,13 +233,16 @@ public:
   KxQCustomizeToolBarDialog *customizeDialog() const { return myCustomizeDialog; }
   QMenu *createPopupMenu() override;
 
-  /// Wait for the robot toolkits' shutdown at quit; shortened by tests.
+  /// The longest a quit waits for one step (a window, the robot toolkits'
+  /// shutdown), the user's answers not counted; shortened by tests.
   void setShutdownTimeoutMs(int msecs);
   int shutdownTimeoutMs() const;
 
   /// Makes the edit window of one kind of document: a kind of the table of
   /// window kinds (FWEWindowKinds). Kinds register in the order their
   /// extensions are tested; the first matching suffix wins.
+  /// A test's hook for a kind of its own: the application's kinds come with
+  /// FWEWindowKinds::registerAll.
   using EditWindowCreator = FWEWindowKinds::FileCreator;
   static void registerEditWindowKind(const QString &format, const QString &extension,
                                      EditWindowCreator creator);
@@ -338,6 +343,10 @@ signals:
   void acceptingMapScreenshotsChanged(bool isAccepting);
   void messagePending(int robotId);
   void messageClosed(int robotId);
+  /// A quit has been asked for, by any way (the close button, File > Exit,
+  /// a quit signal); once a quit, again after one given up. A handler that
+  /// waits in a loop of its own ends its wait (FWEQuitWatch).
+  void quitting();
 
 protected:
   FWEMainWindow();
@@ -351,12 +360,22 @@ protected:
   bool focusNextPrevChild(bool next) override;
 
 private:
-  /// Closes from the top-level loop once what runs modally has ended.
+  /// Takes the quit's next step from the top-level loop, once what runs
+  /// modally has ended and no handler's wait runs.
   void deferClose();
-  /// Closes now, or once the loop it is asked from has ended.
+  /// Every way of quitting comes here: the close event (the close button,
+  /// File > Exit), the quit signals, and each step's end. The next step
+  /// runs now when this is the top-level turn, else from it.
   void closeFromTopLevel();
-  /// Notes the quit and cancels a connect or login under way, as Esc does.
+  /// One step of the quit, from the top-level turn: the active edit window
+  /// closes; with none left, the robot toolkits shut down; once they have,
+  /// the main window closes.
+  void closeStep();
+  /// Notes the quit, starts its time bound and tells the waits (quitting).
   void noteQuitRequested();
+  /// Starts the quit's time bound again: from the request, from each
+  /// window it closed, and from the toolkits' shutdown.
+  void startQuitBound();
   QString generateNewName(const QString &format);
   FWEEditWindow *createEditWindowOfKind(const QString &fileName,
                                         FWEEditWindow::EditWindowAddAction addAction,
@@ -385,6 +404,12 @@ private:
   bool myIsQuitRequested = false;
   bool myIsShutdownStarted;
   bool myIsEnvShutdownFinished;
+  /// The quit's last step: its close event is let through.
+  bool myIsFinalClose = false;
+  /// The bound ran out while the user's answer was awaited: it runs anew
+  /// once none is.
+  bool myIsBoundHeld = false;
+  /// The quit's time bound (10 s; a test shortens it).
   QTimer *myShutdownTimer;
   /// Ends what runs modally, then closes from the top-level loop.
   QTimer *myDeferredCloseTimer = nullptr;

@@ -270,6 +270,8 @@ protected:
   void setRemoteRobotId(int robotId) override;
   void doCloseEvent(QCloseEvent *event) override;
   void showEvent(QShowEvent *event) override;
+  /// An insert under way: a close waits for its end.
+  QString closeWaitText() override;
 
   /// Makes the undo proxy models over the window's undo stack.
   virtual void createUndoProxies();

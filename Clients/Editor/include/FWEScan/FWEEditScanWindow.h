@@ -189,6 +189,8 @@ protected:
   void polish() override;
   void customEvent(QEvent *event) override;
   void closeEvent(QCloseEvent *event) override;
+  /// A scan not yet made a map asks at its close in its own way.
+  bool isCopyOfferedOnClose() override;
 
   virtual void handleExtraProcessingCompleted();
   virtual void handleExtraProcessingFailed();

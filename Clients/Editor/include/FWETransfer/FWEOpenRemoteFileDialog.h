@@ -7,8 +7,7 @@
 #include <QPointer>
 #include <QStringList>
 
-#include <functional>
-
+class FWEConfigChecker;
 class FWEOpenRemoteFileUserPrefs;
 class KxQCheckBox;
 class KxQComboBox;
@@ -26,16 +25,14 @@ class FWEOpenRemoteFileDialog : public QDialog
   Q_OBJECT
 
 public:
-  /// Gives the map path a robot's configuration names (robot name in).
-  using ConfigMapNameSource = std::function<QString(const QString &robotName)>;
-
   FWEOpenRemoteFileDialog(const QString &title, int robotId, QWidget *parent = nullptr,
                           const char *name = nullptr, bool modal = false,
                           Qt::WindowFlags flags = Qt::WindowFlags());
   ~FWEOpenRemoteFileDialog() override;
 
-  /// Where the dialog learns the map in use; without one none is pinned.
-  static void setConfigMapNameSource(const ConfigMapNameSource &source);
+  /// The robot's configuration checker, which names the map in use; the
+  /// map list follows its changes. Without one no map is pinned.
+  void setConfigChecker(FWEConfigChecker *checker);
 
   virtual bool isTargetChecked(int target);
   virtual QString remoteFilePathName(int target);
@@ -60,6 +57,7 @@ protected slots:
   virtual void handleAdvancedButtonToggled(bool isOn);
   virtual void handleCdComplete(bool isSuccess);
   virtual void handleRefreshComplete();
+  void handleConfigMapNameChanged();
   void accept() override;
   void reject() override;
 
@@ -76,6 +74,7 @@ private:
 
   int myRobotId;
   KxQConfigData *myConfigData = nullptr;
+  QPointer<FWEConfigChecker> myConfigChecker;
   QPointer<KxQDirData> myDirData;
   QString myDirName;
   bool isMapPackageEnabled = false;

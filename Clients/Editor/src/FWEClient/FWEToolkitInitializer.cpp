@@ -5,6 +5,7 @@
 #include "FWEClient/FWERobotRestartManager.h"
 #include "FWEClient/FWEToolkitInitStatusMonitor.h"
 #include "FWECore/FWEMainWindowServices.h"
+#include "FWECore/FWEQuitWatch.h"
 
 #include "KxQCore/KxQEmitSignalEvent.h"
 #include "KxQCore/KxQEnv.h"
@@ -98,9 +99,12 @@ void FWEToolkitInitializer::removeStatusConnections(KxQRobotToolkit *toolkit)
 
 void FWEToolkitInitializer::pause(int msec)
 {
-  // The event loop runs through the pause: the GUI thread never sleeps.
+  // The event loop runs through the pause: the GUI thread never sleeps. A
+  // quit ends it at once; the wait it is part of then sees the quit.
+  FWEQuitWatch quit;
   QEventLoop loop;
   QTimer::singleShot(std::max(0, msec), &loop, &QEventLoop::quit);
+  connect(&quit, &FWEQuitWatch::quitting, &loop, &QEventLoop::quit);
   if (loop.exec(QEventLoop::AllEvents) != 0)
   {
     // No loop runs once the application quits: the pause is kept all the

@@ -9,6 +9,7 @@
 #include "FWECore/FWEFileFormats.h"
 #include "KxQArgModel/KxQArgConfigSearchResultProxyModel.h"
 #include "FWECore/FWEMainWindowServices.h"
+#include "FWECore/FWEQuitWatch.h"
 #include "KxQArgModel/KxQArgResetModifiedVisitor.h"
 #include "KxQArgView/KxQConfigTabBox.h"
 #include "KxQClient/KxQClientConfigData.h"
@@ -255,6 +256,10 @@ bool FWEEditConfigWindow::blockingSave()
     return false;
   }
   QPointer<FWEEditConfigWindow> self = this;
+  // A quit ends the wait: the windows close from the top-level turn, which
+  // comes once this handler has returned (a robot that never answers would
+  // hold the quit for ever).
+  FWEQuitWatch quit;
   myConfigDataPtr->save();
   if (self.isNull())
     return false;
@@ -262,7 +267,7 @@ bool FWEEditConfigWindow::blockingSave()
   {
     while (!self.isNull() && myIsSaveInProgress && !toolkit.isNull() && toolkit->isConnected() &&
            !myConfigDataPtr.isNull() && myConfigDataPtr->robotId() == robotId &&
-           myCloseTimer == nullptr)
+           myCloseTimer == nullptr && !quit.isQuitting())
     {
       QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
       if (self.isNull() || isCloseRequested())
@@ -272,6 +277,12 @@ bool FWEEditConfigWindow::blockingSave()
   }
   if (self.isNull())
     return false;
+  if (quit.isQuitting() && myIsSaveInProgress)
+  {
+    qDebug("FWEEditConfigWindow::blockingSave() returning early because of a quit, the save "
+           "unanswered");
+    return false;
+  }
   // A robot that went away during the save ends it as failed, whichever
   // of its notices comes first.
   if (myIsSaveInProgress && (toolkit.isNull() || !toolkit->isConnected()))

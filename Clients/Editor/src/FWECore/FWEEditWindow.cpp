@@ -20,8 +20,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMdiArea>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QUndoGroup>
 #include <QUndoStack>
 #include <QVBoxLayout>
@@ -253,6 +255,10 @@ QString FWEEditWindow::fileFilter()
 
 QString FWEEditWindow::defaultSaveAsFilePathName()
 {
+  // A robot's file is edited in a copy in the private transfer folder: a
+  // Save As makes a file of the user's own, where the user keeps maps.
+  if (isInTransferTempPath(filePathName()))
+    return suggestedSaveAsFilePathName();
   return filePathName();
 }
 
@@ -371,7 +377,9 @@ bool FWEEditWindow::confirmSave(int)
 
 bool FWEEditWindow::isModified()
 {
-  return isEditable() && !undoStack()->isClean();
+  // The window's own stack: another that takes the edits for a while (a
+  // map's insert) holds none of the document's.
+  return isEditable() && !FWEEditWindow::undoStack()->isClean();
 }
 
 QWidget *FWEEditWindow::topLevelEditWindow()
@@ -519,7 +527,8 @@ void FWEEditWindow::polish()
 
 QString FWEEditWindow::suggestedSaveAsFilePathName()
 {
-  if (!isNew() && !isRemoteFile())
+  const bool isTransferCopy = isInTransferTempPath(filePathName());
+  if (!isNew() && !isRemoteFile() && !isTransferCopy)
     return filePathName();
   FWEFileHistoryUserPrefs *history = FWEFileHistoryUserPrefs::getIt();
   QString start = history->getCurrent();
@@ -532,9 +541,15 @@ QString FWEEditWindow::suggestedSaveAsFilePathName()
   QString dir = KxQ::pathDirName(start);
   if (dir.isEmpty() || dir == QString(QDir::separator()))
     dir = QDir::homePath();
-  const QString name =
-      isNew() ? editWindowName() + FWEFileFormats::getIt()->extension(FWEFileFormats::MAP_FORMAT)
-              : KxQ::pathFileName(remoteFilePathName());
+  // The robot's own name of its file (in the robot's separators), not the
+  // copy's.
+  QString remote = remoteFilePathName();
+  remote.replace(QLatin1Char('\\'), QLatin1Char('/'));
+  QString name = QFileInfo(remote).fileName();
+  if (name.isEmpty())
+    name = isNew() && !isTransferCopy
+               ? editWindowName() + FWEFileFormats::getIt()->extension(FWEFileFormats::MAP_FORMAT)
+               : fileName();
   return KxQ::joinPath(dir, name);
 }
 
@@ -606,54 +621,137 @@ void FWEEditWindow::clearNew()
   myIsNew = false;
 }
 
+QString FWEEditWindow::closeWaitText()
+{
+  return QString();
+}
+
+bool FWEEditWindow::isCopyOfferedOnClose()
+{
+  return true;
+}
+
+bool FWEEditWindow::closeDiscarding()
+{
+  QPointer<FWEEditWindow> self(this);
+  myIsDiscardingClose = true;
+  const bool isClosed = close();
+  if (!self.isNull())
+    myIsDiscardingClose = false;
+  return isClosed;
+}
+
+void FWEEditWindow::resumeWaitingClose()
+{
+  if (!myIsCloseWaiting)
+    return;
+  myIsCloseWaiting = false;
+  QCoreApplication::postEvent(this, new KxQCustomEvent(CLOSE_REQUEST_EVENT_TYPE));
+}
+
+int FWEEditWindow::askCloseQuestion(bool isCopy)
+{
+  QString text = tr("Save changes to %1?").arg(editWindowName());
+  if (isCopy)
+    text = isRemoteFile()
+               ? tr("The changes to %1 cannot be saved on %2 now.\n\nSave a local copy of them?")
+                     .arg(editWindowName(), remoteRobotName())
+               : tr("The changes to %1 cannot be saved now.\n\nSave a copy of them?")
+                     .arg(editWindowName());
+  const QString name = isCopy ? QStringLiteral("FWEEditWindowSaveCopyQueryMsgBox")
+                              : QStringLiteral("FWEEditWindowSaveQueryMsgBox");
+  QMessageBox box(QMessageBox::Question, KxQEnv::getIt()->appName(), text,
+                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, this);
+  box.setObjectName(name);
+  KxQ::showAsPlainText(&box);
+  box.button(QMessageBox::Yes)->setObjectName(name + QStringLiteral("_YesButton"));
+  box.button(QMessageBox::No)->setObjectName(name + QStringLiteral("_NoButton"));
+  box.setDefaultButton(QMessageBox::Yes);
+  box.setEscapeButton(QMessageBox::Cancel);
+  KxQModalGuard::keepThroughQuit(&box);
+  int result = QMessageBox::Cancel;
+  // A window that went while its question was up is not closed again.
+  if (!KxQModalGuard::exec(box, this, &result))
+    return CLOSE_QUESTION_GONE;
+  return result;
+}
+
 bool FWEEditWindow::isCloseable()
 {
   // Binds the window to its robot when it has come back meanwhile. A robot
-  // that is gone does not make the changes worthless: a modified window asks
-  // as any other does, so they can still be saved locally.
+  // that is gone does not make the changes worthless: a modified window
+  // always asks, and offers a copy where it cannot save just now.
   findRemoteRobotId(true);
-  if (isSaveInProgress())
+  for (;;)
   {
-    // The save goes on; the window closes once its file is written, a
-    // robot's file once it has reached the robot (a quit then goes on with
-    // the next window).
-    myIsCloseRequested = true;
-    return false;
-  }
-  if (!isModified())
-    return true;
-  bool answer = true;
-  if (canSave())
-  {
-    QMessageBox box(QMessageBox::Question, KxQEnv::getIt()->appName(),
-                    tr("Save changes to %1?").arg(editWindowName()),
-                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, this);
-    box.setObjectName(QStringLiteral("FWEEditWindowSaveQueryMsgBox"));
-    KxQ::showAsPlainText(&box);
-    box.button(QMessageBox::Yes)
-        ->setObjectName(QStringLiteral("FWEEditWindowSaveQueryMsgBox_YesButton"));
-    box.button(QMessageBox::No)
-        ->setObjectName(QStringLiteral("FWEEditWindowSaveQueryMsgBox_NoButton"));
-    box.setDefaultButton(QMessageBox::Yes);
-    box.setEscapeButton(QMessageBox::Cancel);
-    KxQModalGuard::keepThroughQuit(&box);
-    int result = QMessageBox::Cancel;
-    // A window that went while its question was up is not closed again.
-    if (!KxQModalGuard::exec(box, this, &result))
+    if (isSaveInProgress())
+    {
+      // The save goes on; the window closes once its file is written, a
+      // robot's file once it has reached the robot (a quit then goes on
+      // with the next window).
+      myIsCloseRequested = true;
       return false;
+    }
+    if (!isModified() || myIsDiscardingClose)
+      return true;
+    const QString wait = closeWaitText();
+    if (!wait.isEmpty())
+    {
+      // Its own work keeps it from saving, and ends by itself or by the
+      // user's hand: the close waits for it, then asks.
+      myIsCloseWaiting = true;
+      if (QMainWindow *mainWindow = FWEMainWindowServices::existingWindow())
+        mainWindow->statusBar()->showMessage(wait);
+      qDebug() << "FWEEditWindow::isCloseable()" << editWindowName() << "waits:" << wait;
+      return false;
+    }
+    const bool isCopy = !canSave();
+    if (isCopy && !isCopyOfferedOnClose())
+      return true;
+    const int result = askCloseQuestion(isCopy);
+    if (result == CLOSE_QUESTION_GONE)
+      return false;
+    bool answer = true;
     switch (result)
     {
     case QMessageBox::Yes:
+    {
+      QPointer<FWEEditWindow> self(this);
+      FWEMainWindowServices *services = FWEMainWindowServices::existingIt();
+      if (isCopy)
+      {
+        bool isSaved = false;
+        {
+          // The Save As is part of the answer: kept through a quit as it.
+          const KxQModalGuard::KeptScope kept;
+          isSaved = services != nullptr && services->saveEditWindowAs(this, nullptr, false, false);
+        }
+        if (self.isNull())
+          return false;
+        // Its Cancel (or a failed save) leaves the changes unsaved: asked
+        // again.
+        if (!isSaved)
+          continue;
+        if (isSaveInProgress())
+        {
+          myIsCloseRequested = true;
+          return false;
+        }
+        answer = true;
+        break;
+      }
       if (isRemoteFile() && remoteTargetType() != FWEFileFormats::CONFIG_TARGET)
       {
         // A robot's file is written and sent to the robot as File > Save
         // sends it; the window closes once the robot has it.
-        QPointer<FWEEditWindow> self(this);
-        FWEMainWindowServices *services = FWEMainWindowServices::existingIt();
         const bool isSent = services != nullptr && services->saveEditWindow(this);
         if (self.isNull())
           return false;
         answer = isSent && !isModified();
+        // The robot went while the file went: the changes are still only
+        // here, and a copy is offered.
+        if (!answer && isModified() && !isSaveInProgress() && !canSave())
+          continue;
         if (!answer)
           emit cancellingClose(this);
         break;
@@ -662,21 +760,20 @@ bool FWEEditWindow::isCloseable()
       save();
       answer = false;
       break;
+    }
     case QMessageBox::No:
       discardChanges();
       answer = true;
       break;
-    case QMessageBox::Cancel:
+    default:
+      // Cancel, or the box closed another way: the changes stay.
       emit cancellingClose(this);
       answer = false;
       break;
-    default:
-      answer = true;
-      break;
     }
+    qDebug() << "FWEEditWindow::isCloseable()" << editWindowName() << "=" << answer;
+    return answer;
   }
-  qDebug() << "FWEEditWindow::isCloseable()" << editWindowName() << "=" << answer;
-  return answer;
 }
 
 void FWEEditWindow::doCloseEvent(QCloseEvent *event)

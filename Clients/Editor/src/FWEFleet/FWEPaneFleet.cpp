@@ -834,9 +834,12 @@ void FWEPaneFleet::fitView(MapInfo *info)
       myMapView->map() != info->map.data())
     return;
   KxQDoubleRect bounds = info->map->itemsBoundingRect(ALL_LAYERS, myMapView);
+  KxQMapData *data = info->map->mapData();
+  // The walls are the map's points, not items: the fit takes in both.
+  if (data != nullptr && data->numPoints() > 0)
+    bounds = KxQ::isZeroBounds(bounds) ? data->boundingRect() : bounds.united(data->boundingRect());
   if (bounds.maxX - bounds.minX < 1e-8 || bounds.maxY - bounds.minY < 1e-8)
   {
-    KxQMapData *data = info->map->mapData();
     if (data == nullptr)
       return;
     const QPoint minPos = data->minPos();
@@ -848,6 +851,40 @@ void FWEPaneFleet::fitView(MapInfo *info)
   info->isFitPending = false;
   myMapView->moveAround(bounds, FIT_RATIO);
   myMapView->update();
+  keepFit();
+}
+
+void FWEPaneFleet::keepFit()
+{
+  myIsFitKept = myMapView != nullptr;
+  if (myIsFitKept)
+  {
+    myFitZoom = myMapView->zoom();
+    myFitCenter = myMapView->center();
+  }
+}
+
+void FWEPaneFleet::handleViewShown()
+{
+  if (myShowInitialHandler.isNull())
+    return;
+  myShowInitialHandler->handleShown();
+  if (myShowInitialHandler->isDone())
+    keepFit();
+}
+
+void FWEPaneFleet::handleViewResized()
+{
+  // The window settles its layout (the robot grid, the status boxes) after
+  // the first fit: until the user zooms or pans, the fit follows the view.
+  if (!myIsFitKept || myMapView == nullptr)
+    return;
+  const QPointF center = myMapView->center();
+  myIsFitKept = qAbs(myMapView->zoom() - myFitZoom) <= 1e-9 * myFitZoom &&
+                qAbs(center.x() - myFitCenter.x()) <= 1e-6 &&
+                qAbs(center.y() - myFitCenter.y()) <= 1e-6;
+  if (myIsFitKept)
+    fitView(infoOfMap(myMapView->map()));
 }
 
 void FWEPaneFleet::handleMapItemsCreated()
@@ -872,6 +909,7 @@ void FWEPaneFleet::showMap(KxQMap *map)
     old->savedZoom = myMapView->zoom();
   }
   clearHighlights();
+  myIsFitKept = false;
   myMapView->setMap(map);
   myCurrentMapName = myMapInfos.key(infoOfMap(map));
   MapInfo *info = map != nullptr ? infoOfMap(map) : nullptr;
@@ -895,9 +933,9 @@ void FWEPaneFleet::fitShownMap(MapInfo *info)
   myShowInitialHandler =
       new KxQMapViewShowInitialHandler(myMapView, info->map->mapData()->boundingRect(), FIT_RATIO);
   myShowInitialHandler->setParent(this);
-  connect(myMapView, &KxQMapViewWidget::shown, myShowInitialHandler.data(),
-          static_cast<void (KxQMapViewShowInitialHandler::*)()>(
-              &KxQMapViewShowInitialHandler::handleShown),
+  connect(myMapView, &KxQMapViewWidget::shown, this, &FWEPaneFleet::handleViewShown,
+          Qt::UniqueConnection);
+  connect(myMapView, &KxQMapViewWidget::resized, this, &FWEPaneFleet::handleViewResized,
           Qt::UniqueConnection);
 }
 

@@ -500,7 +500,8 @@ bool FWEActionsRobotServer::showOpenRemoteFileDialog(const QString &robotName)
         FWEMainWindow::existingIt());
     myGroups[OPEN_REMOTE_FILE].dialogs.insert(robotName, dialog.data());
   }
-  getConfigChecker(robotName);
+  // The robot's configuration checker names the map in use.
+  dialog->setConfigChecker(getConfigChecker(robotName));
   FWEMainWindow *mainWindow = FWEMainWindow::existingIt();
   while (!dialog.isNull() && dialog->exec() == QDialog::Accepted && !dialog.isNull())
   {
@@ -923,9 +924,17 @@ bool FWEActionsRobotServer::saveAsRemoteFile(int robotId, const QString &robotNa
       return true;
     // The box gone with the upload still under way: it is cancelled, the
     // robot told, rather than left to be cut by the end of the connection.
+    // One whose end had gone to the robot goes on: the robot's reply says
+    // whether it has the file, and the box comes back to say so.
     if (KxQFileTransferJob *job = transferMgrPtr->findRequest(transferId);
         job != nullptr && job->state() == KxQFileTransferJob::STARTED)
+    {
       transferMgrPtr->cancelCurrent();
+      if (job->state() == KxQFileTransferJob::STARTED && !progressDialogPtr.isNull())
+        progressDialogPtr->show();
+      while (!transferMgrPtr.isNull() && job->state() == KxQFileTransferJob::STARTED)
+        waitTurn();
+    }
     if (!progressDialogPtr.isNull())
       KxQModalGuard::keepThroughQuit(progressDialogPtr.data(), false);
     KxQFileTransferJob *job = transferMgrPtr->findRequest(transferId);
@@ -1270,33 +1279,47 @@ void FWEActionsRobotServer::closeEditWindow(FWEEditWindow *w)
   KxQRobotToolkit *toolkit = remoteId != 0 ? KxQRobotToolkit::getIt(remoteId) : nullptr;
   if (toolkit != nullptr)
     robot = toolkit->robotDisplayName(false);
-  if (serverYesNo(QMessageBox::Warning, mainWindow,
-                  tr("Changes have been made to %1. These will be lost when %2 restarts.  \n\n"
-                     "Would you like to save a local copy of the file?")
-                      .arg(window->editWindowName(), robot),
-                  true, "FWEActionsRobotServerSaveCopyMsgBox", true))
+  // A Save As given up (its Cancel, a failed save) comes back to the
+  // question; No drops the changes.
+  while (!window.isNull() &&
+         serverYesNo(QMessageBox::Warning, mainWindow,
+                     tr("Changes have been made to %1. These will be lost when %2 restarts.  \n\n"
+                        "Would you like to save a local copy of the file?")
+                         .arg(window->editWindowName(), robot),
+                     true, "FWEActionsRobotServerSaveCopyMsgBox", true))
   {
-    // The Save As that answers it is kept through a quit as the question.
-    const KxQModalGuard::KeptScope kept;
-    for (int attempt = 0; attempt < 5 && !window.isNull(); ++attempt)
+    bool isSaved = false;
     {
-      if (!fileActions->handleSaveAs(window.data(), nullptr, false, false))
-      {
-        qDebug("FWEActionsRobotServer::handleConnectionChanged() %s did not save",
-               serverText(window.isNull() ? QString() : window->editWindowName()).constData());
-        break;
-      }
-      if (window.isNull() || window->remoteTargetType() != FWEFileFormats::CONFIG_TARGET)
-        break;
+      // The Save As that answers it is kept through a quit as the question.
+      const KxQModalGuard::KeptScope kept;
+      isSaved = !window.isNull() && fileActions->handleSaveAs(window.data(), nullptr, false, false);
+    }
+    if (!isSaved)
+    {
+      qDebug("FWEActionsRobotServer::handleConnectionChanged() %s did not save",
+             serverText(window.isNull() ? QString() : window->editWindowName()).constData());
+      continue;
+    }
+    // Another type's copy is part of the answer too: a quit leaves its
+    // question up (its Esc would answer Yes).
+    const KxQModalGuard::KeptScope kept;
+    for (int attempt = 1; attempt < 5 && !window.isNull() &&
+                          window->remoteTargetType() == FWEFileFormats::CONFIG_TARGET;
+         ++attempt)
+    {
       if (!serverYesNo(QMessageBox::Question, mainWindow,
                        tr("Would you like to save %1 as another Configuration File Type?")
                            .arg(window->editWindowName()),
                        true, "FWEActionsRobotServerSaveAgainMsgBox"))
         break;
+      if (window.isNull() || !fileActions->handleSaveAs(window.data(), nullptr, false, false))
+        break;
     }
+    break;
   }
+  // Asked already: the window does not ask again as it closes.
   if (!window.isNull())
-    window->close();
+    window->closeDiscarding();
 }
 
 void FWEActionsRobotServer::handleAboutToShutdown(int robotId)

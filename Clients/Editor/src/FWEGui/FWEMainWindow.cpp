@@ -13,7 +13,6 @@
 #include "FWEGui/FWEActionsMapInsert.h"
 #include "FWEGui/FWEToolBarMapInsert.h"
 #include "FWEScan/FWEToolBarMapScan.h"
-#include "FWEClient/FWEToolkitInitializer.h"
 #include "FWEGui/FWEToolBarRobotServer.h"
 
 #include "FWECommand/FWEUndoStack.h"
@@ -454,11 +453,27 @@ bool FWEMainWindow::isQuitRequested()
 
 void FWEMainWindow::noteQuitRequested()
 {
+  if (myIsQuitRequested)
+    return;
   myIsQuitRequested = true;
-  // A connect's waits run nested loops, which hold the close back until
-  // they end: they end now, and later ones see the quit.
-  if (FWEToolkitInitializer *initializer = FWEToolkitInitializer::getIt())
-    initializer->abortWait();
+  startQuitBound();
+  // The waits that run loops of their own (a connect's, a save's on its
+  // robot) hold the close back until they return: they end now, and
+  // later ones see the quit.
+  emit quitting();
+}
+
+void FWEMainWindow::startQuitBound()
+{
+  if (myShutdownTimer == nullptr)
+  {
+    myShutdownTimer = new QTimer(this);
+    myShutdownTimer->setObjectName(QStringLiteral("shutdownTimer"));
+    myShutdownTimer->setSingleShot(true);
+    connect(myShutdownTimer, &QTimer::timeout, this, &FWEMainWindow::handleShutdownTimeout);
+  }
+  myIsBoundHeld = false;
+  myShutdownTimer->start(myShutdownTimeoutMs);
 }
 
 bool FWEMainWindow::hasEditWindow(const QString &name)
@@ -1292,8 +1307,13 @@ void FWEMainWindow::handleEditWindowNameChanged(const QString &newName, const QS
 
 void FWEMainWindow::handleEditWindowCancellingClose(QWidget *)
 {
+  // A window's close question cancelled: a quit is given up.
   myIsClosing = false;
   myIsQuitRequested = false;
+  if (myDeferredCloseTimer != nullptr)
+    myDeferredCloseTimer->stop();
+  if (myShutdownTimer != nullptr && !myIsShutdownStarted)
+    myShutdownTimer->stop();
 }
 
 void FWEMainWindow::handlePrefsChanged() {}
@@ -1330,8 +1350,24 @@ void FWEMainWindow::handleEnvShutdownComplete()
 
 void FWEMainWindow::handleShutdownTimeout()
 {
+  // The user's time at a question kept through the quit is not the
+  // quit's: the bound runs anew once it is answered.
+  if (KxQModalGuard::isAnswerAwaited())
+  {
+    myIsBoundHeld = true;
+    myShutdownTimer->start(DEFERRED_CLOSE_POLL_MS);
+    return;
+  }
+  if (myIsBoundHeld)
+  {
+    startQuitBound();
+    return;
+  }
   qDebug("FWEMainWindow::handleShutdownTimeout()");
-  myIsEnvShutdownFinished = true;
+  // The toolkits are not waited for longer; a window that held its step
+  // is asked again.
+  if (myIsShutdownStarted)
+    myIsEnvShutdownFinished = true;
   closeFromTopLevel();
 }
 
@@ -1387,73 +1423,74 @@ void FWEMainWindow::deferClose()
 void FWEMainWindow::closeFromTopLevel()
 {
   noteQuitRequested();
-  // Inside a loop of the close itself (its save question), Qt would drop
-  // the close: it goes on once that loop has ended. Inside a loop that a
-  // handler runs without a modal (a fleet window's map build yields so as
-  // the window is shown), the closed windows' deletion would run in that
-  // loop, under the handler still working in them.
-  if (KxQModalGuard::endModalsForQuit() && KxQApplication::isTopLevelTurn())
-    close();
+  // Inside a box's or a dialog's own loop (the quit's own save question
+  // among them), a window closed would be deleted under the box's caller;
+  // inside a loop that a handler runs without a modal (a fleet window's map
+  // build yields so as the window is shown, a save waits for its robot),
+  // the closed windows' deletion would run under the handler still working
+  // in them. What runs modally ends first, answered as its close button
+  // answers it, or stays up for its answer where unsaved work depends on
+  // it; a wait ends on quitting(); the step runs from the top-level turn.
+  if (KxQModalGuard::endModalsForQuit())
+    closeStep();
   else
     deferClose();
 }
 
 void FWEMainWindow::continueDeferredClose()
 {
-  if (!KxQModalGuard::endModalsForQuit() || !KxQApplication::isTopLevelTurn())
+  if (!KxQModalGuard::endModalsForQuit())
     return;
-  myDeferredCloseTimer->stop();
-  qDebug("FWEMainWindow::continueDeferredClose() nothing modal is left, closing");
+  qDebug("FWEMainWindow::continueDeferredClose() at the top-level turn, closing");
+  closeStep();
+}
+
+void FWEMainWindow::closeStep()
+{
+  if (myDeferredCloseTimer != nullptr)
+    myDeferredCloseTimer->stop();
+  if (!myIsQuitRequested)
+    return;
+  myIsClosing = true;
+  if (closeActiveEditWindow())
+    return;
+  if (!myIsShutdownStarted)
+  {
+    myIsShutdownStarted = true;
+    startQuitBound();
+    KxQEnv *env = KxQEnv::getIt();
+    connect(env, &KxQEnv::shutdownComplete, this, &FWEMainWindow::handleEnvShutdownComplete);
+    // Its end may come at once, as a step of its own.
+    env->shutdown();
+    return;
+  }
+  if (!myIsEnvShutdownFinished)
+    return;
+  myIsFinalClose = true;
   close();
+  myIsFinalClose = false;
 }
 
 void FWEMainWindow::closeEvent(QCloseEvent *event)
 {
   qDebug("FWEMainWindow::closeEvent()");
-  noteQuitRequested();
-  // A close asked for from inside a box's or a dialog's own loop (a quit
-  // signal, the close of a window under it) would delete windows that the
-  // box's caller still works in. What runs modally ends first, answered as
-  // its close button answers it, or stays up for its answer where unsaved
-  // work depends on it; the windows then close from the top-level loop.
-  if (!KxQModalGuard::endModalsForQuit())
-  {
-    event->ignore();
-    deferClose();
-    return;
-  }
-  if (myDeferredCloseTimer != nullptr)
-    myDeferredCloseTimer->stop();
-  myIsClosing = true;
-  if (closeActiveEditWindow())
-  {
-    event->ignore();
-  }
-  else if (!myIsShutdownStarted)
-  {
-    myIsShutdownStarted = true;
-    myShutdownTimer = new QTimer(this);
-    myShutdownTimer->setObjectName(QStringLiteral("shutdownTimer"));
-    myShutdownTimer->setSingleShot(true);
-    connect(myShutdownTimer, &QTimer::timeout, this, &FWEMainWindow::handleShutdownTimeout);
-    myShutdownTimer->start(myShutdownTimeoutMs);
-    KxQEnv *env = KxQEnv::getIt();
-    connect(env, &KxQEnv::shutdownComplete, this, &FWEMainWindow::handleEnvShutdownComplete);
-    env->shutdown();
-    event->ignore();
-  }
-  else if (myIsEnvShutdownFinished)
+  if (myIsFinalClose)
   {
     if (myShutdownTimer != nullptr)
       myShutdownTimer->stop();
     qDebug("FWEMainWindow::closeEvent() calling super");
     QMainWindow::closeEvent(event);
     event->accept();
+    return;
   }
-  else
-  {
-    event->ignore();
-  }
+  // The close button and File > Exit quit as a quit signal does. Their
+  // event comes at any depth of events, at the top level as inside a
+  // handler's wait, and Qt drops a close asked for inside the close event
+  // itself: the steps run from the top-level turn, the last one's close
+  // let through.
+  event->ignore();
+  noteQuitRequested();
+  deferClose();
   qDebug("FWEMainWindow::closeEvent() exiting");
 }
 
@@ -1498,6 +1535,8 @@ void FWEMainWindow::customEvent(QEvent *evt)
   if (myIsClosing)
   {
     qDebug("FWEMainWindow::customEvent() calling main window close...");
+    // A step done: the next one has a bound of its own.
+    startQuitBound();
     closeFromTopLevel();
   }
 }

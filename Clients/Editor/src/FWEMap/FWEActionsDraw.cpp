@@ -18,7 +18,6 @@
 #include "KxQMap/KxQMapViewWidget.h"
 
 #include <QActionGroup>
-#include <QStatusBar>
 
 namespace
 {
@@ -166,11 +165,10 @@ KxQAction *FWEActionsDraw::drawAction(const QString &type)
       shortcut.isEmpty() ? QKeySequence() : QKeySequence(shortcut), parent());
   action->setObjectName(type + QStringLiteral("DrawAction"));
   action->setToggleAction(true);
+  // The tips show on the action's buttons and its hover; a new action is
+  // off, so nothing is said in the status bar now.
   action->setToggleToolTips(tr("Finish drawing %1 items").arg(display),
                             tr("Draw %1 items in the map").arg(display));
-  QMainWindow *mainWindow = FWEMainWindowServices::existingWindow();
-  if (mainWindow != nullptr && mainWindow->statusBar() != nullptr)
-    mainWindow->statusBar()->showMessage(action->onToggleToolTip(), 0);
   connect(action, QOverload<bool, QString>::of(&KxQActionPlusString::toggled), this,
           &FWEActionsDraw::handleDrawItem);
   myDrawActions.insert(type, action);

@@ -859,6 +859,15 @@ void FWEEditMapWindow::handleMapInserterInteractionChanged()
   emit canSelectChanged(canSelect());
   emit canDrawChanged(canDraw());
   emit canSaveChanged(canSave());
+  if (!isInsertInProgress())
+    resumeWaitingClose();
+}
+
+QString FWEEditMapWindow::closeWaitText()
+{
+  if (!isInsertInProgress())
+    return QString();
+  return tr("%1 closes when the map insert has been merged or cancelled.").arg(editWindowName());
 }
 
 bool FWEEditMapWindow::isRobotsCurrentMap()

@@ -82,7 +82,7 @@ FWEMapErrorDialog::FWEMapErrorDialog(const QString &message, KxQMapData *mapData
     myDetailsView->setPlainText(text.join(QLatin1Char('\n')));
     myDetailsView->moveCursor(QTextCursor::Start);
     myDetailsView->ensureCursorVisible();
-    myDetailsButton->setText(tr("Details >>>"));
+    myDetailsButton->setText(tr("&Details >>>"));
     myDetailsView->hide();
   }
   adjustSize();
@@ -100,7 +100,7 @@ void FWEMapErrorDialog::show()
 void FWEMapErrorDialog::showExtension(bool isShow)
 {
   if (myDetailsButton != nullptr)
-    myDetailsButton->setText(isShow ? tr("Details <<<") : tr("Details >>>"));
+    myDetailsButton->setText(isShow ? tr("&Details <<<") : tr("&Details >>>"));
   if (myDetailsView == nullptr || myDetailsView->isVisible() == isShow)
     return;
   if (isShow)

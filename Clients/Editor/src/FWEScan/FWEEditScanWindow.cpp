@@ -337,6 +337,11 @@ bool FWEEditScanWindow::isPromotedToMap()
   return myDisplayMode == PROMOTED_TO_MAP;
 }
 
+bool FWEEditScanWindow::isCopyOfferedOnClose()
+{
+  return isPromotedToMap() && FWEEditMapWindow::isCopyOfferedOnClose();
+}
+
 bool FWEEditScanWindow::canAutoSave()
 {
   return true;

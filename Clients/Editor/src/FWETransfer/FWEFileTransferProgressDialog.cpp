@@ -297,21 +297,25 @@ void FWEFileTransferProgressDialog::handleCancel()
     myCancelButton->setEnabled(false);
   const bool hadPending = myTransferMgrPtr->hasPendingTransfers();
   KXQ_ASSERT_TEXT(myCurrentRequest != nullptr, "myCurrentRequest", UNIT);
+  KxQFileTransferJob *request = myCurrentRequest;
   QString message;
-  if (myCurrentRequest != nullptr)
+  if (request != nullptr)
   {
-    if (myCurrentRequest->kind() == KxQFileTransferJob::GET_FILE)
-      message = tr("Cancelling download of file %1...")
-                    .arg(KxQ::pathFileName(myCurrentRequest->robotPath()));
-    else if (myCurrentRequest->kind() == KxQFileTransferJob::PUT_FILE)
-      message = tr("Cancelling upload of file %1...")
-                    .arg(KxQ::pathFileName(myCurrentRequest->localPath()));
+    if (request->kind() == KxQFileTransferJob::GET_FILE)
+      message =
+          tr("Cancelling download of file %1...").arg(KxQ::pathFileName(request->robotPath()));
+    else if (request->kind() == KxQFileTransferJob::PUT_FILE)
+      message = tr("Cancelling upload of file %1...").arg(KxQ::pathFileName(request->localPath()));
     myMessageLabel->setText(message);
-    setCurrentRequest(nullptr);
   }
-  updatePendingMessage();
   myTransferMgrPtr->cancelCurrent();
-  if (!hadPending)
+  // An upload whose end had gone to the robot goes on to the robot's reply,
+  // which this box then shows as for any upload.
+  const bool isGoingOn = request != nullptr && request->state() == KxQFileTransferJob::STARTED;
+  if (!isGoingOn)
+    setCurrentRequest(nullptr);
+  updatePendingMessage();
+  if (!hadPending && !isGoingOn)
     startClose();
   QMainWindow *mainWindow = FWEMainWindowServices::existingWindow();
   if (mainWindow != nullptr && mainWindow->statusBar() != nullptr)
@@ -327,8 +331,12 @@ void FWEFileTransferProgressDialog::handleCancelAll()
   myMessageLabel->setText(tr("Cancelling all pending requests..."));
   if (myPendingLabel != nullptr)
     myPendingLabel->clear();
-  setCurrentRequest(nullptr);
+  KxQFileTransferJob *request = myCurrentRequest;
   myTransferMgrPtr->cancelAll();
+  // As for Cancel: an upload past stopping is followed to its end.
+  if (request != nullptr && request->state() == KxQFileTransferJob::STARTED)
+    return;
+  setCurrentRequest(nullptr);
   startClose();
 }
 

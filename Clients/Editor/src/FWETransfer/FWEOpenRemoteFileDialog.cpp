@@ -1,5 +1,6 @@
 #include "FWETransfer/FWEOpenRemoteFileDialog.h"
 
+#include "FWEConfig/FWEConfigChecker.h"
 #include "FWECore/FWEMainWindowUserPrefs.h"
 #include "FWECore/FWEMainWindowServices.h"
 #include "FWETransfer/FWEOpenRemoteFileUserPrefs.h"
@@ -32,12 +33,6 @@ const char *ADVANCED_TEXT = "(myCheckBoxes[FWEFileFormats::OTHER_TARGET] != NULL
 
 /// Shared by every dialog of the process; not kept in the settings.
 int ourRememberedDialogWidth = 600;
-
-FWEOpenRemoteFileDialog::ConfigMapNameSource &openRemoteConfigMapNameSource()
-{
-  static FWEOpenRemoteFileDialog::ConfigMapNameSource source;
-  return source;
-}
 
 /// A robot folder for comparisons: '/' separators, no trailing one.
 QString openRemoteFolderKey(QString path)
@@ -170,9 +165,30 @@ FWEOpenRemoteFileDialog::FWEOpenRemoteFileDialog(const QString &title, int robot
 
 FWEOpenRemoteFileDialog::~FWEOpenRemoteFileDialog() = default;
 
-void FWEOpenRemoteFileDialog::setConfigMapNameSource(const ConfigMapNameSource &source)
+void FWEOpenRemoteFileDialog::setConfigChecker(FWEConfigChecker *checker)
 {
-  openRemoteConfigMapNameSource() = source;
+  if (checker == myConfigChecker.data())
+    return;
+  if (!myConfigChecker.isNull())
+    disconnect(myConfigChecker.data(), nullptr, this, nullptr);
+  myConfigChecker = checker;
+  if (checker != nullptr)
+    connect(checker, &FWEConfigChecker::configMapNameChanged, this,
+            &FWEOpenRemoteFileDialog::handleConfigMapNameChanged);
+  handleConfigMapNameChanged();
+}
+
+void FWEOpenRemoteFileDialog::handleConfigMapNameChanged()
+{
+  // The configuration often comes after the listing: the list is made again.
+  if (myDirData.isNull() || myCheckBoxes[FWEFileFormats::MAP_TARGET] == nullptr ||
+      myDirData->path().compare(myDirName, Qt::CaseInsensitive) != 0)
+    return;
+  buildFileComboBox();
+  myCheckBoxes[FWEFileFormats::MAP_TARGET]->setEnabled(
+      myComboBoxes[FWEFileFormats::MAP_TARGET]->count() > 0);
+  if (myIsRestorePending)
+    restoreSelection();
 }
 
 KxQCheckBox *FWEOpenRemoteFileDialog::checkBox(int target) const
@@ -337,10 +353,9 @@ void FWEOpenRemoteFileDialog::buildFileComboBox()
   QString inUseName;
   KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(myRobotId);
   const QString robotName = toolkit != nullptr ? toolkit->robotName() : QString();
-  const ConfigMapNameSource &source = openRemoteConfigMapNameSource();
-  if (!robotName.isEmpty() && source)
+  if (!robotName.isEmpty() && !myConfigChecker.isNull())
   {
-    const QString mapName = source(robotName);
+    const QString mapName = myConfigChecker->configMapName();
     inUseFolder = KxQ::pathDirName(mapName);
     inUseName = KxQ::pathFileName(mapName);
   }

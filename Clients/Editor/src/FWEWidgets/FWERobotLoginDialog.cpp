@@ -256,6 +256,11 @@ void FWERobotLoginDialog::accept()
   if (myIsCancelled)
   {
     initializer->cancelPendingConnections();
+    // Given up (Esc, Cancel) while the connect waited: the connection it
+    // made goes too, a fleet's robots with it.
+    myRobotId = 0;
+    if (KxQRobotToolkit *made = robotId != 0 ? KxQRobotToolkit::getIt(robotId) : nullptr)
+      initializer->shutdownToolkit(made);
     return;
   }
   if (myRobotId != 0)

@@ -59,6 +59,27 @@ bool waitFor(Cond cond, int timeoutMs = 20000)
   return true;
 }
 
+/// Like waitFor, but looks at cond after every turn of the event loop: for
+/// a state that lasts a number of turns the test sets (a load of one object
+/// a turn), which one of waitFor's runs of events may pass whole.
+template <class Cond>
+bool waitTurnByTurn(Cond cond, int timeoutMs = 20000)
+{
+  QElapsedTimer timer;
+  timer.start();
+  // Ends a turn's wait for events when nothing else comes.
+  QTimer tick;
+  tick.start(5);
+  while (!cond())
+  {
+    if (timer.elapsed() > timeoutMs)
+      return false;
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  return true;
+}
+
 /// Delivers every posted event, deferred deletions included, and waits for
 /// the settings saves on their way to the disk.
 inline void flushEvents()
@@ -366,17 +387,12 @@ inline void saveShot(QWidget *widget, const QString &name)
   widget->grab().save(QDir(dir).filePath(name + QStringLiteral(".png")));
 }
 
-/// The project's icon folder (resources/icons/), looked for upwards from the
-/// test program's folder, so pictures show the real icons; empty if absent.
+/// The project's icon folder (resources/icons/) in the checkout the tests
+/// were built from, so pictures show the real icons; empty if absent.
 inline QString projectIconFolder()
 {
-  QDir dir(QCoreApplication::applicationDirPath());
-  do
-  {
-    if (dir.exists(QStringLiteral("resources/icons/robot")))
-      return dir.filePath(QStringLiteral("resources/icons/"));
-  } while (dir.cdUp());
-  return QString();
+  const QDir dir(QStringLiteral(FW_PROJECT_SOURCE_DIR "/resources/icons"));
+  return dir.exists(QStringLiteral("robot")) ? dir.path() + QLatin1Char('/') : QString();
 }
 
 } // namespace kxqtest
