@@ -418,16 +418,19 @@ TEST(KxQMapManyObjects, ALayerDrawnFromItsPictureShowsWhatItsItemsShowThroughEve
   const QList<KxQMapCoordItem *> goalItems = map.scene->itemsOfType(QStringLiteral("Goal"));
   std::mt19937 random(9);
   // Scales of a power of two: a pan by whole pixels moves the transform by
-  // exactly that (a hair more or less may round a label a pixel apart).
+  // exactly that (a hair more or less may round a label a pixel apart). The
+  // middle is a multiple of 128 mm: the view's offset is whole pixels at
+  // every scale, so that a picture of another scale is shifted by whole
+  // pixels too.
   for (const double zoom : {1.0 / 128, 1.0 / 16})
   {
     SCOPED_TRACE(zoom);
-    view.setZoomAndCenter(QPointF(20000, 15000), zoom);
+    view.setZoomAndCenter(QPointF(20480, 15360), zoom);
     // Where labels are drawn, antialiased text laid on the picture's clear
     // pixels rounds a level or two apart from text drawn on the view; and
     // the raster engine puts an outline a pixel apart here and there at
     // another offset of the view (a goal's glyph is 3 pixels at least).
-    const int tolerance = zoom > 0.01 ? 2 : 0;
+    int tolerance = 0;
     const int strays = 4;
     auto expectLikeItems = [&](const char *what)
     {
@@ -452,23 +455,41 @@ TEST(KxQMapManyObjects, ALayerDrawnFromItsPictureShowsWhatItsItemsShowThroughEve
     };
     // A zoom: the last picture stands in until the exact one is made, a
     // slice a loop turn, once the view stays put.
-    grabbed(&view, true);
-    EXPECT_TRUE(waitFor(
-        [&]
-        {
-          flushEvents();
-          const int unlike = pixelsUnlike(grabbed(&view, true), grabbed(&view, false), tolerance);
-          return unlike >= 0 && unlike <= strays;
-        }));
-    expectLikeItems("the zoom");
+    auto expectZoomedLikeItems = [&](const char *what)
+    {
+      SCOPED_TRACE(what);
+      tolerance = view.zoom() > 0.01 ? 2 : 0;
+      grabbed(&view, true);
+      EXPECT_TRUE(waitFor(
+          [&]
+          {
+            flushEvents();
+            const int unlike =
+                pixelsUnlike(grabbed(&view, true), grabbed(&view, false), tolerance);
+            return unlike >= 0 && unlike <= strays;
+          }));
+      expectLikeItems("its exact picture");
+    };
+    expectZoomedLikeItems("the zoom");
     // Whole pixels: the picture moves along and draws what came into sight.
     view.setCenter(view.center() + QPointF(view.scaleByInverseZoom(37), 0));
     expectLikeItems("a pan");
     view.setCenter(view.center() + QPointF(0, view.scaleByInverseZoom(-23)));
     expectLikeItems("another pan");
+    // Twice as near with a corner of the map in sight: the last picture
+    // would be off by a shift of whole pixels that keeps some of it.
+    const QPointF corner(2560, 2560);
+    view.setZoomAndCenter(corner, zoom);
+    expectZoomedLikeItems("a corner");
+    view.setZoomAndCenter(corner, zoom * 2);
+    expectZoomedLikeItems("twice as near");
+    view.setZoomAndCenter(QPointF(20480, 15360), zoom);
+    expectZoomedLikeItems("back");
     // Items that move, are selected, highlighted or go.
     for (int i = 0; i < 30; ++i)
       map.goals[size_t(i * 37)]->setPoint(int(random() % 40000u), int(random() % 30000u));
+    // An edit that changes what a goal draws where it stays.
+    map.goals[20]->setTag(QStringLiteral("A much longer name"));
     for (int i = 0; i < goalItems.size(); i += 301)
       map.scene->selectItem(goalItems.at(i), true);
     goalItems.at(7)->setHighlighted(true, true);
@@ -486,5 +507,10 @@ TEST(KxQMapManyObjects, ALayerDrawnFromItsPictureShowsWhatItsItemsShowThroughEve
     expectLikeItems("docks hidden");
     view.setShowItemType(QStringLiteral("Dock"), true);
     expectLikeItems("docks shown");
+    // A picture of another size stands in for none of the view.
+    view.resize(480, 340);
+    expectLikeItems("a larger view");
+    view.resize(400, 300);
+    expectLikeItems("the first size again");
   }
 }
