@@ -464,8 +464,7 @@ TEST(KxQMapManyObjects, ALayerDrawnFromItsPictureShowsWhatItsItemsShowThroughEve
           [&]
           {
             flushEvents();
-            const int unlike =
-                pixelsUnlike(grabbed(&view, true), grabbed(&view, false), tolerance);
+            const int unlike = pixelsUnlike(grabbed(&view, true), grabbed(&view, false), tolerance);
             return unlike >= 0 && unlike <= strays;
           }));
       expectLikeItems("its exact picture");

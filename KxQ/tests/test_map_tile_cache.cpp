@@ -607,8 +607,8 @@ TEST(KxQMapTileCache, ASettledViewAsksForNoStandInsAheadOfItsExactPictures)
     // The view stays put: its exact pictures are asked for, and the
     // stand-ins asked before are made and in.
     ASSERT_TRUE(waitFor([&] { return f.cache()->queuedJobCount() > 0; }));
-    ASSERT_TRUE(waitFor([&]
-                        { return KxQMapTileCache::heldJobCount() == f.cache()->queuedJobCount(); }));
+    ASSERT_TRUE(
+        waitFor([&] { return KxQMapTileCache::heldJobCount() == f.cache()->queuedJobCount(); }));
     kxqtest::flushEvents();
     const int inFlight = KxQMapTileCache::jobsInFlight();
     f.frame();
