@@ -254,7 +254,7 @@ TEST(KxQMapManyObjects, AMoveTestsOnlyTheItemsNearThePointer)
   }
 }
 
-TEST(KxQMapManyObjects, PartsDrawnAloneShowWhatTheWholeViewDrawnAtOnceShows)
+TEST(KxQMapManyObjects, PartsDrawnAloneShowWhatTheWholeViewShowsThere)
 {
   ObjectMap map;
   ASSERT_TRUE(waitFor([&] { return map.scene->areMapItemsCreated(); }, 60000));
@@ -273,30 +273,43 @@ TEST(KxQMapManyObjects, PartsDrawnAloneShowWhatTheWholeViewDrawnAtOnceShows)
     // A line cut by a part's edge may land a pixel apart from the whole
     // line: the lines stay out.
     view.setLayerVisible(-10, false);
-    const QImage whole = view.render();
-    // Strips as a scroll uncovers them, each with what reaches into it
-    // from beside it, as the view widget paints its parts.
-    QImage parts(whole.size(), whole.format());
-    parts.fill(Qt::white);
-    QPainter painter(&parts);
-    for (int top = 0; top < parts.height(); top += 16)
+    const QSize size = view.render().size();
+    // Strips as a scroll uncovers them, each drawn for its own map area with
+    // what reaches into it from beside it within the view, as the view
+    // widget paints its parts; or for the whole view's, clipped to the strip
+    // alike (text and outlines cut by a clip land a pixel apart here and
+    // there from those drawn whole, as the compiler has it).
+    auto strips = [&](bool isPartAlone)
     {
-      const QRect strip(0, top, parts.width(), 16);
-      const int margin = 8;
-      painter.setClipRect(strip);
-      painter.setWorldTransform(view.mapToPixel());
-      map.scene->draw(&view,
-                      view.screenRectToMap(KxQDoubleRect::fromCorners(
-                          strip.left() - margin, strip.top() - margin, strip.right() + margin,
-                          strip.bottom() + margin)),
-                      &painter, 2, &view, false);
-      painter.setWorldTransform(QTransform());
-    }
-    painter.end();
+      QImage image(size, QImage::Format_RGB32);
+      image.fill(Qt::white);
+      QPainter painter(&image);
+      for (int top = 0; top < image.height(); top += 16)
+      {
+        const QRect strip(0, top, image.width(), 16);
+        const QRect area = strip.adjusted(-8, -8, 8, 8) & image.rect();
+        painter.setClipRect(strip);
+        painter.setWorldTransform(view.mapToPixel());
+        map.scene->draw(&view,
+                        isPartAlone ? view.screenRectToMap(KxQDoubleRect::fromCorners(
+                                          area.left(), area.top(), area.right(), area.bottom()))
+                                    : view.visibleMapRect(),
+                        &painter, 2, &view, false);
+        painter.setWorldTransform(QTransform());
+      }
+      return image;
+    };
+    const QImage parts = strips(true);
+    const QImage whole = strips(false);
     int unlike = 0;
+    int inked = 0;
     for (int y = 0; y < whole.height(); ++y)
       for (int x = 0; x < whole.width(); ++x)
+      {
         unlike += whole.pixel(x, y) != parts.pixel(x, y);
+        inked += whole.pixel(x, y) != qRgb(255, 255, 255);
+      }
+    EXPECT_GT(inked, 1000);
     EXPECT_EQ(0, unlike);
   }
 }
