@@ -497,6 +497,10 @@ TEST(KxQMapManyObjects, ALayerDrawnFromItsPictureShowsWhatItsItemsShowThroughEve
     expectZoomedLikeItems("twice as near");
     view.setZoomAndCenter(QPointF(20480, 15360), zoom);
     expectZoomedLikeItems("back");
+    // Far in, few items in sight: their exact picture at once.
+    view.setZoomAndCenter(QPointF(map.goals[3]->point(0)), 0.25);
+    tolerance = 2;
+    expectLikeItems("far in");
     // Items that move, are selected, highlighted or go.
     for (int i = 0; i < 30; ++i)
       map.goals[size_t(i * 37)]->setPoint(int(random() % 40000u), int(random() % 30000u));

@@ -346,6 +346,9 @@ private:
   /// picture's transform) into the image, cleared there first.
   void drawIntoPicture(KxQMapView *view, int layerId, const QList<KxQMapItem *> &list,
                        QImage *image, const QTransform &transform, const QRect &area, int level);
+  /// Whether the layer's items that may meet rect are few (see
+  /// drawLayerPicture).
+  bool isFewInSight(int layerId, const QList<KxQMapItem *> &list, const KxQDoubleRect &rect);
   /// The next slice of the picture being made, or its start.
   void makeLayerPictureSlice(KxQMapView *view, int layerId);
   /// The layers' pictures are stale in every view.

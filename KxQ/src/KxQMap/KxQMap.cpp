@@ -3884,6 +3884,10 @@ const int LAYER_PICTURE_SLICE_MS = 8;
 /// Pixels around an area to draw that the items meeting it may reach into
 /// it by (a glyph's pen), as the view paints its parts.
 const int LAYER_PICTURE_MARGIN = 8;
+/// Items in sight (far in) up to which the view's exact picture is drawn
+/// at once in a zoom, for about what its stand-in costs (some ms): no
+/// settle puts it off.
+const int LAYER_PICTURE_FEW_ITEMS = 2000;
 
 /// The map rectangle that the pixels of area show through transform, with
 /// the margin.
@@ -4010,10 +4014,11 @@ bool KxQMap::drawLayerPicture(KxQMapView *view, int layerId, const QList<KxQMapI
   else
   {
     // Of another zoom (not of another size: the view's new part would be
-    // missing meanwhile).
-    const bool isStandIn = !picture->image.isNull() && picture->image.size() == size &&
+    // missing meanwhile), unless few items are in sight.
+    const bool isFew = isFewInSight(layerId, list, view->visibleMapRect());
+    const bool isStandIn = !isFew && !picture->image.isNull() && picture->image.size() == size &&
                            picture->key.isSameContent(key);
-    if (isStandIn || picture->cursor >= 0)
+    if (!isFew && (isStandIn || picture->cursor >= 0))
     {
       // The exact one once the view stays put a moment: each zoom step puts
       // it off, a repaint of the same view does not.
@@ -4097,6 +4102,17 @@ bool KxQMap::drawLayerPicture(KxQMapView *view, int layerId, const QList<KxQMapI
   for (const auto &each : active)
     raised->append(each.second);
   return true;
+}
+
+bool KxQMap::isFewInSight(int layerId, const QList<KxQMapItem *> &list, const KxQDoubleRect &rect)
+{
+  KxQMapBoundsIndex &bounds = myPrivate->layerIndex.bounds();
+  if (!KxQMapBoundsIndex::isQueryable(rect) || !KxQMapLayerIndex::isKept(layerId) ||
+      !bounds.isIndexed(layerId, list) || bounds.asideCount(layerId) > LAYER_PICTURE_FEW_ITEMS)
+    return false;
+  Borrowed<std::vector<KxQMapItem *>> nearItems(&myPrivate->drawnNear);
+  bounds.collect(layerId, rect, &nearItems.value);
+  return int(nearItems.value.size()) + bounds.asideCount(layerId) <= LAYER_PICTURE_FEW_ITEMS;
 }
 
 void KxQMap::makeLayerPictureSlice(KxQMapView *view, int layerId)
