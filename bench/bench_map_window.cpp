@@ -47,9 +47,14 @@
 #include <QEvent>
 #include <QEventLoop>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QSettings>
 #include <QTimer>
 #include <QWindow>
@@ -1619,22 +1624,67 @@ bool turnWheel(KxQMapViewWidget *view, const QPoint &at, int notches)
   return true;
 }
 
+/// Set in the process BM_SessionMemory runs its session in.
+const char *const SESSION_CHILD = "FW_BENCH_SESSION_CHILD";
+
+/// Runs this program's BM_SessionMemory alone in a process of its own, as
+/// the application starts; its counters become the row's. Null, or what
+/// went wrong.
+const char *runSessionAlone(benchmark::State &state)
+{
+  QProcess child;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QString::fromLatin1(SESSION_CHILD), QStringLiteral("1"));
+  child.setProcessEnvironment(environment);
+  child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  child.start(QCoreApplication::applicationFilePath(),
+              {QStringLiteral("--benchmark_filter=^BM_SessionMemory"),
+               QStringLiteral("--benchmark_format=json")});
+  if (!child.waitForFinished(20 * 60 * 1000) || child.exitCode() != 0)
+    return "the session's process failed";
+  const QJsonArray rows =
+      QJsonDocument::fromJson(child.readAllStandardOutput()).object().value("benchmarks").toArray();
+  if (rows.size() != 1)
+    return "the session's process gave no row";
+  const QJsonObject row = rows.first().toObject();
+  if (row.value("error_occurred").toBool())
+    return "the session's process skipped its row";
+  for (const char *counter : {"open_rss_MB", "open_peak_MB", "first_place_rss_MB",
+                              "navigated_rss_MB", "navigated_peak_MB", "rss_MB", "peak_MB"})
+    state.counters[counter] = row.value(counter).toDouble();
+  return nullptr;
+}
+
 /// The canonical 1M map through a user's session in its window: from the
 /// whole map the wheel zooms in on a place (to some 20 m across), the map
 /// is dragged there, zoomed further in (some 3 m) and dragged again, and
-/// the wheel zooms out, at four places in turn; then a Save As. The application's peak
-/// resident memory from the open on (peak_MB) and its resident size at the
-/// end, and both after the open, the first place and the navigation. The
-/// drags are not compared with a fresh paint (the drag rows do that): the
-/// two copies of the screen it takes are the benchmark's, 8 MB.
+/// the wheel zooms out, at four places in turn; then a Save As. The
+/// application's peak resident memory from its start (peak_MB) and its
+/// resident size at the end, and both after the open, the first place and
+/// the navigation. The session runs in a process of its own, started for
+/// it: what earlier rows left in this one (the heap's pages, caches) counts
+/// nothing, whichever rows ran before. The drags are not compared with a
+/// fresh paint (the drag rows do that): the two copies of the screen it
+/// takes are the benchmark's, 8 MB.
 void BM_SessionMemory(benchmark::State &state)
 {
+  if (!qEnvironmentVariableIsSet(SESSION_CHILD))
+  {
+    for (auto _ : state)
+      if (const char *error = runSessionAlone(state))
+      {
+        state.SkipWithError(error);
+        return;
+      }
+    return;
+  }
   for (auto _ : state)
   {
-    // The peak from here on is this row's own, whichever row ran before.
+    // The map's file is made first: the peak from here on is the session's.
+    const std::string mapPath = canonicalMap(1000000);
     awaitReleases();
     resetPeak();
-    RowWindow row(canonicalMap(1000000));
+    RowWindow row(mapPath);
     if (const char *error = row.error())
     {
       state.SkipWithError(error);
