@@ -386,9 +386,6 @@ private:
   /// The key changed with the ink kept (a zoom or pan step) and not all
   /// its pictures are back: stand-ins are drawn and asked for.
   bool myIsMoving = false;
-  /// The view stayed put and the exact pictures of the key are asked for:
-  /// no more stand-ins are asked, which the workers would make first.
-  bool myIsSettleAsked = false;
   /// The pen and brush of the key, as the pictures are drawn with them.
   QPen myKeyPen;
   QBrush myKeyBrush;

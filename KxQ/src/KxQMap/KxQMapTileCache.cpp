@@ -701,12 +701,7 @@ KxQMapTileCache::KxQMapTileCache(QObject *parent)
   myShared->owner = this;
   mySettleTimer->setSingleShot(true);
   mySettleTimer->setInterval(ourSettleMs);
-  connect(mySettleTimer, &QTimer::timeout, this,
-          [this]
-          {
-            myIsSettleAsked = true;
-            askDeferred();
-          });
+  connect(mySettleTimer, &QTimer::timeout, this, &KxQMapTileCache::askDeferred);
 }
 
 KxQMapTileCache::~KxQMapTileCache()
@@ -910,7 +905,6 @@ void KxQMapTileCache::reset()
   myRequests->deferred.clear();
   TilePictureWorkers::instance().dropStale(myShared);
   mySettleTimer->stop();
-  myIsSettleAsked = false;
   // The index outlives its entries (indexOf checks what it finds): a zoom
   // step meets the same tiles again, and their nodes are reused.
   if (size_t(myIndex.size()) > 2 * std::max<size_t>(myEntries.size(), 4096))
@@ -1205,9 +1199,7 @@ bool KxQMapTileCache::drawStandIn(KxQMapTile *tile, quint64 revision, QPainter *
   const bool isDrawn = painter != nullptr && best != nullptr &&
                        drawScaled(best->image, best->origin, best->made, painter);
   // A pass asks for stand-ins a while: the next one asks for the others.
-  // Once the exact pictures are asked for, a stand-in would only come
-  // before them.
-  if (!myIsSettleAsked && (best == nullptr || best->scale != scale) &&
+  if ((best == nullptr || best->scale != scale) &&
       !(in.isPending && in.pendingRevision == revision && in.pendingScale == scale) &&
       myStandInsAsked < MAX_STAND_INS_ASKED &&
       myShared->queuedStandIns.load() + int(myRequests->standInJobs.size()) < MAX_QUEUED_STAND_INS)
