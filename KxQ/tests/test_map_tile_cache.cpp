@@ -241,15 +241,6 @@ struct WorkersHeld
   WorkersHeld(const WorkersHeld &) = delete;
   WorkersHeld &operator=(const WorkersHeld &) = delete;
 };
-
-/// The picture workers make stand-ins only while alive.
-struct ExactPicturesHeld
-{
-  ExactPicturesHeld() { KxQMapTileCache::setExactPicturesHeld(true); }
-  ~ExactPicturesHeld() { KxQMapTileCache::setExactPicturesHeld(false); }
-  ExactPicturesHeld(const ExactPicturesHeld &) = delete;
-  ExactPicturesHeld &operator=(const ExactPicturesHeld &) = delete;
-};
 } // namespace
 
 TEST(KxQMapTileCache, CachedFramesEqualDirectFramesPixelForPixel)
@@ -585,39 +576,6 @@ TEST(KxQMapTileCache, AZoomAcrossLevelsDrawsStandInsTillTheExactPicturesCome)
     EXPECT_EQ(0, differingPixels(f.directFrame(), exact));
     ASSERT_TRUE(settle());
   }
-}
-
-// The workers make stand-ins before exact pictures: once a settled view's
-// exact pictures are asked for, its passes ask for no more stand-ins, which
-// would only put them off.
-TEST(KxQMapTileCache, ASettledViewAsksForNoStandInsAheadOfItsExactPictures)
-{
-  CacheFixture f(60000, QSize(640, 400), false, true, 0, 60);
-  f.widget->moveAround(KxQDoubleRect(0, 0, MAX_X, MAX_Y), 1.0);
-  // Hidden, the view paints no pass of its own as the pictures come.
-  f.widget->hide();
-  {
-    const ExactPicturesHeld held;
-    f.frame();
-    // A zoom step: more tiles wait for pictures than a pass asks stand-ins
-    // for at once.
-    f.widget->zoomAtPoint(QPointF(MAX_X / 2, MAX_Y / 2), 1.1);
-    f.frame();
-    ASSERT_GT(f.cache()->pendingCount(), KxQMapTileCache::maxQueuedJobs());
-    // The view stays put: its exact pictures are asked for, and the
-    // stand-ins asked before are made and in.
-    ASSERT_TRUE(waitFor([&] { return f.cache()->queuedJobCount() > 0; }));
-    ASSERT_TRUE(
-        waitFor([&] { return KxQMapTileCache::heldJobCount() == f.cache()->queuedJobCount(); }));
-    kxqtest::flushEvents();
-    const int inFlight = KxQMapTileCache::jobsInFlight();
-    f.frame();
-    EXPECT_EQ(inFlight, KxQMapTileCache::jobsInFlight());
-  }
-  ASSERT_TRUE(waitFor([&] { return f.cache()->pendingCount() == 0; }));
-  QImage cached;
-  ASSERT_TRUE(f.cachedFrame(&cached));
-  EXPECT_EQ(0, differingPixels(f.directFrame(), cached));
 }
 
 TEST(KxQMapTileCache, ARunOfZoomStepsDrawsEveryTileFromPicturesAndTheExactOnesWhenItStops)

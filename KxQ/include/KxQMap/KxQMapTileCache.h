@@ -111,9 +111,6 @@ public:
   /// A test's hook: while held, the picture workers take no job (those
   /// being made are finished). GUI thread.
   static void setWorkersHeld(bool isHeld);
-  /// A test's hook: while held, the picture workers make stand-ins only.
-  /// GUI thread.
-  static void setExactPicturesHeld(bool isHeld);
   /// Points a pass draws directly before it leaves tiles never shown to
   /// their pictures.
   static int firstShowingDirectPoints();

@@ -550,15 +550,6 @@ public:
     }
     myWake.notify_all();
   }
-  /// For tests: held, the workers take stand-ins only.
-  void setExactHeld(bool isHeld)
-  {
-    {
-      std::lock_guard<std::mutex> lock(myMutex);
-      myIsExactHeld = isHeld;
-    }
-    myWake.notify_all();
-  }
 
   ~TilePictureWorkers()
   {
@@ -627,10 +618,7 @@ private:
           myTrimAt = std::chrono::steady_clock::now() + TRIM_DELAY;
         }
         const auto isWoken = [this]
-        {
-          return myIsStopping ||
-                 (!myIsHeld && (!myUrgentJobs.empty() || (!myIsExactHeld && !myJobs.empty())));
-        };
+        { return myIsStopping || (!myIsHeld && (!myUrgentJobs.empty() || !myJobs.empty())); };
         // The worker that made the last job trims; another one running a
         // job puts the trim off when it is done.
         while (!isWoken() && myIsTrimDue && myRunning == 0)
@@ -669,7 +657,6 @@ private:
   bool myIsCollectPosted = false;
   bool myIsStopping = false;
   bool myIsHeld = false;
-  bool myIsExactHeld = false;
   /// Jobs were made since the last trim; it is made once the workers have
   /// been idle till myTrimAt.
   bool myIsTrimDue = false;
@@ -739,11 +726,6 @@ int KxQMapTileCache::maxQueuedJobs()
 void KxQMapTileCache::setWorkersHeld(bool isHeld)
 {
   TilePictureWorkers::instance().setHeld(isHeld);
-}
-
-void KxQMapTileCache::setExactPicturesHeld(bool isHeld)
-{
-  TilePictureWorkers::instance().setExactHeld(isHeld);
 }
 
 int KxQMapTileCache::queuedJobCount() const
