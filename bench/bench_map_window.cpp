@@ -22,6 +22,7 @@
 #include "KxQCore/KxQCoordDataSubject.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGoalData.h"
+#include "KxQCore/KxQWorkerRelease.h"
 #include "KxQMap/KxQMap.h"
 #include "KxQMap/KxQMapData.h"
 #include "KxQMap/KxQMapItemUserPrefs.h"
@@ -29,6 +30,7 @@
 #include "KxQMap/KxQMapTileCache.h"
 #include "KxQMap/KxQMapView.h"
 #include "KxQMap/KxQMapViewWidget.h"
+#include "platform/KxHeapTrim.h"
 #include "zip/KxZipFile.h"
 
 #include "fwtesting/MapData.h"
@@ -39,18 +41,27 @@
 
 #include <QApplication>
 #include <QBackingStore>
+#include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QEventLoop>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QSettings>
 #include <QTimer>
 #include <QWindow>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -74,6 +85,10 @@ public:
   static bool handleMouseEvent(QWindow *window, const QPointF &local, const QPointF &global,
                                Qt::MouseButtons state, Qt::MouseButton button, QEvent::Type type,
                                Qt::KeyboardModifiers mods, Qt::MouseEventSource source);
+  template <typename Delivery>
+  static bool handleKeyEvent(QWindow *window, QEvent::Type type, int key,
+                             Qt::KeyboardModifiers mods, const QString &text, bool isAutoRepeat,
+                             ushort count);
   static bool handleWheelEvent(QWindow *window, const QPointF &local, const QPointF &global,
                                QPoint pixelDelta, QPoint angleDelta, Qt::KeyboardModifiers mods,
                                Qt::ScrollPhase phase, Qt::MouseEventSource source);
@@ -579,6 +594,15 @@ void atEachExtent(benchmark::internal::Benchmark *row, std::initializer_list<int
       row->Args({count, extent});
 }
 
+/// Rows of the map of many goals at each extent.
+void goalsAtEachExtent(benchmark::internal::Benchmark *row, std::initializer_list<int> goals)
+{
+  row->ArgNames({"goals", "extent"});
+  for (const int count : goals)
+    for (const int extent : {EXTENT_OPENING, EXTENT_ROOM, EXTENT_FAR})
+      row->Args({count, extent});
+}
+
 /// Counts, from outside, the paints of a widget and the mouse moves that
 /// reach it.
 class ViewProbe : public QObject
@@ -957,9 +981,9 @@ const char *dragPaced(KxQMapViewWidget *view, PacedDrags *drags, bool isFreshCom
 /// (paced_fps, the moves left without a frame, and the pixels in which the
 /// screen after the drag differs from a fresh paint); the GUI time of each
 /// move's handling, the slowest frame.
-void BM_DragCanonicalMap(benchmark::State &state)
+void dragRow(benchmark::State &state, const std::string &path)
 {
-  RowWindow row(canonicalMap(int(state.range(0))));
+  RowWindow row(path);
   if (const char *error = row.error() ? row.error() : showRowExtent(state, row.view()))
   {
     state.SkipWithError(error);
@@ -985,6 +1009,11 @@ void BM_DragCanonicalMap(benchmark::State &state)
   state.counters["paced_gui_ms_per_move"] = paced.moves > 0 ? paced.moveMs / paced.moves : 0;
   state.counters["unlike_fresh_px"] = paced.unlikeFresh;
 }
+
+void BM_DragCanonicalMap(benchmark::State &state)
+{
+  dragRow(state, canonicalMap(int(state.range(0))));
+}
 BENCHMARK(BM_DragCanonicalMap)
     ->Apply(
         [](benchmark::internal::Benchmark *row) {
@@ -994,9 +1023,21 @@ BENCHMARK(BM_DragCanonicalMap)
     ->Iterations(5)
     ->UseRealTime();
 
+/// The same with the map of many goals.
+void BM_DragGoalsMap(benchmark::State &state)
+{
+  dragRow(state, goalsMap(int(state.range(0))));
+}
+BENCHMARK(BM_DragGoalsMap)
+    ->Apply([](benchmark::internal::Benchmark *row) { goalsAtEachExtent(row, {50000}); })
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->UseRealTime();
+
 /// The places of a hover: the view's pixels of goals, of forbidden areas
 /// and of empty places (nothing within 20 px), in turn; where fewer
-/// objects are in sight (zoomed in), empty places stand for the missing.
+/// objects are in sight (zoomed in, or a map without areas), empty places
+/// stand for the missing.
 std::vector<QPoint> hoverSpots(KxQMapViewWidget *view, int perKind)
 {
   KxQMapData *data = view->mapData();
@@ -1026,6 +1067,11 @@ std::vector<QPoint> hoverSpots(KxQMapViewWidget *view, int perKind)
                      [at](const QPoint &object) { return (object - at).manhattanLength() < 20; }))
       empty.push_back(at);
   }
+  // Where objects lie closer than that everywhere (many goals seen whole),
+  // any places stand for the empty ones.
+  while (int(empty.size()) < 4 * perKind)
+    empty.emplace_back(inside.left() + int(random() % unsigned(inside.width())),
+                       inside.top() + int(random() % unsigned(inside.height())));
   std::vector<QPoint> spots;
   for (int kind = 0; kind < 2; ++kind)
     while (int(objects[kind].size()) < perKind && int(empty.size()) > 2 * perKind)
@@ -1058,12 +1104,17 @@ std::vector<QPoint> hoverPath(const std::vector<QPoint> &spots)
   return path;
 }
 
-/// The mouse moved over the canonical 1M map at an extent with no button
-/// held, across goals, forbidden areas and empty places: the GUI time of
-/// each move's handling and of the repaint it causes; fps if it repaints.
-void BM_HoverCanonicalMap(benchmark::State &state)
+/// The mouse moved over a map at an extent with no button held, across
+/// goals, forbidden areas and empty places, the moves fed 60 times a second
+/// as a mouse reports them: the GUI thread's processor time per move, from
+/// the first move until 300 ms after the last (what the moves leave to later
+/// turns, a tip's timer or a highlight's repaint, counts too), less what the
+/// loop takes turning as often without moves (gui_cpu_ms_per_move); the time of each
+/// move's delivery (delivery_ms_per_move, the slowest as slowest_ms); fps if
+/// the moves repaint.
+void hoverRow(benchmark::State &state, const std::string &mapPath)
 {
-  RowWindow row(canonicalMap(int(state.range(0))));
+  RowWindow row(mapPath);
   if (const char *error = row.error() ? row.error() : showRowExtent(state, row.view()))
   {
     state.SkipWithError(error);
@@ -1082,30 +1133,37 @@ void BM_HoverCanonicalMap(benchmark::State &state)
   // From beside the path: a move to where the cursor is already is no move.
   pointer.move(path.front() - QPoint(12, 0));
   pumpFor(500);
+  const double runMs = double(path.size()) * 1000.0 / 60 + 300;
   const int paintsBefore = probe.paints();
   const int movesBefore = probe.moves();
   double seconds = 0;
-  double moveMs = 0;
+  double deliveryMs = 0;
   double cpuMs = 0;
+  double idleCpuMs = 0;
   double slowestMs = 0;
   int moves = 0;
   for (auto _ : state)
   {
+    QElapsedTimer idle;
+    idle.start();
+    const double idleBefore = threadCpuMs();
+    for (size_t i = 0; i < path.size(); ++i)
+      pumpUntil(idle, double(i) * 1000.0 / 60);
+    pumpUntil(idle, runMs);
+    idleCpuMs += threadCpuMs() - idleBefore;
     QElapsedTimer wall;
     wall.start();
-    for (const QPoint &at : path)
+    const double cpuBefore = threadCpuMs();
+    for (size_t i = 0; i < path.size(); ++i)
     {
-      QElapsedTimer move;
-      move.start();
-      const double cpuBefore = threadCpuMs();
-      pointer.move(at);
-      QCoreApplication::processEvents();
-      cpuMs += threadCpuMs() - cpuBefore;
-      const double ms = double(move.nsecsElapsed()) / 1e6;
-      moveMs += ms;
+      pumpUntil(wall, double(i) * 1000.0 / 60);
+      const double ms = pointer.move(path[i]);
+      deliveryMs += ms;
       slowestMs = std::max(slowestMs, ms);
       ++moves;
     }
+    pumpUntil(wall, runMs);
+    cpuMs += threadCpuMs() - cpuBefore;
     seconds += double(wall.nsecsElapsed()) / 1e9;
   }
   if (probe.moves() - movesBefore < moves)
@@ -1113,16 +1171,34 @@ void BM_HoverCanonicalMap(benchmark::State &state)
     state.SkipWithError("the moves did not reach the view");
     return;
   }
-  state.counters["gui_ms_per_move"] = moveMs / moves;
-  state.counters["gui_cpu_ms_per_move"] = cpuMs / moves;
+  state.counters["gui_cpu_ms_per_move"] = std::max(0.0, cpuMs - idleCpuMs) / moves;
+  state.counters["idle_cpu_ms"] = idleCpuMs / double(state.iterations());
+  state.counters["delivery_ms_per_move"] = deliveryMs / moves;
   state.counters["slowest_ms"] = slowestMs;
   state.counters["moves"] = double(path.size());
   const int paints = probe.paints() - paintsBefore;
   if (paints > 0)
     state.counters["fps"] = paints / seconds;
 }
+
+/// Over the canonical map.
+void BM_HoverCanonicalMap(benchmark::State &state)
+{
+  hoverRow(state, canonicalMap(int(state.range(0))));
+}
 BENCHMARK(BM_HoverCanonicalMap)
     ->Apply([](benchmark::internal::Benchmark *row) { atEachExtent(row, {1000000}); })
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
+
+/// Over the map of many goals.
+void BM_HoverGoalsMap(benchmark::State &state)
+{
+  hoverRow(state, goalsMap(int(state.range(0))));
+}
+BENCHMARK(BM_HoverGoalsMap)
+    ->Apply([](benchmark::internal::Benchmark *row) { goalsAtEachExtent(row, {50000}); })
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3)
     ->UseRealTime();
@@ -1141,9 +1217,9 @@ bool focusView(KxQMapViewWidget *view)
 /// in and 12 out (far in: out, then in), each step's frame awaited: fps,
 /// the slowest frame, and the time from the last step until the view's
 /// pictures are all made and drawn.
-void BM_WheelCanonicalMap(benchmark::State &state)
+void wheelRow(benchmark::State &state, const std::string &path)
 {
-  RowWindow row(canonicalMap(int(state.range(0))));
+  RowWindow row(path);
   if (const char *error = row.error() ? row.error() : showRowExtent(state, row.view()))
   {
     state.SkipWithError(error);
@@ -1211,6 +1287,11 @@ void BM_WheelCanonicalMap(benchmark::State &state)
   state.counters["slowest_ms"] = frames.slowestMs;
   state.counters["exact_after_ms"] = exactMs;
 }
+
+void BM_WheelCanonicalMap(benchmark::State &state)
+{
+  wheelRow(state, canonicalMap(int(state.range(0))));
+}
 BENCHMARK(BM_WheelCanonicalMap)
     ->Apply(
         [](benchmark::internal::Benchmark *row) {
@@ -1219,6 +1300,179 @@ BENCHMARK(BM_WheelCanonicalMap)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5)
     ->UseRealTime();
+
+/// The same with the map of many goals.
+void BM_WheelGoalsMap(benchmark::State &state)
+{
+  wheelRow(state, goalsMap(int(state.range(0))));
+}
+BENCHMARK(BM_WheelGoalsMap)
+    ->Apply([](benchmark::internal::Benchmark *row) { goalsAtEachExtent(row, {50000}); })
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->UseRealTime();
+
+/// A click of the left button at a widget's point, fed to its top-level
+/// window as the window system feeds it.
+void clickAt(QWidget *widget, const QPoint &at)
+{
+  Pointer pointer(widget);
+  pointer.move(at);
+  pointer.press(at, Qt::LeftButton);
+  pointer.release(at, Qt::LeftButton);
+}
+
+/// A key pressed and let go in the widget's top-level window.
+void pressKey(QWidget *widget, int key)
+{
+  QWindow *window = widget->window()->windowHandle();
+  if (window == nullptr)
+    return;
+  for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
+    QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::SynchronousDelivery>(
+        window, type, key, Qt::NoModifier, QString(), false, 1);
+}
+
+/// Turns the event loop until done, at most 5 s; whether it came.
+bool waitShortly(const std::function<bool()> &done)
+{
+  QElapsedTimer waited;
+  waited.start();
+  while (!done() && waited.elapsed() < 5000)
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
+  return done();
+}
+
+/// Gives the view the focus back after a popup or a dialog had it: the
+/// window system is asked to activate its window first, as a click on it
+/// would. Whether it took it.
+bool refocusView(KxQMapViewWidget *view)
+{
+  view->window()->activateWindow();
+  waitShortly([view] { return view->window()->isActiveWindow(); });
+  return focusView(view);
+}
+
+/// The menu of the main window's menu bar with that title.
+QMenu *barMenu(QMenuBar *bar, const QString &title)
+{
+  for (QAction *action : bar->actions())
+    if (action->menu() != nullptr && action->text() == title)
+      return action->menu();
+  return nullptr;
+}
+
+/// The map of many goals in its window, the view holding the focus: the
+/// File menu opened with a click on the menu bar, and the About dialog from
+/// the Help menu (made once before: its own making is not measured), each
+/// closed with Escape. The GUI thread's longest stall from the click until
+/// 500 ms after the menu or the dialog shows, and the view's paints
+/// meanwhile.
+void BM_MenuGoalsMap(benchmark::State &state)
+{
+  RowWindow row(goalsMap(int(state.range(0))));
+  if (const char *error = row.error())
+  {
+    state.SkipWithError(error);
+    return;
+  }
+  KxQMapViewWidget *view = row.view();
+  QMenuBar *bar = FWEMainWindow::getIt()->menuBar();
+  QMenu *file = barMenu(bar, FWEMainWindow::tr("&File"));
+  QMenu *help = barMenu(bar, FWEMainWindow::tr("&Help"));
+  QAction *about = nullptr;
+  for (QAction *action : help != nullptr ? help->actions() : QList<QAction *>())
+    if (action->text().startsWith(QStringLiteral("&About")))
+      about = action;
+  if (file == nullptr || about == nullptr)
+  {
+    state.SkipWithError("no File menu or About entry");
+    return;
+  }
+  auto openAbout = [&]() -> QWidget *
+  {
+    clickAt(bar, bar->actionGeometry(help->menuAction()).center());
+    if (!waitShortly([help] { return help->isVisible(); }))
+      return nullptr;
+    clickAt(help, help->actionGeometry(about).center());
+    QWidget *shown = nullptr;
+    waitShortly(
+        [&shown]
+        {
+          shown = QApplication::activeModalWidget();
+          for (QWidget *top : QApplication::topLevelWidgets())
+            if (shown == nullptr && top->isVisible() && qobject_cast<QDialog *>(top) != nullptr)
+              shown = top;
+          return shown != nullptr;
+        });
+    return shown;
+  };
+  if (QWidget *first = openAbout())
+  {
+    pressKey(first, Qt::Key_Escape);
+    waitShortly([first] { return !first->isVisible(); });
+  }
+  ViewProbe probe(view);
+  double menuStallMs = 0;
+  double dialogStallMs = 0;
+  int menuPaints = 0;
+  int dialogPaints = 0;
+  for (auto _ : state)
+  {
+    if (!refocusView(view))
+    {
+      state.SkipWithError("the map view did not take the focus");
+      return;
+    }
+    pumpFor(300);
+    int paints = probe.paints();
+    kxqtest::StallMonitor stalls;
+    stalls.start();
+    clickAt(bar, bar->actionGeometry(file->menuAction()).center());
+    const bool isMenuShown = waitShortly([file] { return file->isVisible(); });
+    pumpFor(500);
+    stalls.stop();
+    menuStallMs = std::max(menuStallMs, stalls.longestGapMs());
+    menuPaints += probe.paints() - paints;
+    pressKey(file, Qt::Key_Escape);
+    if (!isMenuShown || !waitShortly([file] { return !file->isVisible(); }))
+    {
+      state.SkipWithError("the File menu did not open and close");
+      return;
+    }
+    pumpFor(300);
+    if (!refocusView(view))
+    {
+      state.SkipWithError("the map view did not take the focus back");
+      return;
+    }
+    pumpFor(300);
+    paints = probe.paints();
+    stalls.start();
+    QWidget *dialog = openAbout();
+    pumpFor(500);
+    stalls.stop();
+    dialogStallMs = std::max(dialogStallMs, stalls.longestGapMs());
+    dialogPaints += probe.paints() - paints;
+    if (dialog == nullptr)
+    {
+      state.SkipWithError("the About dialog did not open");
+      return;
+    }
+    pressKey(dialog, Qt::Key_Escape);
+    if (!waitShortly([dialog] { return !dialog->isVisible(); }))
+    {
+      state.SkipWithError("the About dialog did not close");
+      return;
+    }
+    pumpFor(300);
+  }
+  state.counters["menu_stall_ms"] = menuStallMs;
+  state.counters["menu_view_paints"] = double(menuPaints) / double(state.iterations());
+  state.counters["dialog_stall_ms"] = dialogStallMs;
+  state.counters["dialog_view_paints"] = double(dialogPaints) / double(state.iterations());
+}
+BENCHMARK(BM_MenuGoalsMap)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 /// Turns the event loop under a stall monitor from a save's start (start:
 /// whether it started) until it has finished and written path, at most
@@ -1334,6 +1588,26 @@ BENCHMARK(BM_SaveAsGoalsInWindow)
     ->Iterations(1)
     ->UseRealTime();
 
+/// Turns the event loop until what the windows of earlier rows left is
+/// gone: no map item lives and no tile picture job is held, the frees queued
+/// on the release thread before now have run, 1.5 s have passed (a closed
+/// window's robot toolkit goes about 1 s after the close); then the heap's
+/// free pages go back to the system.
+void awaitReleases()
+{
+  QElapsedTimer waited;
+  waited.start();
+  auto isGone = [] { return KxQMapItem::itemCount() == 0 && KxQMapTileCache::heldJobCount() == 0; };
+  while (!isGone() && waited.elapsed() < 30000)
+    pumpFor(10);
+  auto isReleased = std::make_shared<std::atomic<bool>>(false);
+  KxQWorkerRelease::run([isReleased] { *isReleased = true; });
+  while (!isReleased->load() && waited.elapsed() < 60000)
+    pumpFor(10);
+  pumpFor(1500);
+  KxHeapTrim::trim();
+}
+
 /// Wheel notches at a point of the view, each one's frame awaited; false
 /// if one was not painted.
 bool turnWheel(KxQMapViewWidget *view, const QPoint &at, int notches)
@@ -1350,21 +1624,67 @@ bool turnWheel(KxQMapViewWidget *view, const QPoint &at, int notches)
   return true;
 }
 
+/// Set in the process BM_SessionMemory runs its session in.
+const char *const SESSION_CHILD = "FW_BENCH_SESSION_CHILD";
+
+/// Runs this program's BM_SessionMemory alone in a process of its own, as
+/// the application starts; its counters become the row's. Null, or what
+/// went wrong.
+const char *runSessionAlone(benchmark::State &state)
+{
+  QProcess child;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QString::fromLatin1(SESSION_CHILD), QStringLiteral("1"));
+  child.setProcessEnvironment(environment);
+  child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  child.start(QCoreApplication::applicationFilePath(),
+              {QStringLiteral("--benchmark_filter=^BM_SessionMemory"),
+               QStringLiteral("--benchmark_format=json")});
+  if (!child.waitForFinished(20 * 60 * 1000) || child.exitCode() != 0)
+    return "the session's process failed";
+  const QJsonArray rows =
+      QJsonDocument::fromJson(child.readAllStandardOutput()).object().value("benchmarks").toArray();
+  if (rows.size() != 1)
+    return "the session's process gave no row";
+  const QJsonObject row = rows.first().toObject();
+  if (row.value("error_occurred").toBool())
+    return "the session's process skipped its row";
+  for (const char *counter : {"open_rss_MB", "open_peak_MB", "first_place_rss_MB",
+                              "navigated_rss_MB", "navigated_peak_MB", "rss_MB", "peak_MB"})
+    state.counters[counter] = row.value(counter).toDouble();
+  return nullptr;
+}
+
 /// The canonical 1M map through a user's session in its window: from the
 /// whole map the wheel zooms in on a place (to some 20 m across), the map
 /// is dragged there, zoomed further in (some 3 m) and dragged again, and
-/// the wheel zooms out, at four places in turn; then a Save As. The application's peak
-/// resident memory from the open on (peak_MB) and its resident size at the
-/// end, and both after the open, the first place and the navigation. The
-/// drags are not compared with a fresh paint (the drag rows do that): the
-/// two copies of the screen it takes are the benchmark's, 8 MB.
+/// the wheel zooms out, at four places in turn; then a Save As. The
+/// application's peak resident memory from its start (peak_MB) and its
+/// resident size at the end, and both after the open, the first place and
+/// the navigation. The session runs in a process of its own, started for
+/// it: what earlier rows left in this one (the heap's pages, caches) counts
+/// nothing, whichever rows ran before. The drags are not compared with a
+/// fresh paint (the drag rows do that): the two copies of the screen it
+/// takes are the benchmark's, 8 MB.
 void BM_SessionMemory(benchmark::State &state)
 {
+  if (!qEnvironmentVariableIsSet(SESSION_CHILD))
+  {
+    for (auto _ : state)
+      if (const char *error = runSessionAlone(state))
+      {
+        state.SkipWithError(error);
+        return;
+      }
+    return;
+  }
   for (auto _ : state)
   {
-    QCoreApplication::processEvents();
+    // The map's file is made first: the peak from here on is the session's.
+    const std::string mapPath = canonicalMap(1000000);
+    awaitReleases();
     resetPeak();
-    RowWindow row(canonicalMap(1000000));
+    RowWindow row(mapPath);
     if (const char *error = row.error())
     {
       state.SkipWithError(error);

@@ -24,8 +24,12 @@ class KxQMapTile;
 class KxQMapTileCreatorHelper;
 class KxQMapUserPrefs;
 class KxQMapView;
+class QImage;
 class QPainter;
+class QRect;
 class QTimer;
+class QTransform;
+struct KxQMapLayerPicture;
 struct KxQMapPrivate;
 
 /// The scene of one map data model: one item per shown map object, cloned
@@ -130,6 +134,9 @@ public:
   };
   PointerItems findPointerItems(KxQMapView *view, const KxQDoubleRect &hoverRect,
                                 const KxQDoubleRect &tipRect, int maxTips);
+  /// The items findPointerItems has tested below the UI layer and the
+  /// selection so far, in every scene.
+  static quint64 pointerItemsTested();
   /// A negative maxItemCount means no limit.
   virtual QList<KxQMapCoordItem *> findAllIntersectingItems(KxQMapView *view,
                                                             const KxQDoubleRect &rect,
@@ -183,6 +190,14 @@ public:
                                  int subTileColCount, int subTileSubdivideThreshold);
   virtual bool isBackgroundDirty();
   virtual void setBackgroundDirty(bool isDirty);
+  /// The background changed where an item told the views to repaint: a
+  /// view's buffer is drawn again, its layer pictures only there.
+  void setBackgroundDirtyAt();
+  /// Layers of at least this many items are drawn from pictures of them by
+  /// a view that paints through its tile cache (see KxQMapLayerPicture).
+  static int layerPictureMinItems();
+  /// For tests (GUI thread).
+  static void setLayerPictureMinItems(int count);
   virtual bool areMapItemsCreated();
   virtual void createMapItems(ObjectCreation createType);
 
@@ -319,6 +334,28 @@ private:
   /// made.
   void finishMapItems(std::unique_lock<KxQMapData> *dataLock);
   void connectDataChanges(KxQMapData *data);
+  /// Whether a view draws the layer from its picture.
+  bool isPictureLayer(int layerId, const QList<KxQMapItem *> &list, KxQMapView *view);
+  /// Draws the layer from the view's picture of it (drawing the picture
+  /// first where that is due) and adds its active items to raised; false
+  /// when the items are to be drawn instead.
+  bool drawLayerPicture(KxQMapView *view, int layerId, const QList<KxQMapItem *> &list,
+                        const KxQDoubleRect &rect, QPainter *painter, int level,
+                        QList<KxQMapItem *> *raised);
+  /// Draws the layer's items that meet area (the image's pixels through the
+  /// picture's transform) into the image, cleared there first.
+  void drawIntoPicture(KxQMapView *view, int layerId, const QList<KxQMapItem *> &list,
+                       QImage *image, const QTransform &transform, const QRect &area, int level);
+  /// Whether the layer's items that may meet rect are few (see
+  /// drawLayerPicture).
+  bool isFewInSight(int layerId, const QList<KxQMapItem *> &list, const KxQDoubleRect &rect);
+  /// The next slice of the picture being made, or its start.
+  void makeLayerPictureSlice(KxQMapView *view, int layerId);
+  /// The layers' pictures are stale in every view.
+  void dropLayerPictures();
+  /// The items announced a change within rect: the views' pictures are
+  /// drawn again there.
+  void noteLayerPicturesArea(const KxQDoubleRect &rect);
   /// The data-line tiles in place of the unselected line items.
   void paintDataLineTiles(KxQMapView *view, const KxQDoubleRect &rect,
                           const KxQDoubleRect *extraRect, QPainter *painter, int level,

@@ -25,6 +25,8 @@ public:
   KxQDoubleRect boundingRect(KxQMapView *view) override;
   using KxQMapPose::intersects;
   bool intersects(const KxQDoubleRect &rect, KxQMapView *view, bool isComputed = false) override;
+  /// The draw item's: the goal's bounds are its bounds (mirrored).
+  bool isHitWithinBounds() override;
   bool isInside(const KxQDoubleRect &rect) override;
   void setVisible(bool isVisible) override;
   void setSelected(bool isSelected, bool redraw) override;

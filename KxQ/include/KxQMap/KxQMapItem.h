@@ -100,6 +100,11 @@ public:
   virtual void drawBox(QPainter *painter, const QColor &color);
   /// The pending dirty area becomes rect, or grows by it.
   virtual void addDirtyRect(const KxQDoubleRect &rect);
+  /// The outer item's bounds are this one's from now on (a proxy's its real
+  /// item's, a goal's its draw item's): each change of these is assigned to
+  /// the outer's, so that the index of the outer's scene follows an item
+  /// that moves by itself. Null ends it.
+  void setBoundsMirror(KxQMapItem *outer) { myBoundsMirror = outer; }
   virtual void setMap(KxQMap *map);
   virtual void setLayerId(int layerId);
 
@@ -134,6 +139,10 @@ protected:
     KxQMapItem *myItem;
   };
 
+  /// What isHitWithinBounds says may have changed (a proxy's real item was
+  /// replaced): the scene's index looks at the item again.
+  void reindexBounds();
+
   /// State colours and boxes around draw() or drawOutline().
   void paintStated(KxQMapView *view, const KxQDoubleRect &rect, QPainter *painter, int level,
                    bool isOutline);
@@ -154,6 +163,8 @@ private:
   friend class KxQMapBoundsIndex;
   /// The index that holds the item by its bounds, if any.
   KxQMapBoundsIndex *myBoundsIndex = nullptr;
+  /// The item whose bounds are assigned this one's (setBoundsMirror).
+  KxQMapItem *myBoundsMirror = nullptr;
   /// Where the scene last knew the item among its children (or a place
   /// after it): the scene lets it go without a search.
   int mySceneChildSlot = -1;

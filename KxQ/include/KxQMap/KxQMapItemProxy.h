@@ -29,6 +29,8 @@ public:
   KxQDoubleRect boundingRect() override;
   bool intersects(const KxQDoubleRect &rect) override;
   bool intersects(const KxQDoubleRect &rect, KxQMapView *view, bool isComputed = false) override;
+  /// The real item's: the proxy's bounds are its bounds (mirrored).
+  bool isHitWithinBounds() override;
   bool isInside(const KxQDoubleRect &rect) override;
   int layerId() override;
   void setVisible(bool isVisible) override;

@@ -47,6 +47,8 @@ public:
   KxQDoubleRect boundingRect(KxQMapView *view) override;
   using KxQMapCoordItem::intersects;
   bool intersects(const KxQDoubleRect &rect, KxQMapView *view, bool isComputed = false) override;
+  /// True: every hit lies within the bounds, which hold glyph and label.
+  bool isHitWithinBounds() override;
   bool isInside(const KxQDoubleRect &rect) override;
   bool isRaisedWhenActive() override;
   QString shapeId() override;
@@ -133,6 +135,9 @@ protected:
   QFont myMeasuredLabelFont;
   QRect myMeasuredLabelBounds;
   int myMeasuredLabelLeading = 0;
+  /// The transform (KxQMapView::transformSerial) the label's screen state
+  /// was computed for: a view drawn from a picture of its items paints none.
+  quint64 myLabelViewSerial = 0;
 };
 
 #endif // KXQMAPPOSE_H

@@ -44,6 +44,8 @@ public:
   using KxQMapPose::intersects;
   /// The glyph rectangle only.
   bool intersects(const KxQDoubleRect &rect, KxQMapView *view, bool isComputed = false) override;
+  /// False: the robot widens its bounds in place, not by assignment.
+  bool isHitWithinBounds() override;
   bool isRaisedWhenActive() override;
   void setVisible(bool isVisible) override;
   void setEnabled(bool isEnabled, bool redraw) override;

@@ -24,6 +24,7 @@ class KxQMapCoordItem;
 class KxQMapData;
 class KxQMapItem;
 class KxQMapLineBlocks;
+struct KxQMapLayerPicture;
 class KxQMapTileCache;
 class KxQMapViewUserPrefs;
 class QObject;
@@ -160,6 +161,22 @@ public:
   KxQMapTileCache *activeTileCache() const;
   /// The blocks of the line tiles too large for pictures; made on first use.
   KxQMapLineBlocks *lineBlocks();
+  /// The picture of a layer of many items this view keeps (see
+  /// KxQMapLayerPicture); made on first use.
+  KxQMapLayerPicture *layerPicture(int layerId);
+  /// The pictures of the layers are stale: what the view shows of the
+  /// items changed (the item types shown, the prefs).
+  void dropLayerPictures() { ++myPictureGeneration; }
+  quint64 pictureGeneration() const { return myPictureGeneration; }
+  bool hasLayerPictures() const { return !myLayerPictures.isEmpty(); }
+  /// The layers' pictures go (another scene).
+  void clearLayerPictures();
+  /// The items announced a change within rect (map): the pictures are
+  /// drawn again there before they are shown.
+  void noteLayerPicturesArea(const KxQDoubleRect &rect);
+  /// Grows with every change of the map to pixel transform; unique among
+  /// the views of the process.
+  quint64 transformSerial() const { return myTransformSerial; }
 
   /// The map to pixel transform that items draw through.
   QTransform mapToPixel() const { return myMapToPixel; }
@@ -271,6 +288,9 @@ protected:
   int myToldBeforePrefs = 0;
   KxQMapTileCache *myTileCache = nullptr;
   KxQMapLineBlocks *myLineBlocks = nullptr;
+  QMap<int, KxQMapLayerPicture *> myLayerPictures;
+  quint64 myPictureGeneration = 0;
+  quint64 myTransformSerial = 0;
 };
 
 #endif // KXQMAPVIEW_H

@@ -127,6 +127,9 @@ private:
   /// rotation, moves what the widget shows and has only what came into
   /// sight painted; false where a full repaint is due.
   bool scrollShown(const QTransform &before, const QSize &sizeBefore);
+  /// Has the border and the focus frame painted again, where shown: what
+  /// the focus changes.
+  void updateFrame();
 
   double myHighResStartZoom;
   double myFixedLevel4Zoom;

@@ -1,5 +1,7 @@
 #include "KxQCore/KxQCoordDataSubject.h"
 
+#include "KxQHeldSubjectGuard.h"
+
 #include "KxQArgModel/KxQArgModel.h"
 #include "KxQCore/KxQConfigArg.h"
 #include "KxQCore/KxQEmitSignalEvent.h"
@@ -28,34 +30,7 @@ namespace
 {
 const char *UNIT = "KxQCore/KxQCoordDataSubject";
 typedef std::lock_guard<KxQDataSubject> Guard;
-/// The subject's lock, unless the calling thread holds it already (as a
-/// map's lock holds every map object's): a getter walked over many objects
-/// then takes no lock per object.
-class CoordHeldGuard
-{
-public:
-  explicit CoordHeldGuard(KxQDataSubject &subject) : mySubject(isHeld(subject) ? nullptr : &subject)
-  {
-    if (mySubject != nullptr)
-      mySubject->lock();
-  }
-  ~CoordHeldGuard()
-  {
-    if (mySubject != nullptr)
-      mySubject->unlock();
-  }
-  CoordHeldGuard(const CoordHeldGuard &) = delete;
-  CoordHeldGuard &operator=(const CoordHeldGuard &) = delete;
-
-private:
-  /// Known of the lock the subjects share (the base class's).
-  static bool isHeld(KxQDataSubject &subject)
-  {
-    return KxQDataSubject::isSharedLockHeld() && subject.mutex() == subject.KxQDataSubject::mutex();
-  }
-
-  KxQDataSubject *mySubject;
-};
+typedef KxQHeldSubjectGuard CoordHeldGuard;
 typedef std::unique_lock<KxQDataSubject> Lock;
 
 /// The list as its entries read back from UTF-8 (no null entry), without a
@@ -429,6 +404,10 @@ int KxQCoordDataSubject::objectNumber()
 QString KxQCoordDataSubject::description()
 {
   CoordHeldGuard guard(*this);
+  // Most objects have none: an empty text without a buffer of its own (a
+  // save reads every object's).
+  if (myDescription.empty())
+    return QString(QLatin1String(""));
   return QString::fromUtf8(myDescription.c_str());
 }
 
@@ -1577,7 +1556,7 @@ void KxQCoordDataSubject::copyTaskListsTo(KxQCoordDataSubject *target)
 
 int KxQCoordDataSubject::taskListCount()
 {
-  Guard guard(*this);
+  CoordHeldGuard guard(*this);
   return myTaskInfo != nullptr ? myTaskInfo->myTaskListCount : 0;
 }
 
@@ -1591,7 +1570,7 @@ KxQTaskListData *KxQCoordDataSubject::taskList(int index)
 
 bool KxQCoordDataSubject::isTaskListEmpty(int index)
 {
-  Guard guard(*this);
+  CoordHeldGuard guard(*this);
   if (myTaskInfo == nullptr || index < 0 || index >= myTaskInfo->myTaskListCount ||
       index >= int(myTaskInfo->myTaskLists.size()))
     return true;

@@ -1,5 +1,7 @@
 #include "KxQCore/KxQPoseData.h"
 
+#include "KxQHeldSubjectGuard.h"
+
 #include "KxQCore/KxQGlobal.h"
 #include "KxQCore/KxQWMatrix.h"
 
@@ -13,6 +15,8 @@ namespace
 const char *UNIT = "KxQCore/KxQPoseData";
 typedef std::lock_guard<KxQDataSubject> Guard;
 typedef std::unique_lock<KxQDataSubject> Lock;
+/// For the getters: none where the caller holds the subjects' lock.
+typedef KxQHeldSubjectGuard ReadGuard;
 } // namespace
 
 KxQPoseData::KxQPoseData(int robotId, int headingMode, bool tagRequired, QObject *parent,
@@ -35,31 +39,31 @@ QString KxQPoseData::name()
 
 int KxQPoseData::x()
 {
-  Guard guard(*this);
+  ReadGuard guard(*this);
   return int(std::trunc(myPoints[0].x()));
 }
 
 int KxQPoseData::y()
 {
-  Guard guard(*this);
+  ReadGuard guard(*this);
   return int(std::trunc(myPoints[0].y()));
 }
 
 double KxQPoseData::heading()
 {
-  Guard guard(*this);
+  ReadGuard guard(*this);
   return myHeading;
 }
 
 bool KxQPoseData::hasHeading()
 {
-  Guard guard(*this);
+  ReadGuard guard(*this);
   return myHasHeading;
 }
 
 int KxQPoseData::headingMode()
 {
-  Guard guard(*this);
+  ReadGuard guard(*this);
   return myHeadingMode;
 }
 

@@ -71,8 +71,13 @@ struct KxQKestrixMapProducerImpl
     int type = 0;
     bool hasFromTo = false;
     KxPose pose;
-    KxPose from;
-    KxPose to;
+    /// With hasFromTo, the ends' x and y (their heading is 0); without,
+    /// both are the pose. Kept small: a map's objects are written to fresh
+    /// pages, which the GUI thread pays for as it copies.
+    double from[2] = {0, 0};
+    double to[2] = {0, 0};
+    KxPose fromPose() const { return hasFromTo ? KxPose(from[0], from[1], 0) : pose; }
+    KxPose toPose() const { return hasFromTo ? KxPose(to[0], to[1], 0) : pose; }
     QString description;
     QString fileName;
     QString name;

@@ -452,10 +452,10 @@ bool KxQKestrixMapProducer::putMapObjects()
     std::vector<KxMapObject *> objects;
     objects.reserve(saved.objects.size());
     for (const KxQKestrixMapProducerImpl::SavedObject &object : saved.objects)
-      objects.push_back(
-          new KxMapObject(saved.types[size_t(object.type)].constData(), object.pose,
-                          utf8(object.description).constData(), utf8(object.fileName).constData(),
-                          utf8(object.name).constData(), object.hasFromTo, object.from, object.to));
+      objects.push_back(new KxMapObject(
+          saved.types[size_t(object.type)].constData(), object.pose,
+          utf8(object.description).constData(), utf8(object.fileName).constData(),
+          utf8(object.name).constData(), object.hasFromTo, object.fromPose(), object.toPose()));
     // What was read goes as soon as it is made: the save keeps no copy.
     std::vector<KxQKestrixMapProducerImpl::SavedObject>().swap(saved.objects);
     std::stable_sort(objects.begin(), objects.end(), objectLess);
@@ -520,9 +520,14 @@ bool KxQKestrixMapProducer::writeObjectsOfType(KxQMapData *mapData, const QStrin
     KxQKestrixMapProducerImpl::SavedObject &object = saved->objects.back();
     object.type = typeIndex;
     KxPose &pose = object.pose;
-    KxPose &from = object.from;
-    KxPose &to = object.to;
-    bool &hasFromTo = object.hasFromTo;
+    auto setEnds = [&object](double fromX, double fromY, double toX, double toY)
+    {
+      object.hasFromTo = true;
+      object.from[0] = fromX;
+      object.from[1] = fromY;
+      object.to[0] = toX;
+      object.to[1] = toY;
+    };
     switch (shape)
     {
     case POSE:
@@ -536,7 +541,6 @@ bool KxQKestrixMapProducer::writeObjectsOfType(KxQMapData *mapData, const QStrin
       if (p->headingMode() == 1 && p->hasHeading())
         object.type = typeIndex + 1;
       pose = KxPose(p->x(), p->y(), KxMath::wrapDegrees(p->heading()));
-      from = to = pose;
       break;
     }
     case LINE:
@@ -548,9 +552,7 @@ bool KxQKestrixMapProducer::writeObjectsOfType(KxQMapData *mapData, const QStrin
         continue;
       }
       pose = KxPose(points.at(0).x(), points.at(0).y(), 0);
-      from = pose;
-      to = KxPose(points.at(1).x(), points.at(1).y(), 0);
-      hasFromTo = true;
+      setEnds(points.at(0).x(), points.at(0).y(), points.at(1).x(), points.at(1).y());
       break;
     }
     case RECT:
@@ -564,9 +566,7 @@ bool KxQKestrixMapProducer::writeObjectsOfType(KxQMapData *mapData, const QStrin
       r->normalizeLocalCoords();
       const KxQDoubleRect local = r->localRect();
       pose = KxPose(0, 0, KxMath::wrapDegrees(r->rotation()));
-      from = KxPose(local.minX, local.minY, 0);
-      to = KxPose(local.maxX, local.maxY, 0);
-      hasFromTo = true;
+      setEnds(local.minX, local.minY, local.maxX, local.maxY);
       break;
     }
     case POLY:
@@ -574,9 +574,7 @@ bool KxQKestrixMapProducer::writeObjectsOfType(KxQMapData *mapData, const QStrin
       if (auto *withPose = qobject_cast<KxQPolyPlusPoseData *>(subject))
         pose = withPose->pose();
       const KxQDoubleRect box = subject->boundingRect();
-      from = KxPose(int(box.minX), int(box.minY), 0);
-      to = KxPose(int(box.maxX), int(box.maxY), 0);
-      hasFromTo = true;
+      setEnds(int(box.minX), int(box.minY), int(box.maxX), int(box.maxY));
       break;
     }
     case GROUP:
@@ -589,7 +587,6 @@ bool KxQKestrixMapProducer::writeObjectsOfType(KxQMapData *mapData, const QStrin
       }
       pose = KxPose(roundToInt(g->x()), roundToInt(g->y()),
                     KxMath::wrapDegrees(roundToInt(g->rotation())));
-      from = to = pose;
       break;
     }
     }

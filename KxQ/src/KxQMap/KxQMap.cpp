@@ -2,6 +2,7 @@
 
 #include "KxQChildList.h"
 #include "KxQMapBoundsIndex.h"
+#include "KxQMapLayerPicture.h"
 #include "KxQTableRelease.h"
 
 #include "KxQMap/KxQMapRobot.h"
@@ -37,7 +38,9 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QHash>
+#include <QImage>
 #include <QPainter>
+#include <QRegion>
 #include <QScopeGuard>
 #include <QSet>
 #include <QThreadPool>
@@ -49,6 +52,7 @@
 #include <functional>
 #include <limits>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -384,7 +388,13 @@ struct KxQMapPrivate
     {
       prefs = qobject_cast<KxQMapItemUserPrefs *>(prototype->prefs()->clone());
       if (prefs)
+      {
         itemPrefsByType.insert(type, prefs);
+        // The items of the type draw as these say.
+        if (scene != nullptr)
+          QObject::connect(prefs, &KxQUserPrefs::prefsChanged, scene,
+                           [this] { ++pictureGeneration; });
+      }
     }
     return prefs;
   }
@@ -399,6 +409,15 @@ struct KxQMapPrivate
   /// Kept between hit tests, so that they allocate nothing.
   std::vector<KxQMapItem *> nearItems;
   std::vector<std::pair<int, KxQMapItem *>> orderedItems;
+  /// Grows when every view's layer pictures go stale (KxQMapLayerPicture),
+  /// and with every change of a layer's list.
+  quint64 pictureGeneration = 0;
+  quint64 pictureListSerial = 0;
+  /// The scene, for the prefs' connections.
+  KxQMap *scene = nullptr;
+  /// The same for the drawing.
+  std::vector<KxQMapItem *> drawnNear;
+  std::vector<std::pair<int, KxQMapItem *>> drawnOrdered;
   std::vector<int> nearLines;
   /// Marks of the lines a query of several cells took (see linesNear).
   std::vector<quint32> lineStamps;
@@ -487,6 +506,7 @@ KxQMap::KxQMap(KxQMapData *mapData, QObject *parent, const char *name, bool free
       myIsDeleteRequested(false), myIsBackgroundDirty(true), myIsInEventUpdate(false),
       myIsMapItemsCreated(false), myMutex(QMutex::Recursive)
 {
+  myPrivate->scene = this;
   if (name != nullptr)
     setObjectName(QString::fromUtf8(name));
   if (mapData != nullptr)
@@ -1634,6 +1654,7 @@ bool KxQMap::addItem(KxQMapItem *item, int layerId)
   }
   it->append(item);
   myPrivate->layerIndex.appended(layerId, *it, item);
+  ++myPrivate->pictureListSerial;
   item->setMap(this);
   item->setLayerId(layerId);
   item->setParent(this);
@@ -1643,6 +1664,9 @@ bool KxQMap::addItem(KxQMapItem *item, int layerId)
   if (isDataLineItemLayer(layerId))
     setDataLineTilesDirty();
   const KxQDoubleRect bounds = item->boundingRect();
+  if (std::any_of(myMapViews.cbegin(), myMapViews.cend(),
+                  [](KxQMapView *view) { return view->hasLayerPictures(); }))
+    noteLayerPicturesArea(item->fullBoundingRect());
   KxQMapData *data = myMapDataPtr.data();
   if (data && !KxQ::isEmptyBounds(bounds) && bounds.isFinite() && bounds.isInIntRange() &&
       !containsRect(data->boundingRect(nullptr), bounds))
@@ -1679,9 +1703,9 @@ bool KxQMap::removeItem(KxQMapItem *item, bool deleteItem)
       it == myPrivate->layerLists.end() ? -1 : myPrivate->layerIndex.indexOf(layerId, *it, item);
   if (index >= 0)
   {
-    KxQDoubleRect noted;
-    if (myIsUpdatesEnabled)
-      noted = item->fullBoundingRect();
+    const KxQDoubleRect noted = item->fullBoundingRect();
+    noteLayerPicturesArea(noted);
+    ++myPrivate->pictureListSerial;
     auto *coordItem = qobject_cast<KxQMapCoordItem *>(item);
     if (coordItem)
       deselectItem(coordItem, true);
@@ -1731,6 +1755,8 @@ bool KxQMap::takeItem(KxQMapItem *item)
 
 void KxQMap::setLayerItems(int layerId, QList<KxQMapItem *> *items)
 {
+  ++myPrivate->pictureListSerial;
+  dropLayerPictures();
   myPrivate->layerIndex.invalidate(layerId, myPrivate->layers().value(layerId));
   if (items)
     myPrivate->layers()[layerId] = *items;
@@ -3342,6 +3368,48 @@ void walkDownNear(KxQMapPrivate *d, const KxQDoubleRect &rect, LayerOk layerOk,
         return;
   }
 }
+
+/// The items of a layer's list that a drawing of rect takes part in, in
+/// list order, to visit: through the index of their bounds when it leaves
+/// out most of them (the strips a scroll uncovers, a frame, a small update
+/// of a map of many objects), else all of them. Those it leaves out meet
+/// neither rect nor, being no nearer, what they would draw within it.
+template <class Visit>
+void forEachDrawn(KxQMapPrivate *d, int layer, const QList<KxQMapItem *> &list,
+                  const KxQDoubleRect &rect, Visit visit)
+{
+  // Below this many items a walk of the list costs as little.
+  const int MIN_INDEXED_ITEMS = 256;
+  KxQMapBoundsIndex &bounds = d->layerIndex.bounds();
+  if (list.size() >= MIN_INDEXED_ITEMS && KxQMapBoundsIndex::isQueryable(rect) &&
+      KxQMapLayerIndex::isKept(layer) && bounds.isIndexed(layer, list) &&
+      bounds.asideCount(layer) * 16 < list.size())
+  {
+    Borrowed<std::vector<KxQMapItem *>> nearItems(&d->drawnNear);
+    std::vector<KxQMapItem *> &near = nearItems.value;
+    bounds.collect(layer, rect, &near);
+    // Most of the layer: its list in order costs less than sorting them.
+    if (near.size() * 4 < size_t(list.size()))
+    {
+      Borrowed<std::vector<std::pair<int, KxQMapItem *>>> orderedItems(&d->drawnOrdered);
+      std::vector<std::pair<int, KxQMapItem *>> &ordered = orderedItems.value;
+      for (KxQMapItem *item : near)
+      {
+        const int at = d->layerIndex.indexOf(layer, list, item);
+        if (at >= 0)
+          ordered.emplace_back(at, item);
+      }
+      std::sort(ordered.begin(), ordered.end(),
+                [](const std::pair<int, KxQMapItem *> &a, const std::pair<int, KxQMapItem *> &b)
+                { return a.first < b.first; });
+      for (const auto &entry : ordered)
+        visit(entry.second);
+      return;
+    }
+  }
+  for (KxQMapItem *item : list)
+    visit(item);
+}
 } // namespace
 
 KxQMapItem *KxQMap::findItem(KxQMapView *view, const KxQDoubleRect &rect, bool requireEditable,
@@ -3402,6 +3470,17 @@ KxQMapItem *KxQMap::findItem(KxQMapView *view, const KxQDoubleRect &rect, bool r
   if (makeLineItemsIn(this, myPrivate, view, rect, false, 1) > 0)
     found = find();
   return found;
+}
+
+namespace
+{
+/// See KxQMap::pointerItemsTested (GUI thread).
+quint64 ourPointerItemsTested = 0;
+} // namespace
+
+quint64 KxQMap::pointerItemsTested()
+{
+  return ourPointerItemsTested;
 }
 
 KxQMap::PointerItems KxQMap::findPointerItems(KxQMapView *view, const KxQDoubleRect &hoverRect,
@@ -3470,6 +3549,7 @@ KxQMap::PointerItems KxQMap::findPointerItems(KxQMapView *view, const KxQDoubleR
         myPrivate, tipRect, layerOk, nullptr, [](KxQMapItem *) { return true; },
         [&](KxQMapItem *item)
         {
+          ++ourPointerItemsTested;
           if (!item->intersects(tipRect, view, true))
           {
             isPastFirstTip = isPastFirstTip || item == firstTip;
@@ -3717,9 +3797,13 @@ void KxQMap::draw(KxQMapView *view, const KxQDoubleRect &rect, QPainter *painter
   {
     if (!layerInfo->isLayerVisible(it.key()))
       continue;
-    for (KxQMapItem *item : it.value())
-      if (KXQ_ASSERT_TEXT(item, "item != NULL", UNIT) && takesPart(item, view, rect, includeHidden))
-        item->paintWithState(view, rect, painter, level);
+    forEachDrawn(myPrivate, it.key(), it.value(), rect,
+                 [&](KxQMapItem *item)
+                 {
+                   if (KXQ_ASSERT_TEXT(item, "item != NULL", UNIT) &&
+                       takesPart(item, view, rect, includeHidden))
+                     item->paintWithState(view, rect, painter, level);
+                 });
   }
   QList<KxQMapItem *> raised;
   bool raisedDrawn = false;
@@ -3744,36 +3828,361 @@ void KxQMap::draw(KxQMapView *view, const KxQDoubleRect &rect, QPainter *painter
       paintTileLayer(it.value(), view, rect, painter, level, true, nullptr);
       continue;
     }
+    if (!includeHidden && isPictureLayer(layer, it.value(), view) &&
+        drawLayerPicture(view, layer, it.value(), rect, painter, level, &raised))
+      continue;
     const bool fromTiles = isDataLineItemLayer(layer) && linesFromTiles;
     if (fromTiles && !linesDrawn)
     {
       linesDrawn = true;
       paintDataLineTiles(view, rect, nullptr, painter, level, true);
     }
-    for (KxQMapItem *item : it.value())
-    {
-      if (!KXQ_ASSERT_TEXT(item, "item != NULL", UNIT))
-        continue;
-      if (fromTiles && !item->isSelected() && !item->isHighlighted() && item->isEnabled())
-        continue;
-      if (!takesPart(item, view, rect, includeHidden))
-      {
-        if (layer >= -70 && (item->isSelected() || item->isHighlighted()) && item->isDrawnRaised())
-          raised.append(item);
-        continue;
-      }
-      if (layer < -70)
-        item->paintOutlineWithState(view, rect, painter, level);
-      else
-      {
-        item->paintWithState(view, rect, painter, level);
-        if ((item->isSelected() || item->isHighlighted()) && item->isDrawnRaised())
-          raised.append(item);
-      }
-    }
+    forEachDrawn(myPrivate, layer, it.value(), rect,
+                 [&](KxQMapItem *item)
+                 {
+                   if (!KXQ_ASSERT_TEXT(item, "item != NULL", UNIT))
+                     return;
+                   if (fromTiles && !item->isSelected() && !item->isHighlighted() &&
+                       item->isEnabled())
+                     return;
+                   if (!takesPart(item, view, rect, includeHidden))
+                   {
+                     if (layer >= -70 && (item->isSelected() || item->isHighlighted()) &&
+                         item->isDrawnRaised())
+                       raised.append(item);
+                     return;
+                   }
+                   if (layer < -70)
+                     item->paintOutlineWithState(view, rect, painter, level);
+                   else
+                   {
+                     item->paintWithState(view, rect, painter, level);
+                     if ((item->isSelected() || item->isHighlighted()) && item->isDrawnRaised())
+                       raised.append(item);
+                   }
+                 });
   }
   drawItemList(raised, view, rect, painter, level);
   drawLayer(KxQ::UI_LAYER, view, rect, painter, level, layerInfo);
+}
+
+// ---------------------------------------------------------------- layer pictures
+
+namespace
+{
+/// See KxQMap::layerPictureMinItems: tens of thousands of goals take tens
+/// of milliseconds to draw.
+const int LAYER_PICTURE_MIN_ITEMS = 10000;
+/// LAYER_PICTURE_MIN_ITEMS, unless a test changed it (GUI thread).
+int ourLayerPictureMinItems = LAYER_PICTURE_MIN_ITEMS;
+/// The time the view stays put (ms) before the picture of its state is
+/// made: while a zoom goes on, the last one is drawn scaled (as the tile
+/// cache waits for its exact pictures).
+const int LAYER_PICTURE_SETTLE_MS = 80;
+/// The time one slice of its making takes at most (ms).
+const int LAYER_PICTURE_SLICE_MS = 8;
+/// Pixels around an area to draw that the items meeting it may reach into
+/// it by (a glyph's pen), as the view paints its parts.
+const int LAYER_PICTURE_MARGIN = 8;
+/// Items in sight (far in) up to which the view's exact picture is drawn
+/// at once in a zoom, for about what its stand-in costs (some ms): no
+/// settle puts it off.
+const int LAYER_PICTURE_FEW_ITEMS = 2000;
+
+/// The map rectangle that the pixels of area show through transform, with
+/// the margin.
+KxQDoubleRect mapAreaOf(const QTransform &transform, const QRect &area)
+{
+  const QRectF r = transform.inverted().mapRect(QRectF(area.adjusted(
+      -LAYER_PICTURE_MARGIN, -LAYER_PICTURE_MARGIN, LAYER_PICTURE_MARGIN, LAYER_PICTURE_MARGIN)));
+  return KxQDoubleRect(r.left(), r.top(), r.right(), r.bottom());
+}
+
+/// Moves the image's pixels by whole pixels; what leaves it is lost, what
+/// comes in is transparent and added to uncovered.
+void shiftImage(QImage *image, const QPoint &by, QVector<QRect> *uncovered)
+{
+  const QRect all = image->rect();
+  const QRect kept = all & all.translated(by);
+  for (const QRect &r : QRegion(all) - QRegion(kept))
+    uncovered->append(r);
+  if (kept.isEmpty())
+  {
+    image->fill(Qt::transparent);
+    return;
+  }
+  const int bytes = kept.width() * 4;
+  const int fromX = kept.left() - by.x();
+  // Rows in the order that reads each before it is written over.
+  const bool isDown = by.y() > 0;
+  for (int i = 0; i < kept.height(); ++i)
+  {
+    const int y = isDown ? kept.bottom() - i : kept.top() + i;
+    std::memmove(image->scanLine(y) + kept.left() * 4, image->constScanLine(y - by.y()) + fromX * 4,
+                 size_t(bytes));
+  }
+  QPainter painter(image);
+  painter.setCompositionMode(QPainter::CompositionMode_Source);
+  for (const QRect &r : qAsConst(*uncovered))
+    painter.fillRect(r, Qt::transparent);
+}
+} // namespace
+
+int KxQMap::layerPictureMinItems()
+{
+  return ourLayerPictureMinItems;
+}
+
+void KxQMap::setLayerPictureMinItems(int count)
+{
+  ourLayerPictureMinItems = count;
+}
+
+bool KxQMap::isPictureLayer(int layerId, const QList<KxQMapItem *> &list, KxQMapView *view)
+{
+  // The outline layers draw twice (their fills first), the tiles and the
+  // data lines have pictures of their own.
+  return list.size() >= ourLayerPictureMinItems && layerId >= -70 && !isTileLayer(layerId) &&
+         !isDataLineItemLayer(layerId) && layerId != KxQ::UI_LAYER && view != nullptr &&
+         view->activeTileCache() != nullptr && view->rotation() == 0 && !view->hasExtraTransform();
+}
+
+void KxQMap::dropLayerPictures()
+{
+  ++myPrivate->pictureGeneration;
+}
+
+void KxQMap::noteLayerPicturesArea(const KxQDoubleRect &rect)
+{
+  if (KxQ::isZeroBounds(rect))
+    return;
+  for (KxQMapView *view : qAsConst(myMapViews))
+    view->noteLayerPicturesArea(rect);
+}
+
+void KxQMap::drawIntoPicture(KxQMapView *view, int layerId, const QList<KxQMapItem *> &list,
+                             QImage *image, const QTransform &transform, const QRect &area,
+                             int level)
+{
+  QPainter painter(image);
+  painter.setCompositionMode(QPainter::CompositionMode_Source);
+  painter.fillRect(area, Qt::transparent);
+  painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  // Clipped, as the view's parts are: the raster engine draws small
+  // outlined shapes several times faster so.
+  painter.setClipRect(area);
+  painter.setWorldTransform(transform);
+  const KxQDoubleRect mapRect = mapAreaOf(transform, area);
+  forEachDrawn(myPrivate, layerId, list, mapRect,
+               [&](KxQMapItem *item)
+               {
+                 if (KXQ_ASSERT_TEXT(item, "item != NULL", UNIT) &&
+                     takesPart(item, view, mapRect, false))
+                   item->paintWithState(view, mapRect, &painter, level);
+               });
+}
+
+bool KxQMap::drawLayerPicture(KxQMapView *view, int layerId, const QList<KxQMapItem *> &list,
+                              const KxQDoubleRect &rect, QPainter *painter, int level,
+                              QList<KxQMapItem *> *raised)
+{
+  KxQMapLayerPicture *picture = view->layerPicture(layerId);
+  const QTransform t = painter->worldTransform();
+  const KxQMapLayerPicture::Key key{myPrivate->pictureGeneration, view->pictureGeneration(), level,
+                                    view->renderHint(),
+                                    view->palette().color(QPalette::Window).rgba()};
+  const KxQDoubleRect &screen = view->screenRect();
+  const QSize size(int(screen.maxX - screen.minX), int(screen.maxY - screen.minY));
+  if (size.isEmpty())
+    return false;
+  if (picture->isCurrent(t, key, size))
+  {
+    picture->stopMaking();
+    // Moved by whole pixels: the picture moves with the view, and what came
+    // into sight is drawn into it.
+    const QPoint shift(qRound(t.dx() - picture->made.dx()), qRound(t.dy() - picture->made.dy()));
+    if (!shift.isNull())
+    {
+      shiftImage(&picture->image, shift, &picture->dirty);
+      picture->made = t;
+    }
+    const QVector<QRect> dirty = std::move(picture->dirty);
+    picture->dirty.clear();
+    for (const QRect &area : dirty)
+      drawIntoPicture(view, layerId, list, &picture->image, picture->made, area, level);
+  }
+  else
+  {
+    // Of another zoom (not of another size: the view's new part would be
+    // missing meanwhile), unless few items are in sight.
+    const bool isFew = isFewInSight(layerId, list, view->visibleMapRect());
+    const bool isStandIn = !isFew && !picture->image.isNull() && picture->image.size() == size &&
+                           picture->key.isSameContent(key);
+    if (!isFew && (isStandIn || picture->cursor >= 0))
+    {
+      // The exact one once the view stays put a moment: each zoom step puts
+      // it off, a repaint of the same view does not.
+      const bool isAsked = picture->makingTransform == t && picture->makingKey == key &&
+                           (picture->cursor >= 0 || (picture->timer && picture->timer->isActive()));
+      if (!isAsked)
+      {
+        picture->stopMaking();
+        picture->makingTransform = t;
+        picture->makingKey = key;
+        if (!picture->timer || picture->timerScene != this)
+        {
+          picture->timer.reset(new QTimer());
+          picture->timer->setSingleShot(true);
+          picture->timerScene = this;
+          connect(picture->timer.get(), &QTimer::timeout, this,
+                  [this, view, layerId] { makeLayerPictureSlice(view, layerId); });
+        }
+        picture->timer->start(LAYER_PICTURE_SETTLE_MS);
+      }
+    }
+    if (isStandIn)
+    {
+      // Meanwhile the last picture, scaled.
+      painter->save();
+      painter->setWorldTransform(picture->made.inverted() * t);
+      painter->drawImage(QPointF(0, 0), picture->image);
+      painter->restore();
+    }
+    else
+    {
+      const KxQDoubleRect &visible = view->visibleMapRect();
+      const bool isWhole = rect.minX <= visible.minX && rect.minY <= visible.minY &&
+                           rect.maxX >= visible.maxX && rect.maxY >= visible.maxY;
+      // A part draws its items; the whole view is drawn into a picture, for
+      // about what drawing the items costs, and shown from it.
+      if (!isWhole)
+        return false;
+      QImage image(size, QImage::Format_ARGB32_Premultiplied);
+      if (image.isNull())
+        return false;
+      image.fill(Qt::transparent);
+      picture->stopMaking();
+      drawIntoPicture(view, layerId, list, &image, t, image.rect(), level);
+      picture->image = std::move(image);
+      picture->made = t;
+      picture->key = key;
+      picture->dirty.clear();
+    }
+  }
+  if (picture->isCurrent(t, key, size))
+  {
+    const QRect area =
+        t.mapRect(QRectF(rect.minX, rect.minY, rect.maxX - rect.minX, rect.maxY - rect.minY))
+            .toAlignedRect() &
+        picture->image.rect();
+    painter->save();
+    painter->setWorldTransform(QTransform());
+    painter->drawImage(area.topLeft(), picture->image, area);
+    painter->restore();
+  }
+  // The active items are drawn again over all the layers, as they would be.
+  std::vector<std::pair<int, KxQMapItem *>> active;
+  auto addActive = [&](KxQMapItem *item)
+  {
+    if (item == nullptr || item->map() != this || item->layerId() != layerId ||
+        !(item->isSelected() || item->isHighlighted()) || !item->isDrawnRaised())
+      return;
+    const int at = myPrivate->layerIndex.indexOf(layerId, list, item);
+    if (at >= 0 && std::none_of(active.begin(), active.end(),
+                                [item](const std::pair<int, KxQMapItem *> &each)
+                                { return each.second == item; }))
+      active.emplace_back(at, item);
+  };
+  for (KxQMapCoordItem *item : qAsConst(mySelectedItems))
+    addActive(item);
+  addActive(view->focusItem());
+  std::sort(active.begin(), active.end(),
+            [](const std::pair<int, KxQMapItem *> &a, const std::pair<int, KxQMapItem *> &b)
+            { return a.first < b.first; });
+  for (const auto &each : active)
+    raised->append(each.second);
+  return true;
+}
+
+bool KxQMap::isFewInSight(int layerId, const QList<KxQMapItem *> &list, const KxQDoubleRect &rect)
+{
+  KxQMapBoundsIndex &bounds = myPrivate->layerIndex.bounds();
+  if (!KxQMapBoundsIndex::isQueryable(rect) || !KxQMapLayerIndex::isKept(layerId) ||
+      !bounds.isIndexed(layerId, list) || bounds.asideCount(layerId) > LAYER_PICTURE_FEW_ITEMS)
+    return false;
+  Borrowed<std::vector<KxQMapItem *>> nearItems(&myPrivate->drawnNear);
+  bounds.collect(layerId, rect, &nearItems.value);
+  return int(nearItems.value.size()) + bounds.asideCount(layerId) <= LAYER_PICTURE_FEW_ITEMS;
+}
+
+void KxQMap::makeLayerPictureSlice(KxQMapView *view, int layerId)
+{
+  if (!myMapViews.contains(view))
+    return;
+  KxQMapLayerPicture *picture = view->layerPicture(layerId);
+  auto it = myPrivate->layers().constFind(layerId);
+  // The view moved on since, or the layer went: its next paint asks anew.
+  if (it == myPrivate->layers().constEnd() || !(view->mapToPixel() == picture->makingTransform) ||
+      picture->makingKey.sceneGeneration != myPrivate->pictureGeneration ||
+      picture->makingKey.viewGeneration != view->pictureGeneration())
+  {
+    picture->stopMaking();
+    return;
+  }
+  const QList<KxQMapItem *> &list = it.value();
+  const KxQDoubleRect &screen = view->screenRect();
+  const QSize size(int(screen.maxX - screen.minX), int(screen.maxY - screen.minY));
+  const int level = picture->makingKey.level;
+  if (picture->cursor < 0 || picture->makingListSerial != myPrivate->pictureListSerial ||
+      picture->making.size() != size)
+  {
+    picture->making = QImage(size, QImage::Format_ARGB32_Premultiplied);
+    if (picture->making.isNull())
+    {
+      picture->stopMaking();
+      return;
+    }
+    picture->making.fill(Qt::transparent);
+    picture->makingDirty.clear();
+    picture->makingItems.clear();
+    picture->makingListSerial = myPrivate->pictureListSerial;
+    const KxQDoubleRect mapRect = mapAreaOf(picture->makingTransform, picture->making.rect());
+    forEachDrawn(myPrivate, layerId, list, mapRect,
+                 [&](KxQMapItem *item) { picture->makingItems.push_back(item); });
+    picture->cursor = 0;
+  }
+  QElapsedTimer clock;
+  clock.start();
+  {
+    QPainter painter(&picture->making);
+    painter.setClipRect(picture->making.rect());
+    painter.setWorldTransform(picture->makingTransform);
+    const KxQDoubleRect mapRect = mapAreaOf(picture->makingTransform, picture->making.rect());
+    const int count = int(picture->makingItems.size());
+    while (picture->cursor < count)
+    {
+      KxQMapItem *item = picture->makingItems[size_t(picture->cursor++)];
+      if (KXQ_ASSERT_TEXT(item, "item != NULL", UNIT) && takesPart(item, view, mapRect, false))
+        item->paintWithState(view, mapRect, &painter, level);
+      if (picture->cursor % 64 == 0 && clock.elapsed() >= LAYER_PICTURE_SLICE_MS)
+        break;
+    }
+  }
+  if (picture->cursor < int(picture->makingItems.size()))
+  {
+    picture->timer->start(0);
+    return;
+  }
+  // What changed meanwhile, then the picture is the view's.
+  const QVector<QRect> dirty = std::move(picture->makingDirty);
+  for (const QRect &area : dirty)
+    drawIntoPicture(view, layerId, list, &picture->making, picture->makingTransform, area, level);
+  picture->image = std::move(picture->making);
+  picture->made = picture->makingTransform;
+  picture->key = picture->makingKey;
+  picture->dirty.clear();
+  picture->stopMaking();
+  view->update(QRect(QPoint(0, 0), size));
 }
 
 void KxQMap::drawBackground(KxQMapView *view, const KxQDoubleRect &rect,
@@ -3926,6 +4335,7 @@ QRect KxQMap::widgetRect(KxQMapView *view, const KxQDoubleRect &rect)
 
 void KxQMap::updateViews(const KxQDoubleRect &rect)
 {
+  noteLayerPicturesArea(rect);
   if (myIsUpdatesEnabled)
     for (KxQMapView *view : myMapViews)
       view->update(widgetRect(view, rect));
@@ -3936,6 +4346,9 @@ void KxQMap::scheduleUpdate(const KxQDoubleRect &rect)
 {
   if (KxQ::isEmptyBounds(rect))
     return;
+  // The pictures are drawn again there at once: a paint before the update
+  // shows the change, as the items would.
+  noteLayerPicturesArea(rect);
   if (!myUpdateTimer)
   {
     myUpdateTimer = new QTimer(this);
@@ -3953,6 +4366,7 @@ void KxQMap::scheduleUpdate(const KxQDoubleRect &rect)
 
 void KxQMap::repaintViews(const KxQDoubleRect &rect)
 {
+  noteLayerPicturesArea(rect);
   if (!myIsUpdatesEnabled)
     return;
   for (KxQMapView *view : myMapViews)
@@ -3974,6 +4388,8 @@ void KxQMap::setUpdatesEnabled(bool enabled, bool flush)
 
 void KxQMap::repaintAllViews()
 {
+  // Asked when what changed has no area of its own.
+  dropLayerPictures();
   for (KxQMapView *view : myMapViews)
     view->repaint();
 }
@@ -3993,8 +4409,17 @@ bool KxQMap::isBackgroundDirty()
   return myIsBackgroundDirty;
 }
 
+void KxQMap::setBackgroundDirtyAt()
+{
+  myIsBackgroundDirty = true;
+}
+
 void KxQMap::setBackgroundDirty(bool isDirty)
 {
+  // What changed the background without an area of its own (a setting of
+  // what is shown) changes the layers' pictures too.
+  if (isDirty)
+    dropLayerPictures();
   myIsBackgroundDirty = isDirty;
 }
 

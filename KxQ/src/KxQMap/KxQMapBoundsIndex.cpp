@@ -218,6 +218,9 @@ void KxQMapBoundsIndex::moved(KxQMapItem *item)
   Layer *layer = index->myLayers.value(entry.layerId, nullptr);
   index->unplace(layer, item, entry);
   index->place(layer, entry.layerId, item);
+  // Kept aside now (its hit test may leave its bounds): it tells no more.
+  if (entry.isLinked && !index->myEntries.value(item).isLinked)
+    item->myBoundsIndex = nullptr;
 }
 
 void KxQMapBoundsIndex::forget(KxQMapItem *item)

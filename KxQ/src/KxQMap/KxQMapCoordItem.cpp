@@ -226,8 +226,9 @@ void KxQMapCoordItem::handleSubjectChanged()
     if (KxQMap::isDataLineItemLayer(myLayerId))
       myMap->setDataLineTilesDirty();
     myMap->setBoundsDirty(true);
+    // The update below tells the area.
     if (mySubject && mySubject->robotId() == 0)
-      myMap->setBackgroundDirty(true);
+      myMap->setBackgroundDirtyAt();
   }
   update();
 }

@@ -15,6 +15,8 @@ KxQMapGoal::KxQMapGoal(KxQCoordDataSubject *subject, KxQMapPose *drawItem, KxQMa
       myDrawItem(drawItem)
 {
   KXQ_ASSERT(drawItem != NULL, UNIT);
+  if (drawItem != nullptr)
+    drawItem->setBoundsMirror(this);
   connectSubject();
   KxQMapPose::handlePrefsChanged();
 }
@@ -22,7 +24,10 @@ KxQMapGoal::KxQMapGoal(KxQCoordDataSubject *subject, KxQMapPose *drawItem, KxQMa
 KxQMapGoal::~KxQMapGoal()
 {
   if (myDrawItem)
+  {
+    myDrawItem->setBoundsMirror(nullptr);
     myDrawItem->deleteLater();
+  }
   myDrawItem = nullptr;
 }
 
@@ -57,6 +62,11 @@ KxQDoubleRect KxQMapGoal::boundingRect(KxQMapView *view)
 bool KxQMapGoal::intersects(const KxQDoubleRect &rect, KxQMapView *view, bool isComputed)
 {
   return KXQ_ASSERT(myDrawItem != NULL, UNIT) && myDrawItem->intersects(rect, view, isComputed);
+}
+
+bool KxQMapGoal::isHitWithinBounds()
+{
+  return myDrawItem != nullptr && myDrawItem->isHitWithinBounds();
 }
 
 bool KxQMapGoal::isInside(const KxQDoubleRect &rect)

@@ -35,9 +35,19 @@ KxQMapItem::Bounds &KxQMapItem::Bounds::operator=(const KxQDoubleRect &rect)
 {
   const bool isChanged = rect != *this;
   KxQDoubleRect::operator=(rect);
-  if (isChanged && myItem->myBoundsIndex)
+  if (!isChanged)
+    return *this;
+  if (myItem->myBoundsIndex)
     KxQMapBoundsIndex::moved(myItem);
+  if (myItem->myBoundsMirror)
+    myItem->myBoundsMirror->myBoundingRect = rect;
   return *this;
+}
+
+void KxQMapItem::reindexBounds()
+{
+  if (myBoundsIndex)
+    KxQMapBoundsIndex::moved(this);
 }
 
 int KxQMapItem::itemCount()

@@ -27,7 +27,11 @@ KxQMapItemProxy::KxQMapItemProxy(KxQCoordDataSubject *subject, KxQMapCoordItem *
   }
 }
 
-KxQMapItemProxy::~KxQMapItemProxy() {}
+KxQMapItemProxy::~KxQMapItemProxy()
+{
+  if (myRealItem != nullptr)
+    myRealItem->setBoundsMirror(nullptr);
+}
 
 bool KxQMapItemProxy::setRealItem(KxQMapCoordItem *item)
 {
@@ -43,6 +47,7 @@ bool KxQMapItemProxy::setRealItem(KxQMapCoordItem *item)
   }
   if (myRealItem != nullptr)
   {
+    myRealItem->setBoundsMirror(nullptr);
     myRealItem->setParent(nullptr);
     disconnect(myRealItem, nullptr, this, nullptr);
     myRealItem->deleteLater();
@@ -51,6 +56,7 @@ bool KxQMapItemProxy::setRealItem(KxQMapCoordItem *item)
   myRealItem = drawClone;
   myRealItem->setParent(this);
   myRealItem->setMap(myMap);
+  myRealItem->setBoundsMirror(this);
   setHighlighted(myRealItem->isHighlighted(), true);
   setSelected(myRealItem->isSelected(), true);
   setVisible(myRealItem->isVisible());
@@ -60,6 +66,7 @@ bool KxQMapItemProxy::setRealItem(KxQMapCoordItem *item)
           Qt::UniqueConnection);
   calcBoundingRect();
   handlePrefsChanged();
+  reindexBounds();
   return true;
 }
 
@@ -133,6 +140,11 @@ bool KxQMapItemProxy::intersects(const KxQDoubleRect &rect, KxQMapView *view, bo
 {
   return KXQ_ASSERT_TEXT(myRealItem != nullptr, "myRealItem != NULL", UNIT) &&
          myRealItem->intersects(rect, view, isComputed);
+}
+
+bool KxQMapItemProxy::isHitWithinBounds()
+{
+  return myRealItem != nullptr && myRealItem->isHitWithinBounds();
 }
 
 bool KxQMapItemProxy::isInside(const KxQDoubleRect &rect)

@@ -426,6 +426,7 @@ bool KxQMapPose::isViewDependent()
 
 void KxQMapPose::computeLabelScreenRect(KxQMapView *view)
 {
+  myLabelViewSerial = view != nullptr ? view->transformSerial() : 0;
   if (!myIsNameShown || myLabel.isEmpty() || view == nullptr)
   {
     myIsLabelDrawn = false;
@@ -661,13 +662,18 @@ bool KxQMapPose::intersects(const KxQDoubleRect &rect, KxQMapView *view, bool is
     return true;
   if (myLabel.isEmpty() || view == nullptr)
     return false;
-  if (!isComputed)
+  // What the last drawing computed, unless it drew at another transform
+  // (or the view drew its picture of the items instead).
+  if (!isComputed || myLabelViewSerial != view->transformSerial())
     computeLabelScreenRect(view);
-  else if (!myIsLabelDrawn)
-    return false;
   if (!myIsLabelDrawn)
     return false;
   return myLabelScreenRect.intersects(view->mapRectToScreen(rect));
+}
+
+bool KxQMapPose::isHitWithinBounds()
+{
+  return true;
 }
 
 bool KxQMapPose::isInside(const KxQDoubleRect &rect)

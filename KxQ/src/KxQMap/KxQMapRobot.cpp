@@ -213,6 +213,11 @@ bool KxQMapRobot::intersects(const KxQDoubleRect &rect, KxQMapView *, bool)
   return myGlyphRect.intersects(rect);
 }
 
+bool KxQMapRobot::isHitWithinBounds()
+{
+  return false;
+}
+
 bool KxQMapRobot::isRaisedWhenActive()
 {
   return false;

@@ -1,5 +1,7 @@
 #include "KxQMap/KxQMapView.h"
 
+#include "KxQMapLayerPicture.h"
+
 #include "KxQCore/KxQGlobal.h"
 #include "KxQCore/KxQPoseData.h"
 #include "KxQMap/KxQMap.h"
@@ -19,6 +21,7 @@
 #include <QtMath>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace
@@ -82,6 +85,7 @@ KxQMapView::KxQMapView(KxQMap *map, KxQMapViewUserPrefs *prefs, bool isDoubleBuf
 
 KxQMapView::~KxQMapView()
 {
+  clearLayerPictures();
   delete myLineBlocks;
   delete myTileCache;
   delete myScroll;
@@ -128,6 +132,33 @@ KxQMapLineBlocks *KxQMapView::lineBlocks()
   if (myLineBlocks == nullptr)
     myLineBlocks = new KxQMapLineBlocks();
   return myLineBlocks;
+}
+
+KxQMapLayerPicture *KxQMapView::layerPicture(int layerId)
+{
+  KxQMapLayerPicture *&picture = myLayerPictures[layerId];
+  if (picture == nullptr)
+    picture = new KxQMapLayerPicture();
+  return picture;
+}
+
+void KxQMapView::clearLayerPictures()
+{
+  qDeleteAll(myLayerPictures);
+  myLayerPictures.clear();
+  ++myPictureGeneration;
+}
+
+void KxQMapView::noteLayerPicturesArea(const KxQDoubleRect &rect)
+{
+  if (myLayerPictures.isEmpty())
+    return;
+  const bool isFinite = rect.isFinite();
+  const QRectF area =
+      isFinite ? QRectF(rect.minX, rect.minY, rect.maxX - rect.minX, rect.maxY - rect.minY)
+               : QRectF();
+  for (KxQMapLayerPicture *picture : qAsConst(myLayerPictures))
+    picture->addDirty(area, isFinite);
 }
 
 void KxQMapView::resetLineTypes()
@@ -466,6 +497,8 @@ void KxQMapView::updateView(double previousZoom)
   else
     myPixelToMap = myScreenMatrix * myZoomMatrix;
   myMapToPixel = myPixelToMap.inverted();
+  static std::atomic<quint64> ourTransformSerials{0};
+  myTransformSerial = ++ourTransformSerials;
   myVisibleMapRect = mapRectThrough(myPixelToMap, myScreenRect);
 
   bool isFull = true;
@@ -883,11 +916,16 @@ void KxQMapView::setShowItemType(const QString &type, bool isShown)
   myIsAnyItemTypeHidden = std::any_of(myItemTypeShown.cbegin(), myItemTypeShown.cend(),
                                       [](bool isTypeShown) { return !isTypeShown; });
   if (old != isShowItemType(type))
+  {
     myIsDirty = true;
+    dropLayerPictures();
+  }
 }
 
 void KxQMapView::setShowAllItemTypes(bool isShown)
 {
+  if (isShown != myIsShowAllItemTypes)
+    dropLayerPictures();
   myIsShowAllItemTypes = isShown;
 }
 
@@ -972,6 +1010,8 @@ void KxQMapView::applyUserPrefs()
     setMaxZoom(prefs->maxZoom());
   if (changed)
     updateView(zoom());
+  // The items read the view's prefs as they draw.
+  dropLayerPictures();
   const int hint = prefs->renderHint();
   myIsTimingRepaints = (hint & 4) != 0;
   myIsFullRepaintOnly = (hint & 2) != 0 || myIsDirectional;

@@ -377,6 +377,7 @@ void KxQMapViewWidget::setMap(KxQMap *map)
     myLayerPickable.clear();
   }
   myMap = map;
+  clearLayerPictures();
   myIsBufferValid = false;
   myScroll->isScrollPending = false;
   myIsDirty = true;
@@ -728,10 +729,22 @@ void KxQMapViewWidget::leaveEvent(QEvent *event)
   emit mouseLeft();
 }
 
+void KxQMapViewWidget::updateFrame()
+{
+  if (!myIsShowBorder && !myIsShowFocusFrame)
+    return;
+  const QRect r = rect();
+  QWidget::update(QRegion(r) -
+                  r.adjusted(FRAME_PIXELS, FRAME_PIXELS, -FRAME_PIXELS, -FRAME_PIXELS));
+}
+
+// The base's focus handlers repaint the whole view, and so draw the whole
+// map again (a menu or a dialog that opens takes the focus): only the frame
+// shows the focus, and the focus item repaints itself.
 void KxQMapViewWidget::focusInEvent(QFocusEvent *event)
 {
-  QWidget::focusInEvent(event);
   event->accept();
+  updateFrame();
   if (KxQMapItem *item = myFocusItemPtr.data())
   {
     item->setHighlighted(true, true);
@@ -742,8 +755,8 @@ void KxQMapViewWidget::focusInEvent(QFocusEvent *event)
 
 void KxQMapViewWidget::focusOutEvent(QFocusEvent *event)
 {
-  QWidget::focusOutEvent(event);
   event->accept();
+  updateFrame();
   if (KxQMapItem *item = myFocusItemPtr.data())
   {
     item->setHighlighted(false, true);
@@ -754,6 +767,27 @@ void KxQMapViewWidget::focusOutEvent(QFocusEvent *event)
 
 bool KxQMapViewWidget::event(QEvent *event)
 {
+  // The base repaints the whole view when its window's activation changes
+  // and the palette differs between active and inactive windows. The map is
+  // drawn in the background role's colour and the window colour, the focus
+  // frame in the active highlight: unless those differ, nothing drawn
+  // changes, and the children are told as the base tells them.
+  if (event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate)
+  {
+    const QPalette &colors = QWidget::palette();
+    auto isSame = [&colors](QPalette::ColorRole role)
+    { return colors.brush(QPalette::Active, role) == colors.brush(QPalette::Inactive, role); };
+    if (isSame(QWidget::backgroundRole()) && isSame(QPalette::Window))
+    {
+      for (QObject *child : children())
+      {
+        auto *widget = qobject_cast<QWidget *>(child);
+        if (widget != nullptr && widget->isVisible() && !widget->isWindow())
+          QCoreApplication::sendEvent(widget, event);
+      }
+      return true;
+    }
+  }
   if (event->type() == QEvent::MouseMove)
   {
     auto *mouse = dynamic_cast<QMouseEvent *>(event);
