@@ -29,6 +29,7 @@
 
 #include <QAbstractButton>
 #include <QDockWidget>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -431,25 +432,32 @@ TEST(JourneyCloseAsksLoginEsc, EscInAFleetLoginsWaitGivesTheConnectUp)
   journey::LoginAnswer login(QStringLiteral("operator"), QStringLiteral("secret"));
   QString waitText;
   bool isEscSent = false;
+  bool isWaitSeen = false;
+  QElapsedTimer sinceConnect;
   journey::Poll step(
       [&]
       {
         FWERobotLoginDialog *dialog = bar->loginDialog();
         if (isEscSent || !login.isAnswered() || dialog == nullptr || !dialog->isVisible())
           return;
-        // The fleet's robots are up but the silent one: the login waits.
-        if (fleet.logins() < FLEET_ROBOTS + 1 || fleet.silent.open() == 0)
+        // The fleet's robots are up but the silent one: the login waits,
+        // its status the last robot's word. The Connect's click runs the
+        // login's loop, so the bound of the wait is kept here: past it the
+        // Esc goes all the same and the test fails.
+        isWaitSeen = fleet.logins() >= FLEET_ROBOTS + 1 && fleet.silent.open() > 0 &&
+                     !dialog->loginBox()->isEnabled();
+        if (!isWaitSeen && sinceConnect.elapsed() < 60000)
           return;
         auto *status = dialog->findChild<QLabel *>(QStringLiteral("statusLabel"));
-        if (status == nullptr || !status->text().contains(QStringLiteral("'Esc' to cancel")))
-          return;
-        waitText = status->text();
+        waitText = status != nullptr ? status->text() : QString();
         isEscSent = true;
         QTest::keyClick(dialog, Qt::Key_Escape);
       });
   bar->serverComboBox()->setEditText(fleet.text());
+  sinceConnect.start();
   bar->connectButton()->click();
-  ASSERT_TRUE(kxqtest::waitFor([&] { return isEscSent; }, 60000)) << "the login never waited";
+  ASSERT_TRUE(kxqtest::waitFor([&] { return isEscSent; }, 60000));
+  ASSERT_TRUE(isWaitSeen) << "the login never waited";
   std::printf("Esc in the login's wait: \"%s\"\n", waitText.toUtf8().constData());
   std::fflush(stdout);
   EXPECT_TRUE(kxqtest::waitFor([&] { return fleet.logins() == 0; }, 10000))
