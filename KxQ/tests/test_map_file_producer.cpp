@@ -666,17 +666,14 @@ TEST(KxQMapFileProducer, TasksGivenToGoalsAfterTheLoadAreSavedAndGoWhenTaken)
     ASSERT_TRUE(list->append(say->clone(), true));
   }
   const std::string given = saveNow("given.map");
-  const QSet<QString> added = linesOf(given) - linesOf(before);
-  for (KxQCoordDataSubject *goal : fresh)
-  {
-    const QString tag = QLatin1Char('"') + goal->tag() + QLatin1Char('"');
-    EXPECT_TRUE(std::any_of(added.begin(), added.end(),
-                            [&tag](const QString &line) {
-                              return line.startsWith(QLatin1String("RouteInfo:")) &&
-                                     line.contains(tag);
-                            }))
-        << tag.toStdString();
-  }
+  // Each task once more in the file than before, whatever lists hold it.
+  QStringList added = QString::fromStdString(given).split(QLatin1Char('\n'));
+  for (const QString &line : QString::fromStdString(before).split(QLatin1Char('\n')))
+    added.removeOne(line);
+  ASSERT_EQ(2, added.size()) << added.join(QLatin1Char('\n')).toStdString();
+  EXPECT_EQ(added.at(0), added.at(1));
+  EXPECT_TRUE(added.at(0).startsWith(QLatin1String("RouteInfo: Task")))
+      << added.at(0).toStdString();
   for (KxQTaskListData *list : lists)
     list->clear(true, true);
   flushEvents();
