@@ -629,6 +629,57 @@ TEST(KxQMapFileProducer, GoalTaskCopiesNeverAskedForSaveAsWhenAskedFor)
   expectSameSaves(saved[0], saved[1]);
 }
 
+TEST(KxQMapFileProducer, TasksGivenToGoalsAfterTheLoadAreSavedAndGoWhenTaken)
+{
+  // A save asks only objects with a task model for tasks. Goals that had
+  // none: one given a task on the GUI thread, one whose lists were first
+  // asked for on another thread. Their tasks are saved; taken again, the
+  // save equals the one made before.
+  fwtest::TempDir dir;
+  OpenMap open(dir.write("goals.map", smallMapText()));
+  ASSERT_TRUE(open.waitRead());
+  ASSERT_TRUE(open.readOk());
+  auto saveNow = [&open, &dir](const char *name)
+  {
+    open.map->setEdited(KxQMapData::ROUTE_INFO_DATA, true);
+    EXPECT_TRUE(open.saveAs(dir.file(name)));
+    EXPECT_TRUE(open.lastSaveOk()) << open.lastSaveText().toStdString();
+    return fwtest::readAll(dir.file(name));
+  };
+  const std::string before = saveNow("before.map");
+  KxQTaskListData *macros = open.map->taskList(KxQMapData::MACRO_TASK_LIST);
+  ASSERT_NE(nullptr, macros);
+  KxQTaskData *greet = macros->findTask(QStringLiteral("Greet"));
+  ASSERT_TRUE(greet != nullptr && greet->taskListCount() > 0);
+  KxQTaskData *say = greet->taskList(0)->taskAt(0);
+  ASSERT_NE(nullptr, say);
+  std::vector<KxQCoordDataSubject *> fresh;
+  for (KxQCoordDataSubject *goal : open.map->goals())
+    if (fresh.size() < 2 && goal->isTaskModelDue() && goal->taskListCount() > 0)
+      fresh.push_back(goal);
+  ASSERT_EQ(2u, fresh.size());
+  KxQTaskListData *lists[2] = {fresh[0]->taskList(0), nullptr};
+  std::thread([&lists, &fresh] { lists[1] = fresh[1]->taskList(0); }).join();
+  for (KxQTaskListData *list : lists)
+  {
+    ASSERT_NE(nullptr, list);
+    ASSERT_TRUE(list->append(say->clone(), true));
+  }
+  const std::string given = saveNow("given.map");
+  // Each task once more in the file than before, whatever lists hold it.
+  QStringList added = QString::fromStdString(given).split(QLatin1Char('\n'));
+  for (const QString &line : QString::fromStdString(before).split(QLatin1Char('\n')))
+    added.removeOne(line);
+  ASSERT_EQ(2, added.size()) << added.join(QLatin1Char('\n')).toStdString();
+  EXPECT_EQ(added.at(0), added.at(1));
+  EXPECT_TRUE(added.at(0).startsWith(QLatin1String("RouteInfo: Task")))
+      << added.at(0).toStdString();
+  for (KxQTaskListData *list : lists)
+    list->clear(true, true);
+  flushEvents();
+  expectSameSaves(before, saveNow("taken.map"));
+}
+
 TEST(KxQMapFileProducer, DataLinesBecomeObjectsWhenAsked)
 {
   fwtest::TempDir dir;

@@ -180,6 +180,11 @@ public:
   /// empty, and the tasks that reference this object are given them when
   /// they are made.
   bool isTaskModelDue();
+  /// Those of objects (in their order, nulls kept) that have a task model:
+  /// the others' lists are not made, so they hold no task. Looks at no
+  /// object, only at their addresses; call under the subjects' lock so that
+  /// no model is made meanwhile.
+  static QList<KxQCoordDataSubject *> withTaskModel(const QList<KxQCoordDataSubject *> &objects);
 
 signals:
   void rotationChanged(double r);
@@ -227,6 +232,9 @@ protected:
   ParentInfo *myParentInfo;
   TaskInfo *myTaskInfo;
   KxQTaskModel *myTaskModel;
+  /// Notes that subject has its task model now (see withTaskModel); under
+  /// its lock, where the model is set.
+  static void noteTaskModel(const KxQCoordDataSubject *subject);
   QPointer<KxQTaskData> myObjectTask;
   std::atomic<bool> myIsObjectTaskDue{false};
 

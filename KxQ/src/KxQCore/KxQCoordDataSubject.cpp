@@ -13,6 +13,7 @@
 #include "KxQTaskModel/KxQTaskContainerData.h"
 #include "KxQTaskModel/KxQTaskListData.h"
 #include "KxQTaskModel/KxQTaskModel.h"
+#include "base/KxMutex.h"
 
 #include <QMap>
 #include <QSet>
@@ -25,6 +26,7 @@
 #include <list>
 #include <memory>
 #include <mutex>
+#include <unordered_set>
 
 namespace
 {
@@ -55,6 +57,24 @@ QStringList keptList(const QStringList &list)
       result[i] = text.isNull() ? QString(QLatin1String("")) : QString::fromUtf8(text.toUtf8());
   }
   return result;
+}
+
+/// The objects that have a task model, by address: a save asks only these
+/// for tasks, not each of a large map's objects. An address is let go when
+/// its object goes; one left behind (a model deleted first) only makes an
+/// object at that address be asked again. Its lock is taken last, under
+/// the subjects' own, and nothing is taken under it.
+struct TaskModelRegistry
+{
+  KxMutex mutex{false};
+  std::unordered_set<const KxQCoordDataSubject *> subjects;
+};
+
+TaskModelRegistry &taskModelRegistry()
+{
+  // Never destroyed: objects may go after static destruction has begun.
+  static TaskModelRegistry *registry = new TaskModelRegistry();
+  return *registry;
 }
 } // namespace
 
@@ -211,6 +231,7 @@ KxQTaskModel *KxQCoordDataSubject::TaskInfo::make(KxQCoordDataSubject *subject)
   auto *model = new KxQTaskModel(subject->myRobotId, info->myContainerToolkitId,
                                  info->myContainerMap.data(), 0, isOwnThread ? subject : nullptr);
   subject->myTaskModel = model;
+  noteTaskModel(subject);
   model->setTasks(QList<KxQTaskData *>());
   QStringList names;
   names = info->myNames;
@@ -340,6 +361,12 @@ KxQCoordDataSubject::~KxQCoordDataSubject()
   myParentInfo = nullptr;
   delete myTaskInfo;
   myTaskInfo = nullptr;
+  if (myTaskModel != nullptr)
+  {
+    TaskModelRegistry &registry = taskModelRegistry();
+    std::lock_guard<KxMutex> guard(registry.mutex);
+    registry.subjects.erase(this);
+  }
   delete myTaskModel;
   myTaskModel = nullptr;
   --ourObjectCount;
@@ -1444,6 +1471,7 @@ bool KxQCoordDataSubject::setTaskListInfo(int count, const QStringList &ids,
       {
         // Also for a record that referencing tasks made before.
         myTaskModel = new KxQTaskModel(myRobotId, toolkitId, 0, this);
+        noteTaskModel(this);
         isNewModel = true;
         oldCount = 0;
       }
@@ -1617,6 +1645,32 @@ KxQTaskModel *KxQCoordDataSubject::taskModel()
   makeDueObjectTask();
   Guard guard(*this);
   return TaskInfo::make(this);
+}
+
+void KxQCoordDataSubject::noteTaskModel(const KxQCoordDataSubject *subject)
+{
+  TaskModelRegistry &registry = taskModelRegistry();
+  std::lock_guard<KxMutex> guard(registry.mutex);
+  registry.subjects.insert(subject);
+}
+
+QList<KxQCoordDataSubject *>
+KxQCoordDataSubject::withTaskModel(const QList<KxQCoordDataSubject *> &objects)
+{
+  QList<KxQCoordDataSubject *> result;
+  TaskModelRegistry &registry = taskModelRegistry();
+  std::lock_guard<KxMutex> guard(registry.mutex);
+  if (registry.subjects.empty())
+  {
+    for (KxQCoordDataSubject *object : objects)
+      if (object == nullptr)
+        result.append(object);
+    return result;
+  }
+  for (KxQCoordDataSubject *object : objects)
+    if (object == nullptr || registry.subjects.count(object) != 0)
+      result.append(object);
+  return result;
 }
 
 bool KxQCoordDataSubject::isTaskModelDue()

@@ -1234,11 +1234,13 @@ bool KxQKestrixMapProducer::createRouteInfo(KxQMapData *mapData)
         objects += inSet;
     }
     // By tag, each read once (the map is locked, no tag changes meanwhile);
-    // only those with a task to write are ordered: most objects have none.
+    // only those with a task to write are ordered: most objects have none,
+    // and those without a task model are not even read.
     std::vector<std::pair<QString, KxQCoordDataSubject *>> byTag;
     {
       const auto held = holdSubjects(objects);
-      for (KxQCoordDataSubject *object : qAsConst(objects))
+      const QList<KxQCoordDataSubject *> withModel = KxQCoordDataSubject::withTaskModel(objects);
+      for (KxQCoordDataSubject *object : withModel)
         if (object == nullptr || hasTaskToWrite(object))
           byTag.emplace_back(object != nullptr ? object->tag() : QString(), object);
     }
