@@ -58,6 +58,20 @@ private:
   int myPort = 0;
 };
 
+/// A thread that reads the peer's socket until it is closed, adding up the
+/// bytes in *received.
+std::thread readUntilClosed(int peer, long *received)
+{
+  return std::thread(
+      [peer, received]
+      {
+        std::vector<char> buf(65536);
+        ssize_t n;
+        while ((n = ::recv(peer, buf.data(), buf.size(), 0)) > 0)
+          *received += n;
+      });
+}
+
 TEST(KxSocketTest, SplitHostPort)
 {
   struct Case
@@ -293,14 +307,7 @@ TEST(KxNetPacketSenderTcpTest, QueuesWhileTheSocketIsFullAndResumes)
   EXPECT_GT(sender.getQueuedCount(), 0);
 
   long received = 0;
-  std::thread reader(
-      [&]
-      {
-        std::vector<char> buf(65536);
-        ssize_t n;
-        while ((n = ::recv(peer, buf.data(), buf.size(), 0)) > 0)
-          received += n;
-      });
+  std::thread reader = readUntilClosed(peer, &received);
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   while (sender.getQueuedCount() > 0 && std::chrono::steady_clock::now() < deadline)
     ASSERT_TRUE(sender.sendData());
@@ -358,14 +365,7 @@ TEST(KxNetPacketSenderTcpTest, AHeldPacketWaitsUntilTheSocketHasSentWhatWentBefo
   EXPECT_FALSE(sender.isSocketFull());
 
   long received = 0;
-  std::thread reader(
-      [&]
-      {
-        std::vector<char> buf(65536);
-        ssize_t n;
-        while ((n = ::recv(peer, buf.data(), buf.size(), 0)) > 0)
-          received += n;
-      });
+  std::thread reader = readUntilClosed(peer, &received);
   while (sender.getQueuedCount() > 0 && std::chrono::steady_clock::now() < deadline)
     ASSERT_TRUE(sender.sendData());
   EXPECT_EQ(0, sender.getQueuedCount());
