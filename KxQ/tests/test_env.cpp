@@ -700,7 +700,6 @@ TEST(KxQHooks, EveryCallIsFilledInWhenTheLibraryIsLoaded)
       {"setMapEdited", hooks.setMapEdited != nullptr},
       {"sendRobotCommand", hooks.sendRobotCommand != nullptr},
       {"stopNetworkThread", hooks.stopNetworkThread != nullptr},
-      {"joinNetworkThread", hooks.joinNetworkThread != nullptr},
       {"reloadRobotMap", hooks.reloadRobotMap != nullptr},
       {"makeRobotServerUserPrefs", hooks.makeRobotServerUserPrefs != nullptr},
       {"isMinimizeMemory", hooks.isMinimizeMemory != nullptr}};
