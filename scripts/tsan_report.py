@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """Sums up a ThreadSanitizer run of ctest (run with --output-on-failure).
 
-Reads the run's log and prints the suites that failed, then each distinct
-report once: its kind, the suites and test cases it stopped, and for each of
-its stacks the first frames in the project's own code.
+Reads the run's log and prints the suites that failed (for one without a
+report, the failed expectations: where and what each says), then each
+distinct report once: its kind, the suites and test cases it stopped, and
+for each of its stacks the first frames in the project's own code.
 
 Usage: tsan_report.py <ctest log> <project root> [frames per stack]
 Exit status: 0 when no suite failed, 1 otherwise.
@@ -21,7 +22,11 @@ WARNING = re.compile(r"^WARNING: (?:ThreadSanitizer|fw_tsan_qt): (.*?)(?: \(pid=
 SECTION = re.compile(r"^  (\S.*):$")
 FRAME = re.compile(r"^\s+#\d+ (.*?) (/\S+?)(?::(\d+))?(?::\d+)? \(")
 RUN = re.compile(r"^\[ RUN      \] (\S+)")
-GTEST_FAILURE = re.compile(r"^(\S+:\d+): Failure$")
+GTEST_FAILURE = re.compile(r"^(\S+):(\d+): Failure$")
+# The lines of a failed expectation end at GoogleTest's next line of its own.
+GTEST_OWN = re.compile(r"^\[ *[A-Z]+ *\]|^\S+:\d+: Failure$")
+FAILURES_TOLD = 5
+LINES_TOLD = 8
 # A project frame in these files says nothing of the fault: the shim that
 # shows Qt's hand-overs to the tool, and the test programs' main.
 UNTOLD = ("testing/qt/src/fw_tsan_qt.cpp", "testing/qt/src/fw_qt_test_main.cpp")
@@ -90,6 +95,32 @@ def reports(output, root, depth):
     return found
 
 
+def failures(output, root):
+    """The failed expectations in one test's output: (case, where, lines)."""
+    found = []
+    case = None
+    current = None
+    for line in output:
+        run = RUN.match(line)
+        if run:
+            case = run.group(1)
+        failure = GTEST_FAILURE.match(line)
+        if failure:
+            path = os.path.normpath(failure.group(1))
+            if path.startswith(root + os.sep):
+                path = os.path.relpath(path, root)
+            current = (case, "%s:%s" % (path, failure.group(2)), [])
+            found.append(current)
+            continue
+        if current is None:
+            continue
+        if GTEST_OWN.match(line) or not line.strip() or len(current[2]) >= LINES_TOLD:
+            current = None
+            continue
+        current[2].append(line.rstrip())
+    return found
+
+
 def signature(kind, sections):
     """What makes two reports one: their kind and the first project frame
     of each access or lock (not of the threads, heap blocks or locks they
@@ -133,9 +164,15 @@ def main(argv):
                 order.append(key)
             distinct[key][2].append(case or suite)
         if not found:
-            reasons = [m.group(1) for m in map(GTEST_FAILURE.match, output) if m]
-            tail = ", ".join(reasons[:5]) if reasons else "no report; see the log"
-            print("      %s" % tail)
+            failed = failures(output, root)
+            if not failed:
+                print("      no report; see the log")
+            for case, where, lines in failed[:FAILURES_TOLD]:
+                print("      %s%s" % (case + "  " if case else "", where))
+                for text in lines:
+                    print("          " + text)
+            if len(failed) > FAILURES_TOLD:
+                print("      and %d more" % (len(failed) - FAILURES_TOLD))
 
     for number, key in enumerate(order, 1):
         kind, sections, cases = distinct[key]

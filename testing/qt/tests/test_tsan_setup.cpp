@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRunnable>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QThread>
@@ -77,6 +78,43 @@ void poolRace(bool isTold)
   QThreadPool::globalInstance()->waitForDone();
 }
 
+/// A runnable of the program's own handed to the thread pool (a raw one
+/// with start, one made by QRunnable::create with tryStart) and the GUI
+/// thread write one value; told, the GUI thread waits for the pool first.
+/// A function handed over before leaves a thread of the pool waiting, which
+/// runs the runnable, as in the application.
+class PlantedRunnable : public QRunnable
+{
+public:
+  explicit PlantedRunnable(int *value) : myValue(value) {}
+  void run() override { plantedPoolWrite(myValue); }
+
+private:
+  int *myValue;
+};
+
+void runnableRace(bool isTryStart, bool isTold)
+{
+  int value = 0;
+  QThreadPool *pool = QThreadPool::globalInstance();
+  pool->start([] {});
+  // Its thread then waits for the next job (waitForDone would end it).
+  while (pool->activeThreadCount() > 0)
+    std::this_thread::yield();
+  if (isTryStart)
+  {
+    QRunnable *job = QRunnable::create([&value] { plantedPoolWrite(&value); });
+    // The pool's thread waits for a job: it takes this one.
+    ASSERT_TRUE(pool->tryStart(job));
+  }
+  else
+    pool->start(new PlantedRunnable(&value));
+  if (isTold)
+    pool->waitForDone();
+  plantedGuiWrite(&value);
+  pool->waitForDone();
+}
+
 /// Jobs on the thread pool at once: each writes a value of its own
 /// (isShared: all write one value), and the GUI thread reads them once the
 /// pool is done. Every job waits for the others to have begun, so that
@@ -107,14 +145,19 @@ void poolJobs(bool isShared)
   EXPECT_EQ(2 * JOBS, sum);
 }
 
-/// A lock taken and held (isReleased: let go first) as the loop turns.
-void lockAcrossLoop(bool isReleased)
+/// A lock taken and held (isReleased: let go first) as the loop turns, or
+/// as the posted events are delivered (isPostedEvents), which runs their
+/// handlers as a loop does.
+void lockAcrossLoop(bool isReleased, bool isPostedEvents = false)
 {
   KxQRankedMutex mutex("TsanChild");
   plantedLockTaker(&mutex);
   if (isReleased)
     mutex.unlock();
-  QCoreApplication::processEvents();
+  if (isPostedEvents)
+    QCoreApplication::sendPostedEvents();
+  else
+    QCoreApplication::processEvents();
   if (!isReleased)
     mutex.unlock();
 }
@@ -240,6 +283,22 @@ TEST(DISABLED_TsanChild, PoolTold)
 {
   poolRace(true);
 }
+TEST(DISABLED_TsanChild, RunnableRace)
+{
+  runnableRace(false, false);
+}
+TEST(DISABLED_TsanChild, RunnableTold)
+{
+  runnableRace(false, true);
+}
+TEST(DISABLED_TsanChild, TryStartRunnableRace)
+{
+  runnableRace(true, false);
+}
+TEST(DISABLED_TsanChild, TryStartRunnableTold)
+{
+  runnableRace(true, true);
+}
 TEST(DISABLED_TsanChild, PoolJobsRace)
 {
   poolJobs(true);
@@ -255,6 +314,14 @@ TEST(DISABLED_TsanChild, LockHeldAcrossLoop)
 TEST(DISABLED_TsanChild, LockReleasedBeforeLoop)
 {
   lockAcrossLoop(true);
+}
+TEST(DISABLED_TsanChild, LockHeldAcrossPostedEvents)
+{
+  lockAcrossLoop(false, true);
+}
+TEST(DISABLED_TsanChild, LockReleasedBeforePostedEvents)
+{
+  lockAcrossLoop(true, true);
 }
 TEST(DISABLED_TsanChild, SettingsRace)
 {
@@ -291,6 +358,10 @@ TEST(TsanSetUp, EachPlantedRaceIsReportedAndEachToldHandOverIsNot)
   } cases[] = {
       {"PoolRace", RACE, "plantedPoolWrite", RACE},
       {"PoolTold", RACE, nullptr, nullptr},
+      {"RunnableRace", RACE, "plantedPoolWrite", RACE},
+      {"RunnableTold", RACE, nullptr, nullptr},
+      {"TryStartRunnableRace", RACE, "plantedPoolWrite", RACE},
+      {"TryStartRunnableTold", RACE, nullptr, nullptr},
       {"PoolJobsRace", RACE, "plantedPoolWrite", RACE},
       {"PoolJobsApart", RACE, nullptr, nullptr},
       {"SettingsRace", RACE, "plantedSettingsWriterWrite", RACE},
@@ -301,6 +372,8 @@ TEST(TsanSetUp, EachPlantedRaceIsReportedAndEachToldHandOverIsNot)
       // Named where it was taken, past the lock's own member.
       {"LockHeldAcrossLoop", HELD, "plantedLockTaker", TAKEN},
       {"LockReleasedBeforeLoop", HELD, nullptr, nullptr},
+      {"LockHeldAcrossPostedEvents", HELD, "plantedLockTaker", TAKEN},
+      {"LockReleasedBeforePostedEvents", HELD, nullptr, nullptr},
   };
   for (const auto &c : cases)
   {
