@@ -770,7 +770,10 @@ void FWEPaneFleetRobotGrid::rebuildTiles()
         continue;
       if (!kept[size_t(row)])
       {
-        if (slice.elapsed() >= MAKE_SLICE_MSEC || (mySliceTiles > 0 && madeInSlice >= mySliceTiles))
+        // A test's count holds the slice whatever the machine's load.
+        const bool isSliceFull =
+            mySliceTiles > 0 ? madeInSlice >= mySliceTiles : slice.elapsed() >= MAKE_SLICE_MSEC;
+        if (isSliceFull)
         {
           isPartial = true;
           continue;
