@@ -118,6 +118,16 @@ void RobotServer::setKeepOpenAfterEnd(bool keepOpen)
   myKeepOpenAfterEnd = keepOpen;
 }
 
+void RobotServer::setReceiveBufferSize(int bytes)
+{
+  std::lock_guard<std::recursive_mutex> lock(myMutex);
+  myReceiveBuffer = bytes;
+  // Accepted sockets take it from the listening one, the window they
+  // offer first included.
+  if (myListenFd >= 0 && bytes > 0)
+    ::setsockopt(myListenFd, SOL_SOCKET, SO_RCVBUF, &bytes, sizeof(bytes));
+}
+
 void RobotServer::setReadsHeld(bool held)
 {
   {
@@ -198,6 +208,8 @@ bool RobotServer::start()
   }
   int one = 1;
   setsockopt(myListenFd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof(one));
+  if (myReceiveBuffer > 0)
+    setsockopt(myListenFd, SOL_SOCKET, SO_RCVBUF, &myReceiveBuffer, sizeof(myReceiveBuffer));
   sockaddr_in sin = loopback(myRestartTcpPort);
   sockaddr_in udpSin = loopback(myRestartUdpPort);
   if (::bind(myListenFd, reinterpret_cast<sockaddr *>(&sin), sizeof(sin)) != 0 ||

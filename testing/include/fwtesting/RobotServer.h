@@ -99,6 +99,11 @@ public:
   /// client closes it, as some servers do (off: the server closes at once).
   void setKeepOpenAfterEnd(bool keepOpen);
 
+  /// The receive buffer of the connections accepted from now on, as the
+  /// system rounds it (0: the system's own); a robot that reads nothing
+  /// then takes that little of what its client sends.
+  void setReceiveBufferSize(int bytes);
+
   bool start();
   void stop();
   /// A server restart: every connection drops, and the server listens again
@@ -239,6 +244,7 @@ private:
   std::string myRejectText;
   bool myPushOverUdp = false;
   bool myKeepOpenAfterEnd = false;
+  int myReceiveBuffer = 0;
   bool myReadsHeld = false;
   size_t myHeldReadBudget = 0;
   size_t myReadRate = 0;
