@@ -124,6 +124,9 @@ void BM_PlainUpload(benchmark::State &state)
           ++done;
           if (codes.get().size() != done || codes.get().back() != 0)
             state.SkipWithError("the upload failed");
+          // The fixture keeps every frame it reads: not from one upload to
+          // the next.
+          server.clearReceived();
           return seconds;
         },
         [&] { return wireSeconds(size); }, "wire");
