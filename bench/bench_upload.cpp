@@ -75,8 +75,8 @@ double wireSeconds(size_t size)
             });
         for (size_t sent = 0; sent < size;)
         {
-          const ssize_t n = ::send(sender, chunk.data(), std::min(chunk.size(), size - sent),
-                                   MSG_NOSIGNAL);
+          const ssize_t n =
+              ::send(sender, chunk.data(), std::min(chunk.size(), size - sent), MSG_NOSIGNAL);
           if (n <= 0)
             break;
           sent += size_t(n);

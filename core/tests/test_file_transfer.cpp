@@ -1009,8 +1009,7 @@ TEST_F(KxClientFileFromClientTest, ThePutsEndWaitsWhileTheSocketHasChunksToSend)
   // More than reaches the robot while it reads nothing (its receive
   // buffer, which grows only as it reads), less than the socket keeps
   // unsent besides.
-  const size_t size =
-      2 * server.receiveBufferSize(connection) + KxClientBase::TCP_UNSENT_LIMIT / 2;
+  const size_t size = 2 * server.receiveBufferSize(connection) + KxClientBase::TCP_UNSENT_LIMIT / 2;
   writeAll(dirs.local / "up.bin", randomBytes(size, 12));
   service->setHoldReadsAtPut(true);
   KxClientFileFromClient putter(&client);
@@ -1125,9 +1124,8 @@ TEST_F(KxClientFileFromClientTest, ACancelRacingThePutsStartNeverSendsItsAbortFi
           while (!isPutReturned)
             putter.cancelPut();
         });
-    const bool isPut = putter.putFileToDirectory("", name.c_str(),
-                                                 (dirs.local / "small.bin").c_str(),
-                                                 KxClientFileFromClient::SPEED_FAST);
+    const bool isPut = putter.putFileToDirectory(
+        "", name.c_str(), (dirs.local / "small.bin").c_str(), KxClientFileFromClient::SPEED_FAST);
     EXPECT_FALSE(isHeld && isPut) << "a put cancelled once claimed went on";
     isPutReturned = true;
     canceller.join();
@@ -1217,8 +1215,7 @@ protected:
   void expectWithinTheBound(const RobotServer::Received &frame)
   {
     const double bound = KxClientBase::CLOSE_FLUSH_MAX_MSEC / 1000.0;
-    EXPECT_LE(frame.offset - readAtStart, size_t(RATE * bound))
-        << "bytes the robot read before it";
+    EXPECT_LE(frame.offset - readAtStart, size_t(RATE * bound)) << "bytes the robot read before it";
     EXPECT_LE(std::chrono::duration<double>(frame.at - startedAt).count(), bound);
   }
   /// The put ends with its abort, and nothing of it after.
