@@ -61,16 +61,22 @@ def project_frame(match, root):
     return "%s  %s" % (match.group(1), where)
 
 
-def reports(output, root, depth):
-    """The reports in one test's output: (kind, case, [(section, frames)])."""
-    found = []
+def with_cases(output):
+    """Each line of one test's output with the case it belongs to."""
     case = None
-    current = None
-    section = None
     for line in output:
         run = RUN.match(line)
         if run:
             case = run.group(1)
+        yield case, line
+
+
+def reports(output, root, depth):
+    """The reports in one test's output: (kind, case, [(section, frames)])."""
+    found = []
+    current = None
+    section = None
+    for case, line in with_cases(output):
         warning = WARNING.match(line)
         if warning:
             current = (warning.group(1), case, [])
@@ -98,12 +104,8 @@ def reports(output, root, depth):
 def failures(output, root):
     """The failed expectations in one test's output: (case, where, lines)."""
     found = []
-    case = None
     current = None
-    for line in output:
-        run = RUN.match(line)
-        if run:
-            case = run.group(1)
+    for case, line in with_cases(output):
         failure = GTEST_FAILURE.match(line)
         if failure:
             path = os.path.normpath(failure.group(1))
