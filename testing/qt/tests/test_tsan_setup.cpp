@@ -55,6 +55,15 @@ __attribute__((noinline)) void plantedLockTaker(KxQRankedMutex *mutex)
 }
 
 /// Waits on another thread's flag without a hand-over the tool would see.
+/// The flag lies apart from the planted value (UnseenFlag): the tool keeps
+/// a few accesses for every 8 bytes, and the waiting thread's many reads of
+/// a flag beside the value pushed the other thread's write out (5 of 12
+/// runs on a starved core).
+struct UnseenFlag
+{
+  alignas(64) std::atomic<bool> flag{false};
+};
+
 void waitUnseen(const std::atomic<bool> &flag)
 {
   while (!flag.load(std::memory_order_relaxed))
@@ -172,7 +181,8 @@ void settingsRace(bool isTold)
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("planted.ini"));
   int value = 0;
-  std::atomic<bool> isSet{false};
+  UnseenFlag set;
+  std::atomic<bool> &isSet = set.flag;
   std::thread writer(
       [&]
       {
@@ -199,7 +209,8 @@ void directCallRace(Qt::ConnectionType type)
 {
   QObject receiver;
   int value = 0;
-  std::atomic<bool> isWritten{false};
+  UnseenFlag written;
+  std::atomic<bool> &isWritten = written.flag;
   std::thread other(
       [&]
       {
