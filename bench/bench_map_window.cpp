@@ -432,6 +432,7 @@ void openInWindow(benchmark::State &state, const std::string &path, const char *
     closing.stop();
     state.counters["close_stall_ms"] = closing.longestGapMs();
     closing.print("  the close and 1 s after");
+    closing.printStalls();
     QCoreApplication::processEvents();
   }
 }
@@ -1337,8 +1338,10 @@ void BM_WheelGoalsMap(benchmark::State &state)
   wheelRow(state, goalsMap(int(state.range(0)), int(state.range(2))));
 }
 BENCHMARK(BM_WheelGoalsMap)
-    ->Apply([](benchmark::internal::Benchmark *row)
-            { goalsAndAreasAtEachExtent(row, 50000, {0, 12500}); })
+    ->Apply(
+        [](benchmark::internal::Benchmark *row) {
+          goalsAndAreasAtEachExtent(row, 50000, {0, 12500});
+        })
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5)
     ->UseRealTime();
