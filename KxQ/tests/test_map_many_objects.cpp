@@ -386,7 +386,7 @@ namespace
 /// the items themselves.
 QImage grabbed(KxQMapViewWidget *view, bool isFromPictures)
 {
-  KxQMap::setLayerPictureMinItems(isFromPictures ? 1000 : std::numeric_limits<int>::max());
+  KxQMap::setLayerPictureMinItems(isFromPictures ? 150 : std::numeric_limits<int>::max());
   return view->grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
@@ -424,7 +424,8 @@ TEST(KxQMapManyObjects, ALayerDrawnFromItsPictureShowsWhatItsItemsShowThroughEve
   ASSERT_TRUE(waitFor([&] { return map.scene->areMapItemsCreated(); }, 60000));
   flushEvents();
   map.scene->clearSelection(false);
-  // 2,300 goals and docks in one layer: drawn from its picture.
+  // 2,300 goals and docks in one layer, 200 areas (their fills and
+  // outlines) and 200 lines: each drawn from its picture.
   KxQMapViewWidget view(map.scene.get(), nullptr, "pictures");
   view.resize(400, 300);
   view.show();
