@@ -498,10 +498,10 @@ TEST(KxQMapManyObjects, ALayerDrawnFromItsPictureShowsWhatItsItemsShowThroughEve
     expectZoomedLikeItems("twice as near");
     view.setZoomAndCenter(QPointF(20480, 15360), zoom);
     expectZoomedLikeItems("back");
-    // Far in, few items in sight: their exact picture at once.
+    // Far in, where a label's text is large: its exact picture too a slice
+    // a loop turn.
     view.setZoomAndCenter(QPointF(map.goals[3]->point(0)), 0.25);
-    tolerance = 2;
-    expectLikeItems("far in");
+    expectZoomedLikeItems("far in");
     // Items that move, are selected, highlighted or go.
     for (int i = 0; i < 30; ++i)
       map.goals[size_t(i * 37)]->setPoint(int(random() % 40000u), int(random() % 30000u));
@@ -524,10 +524,10 @@ TEST(KxQMapManyObjects, ALayerDrawnFromItsPictureShowsWhatItsItemsShowThroughEve
     expectLikeItems("docks hidden");
     view.setShowItemType(QStringLiteral("Dock"), true);
     expectLikeItems("docks shown");
-    // A picture of another size stands in for none of the view.
+    // A picture of another size stands in while the new one is made.
     view.resize(480, 340);
-    expectLikeItems("a larger view");
+    expectZoomedLikeItems("a larger view");
     view.resize(400, 300);
-    expectLikeItems("the first size again");
+    expectZoomedLikeItems("the first size again");
   }
 }

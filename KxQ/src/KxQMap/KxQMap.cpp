@@ -3891,12 +3891,14 @@ int ourLayerPictureMinItems = LAYER_PICTURE_MIN_ITEMS;
 const int LAYER_PICTURE_SETTLE_MS = 80;
 /// The time one slice of its making takes at most (ms).
 const int LAYER_PICTURE_SLICE_MS = 8;
+/// The same while the scene makes its items a slice a turn (ITEM_SLICE_MS):
+/// both may fall in one loop turn.
+const int LAYER_PICTURE_LOAD_SLICE_MS = 3;
 /// Pixels around an area to draw that the items meeting it may reach into
 /// it by (a glyph's pen), as the view paints its parts.
 const int LAYER_PICTURE_MARGIN = 8;
-/// Items in sight (far in) up to which the view's exact picture is drawn
-/// at once in a zoom, for about what its stand-in costs (some ms): no
-/// settle puts it off.
+/// Items up to which the areas of a picture that changed are drawn again
+/// inside the paint (some ms); over it a new picture is made in slices.
 const int LAYER_PICTURE_FEW_ITEMS = 2000;
 
 /// The map rectangle that the pixels of area show through transform, with
@@ -4107,21 +4109,6 @@ bool KxQMap::drawLayerPicture(KxQMapView *view, int layerId, const QList<KxQMapI
         askLayerPicture(view, layerId, pass, picture, t, level, 0);
     }
   }
-  else if (isFewInSight(layerId, list, view->visibleMapRect()))
-  {
-    // Few items in sight (far in): the exact picture at once, for about
-    // what drawing them costs.
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
-    if (image.isNull())
-      return false;
-    image.fill(Qt::transparent);
-    picture->stopMaking();
-    drawIntoPicture(view, layerId, pass, list, &image, t, image.rect(), level);
-    picture->image = std::move(image);
-    picture->made = t;
-    picture->key = key;
-    picture->dirty.clear();
-  }
   else
   {
     // The exact picture a slice a loop turn: in a zoom once the view stays
@@ -4233,6 +4220,7 @@ void KxQMap::makeLayerPictureSlice(KxQMapView *view, int layerId, int pass)
                  [&](KxQMapItem *item) { picture->makingItems.push_back(item); });
     picture->cursor = 0;
   }
+  const int budgetMs = myIsMapItemsCreated ? LAYER_PICTURE_SLICE_MS : LAYER_PICTURE_LOAD_SLICE_MS;
   QElapsedTimer clock;
   clock.start();
   {
@@ -4250,7 +4238,8 @@ void KxQMap::makeLayerPictureSlice(KxQMapView *view, int layerId, int pass)
       const bool isOutline = pass == PICTURE_OUTLINES || at >= items;
       if (KXQ_ASSERT_TEXT(item, "item != NULL", UNIT) && takesPart(item, view, mapRect, false))
         paintIntoPicture(item, isOutline, view, mapRect, &painter, level);
-      if (picture->cursor % 16 == 0 && clock.elapsed() >= LAYER_PICTURE_SLICE_MS)
+      // Far in one label's large text may take milliseconds.
+      if (clock.elapsed() >= budgetMs)
         break;
     }
   }
