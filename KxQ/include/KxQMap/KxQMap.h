@@ -9,6 +9,7 @@
 #include <QMutex>
 #include <QObject>
 #include <QPointer>
+#include <QVector>
 
 #include <mutex>
 
@@ -362,9 +363,10 @@ private:
   /// from delayMs on (unless it is asked already).
   void askLayerPicture(KxQMapView *view, int layerId, int pass, KxQMapLayerPicture *picture,
                        const QTransform &t, int level, int delayMs);
-  /// Whether the layer's items that may meet rect are few (see
-  /// drawLayerPicture).
-  bool isFewInSight(int layerId, const QList<KxQMapItem *> &list, const KxQDoubleRect &rect);
+  /// Whether the layer's items that may meet the rectangles, one after the
+  /// other, are few enough to draw inside a paint (see drawLayerPicture).
+  bool isFewToDraw(int layerId, const QList<KxQMapItem *> &list,
+                   const QVector<KxQDoubleRect> &rects);
   /// The next slice of the picture being made, or its start.
   void makeLayerPictureSlice(KxQMapView *view, int layerId, int pass);
   /// The layers' pictures are stale in every view.

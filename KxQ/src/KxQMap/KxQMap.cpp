@@ -3897,9 +3897,11 @@ const int LAYER_PICTURE_LOAD_SLICE_MS = 3;
 /// Pixels around an area to draw that the items meeting it may reach into
 /// it by (a glyph's pen), as the view paints its parts.
 const int LAYER_PICTURE_MARGIN = 8;
-/// Items up to which the areas of a picture that changed are drawn again
-/// inside the paint (some ms); over it a new picture is made in slices.
-const int LAYER_PICTURE_FEW_ITEMS = 2000;
+/// Items up to which the areas of a picture that changed, or that a pan
+/// uncovered, are drawn again inside the paint (about 8 ms of goals with
+/// the whole map in sight: the strips of a diagonal move hold some 5,000);
+/// over it a new picture is made in slices.
+const int LAYER_PICTURE_FEW_ITEMS = 8000;
 
 /// The map rectangle that the pixels of area show through transform, with
 /// the margin.
@@ -3943,16 +3945,6 @@ void shiftImage(QImage *image, const QPoint &by, QVector<QRect> *uncovered)
   painter.setCompositionMode(QPainter::CompositionMode_Source);
   for (const QRect &r : QRegion(all) - QRegion(kept))
     painter.fillRect(r, Qt::transparent);
-}
-
-/// The map rectangle of the areas' pixels through transform, with the
-/// margin.
-KxQDoubleRect mapAreaOfAll(const QTransform &transform, const QVector<QRect> &areas)
-{
-  QRect all;
-  for (const QRect &area : areas)
-    all |= area;
-  return mapAreaOf(transform, all);
 }
 
 /// What a view's picture of a layer depends on besides the transform.
@@ -4098,7 +4090,10 @@ bool KxQMap::drawLayerPicture(KxQMapView *view, int layerId, const QList<KxQMapI
       // Many items to draw again (those a map's load adds, say): a picture
       // of the view made a slice a loop turn takes over, and the one shown
       // stays till then.
-      if (isFewInSight(layerId, list, mapAreaOfAll(t, picture->dirty)))
+      QVector<KxQDoubleRect> areas;
+      for (const QRect &area : qAsConst(picture->dirty))
+        areas.append(mapAreaOf(t, area));
+      if (isFewToDraw(layerId, list, areas))
       {
         const QVector<QRect> dirty = std::move(picture->dirty);
         picture->dirty.clear();
@@ -4171,15 +4166,26 @@ bool KxQMap::drawLayerPicture(KxQMapView *view, int layerId, const QList<KxQMapI
   return true;
 }
 
-bool KxQMap::isFewInSight(int layerId, const QList<KxQMapItem *> &list, const KxQDoubleRect &rect)
+bool KxQMap::isFewToDraw(int layerId, const QList<KxQMapItem *> &list,
+                         const QVector<KxQDoubleRect> &rects)
 {
   KxQMapBoundsIndex &bounds = myPrivate->layerIndex.bounds();
-  if (!KxQMapBoundsIndex::isQueryable(rect) || !KxQMapLayerIndex::isKept(layerId) ||
-      !bounds.isIndexed(layerId, list) || bounds.asideCount(layerId) > LAYER_PICTURE_FEW_ITEMS)
+  if (!KxQMapLayerIndex::isKept(layerId) || !bounds.isIndexed(layerId, list))
     return false;
+  // The items aside from the index are drawn for every area.
+  int count = 0;
   Borrowed<std::vector<KxQMapItem *>> nearItems(&myPrivate->drawnNear);
-  bounds.collect(layerId, rect, &nearItems.value);
-  return int(nearItems.value.size()) + bounds.asideCount(layerId) <= LAYER_PICTURE_FEW_ITEMS;
+  for (const KxQDoubleRect &rect : rects)
+  {
+    if (!KxQMapBoundsIndex::isQueryable(rect))
+      return false;
+    nearItems.value.clear();
+    bounds.collect(layerId, rect, &nearItems.value);
+    count += int(nearItems.value.size()) + bounds.asideCount(layerId);
+    if (count > LAYER_PICTURE_FEW_ITEMS)
+      return false;
+  }
+  return true;
 }
 
 void KxQMap::makeLayerPictureSlice(KxQMapView *view, int layerId, int pass)
