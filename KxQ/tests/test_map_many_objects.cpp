@@ -519,11 +519,12 @@ TEST(KxQMapManyObjects, ALayerDrawnFromItsPictureShowsWhatItsItemsShowThroughEve
     goalItems.at(7)->setHighlighted(false, true);
     map.scene->clearSelection(true);
     expectLikeItems("the selection gone");
-    // What the view shows of the items.
+    // What the view shows of the items: the last picture stands in while
+    // the new one is made.
     view.setShowItemType(QStringLiteral("Dock"), false);
-    expectLikeItems("docks hidden");
+    expectZoomedLikeItems("docks hidden");
     view.setShowItemType(QStringLiteral("Dock"), true);
-    expectLikeItems("docks shown");
+    expectZoomedLikeItems("docks shown");
     // A picture of another size stands in while the new one is made.
     view.resize(480, 340);
     expectZoomedLikeItems("a larger view");

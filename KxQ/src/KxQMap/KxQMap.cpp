@@ -3881,8 +3881,9 @@ void KxQMap::draw(KxQMapView *view, const KxQDoubleRect &rect, QPainter *painter
 namespace
 {
 /// See KxQMap::layerPictureMinItems: tens of thousands of goals take tens
-/// of milliseconds to draw.
-const int LAYER_PICTURE_MIN_ITEMS = 10000;
+/// of milliseconds to draw, and while a map's items are made a slice a turn
+/// (from SLICED_ITEM_COUNT on) the views are painted between the slices.
+const int LAYER_PICTURE_MIN_ITEMS = 5000;
 /// LAYER_PICTURE_MIN_ITEMS, unless a test changed it (GUI thread).
 int ourLayerPictureMinItems = LAYER_PICTURE_MIN_ITEMS;
 /// The time the view stays put (ms) before the picture of its state is
