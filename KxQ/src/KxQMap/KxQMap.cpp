@@ -1202,9 +1202,11 @@ void KxQMap::rebuildDataLineTiles()
   }
   // Many lines: cut on a worker; their items draw them till the cut is back.
   myPrivate->isLineTilesDirty = true;
-  QPointer<KxQMap> self(this);
+  // The guard is made, read and let go on this thread (a scene's end clears
+  // it here): the worker only hands it on to the queued call.
+  auto self = std::make_shared<QPointer<KxQMap>>(this);
   QThreadPool::globalInstance()->start(
-      [jobs, self, serial, takeCuts]
+      [jobs, self, serial, takeCuts]() mutable
       {
         cutLineJobs(jobs.get());
         QCoreApplication *app = QCoreApplication::instance();
@@ -1212,9 +1214,9 @@ void KxQMap::rebuildDataLineTiles()
           return;
         QMetaObject::invokeMethod(
             app,
-            [jobs, self, serial, takeCuts]
+            [jobs, self = std::move(self), serial, takeCuts]
             {
-              KxQMap *scene = self.data();
+              KxQMap *scene = self->data();
               if (scene == nullptr || serial != scene->myPrivate->lineCutSerial)
                 return;
               KxQMapData *data = scene->myMapDataPtr.data();
