@@ -36,6 +36,7 @@
 #include <QMdiArea>
 #include <QMessageBox>
 #include <QScopeGuard>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QTest>
 
@@ -465,6 +466,8 @@ TEST(JourneyCloseAsksLoginEsc, EscInAFleetLoginsWaitGivesTheConnectUp)
   EXPECT_TRUE(kxqtest::waitFor([] { return KxQEnv::getIt()->robotCount(false) == 0; }, 10000));
   kxqtest::flushEvents();
   EXPECT_EQ("Connect", bar->connectButton()->text().remove('&').toStdString());
+  // No word of the given-up login's robots is left in the status bar.
+  EXPECT_EQ("", FWEMainWindow::getIt()->statusBar()->currentMessage().toStdString());
   EXPECT_FALSE(bar->loginDialog() != nullptr && bar->loginDialog()->isVisible());
   for (FWEEditWindow *window : journeyapp::openEditWindows())
     EXPECT_EQ(nullptr, qobject_cast<FWEEditFleetWindow *>(window)) << "a fleet window opened";
