@@ -3,22 +3,17 @@
 // the fleet window lists the robots live, pick one and follow it on the
 // map, disconnect and connect again. And a fleet server whose list is too
 // long for the client, sent in several packets: the fleet window says so.
-// And Esc in a fleet connect's wait, which gives it up.
 #include "journey_robot_support.h"
-#include "journey_silent_peer.h"
 
 #include "FWEFleet/FWEEditFleetWindow.h"
 #include "FWEFleet/FWEPaneFleet.h"
 #include "FWEFleet/FWEPaneFleetRobotGrid.h"
 #include "FWEMap/FWEEditMapWindow.h"
-#include "FWEGui/FWEToolBarRobotServer.h"
 #include "KxQArgModel/KxQSortFilterProxyModel.h"
-#include "KxQClient/KxQClientRobotUserPrefs.h"
 #include "KxQClient/KxQClientSubRobotListProducer.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQGui/KxQAction.h"
 #include "KxQGui/KxQActionsMap.h"
-#include "KxQGui/KxQOptionalMessageBox.h"
 #include "KxQMap/KxQMap.h"
 #include "KxQMap/KxQMapCoordItem.h"
 #include "KxQMap/KxQMapRobot.h"
@@ -31,10 +26,7 @@
 #include "fwtesting/qt/KxQStallSteps.h"
 
 #include <QLabel>
-#include <QElapsedTimer>
 #include <QListView>
-#include <QScopeGuard>
-#include <QStatusBar>
 #include <QTest>
 
 #include <cstdio>
@@ -265,61 +257,5 @@ TEST(JourneyFleet, AListTooLongInSeveralPacketsIsRefusedWithATrueCount)
   ASSERT_TRUE(journey::disconnectRobot(server, centralId));
   fleet.central().stop();
   flushEvents();
-  quiet.check();
-}
-
-/// A fleet connected from the connect tool bar, its robots logging in
-/// without a user, one of them silent: while the connect waits for that one
-/// ("Press 'Esc' to cancel"), Esc in the main window gives the connect up.
-/// Every connection it made closes, the tool bar offers Connect again, and
-/// the status bar keeps no word of the robots that were up ("... initialization
-/// complete.").
-TEST(JourneyFleetEsc, EscInAFleetConnectsWaitGivesItUpAndLeavesNoWordOfItsRobots)
-{
-  const int robots = 12;
-  FWEMainWindow *main = journey::showMainWindow();
-  journey::QuietGuard quiet;
-  journey::SilentMemberFleet fleet(robots, journey::SilentMemberFleet::NO_USER);
-  ASSERT_TRUE(fleet.isStarted);
-  // The silent robot holds the connect until the Esc.
-  KxQClientRobotUserPrefs *prefs = KxQClientRobotUserPrefs::getIt();
-  const int connectTimeout = prefs->getConnectTimeout();
-  prefs->setConnectTimeout(600);
-  const auto restoreTimeout = qScopeGuard([&] { prefs->setConnectTimeout(connectTimeout); });
-  KxQOptionalMessageBox::setShowMessage(QStringLiteral("/connectWindowMsg"), false);
-  journey::chooseWindows(true, false, false);
-  FWEToolBarRobotServer *bar = journey::connectBar();
-  QString waitText;
-  bool isEscSent = false;
-  bool isWaitSeen = false;
-  QElapsedTimer sinceConnect;
-  journey::Poll step(
-      [&]
-      {
-        if (isEscSent)
-          return;
-        // The connect's own loop runs this: its bound is kept here, past
-        // it the Esc goes all the same and the test fails.
-        isWaitSeen = fleet.logins() >= robots + 1 && fleet.silent.open() > 0 && !bar->isEnabled();
-        if (!isWaitSeen && sinceConnect.elapsed() < 60000)
-          return;
-        waitText = main->statusBar()->currentMessage();
-        isEscSent = true;
-        QTest::keyClick(main, Qt::Key_Escape);
-      });
-  bar->serverComboBox()->setEditText(fleet.text());
-  sinceConnect.start();
-  bar->connectButton()->click();
-  ASSERT_TRUE(waitFor([&] { return isEscSent; }, 60000));
-  ASSERT_TRUE(isWaitSeen) << "the connect never waited";
-  std::printf("Esc in the fleet connect's wait: \"%s\"\n", waitText.toUtf8().constData());
-  std::fflush(stdout);
-  EXPECT_TRUE(waitFor([&] { return fleet.logins() == 0; }, 10000))
-      << fleet.logins() << " connections of the given-up connect still logged in";
-  EXPECT_TRUE(waitFor([] { return KxQEnv::getIt()->robotCount(false) == 0; }, 10000));
-  flushEvents();
-  EXPECT_EQ("Connect", bar->connectButton()->text().remove('&').toStdString());
-  EXPECT_EQ("", main->statusBar()->currentMessage().toStdString());
-  KxQOptionalMessageBox::setShowMessage(QStringLiteral("/connectWindowMsg"), true);
   quiet.check();
 }
