@@ -35,7 +35,9 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QPointer>
+#include <QScreen>
 
 #include <csignal>
 #include <cstdio>
@@ -96,6 +98,20 @@ QString messageOf(QDialog *box)
   return label != nullptr ? label->text() : QString();
 }
 
+/// Another download, which the robot holds, asked for through the robot's
+/// transfers: what comes after it waits for its turn. True once the robot
+/// holds it.
+bool holdAnotherDownload(MapRobot &robot, int robotId, const fwtest::TempDir &local)
+{
+  KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(robotId);
+  KxQFileTransferMgr *mgr = toolkit != nullptr ? toolkit->getFileTransferMgr() : nullptr;
+  if (mgr == nullptr)
+    return false;
+  robot.files.setHoldGets(true);
+  mgr->getFile(QStringLiteral("current.map"), QString::fromStdString(local.file("held.map")));
+  return kxqtest::waitFor([&] { return robot.files.heldGets() == 1; });
+}
+
 void quitDuringOpenOnRobot(Ending ending, Wait wait)
 {
   EndWatch end;
@@ -113,11 +129,7 @@ void quitDuringOpenOnRobot(Ending ending, Wait wait)
       }));
   fwtest::TempDir local("fwe_journey_quit_open");
   if (wait == Wait::OTHER_TRANSFER)
-  {
-    KxQFileTransferMgr *mgr = KxQRobotToolkit::getIt(robotId)->getFileTransferMgr();
-    mgr->getFile(QStringLiteral("current.map"), QString::fromStdString(local.file("held.map")));
-    ASSERT_TRUE(kxqtest::waitFor([&] { return robot.files.heldGets() == 1; }));
-  }
+    ASSERT_TRUE(holdAnotherDownload(robot, robotId, local));
   QAction *openOnRobot =
       journeyapp::menuEntry(QStringLiteral("File"), QStringLiteral("Open on Robot"));
   ASSERT_NE(nullptr, openOnRobot);
@@ -137,6 +149,7 @@ void quitDuringOpenOnRobot(Ending ending, Wait wait)
   Shows boxShows([](QObject *window)
                  { return window->objectName() == QLatin1String("OpenRemoteProgress"); });
   int boxShowsAtQuit = -1;
+  int ticksWaiting = 0;
   bool isOpenClicked = false;
   // Gets the robot answered when a quit went unheard, so that the journey
   // fails instead of hanging.
@@ -176,13 +189,26 @@ void quitDuringOpenOnRobot(Ending ending, Wait wait)
         }
         if (boxShowsAtQuit < 0)
         {
-          // The box waits as the user sees it, the robot holding its gets.
+          // The box waits as the user sees it, the robot holding its gets,
+          // for a fifth of a second (the window system shows it).
           if (box.isNull() || !box->isVisible() || !messageOf(box).startsWith(awaited) ||
               robot.files.heldGets() != 1)
+          {
+            ticksWaiting = 0;
+            return;
+          }
+          if (++ticksWaiting < 20)
             return;
           awaitedText = messageOf(box);
-          box->grab().save(journeyapp::artefactFolder() +
-                           QStringLiteral("/journey_quit_open_wait.png"));
+          const QString shot =
+              journeyapp::artefactFolder() +
+              (wait == Wait::OTHER_TRANSFER ? QStringLiteral("/journey_quit_open_waits_its_turn")
+                                            : QStringLiteral("/journey_quit_open_downloads"));
+          box->grab().save(shot + QStringLiteral(".png"));
+          // On an X server, the screen as the user sees it.
+          if (QGuiApplication::platformName() == QLatin1String("xcb"))
+            QGuiApplication::primaryScreen()->grabWindow(0).save(shot +
+                                                                 QStringLiteral("_screen.png"));
           boxShowsAtQuit = boxShows.count;
           clock.start();
         }
@@ -215,6 +241,7 @@ void quitDuringOpenOnRobot(Ending ending, Wait wait)
   end.expectEndedByShutdown();
   EXPECT_TRUE(end.trap.isClean()) << end.trap.warnings().toStdString();
 }
+
 /// Whether a quit comes before the user's Esc in the save's box.
 enum class SaveQuit
 {
@@ -233,11 +260,8 @@ void escWhileASaveWaitsForItsTurn(SaveQuit when)
   const EditedRobotMap edited = connectAndEditMap(robot);
   ASSERT_TRUE(edited.isEdited());
   const QString question = QStringLiteral("Save changes to %1?").arg(edited.map->editWindowName());
-  robot.files.setHoldGets(true);
   fwtest::TempDir local("fwe_journey_quit_save_wait");
-  KxQFileTransferMgr *mgr = KxQRobotToolkit::getIt(edited.robotId)->getFileTransferMgr();
-  mgr->getFile(QStringLiteral("current.map"), QString::fromStdString(local.file("held.map")));
-  ASSERT_TRUE(kxqtest::waitFor([&] { return robot.files.heldGets() == 1; }));
+  ASSERT_TRUE(holdAnotherDownload(robot, edited.robotId, local));
 
   // Only the window's question is answered by the answerer: No.
   kxqtest::ModalAnswerer answerer({QStringLiteral("No")});
