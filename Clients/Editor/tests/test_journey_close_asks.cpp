@@ -483,6 +483,8 @@ void escInAFleetConnectsWait(FleetEsc where)
   kxqtest::flushEvents();
   EXPECT_EQ("Connect", bar->connectButton()->text().remove('&').toStdString());
   EXPECT_EQ("", main->statusBar()->currentMessage().toStdString());
+  journeyapp::keepShot(isLogin ? QStringLiteral("journey_fleet_login_esc")
+                               : QStringLiteral("journey_fleet_connect_esc"));
   EXPECT_FALSE(bar->loginDialog() != nullptr && bar->loginDialog()->isVisible());
   for (FWEEditWindow *window : journeyapp::openEditWindows())
     EXPECT_EQ(nullptr, qobject_cast<FWEEditFleetWindow *>(window)) << "a fleet window opened";

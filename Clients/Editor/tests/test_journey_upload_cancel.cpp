@@ -411,6 +411,7 @@ TEST(JourneyUploadCancelTransferAfterEnd, CancelInTheTransferWindowAfterTheEndSh
     EXPECT_TRUE(kxqtest::waitFor(
         [&] { return main->statusBar()->currentMessage() == QLatin1String("Upload complete."); }))
         << main->statusBar()->currentMessage().toStdString();
+    journeyapp::keepShot(QStringLiteral("journey_upload_cancel_after_end_") + name);
     EXPECT_EQ(fwtest::readAll(mine.file(c.name)), fwtest::readAll(robot.dir.file(c.name)));
     EXPECT_TRUE(kxqtest::waitFor([&] { return isListedOnRobot(dialog, name); }))
         << "the window does not list the file the robot stored";
