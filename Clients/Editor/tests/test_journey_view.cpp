@@ -446,6 +446,33 @@ int unlikeAFreshPaint(KxQMapViewWidget *view)
   return unlike;
 }
 
+/// Whether the screen shows the view much as its items drawn afresh show
+/// (not a picture standing in for a while): a few pixels of their text
+/// round a level or two apart from the pictures'.
+bool isLikeItsItems(KxQMapViewWidget *view)
+{
+  flushEvents();
+  const QImage shown = shownInsideFrame(view);
+  const int kept = KxQMap::layerPictureMinItems();
+  KxQMap::setLayerPictureMinItems(1 << 30);
+  view->repaint();
+  const QImage items = shownInsideFrame(view);
+  KxQMap::setLayerPictureMinItems(kept);
+  view->repaint();
+  if (shown.isNull() || shown.size() != items.size())
+    return false;
+  int unlike = 0;
+  for (int y = 0; y < items.height(); ++y)
+    for (int x = 0; x < items.width(); ++x)
+    {
+      const QRgb a = shown.pixel(x, y);
+      const QRgb b = items.pixel(x, y);
+      unlike += std::abs(qRed(a) - qRed(b)) > 2 || std::abs(qGreen(a) - qGreen(b)) > 2 ||
+                std::abs(qBlue(a) - qBlue(b)) > 2;
+    }
+  return unlike <= items.width() * items.height() / 1000;
+}
+
 /// Puts the scene's threshold for drawing a layer from its picture back.
 struct PictureMinItems
 {
@@ -486,6 +513,7 @@ TEST(JourneyView, ADragOverLongLabelsShowsWhatAFreshPaintShows)
   root.write("goals.map", text);
   FWEEditMapWindow *window = journeyapp::openMap(QString::fromStdString(root.file("goals.map")));
   ASSERT_NE(nullptr, window);
+  ASSERT_EQ(1200, window->mapData()->objects(QStringLiteral("Goal"), nullptr));
   KxQMapViewWidget *view = window->mapViewWidget();
   ASSERT_TRUE(waitFor([&] { return view->isVisible(); }));
   const QPointF middle = view->center();
@@ -493,8 +521,14 @@ TEST(JourneyView, ADragOverLongLabelsShowsWhatAFreshPaintShows)
   {
     SCOPED_TRACE(mmAcross);
     view->setZoomAndCenter(middle, view->width() / mmAcross);
-    // The exact picture, made once the view stays put.
-    ASSERT_TRUE(waitFor([&] { return unlikeAFreshPaint(view) == 0; }));
+    // The exact picture, made once the view stays put, shows the goals.
+    ASSERT_TRUE(waitFor([&] { return isLikeItsItems(view); }));
+    const QImage shown = shownInsideFrame(view);
+    int inked = 0;
+    for (int y = 0; y < shown.height(); ++y)
+      for (int x = 0; x < shown.width(); ++x)
+        inked += shown.pixel(x, y) != qRgb(255, 255, 255);
+    EXPECT_GT(inked, shown.width() * shown.height() / 50);
     QPoint at = view->rect().center();
     journeyapp::mouse(view, QEvent::MouseButtonPress, at, Qt::MiddleButton, Qt::MiddleButton);
     const QPointF before = view->center();
