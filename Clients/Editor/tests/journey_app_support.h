@@ -384,14 +384,10 @@ inline QPoint pixelOf(KxQMapViewWidget *view, double x, double y)
 /// project's icons used, as the program finds its own beside its folder.
 inline void startApplication()
 {
-  static const bool isIconPathSet = []
-  {
-    const QString icons = kxqtest::projectIconFolder();
-    if (!icons.isEmpty())
-      KxQEnv::getIt()->setIconPath(icons);
-    return true;
-  }();
-  (void)isIconPathSet;
+  // Each environment (a journey may make a fresh one) gets them.
+  const QString icons = kxqtest::projectIconFolder();
+  if (!icons.isEmpty())
+    KxQEnv::getIt()->setIconPath(icons);
   FWEWindowKinds::registerAll();
 }
 

@@ -298,8 +298,9 @@ protected:
   void createSplitter();
 
 private:
-  /// False when the window went while the box was up.
-  bool showWarning(const QString &text, const QString &button);
+  /// False when the window went while the box was up. A kept box stays
+  /// through a quit for the user to read.
+  bool showWarning(const QString &text, const QString &button, bool isKept = false);
   void completeSave(bool isSuccess, const QString &errorMsg, bool adoptSavedPath);
   void applyPaneLayout();
   /// What the end of a read does (handleMapDataReadComplete, maybe a turn
