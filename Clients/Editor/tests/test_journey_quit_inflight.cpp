@@ -383,51 +383,6 @@ void quitDuringUpload(Ending ending, UploadAnswer answer)
   EXPECT_TRUE(end.trap.isClean()) << end.trap.warnings().toStdString();
 }
 
-/// Sets a value of the configuration window as its own editor does:
-/// through its view's model.
-bool editConfig(FWEEditConfigWindow *window, const QString &category, const QString &section,
-                const QString &name, const QVariant &value)
-{
-  KxQConfigBox2 *box = window->tabBox()->boxOf(category);
-  if (box == nullptr)
-    return false;
-  window->tabBox()->selectTabOfCategory(category);
-  box->selectSection(section);
-  QAbstractItemModel *model = box->treeView()->model();
-  const std::function<QModelIndex(const QModelIndex &)> find = [&](const QModelIndex &parent)
-  {
-    for (int row = 0; row < model->rowCount(parent); ++row)
-    {
-      const QModelIndex index = model->index(row, 0, parent);
-      if (index.data().toString() == name)
-        return index;
-      const QModelIndex inner = find(index);
-      if (inner.isValid())
-        return inner;
-    }
-    return QModelIndex();
-  };
-  const QModelIndex row = find(QModelIndex());
-  return row.isValid() &&
-         model->setData(row.sibling(row.row(), KxQArgModel::VALUE_COLUMN), value, Qt::EditRole);
-}
-
-/// The robot's configuration window, once its Files section is shown.
-FWEEditConfigWindow *configWindowOf(int robotId)
-{
-  FWEEditConfigWindow *config = nullptr;
-  const bool isShown = kxqtest::waitFor(
-      [&]
-      {
-        config = qobject_cast<FWEEditConfigWindow *>(
-            FWEMainWindow::getIt()->findRemoteEditWindow(robotId, FWEFileFormats::CONFIG_TARGET));
-        return config != nullptr && config->tabBox() != nullptr &&
-               config->tabBox()->boxOf(QStringLiteral("Files")) != nullptr;
-      },
-      60000);
-  return isShown ? config : nullptr;
-}
-
 /// An edited configuration saved to its robot with File > Save, which the
 /// robot never answers: the save's wait runs inside the Save's handler.
 /// The quit, by any way, ends that wait and the application, soon.

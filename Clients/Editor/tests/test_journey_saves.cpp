@@ -82,20 +82,19 @@ struct ReplaceCase
 const ReplaceCase REPLACE_CASES[] = {
     {"without its extension, over a file, No", "victim", Qt::Key_Escape,
      "Save As, replace victim.map, Save As", ""},
-    {"without its extension, over a file, Yes", "victim", Qt::Key_Y,
-     "Save As, replace victim.map", "victim.map"},
+    {"without its extension, over a file, Yes", "victim", Qt::Key_Y, "Save As, replace victim.map",
+     "victim.map"},
     {"with its extension, over a file, No", "victim.map", Qt::Key_Escape,
      "Save As, replace victim.map, Save As", ""},
-    {"with its extension, over a file, Yes", "victim.map", Qt::Key_Y,
-     "Save As, replace victim.map", "victim.map"},
+    {"with its extension, over a file, Yes", "victim.map", Qt::Key_Y, "Save As, replace victim.map",
+     "victim.map"},
     {"a new name without its extension", "fresh", Qt::Key_Escape, "Save As", "fresh.map"},
     {"a new name with its extension", "fresh.map", Qt::Key_Escape, "Save As", "fresh.map"},
     {"the window's own file without its extension, No", "plant", Qt::Key_Escape,
      "Save As, replace plant.map, Save As", ""},
     {"the window's own file, Yes", "plant.map", Qt::Key_Y, "Save As, replace plant.map",
      "plant.map"},
-    {"the name suggested, No", nullptr, Qt::Key_Escape, "Save As, replace plant.map, Save As",
-     ""},
+    {"the name suggested, No", nullptr, Qt::Key_Escape, "Save As, replace plant.map, Save As", ""},
 };
 } // namespace journeysaves
 
@@ -238,8 +237,8 @@ TEST(JourneySaves, SaveAsAsksBeforeReplacingTheFileItWritesWhateverNameIsTyped)
     if (!written.isEmpty())
     {
       KxMapSimple map;
-      EXPECT_TRUE(map.readFile(QFile::encodeName(folder + QLatin1Char('/') + written.first())
-                                   .constData()));
+      EXPECT_TRUE(
+          map.readFile(QFile::encodeName(folder + QLatin1Char('/') + written.first()).constData()));
       EXPECT_NE(nullptr, map.findMapObject("Shelf", "Goal"));
     }
     closeAll();

@@ -34,8 +34,8 @@ bool KxQConfigFileWriterThread::doFileAction()
   {
     // The system's reason ("Permission denied") is what the user can act on.
     QString text = tr("An unexpected error occurred when saving the file.");
-    if (!config.getWriteFailure().empty())
-      text += QLatin1Char('\n') + QString::fromLocal8Bit(config.getWriteFailure().c_str());
+    if (!config.getWriteReason().empty())
+      text += QLatin1Char('\n') + QString::fromLocal8Bit(config.getWriteReason().c_str());
     setError(text);
   }
   return isWritten;

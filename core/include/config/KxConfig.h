@@ -107,7 +107,7 @@ public:
                  int highestPriority = KxPriority::CALIBRATION, bool writeEmptySections = false);
   /// Why the last writeFile failed, in the system's words ("No space left
   /// on device"); empty after a write that succeeded or gave no reason.
-  const std::string &getWriteFailure() const { return myWriteFailure; }
+  const std::string &getWriteReason() const { return myWriteReason; }
   void setSectionsToParse(std::list<std::string> *sectionsToParse);
 
   bool parseVersion(KxArgumentBuilder *arg, char *errorBuffer, size_t errorBufferLen);
@@ -145,7 +145,7 @@ protected:
   void indexParam(KxConfigSection *section, const KxConfigArg &arg);
   const char *processFileCBName(ProcessFileCBEntry *entry);
 
-  std::string myWriteFailure;
+  std::string myWriteReason;
   std::string myRobotName;
   std::string myConfigName;
   std::string myLogPrefix;

@@ -44,8 +44,8 @@ public:
   /// file type.
   QString defaultSaveAsFilePathName() override;
   using FWEEditWindow::saveAsFilePathName;
-  QString saveAsFilePathName(const QString &filePathName, const QString &selectedFilter,
-                             bool clean, bool *changed) override;
+  QString saveAsFilePathName(const QString &filePathName, const QString &selectedFilter, bool clean,
+                             bool *changed) override;
   QString saveAsCaption() override;
   bool doPreSave() override;
   using FWEEditWindow::blockingSaveAs;

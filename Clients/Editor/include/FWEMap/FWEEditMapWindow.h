@@ -101,6 +101,8 @@ public:
   virtual bool blockingSaveAs(const QString &filePathName, const QString &robotName,
                               const QString &remoteFilePathName, const QString &selectedFilter,
                               bool isCopy);
+  /// Waits for the saver's last stage; true once the file is written.
+  bool waitForSave() override;
   void setSaveInProgress(bool isInProgress) override;
   bool isSaveInProgress() override;
   bool canCut() override;

@@ -187,8 +187,7 @@ QString FWEEditConfigWindow::defaultSaveAsFilePathName()
 }
 
 QString FWEEditConfigWindow::saveAsFilePathName(const QString &filePathName,
-                                                const QString &selectedFilter, bool,
-                                                bool *changed)
+                                                const QString &selectedFilter, bool, bool *changed)
 {
   if (changed != nullptr)
     *changed = false;

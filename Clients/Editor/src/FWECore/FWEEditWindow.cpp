@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPushButton>
@@ -31,7 +32,38 @@
 namespace
 {
 const char *UNIT = "FWEGui/FWEEditWindow";
-}
+
+/// While a window asks its close question and runs what answers it (a
+/// copy's write turns the loop with no box up), a close of the frame around
+/// it is refused: Qt takes a close asked for inside a close for done, and
+/// the frame would go, the window and its edits with it.
+class FrameCloseHold : public QObject
+{
+public:
+  explicit FrameCloseHold(QWidget *window)
+      : myFrame(qobject_cast<QMdiSubWindow *>(window->parentWidget()))
+  {
+    if (!myFrame.isNull())
+      myFrame->installEventFilter(this);
+  }
+  ~FrameCloseHold() override
+  {
+    if (!myFrame.isNull())
+      myFrame->removeEventFilter(this);
+  }
+
+  bool eventFilter(QObject *, QEvent *event) override
+  {
+    if (event->type() != QEvent::Close)
+      return false;
+    event->ignore();
+    return true;
+  }
+
+private:
+  QPointer<QMdiSubWindow> myFrame;
+};
+} // namespace
 
 FWEEditWindowEvent::FWEEditWindowEvent(const QString &filePathName, int kind)
     : KxQCustomEvent(EVENT_TYPE), myKind(kind), myFilePathName(filePathName)
@@ -729,10 +761,10 @@ void FWEEditWindow::offerOtherCopies()
   const KxQModalGuard::KeptScope kept;
   for (int attempt = 1; attempt < 5 && !self.isNull() && services != nullptr; ++attempt)
   {
-    QMessageBox box(QMessageBox::Question, KxQEnv::getIt()->appName(),
-                    tr("Would you like to save %1 as another Configuration File Type?")
-                        .arg(editWindowName()),
-                    QMessageBox::Yes | QMessageBox::No, this);
+    QMessageBox box(
+        QMessageBox::Question, KxQEnv::getIt()->appName(),
+        tr("Would you like to save %1 as another Configuration File Type?").arg(editWindowName()),
+        QMessageBox::Yes | QMessageBox::No, this);
     box.setObjectName(QStringLiteral("FWEActionsRobotServerSaveAgainMsgBox"));
     KxQ::showAsPlainText(&box);
     box.setDefaultButton(QMessageBox::Yes);
@@ -893,7 +925,11 @@ bool FWEEditWindow::closeIfCloseable(QCloseEvent *event)
 {
   // The close question may outlive the window.
   KxQModalGuard guard(this);
-  const bool isCloseOk = isCloseable();
+  bool isCloseOk = false;
+  {
+    const FrameCloseHold hold(this);
+    isCloseOk = isCloseable();
+  }
   if (!guard.isAlive())
   {
     event->ignore();

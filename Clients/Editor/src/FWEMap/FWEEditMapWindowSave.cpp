@@ -341,12 +341,21 @@ bool FWEEditMapWindow::blockingSaveAs(const QString &filePathName, const QString
                                       const QString &remoteFilePathName,
                                       const QString &selectedFilter, bool isCopy)
 {
-  const int result = saveAs(filePathName, robotName, remoteFilePathName, selectedFilter, isCopy);
-  while (isSaveInProgress())
-    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+  if (saveAs(filePathName, robotName, remoteFilePathName, selectedFilter, isCopy) == SAVE_DONE)
+    return waitForSave();
   restoreAppCursor();
-  if (result != SAVE_DONE)
+  return false;
+}
+
+bool FWEEditMapWindow::waitForSave()
+{
+  QPointer<FWEEditMapWindow> self(this);
+  // Sleeps only in the loop's own wait: each stage's end comes as an event.
+  while (!self.isNull() && isSaveInProgress())
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+  if (self.isNull())
     return false;
+  restoreAppCursor();
   return myLastSaveResult;
 }
 
