@@ -199,8 +199,12 @@ public:
     {
       // Told: the folder is as it was again.
       myFailing.reset();
-      answers.met << QStringLiteral("failed");
+      if (answers.failure.isEmpty())
+        answers.met << QStringLiteral("failed");
       answers.failure = box->text();
+      // Read for a few turns, as a user reads it.
+      if (++myTicksRead < 5)
+        return;
       keepBoxShot(box, QStringLiteral("journey_copy_fails_%1_cause").arg(nameOf(myKind)));
       clickButton(box, QStringLiteral("OK"));
       return;
@@ -243,15 +247,15 @@ public:
     {
       myAsked = question;
       answers.met << QStringLiteral("question");
-      if (answers.met.size() == 1)
-      {
-        keepBoxShot(question, QStringLiteral("journey_copy_fails_%1_question").arg(nameOf(myKind)));
-        if (myIsQuit)
-          ::raise(SIGTERM);
-      }
+      if (answers.met.size() == 1 && myIsQuit)
+        ::raise(SIGTERM);
     }
-    if (myIsQuit && answers.met.size() == 1 && ++answers.ticksKept < 25)
+    // The first question a quarter of a second of turns (the quit's ones
+    // under SIGTERM), then its picture, as it is drawn by then.
+    if (answers.met.size() == 1 && ++answers.ticksKept < 25)
       return;
+    if (answers.met.size() == 1)
+      keepBoxShot(question, QStringLiteral("journey_copy_fails_%1_question").arg(nameOf(myKind)));
     clickButton(question, QStringLiteral("Yes"));
   }
 
@@ -264,6 +268,7 @@ private:
   QString myBad;
   QString myGood;
   int mySaveAsCount = 0;
+  int myTicksRead = 0;
   QPointer<QMessageBox> myAsked;
   std::unique_ptr<FailingWrite> myFailing;
 };
@@ -353,7 +358,7 @@ void copyIntoAFailingFolder(Kind kind, Folder folder, bool isQuit, journeyapp::W
   {
     EXPECT_EQ(0, exitCode) << "99: the quit was lost";
     EXPECT_FALSE(main->isVisible());
-    EXPECT_GE(answers.ticksKept, 25) << "the quit answered the question for the user";
+    EXPECT_EQ(25, answers.ticksKept) << "the quit answered the question for the user";
   }
   else
   {
@@ -430,13 +435,11 @@ void quitOverAnUnsavedScan()
           return;
         }
         if (asked.isEmpty())
-        {
           asked = question->text();
-          keepBoxShot(question, QStringLiteral("journey_scan_question_through_quit"));
-        }
         // The bound runs out three times while the question waits.
         if (boundsRunOut < 3 || isAnswered)
           return;
+        keepBoxShot(question, QStringLiteral("journey_scan_question_through_quit"));
         isAnswered = true;
         main->setShutdownTimeoutMs(bound);
         clickButton(question, QStringLiteral("Yes"));
@@ -480,6 +483,7 @@ void lateAnswerWithdrawsTheQuestion()
 
   bool isQuitRequested = false;
   bool isReleased = false;
+  int ticksAsked = 0;
   QString asked;
   journey::Poll step(
       [&]
@@ -496,6 +500,9 @@ void lateAnswerWithdrawsTheQuestion()
         if (question == nullptr || isReleased)
           return;
         asked = question->text();
+        // A tenth of a second up, then its picture.
+        if (++ticksAsked < 10)
+          return;
         keepBoxShot(question, QStringLiteral("journey_late_answer_question"));
         // Nobody answers it: the robot does, late.
         isReleased = true;

@@ -217,6 +217,9 @@ TEST(JourneySaves, SaveAsAsksBeforeReplacingTheFileItWritesWhateverNameIsTyped)
               if (box->text().contains(QLatin1String(file)))
                 named = QLatin1String(file);
             met << QStringLiteral("replace ") + named;
+            if (&c == &REPLACE_CASES[0])
+              box->grab().save(journeyapp::artefactFolder() +
+                               QStringLiteral("/journey_save_as_replace_question.png"));
             QTest::keyClick(box, c.answer);
           }
         });
