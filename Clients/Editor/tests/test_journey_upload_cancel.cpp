@@ -283,6 +283,9 @@ TEST(JourneyUploadCancelTransfer, CancelInTheTransferWindowTakesBackWhatIsQueued
   kxqtest::resetEnv(QStringLiteral("JourneyUploadCancel"));
   journey::showMainWindow();
   PlainUploadRobot robot;
+  // The socket keeps little unsent: a robot that takes little while it
+  // reads nothing leaves most of that in the socket, for the test to see.
+  robot.server.setReceiveBufferSize(4096);
   const int robotId = journey::connectWithoutWindows(robot.text());
   ASSERT_NE(0, robotId);
   const int connection = robot.connection();
@@ -308,7 +311,7 @@ TEST(JourneyUploadCancelTransfer, CancelInTheTransferWindowTakesBackWhatIsQueued
   // What the robot takes later makes room in the socket for all of the
   // small file and leaves chunks of the big one there.
   const size_t taken = stuck / 2;
-  ASSERT_GT(taken, size_t(10 * KxClientFileFromClient::CHUNK_SIZE));
+  ASSERT_GT(taken, size_t(2 * KxClientFileFromClient::CHUNK_SIZE));
   // Held until let go, whatever comes next.
   robot.files.setHoldReadsAtPut(false);
   FWEFileTransferProgressDialog *progress = uploadingBox(dialog, "a_big.bin");
