@@ -225,6 +225,23 @@ inline FWEEditConfigWindow *configWindowOf(int robotId)
   return isShown ? config : nullptr;
 }
 
+/// The robot connected from the connect tool bar with its configuration
+/// window chosen, its map file set to "other.map" as its editor sets it and
+/// the window active; null when the window or the edit did not come.
+inline FWEEditConfigWindow *connectAndEditConfig(const MapRobot &robot)
+{
+  journey::chooseWindows(false, true, false);
+  const int robotId = journey::connectAs(robot.text(), QString(), QString());
+  FWEEditConfigWindow *config = robotId != 0 ? configWindowOf(robotId) : nullptr;
+  if (config == nullptr ||
+      !editConfig(config, QStringLiteral("Files"), QStringLiteral("Files"), QStringLiteral("Map"),
+                  QStringLiteral("other.map")) ||
+      !kxqtest::waitFor([&] { return config->isModified(); }))
+    return nullptr;
+  FWEMainWindow::getIt()->activateEditWindow(config);
+  return config;
+}
+
 /// The save's progress box of a robot file, while it is up.
 inline QDialog *saveProgressBox()
 {

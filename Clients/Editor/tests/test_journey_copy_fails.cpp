@@ -1,14 +1,10 @@
-// Questions about unsaved work and the saves that answer them, end to end
-// in the application's main window and its own event loop. A robot's
-// edited map or configuration whose robot has gone asks whether to keep a
-// local copy; the copy, written into a folder the user may not write to or
-// onto a full disk, fails with its cause told, and the question comes back
-// until a copy is written, also under SIGTERM, which ends the application
-// only after that. A scan window's question about a scan not saved as a
-// map stays up through the quit's bound until the user answers it. A
-// configuration's close question goes by itself once the robot's late
-// answer has saved the edit, and the quit goes on. Each quit is a suite of
-// its own: a process quits its application once.
+// A robot's edited map or configuration whose robot has gone asks whether
+// to keep a local copy, end to end in the application's main window and
+// its own event loop. The copy, written into a folder the user may not
+// write to or onto a full disk, fails with its cause told, and the
+// question comes back until a copy is written, also under SIGTERM, which
+// ends the application only after that. Each quit is a suite of its own: a
+// process quits its application once.
 #include "journey_app_support.h"
 #include "journey_map_robot.h"
 #include "journey_quit_support.h"
@@ -17,25 +13,15 @@
 #include "FWEConfig/FWEEditConfigWindow.h"
 #include "FWEConfig/FWEStoreConfigDialog.h"
 #include "FWEGui/FWEMainWindow.h"
-#include "FWEScan/FWEActionsMapScan.h"
-#include "FWEScan/FWEEditScanWindow.h"
-#include "FWEScan/FWEMapScanner.h"
-#include "FWEScan/FWEMapScannerUserPrefs.h"
 
 #include "fwtesting/TestUtil.h"
-#include "fwtesting/scan/ScanLogGen.h"
 
 #include <QAbstractButton>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
-#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPixmap>
-#include <QScreen>
-#include <QSignalSpy>
-#include <QTimer>
 
 #include <sys/stat.h>
 
@@ -53,16 +39,6 @@ using namespace journeyquitrobots;
 const char *const LOST_QUESTION = "FWEActionsRobotServerSaveCopyMsgBox";
 const char *const LOST_NOTICE = "FWEActionsRobotServerDisconnectMsgBox";
 const char *const AGAIN_QUESTION = "FWEActionsRobotServerSaveAgainMsgBox";
-
-/// A box as the user sees it, kept in the journeys' picture folder: under
-/// an X server the whole screen, offscreen the box alone.
-void keepBoxShot(QWidget *box, const QString &name)
-{
-  const QPixmap shot = QGuiApplication::platformName() == QLatin1String("xcb")
-                           ? box->screen()->grabWindow(0)
-                           : box->grab();
-  shot.save(journeyapp::artefactFolder() + QLatin1Char('/') + name + QStringLiteral(".png"));
-}
 
 /// What the gone robot's window holds.
 enum class Kind
@@ -100,39 +76,19 @@ QMessageBox *failureBox()
   return nullptr;
 }
 
-/// Saves the file dialog's choice with its own button, as a user does.
-void chooseAndSave(QFileDialog *dialog, const QString &path)
-{
-  kxqtest::chooseInFileDialog(dialog, path);
-  if (auto *buttons = dialog->findChild<QDialogButtonBox *>())
-    for (QAbstractButton *button : buttons->buttons())
-      if (buttons->buttonRole(button) == QDialogButtonBox::AcceptRole && button->isEnabled())
-      {
-        button->click();
-        return;
-      }
-  QMetaObject::invokeMethod(dialog, "accept");
-}
-
 /// A robot's window of that kind, edited; its robot then goes.
 struct EditedWindow
 {
   EditedWindow(MapRobot &robot, Kind kind)
   {
-    if (kind == Kind::MAP)
+    if (kind == Kind::CONFIG)
     {
-      const EditedRobotMap map = connectAndEditMap(robot);
-      isEdited = map.isEdited();
-      movedX = map.movedX;
+      isEdited = connectAndEditConfig(robot) != nullptr;
       return;
     }
-    journey::chooseWindows(false, true, false);
-    const int robotId = journey::connectAs(robot.text(), QString(), QString());
-    FWEEditConfigWindow *config = robotId != 0 ? configWindowOf(robotId) : nullptr;
-    isEdited = config != nullptr &&
-               editConfig(config, QStringLiteral("Files"), QStringLiteral("Files"),
-                          QStringLiteral("Map"), QStringLiteral("other.map")) &&
-               kxqtest::waitFor([&] { return config->isModified(); });
+    const EditedRobotMap map = connectAndEditMap(robot);
+    isEdited = map.isEdited();
+    movedX = map.movedX;
   }
 
   bool isEdited = false;
@@ -205,7 +161,8 @@ public:
       // Read for a few turns, as a user reads it.
       if (++myTicksRead < 5)
         return;
-      keepBoxShot(box, QStringLiteral("journey_copy_fails_%1_cause").arg(nameOf(myKind)));
+      journeyapp::keepBoxShot(box,
+                              QStringLiteral("journey_copy_fails_%1_cause").arg(nameOf(myKind)));
       clickButton(box, QStringLiteral("OK"));
       return;
     }
@@ -237,7 +194,7 @@ public:
       }
       if (mySaveAsCount == 1 && myKind == Kind::MAP)
         myFailing.reset(new FailingWrite(myFolder, QFileInfo(myBad).path()));
-      chooseAndSave(dialog, mySaveAsCount == 1 ? myBad : myGood);
+      journeyapp::acceptFileDialog(dialog, mySaveAsCount == 1 ? myBad : myGood);
       return;
     }
     QMessageBox *question = visibleBox(LOST_QUESTION);
@@ -255,7 +212,8 @@ public:
     if (answers.met.size() == 1 && ++answers.ticksKept < 25)
       return;
     if (answers.met.size() == 1)
-      keepBoxShot(question, QStringLiteral("journey_copy_fails_%1_question").arg(nameOf(myKind)));
+      journeyapp::keepBoxShot(question,
+                              QStringLiteral("journey_copy_fails_%1_question").arg(nameOf(myKind)));
     clickButton(question, QStringLiteral("Yes"));
   }
 
@@ -379,148 +337,6 @@ void quitWhileTheCopyFails(Kind kind, Folder folder)
   EXPECT_TRUE(end.trap.isClean()) << end.trap.warnings().toStdString();
 }
 
-/// A scan log processed in its window and not saved as a map, then SIGTERM
-/// with a quit's bound of a tenth of a second: the window asks whether to
-/// close the scan, and its question stays up while the bound runs out
-/// again and again; Yes lets the application end.
-void quitOverAnUnsavedScan()
-{
-  EndWatch end;
-  // Known in a scan window's map (see the scan journey), not this journey's.
-  end.trap.allow(QStringLiteral("\"protoItem != NULL\" in KxQMap/KxQMap"),
-                 QStringLiteral("a scan window's map asks for the items of a type it has no "
-                                "prototype of"));
-  kxqtest::resetEnv(QStringLiteral("JourneyCopyFails"));
-  FWEMainWindow *main = journey::showMainWindow();
-  journeyapp::quietScanner();
-  FWEMapScanner *scanner = FWEMapScanner::getIt();
-  scanner->userPrefs()->setBatchMode(false);
-  fwtest::TempDir dir("fwe_journey_scan_question");
-  const QString log =
-      QString::fromStdString(dir.write("office.2d", scantest::corridorLoop(120).text));
-  FWEEditScanWindow *window = journeyapp::openScanLog(log);
-  ASSERT_NE(nullptr, window);
-  main->activateEditWindow(window);
-  auto *tools = qobject_cast<FWEActionsMapScan *>(main->actionSet(4));
-  ASSERT_NE(nullptr, tools);
-  QSignalSpy processed(window, &FWEEditScanWindow::postProcessingComplete);
-  ASSERT_TRUE(kxqtest::waitFor([&] { return tools->startAction()->isEnabled(); }));
-  tools->startAction()->trigger();
-  ASSERT_TRUE(kxqtest::waitFor([&] { return processed.count() > 0; }, 300000))
-      << "the scan was never processed";
-  kxqtest::flushEvents();
-
-  const int bound = main->shutdownTimeoutMs();
-  main->setShutdownTimeoutMs(100);
-  int boundsRunOut = 0;
-  QPointer<QTimer> boundTimer;
-  QString asked;
-  bool isAnswered = false;
-  bool isGoneUnanswered = false;
-  journey::Poll step(
-      [&]
-      {
-        if (boundTimer.isNull())
-          if ((boundTimer = main->findChild<QTimer *>(QStringLiteral("shutdownTimer"))))
-            QObject::connect(boundTimer.data(), &QTimer::timeout, [&] { ++boundsRunOut; });
-        QMessageBox *question = visibleBox("FWEEditScanWindowVerifyCloseBox");
-        if (question == nullptr)
-        {
-          if (!asked.isEmpty() && !isAnswered && !isGoneUnanswered)
-          {
-            // Closed by something other than the user: the fault.
-            isGoneUnanswered = true;
-            QCoreApplication::exit(98);
-          }
-          return;
-        }
-        if (asked.isEmpty())
-          asked = question->text();
-        // The bound runs out three times while the question waits.
-        if (boundsRunOut < 3 || isAnswered)
-          return;
-        keepBoxShot(question, QStringLiteral("journey_scan_question_through_quit"));
-        isAnswered = true;
-        main->setShutdownTimeoutMs(bound);
-        clickButton(question, QStringLiteral("Yes"));
-      });
-  const int exitCode = journeyapp::runApplication([] { ::raise(SIGTERM); }, 60000);
-  std::printf("SIGTERM over an unsaved scan: asked \"%s\"; the bound ran out %d times before "
-              "the answer\n",
-              asked.toUtf8().constData(), boundsRunOut);
-  std::fflush(stdout);
-  EXPECT_FALSE(isGoneUnanswered) << "the quit's bound answered the question";
-  EXPECT_TRUE(asked.startsWith(QStringLiteral("The scan file office.2d has not been saved as a "
-                                              "map.")))
-      << asked.toStdString();
-  EXPECT_TRUE(asked.endsWith(QStringLiteral("Continue to close the scan?")));
-  EXPECT_EQ(0, exitCode) << "98: the bound closed the question; 99: the quit was lost";
-  EXPECT_FALSE(main->isVisible());
-  EXPECT_TRUE(end.trap.isClean()) << end.trap.warnings().toStdString();
-}
-
-/// An edited configuration saved with File > Save, which the robot holds;
-/// SIGTERM while it waits. The quit ends the wait and the window asks
-/// whether to save its changes; then the robot answers, late: the save has
-/// succeeded, the question goes by itself and the application ends.
-void lateAnswerWithdrawsTheQuestion()
-{
-  EndWatch end;
-  kxqtest::resetEnv(QStringLiteral("JourneyCopyFails"));
-  FWEMainWindow *main = journey::showMainWindow();
-  MapRobot robot;
-  robot.settings.setHoldSave(true);
-  journey::chooseWindows(false, true, false);
-  const int robotId = journey::connectAs(robot.text(), QString(), QString());
-  ASSERT_NE(0, robotId);
-  FWEEditConfigWindow *config = configWindowOf(robotId);
-  ASSERT_NE(nullptr, config);
-  ASSERT_TRUE(editConfig(config, QStringLiteral("Files"), QStringLiteral("Files"),
-                         QStringLiteral("Map"), QStringLiteral("other.map")));
-  ASSERT_TRUE(kxqtest::waitFor([&] { return config->isModified(); }));
-  main->activateEditWindow(config);
-  const QString question = QStringLiteral("Save changes to %1?").arg(config->editWindowName());
-
-  bool isQuitRequested = false;
-  bool isReleased = false;
-  int ticksAsked = 0;
-  QString asked;
-  journey::Poll step(
-      [&]
-      {
-        if (!isQuitRequested)
-        {
-          if (!robot.settings.isSaveHeld())
-            return;
-          isQuitRequested = true;
-          ::raise(SIGTERM);
-          return;
-        }
-        QMessageBox *question = visibleBox("FWEEditWindowSaveQueryMsgBox");
-        if (question == nullptr || isReleased)
-          return;
-        asked = question->text();
-        // A tenth of a second up, then its picture.
-        if (++ticksAsked < 10)
-          return;
-        keepBoxShot(question, QStringLiteral("journey_late_answer_question"));
-        // Nobody answers it: the robot does, late.
-        isReleased = true;
-        robot.settings.releaseSave();
-      });
-  const int exitCode = journeyapp::runApplication(
-      [] { journeyapp::pick(QStringLiteral("File"), QStringLiteral("Save")); }, 30000);
-  std::printf("SIGTERM during a configuration save answered late: asked \"%s\"\n",
-              asked.toUtf8().constData());
-  std::fflush(stdout);
-  ASSERT_TRUE(isQuitRequested) << "the save never waited for the robot";
-  EXPECT_EQ(question.toStdString(), asked.toStdString());
-  EXPECT_EQ(0, exitCode) << "99: the question stayed after the save had succeeded";
-  EXPECT_FALSE(main->isVisible());
-  end.expectEndedByShutdown();
-  EXPECT_TRUE(end.trap.isClean()) << end.trap.warnings().toStdString();
-}
-
 const Kind KINDS[] = {Kind::MAP, Kind::CONFIG};
 const Folder FOLDERS[] = {Folder::READ_ONLY, Folder::FULL};
 
@@ -552,14 +368,4 @@ TEST(JourneyCopyFails, AFailedCopyTellsItsCauseAndTheQuestionComesBack)
     for (Folder folder : FOLDERS)
       copyIntoAFailingFolder(kind, folder, false, trap);
   EXPECT_TRUE(trap.isClean()) << trap.warnings().toStdString();
-}
-
-TEST(JourneyScanQuestionSignal, SigtermOverAnUnsavedScanKeepsItsQuestionPastTheQuitsBound)
-{
-  quitOverAnUnsavedScan();
-}
-
-TEST(JourneyLateSaveAnswerSignal, TheRobotsLateAnswerWithdrawsTheQuestionAndTheQuitGoesOn)
-{
-  lateAnswerWithdrawsTheQuestion();
 }

@@ -526,6 +526,9 @@ void FWEEditConfigWindow::handleSaveFailure(const QString &paramName, const QStr
     setSaveInProgress(false);
     myIsLastSaveSuccess = false;
   }
+  // The close question's Yes did not reach the robot: it asks again, over
+  // the box that says why.
+  askAgainAfterFailedSave();
   restoreAppCursor();
   showStatusMessage(tr("Error saving configuration"), -1);
   const QString text = tr("An error occurred while attempting to save the configuration.");
