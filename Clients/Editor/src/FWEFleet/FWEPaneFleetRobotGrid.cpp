@@ -771,8 +771,8 @@ void FWEPaneFleetRobotGrid::rebuildTiles()
       if (!kept[size_t(row)])
       {
         // A test's count replaces the time: a slow machine makes as many.
-        const bool isSliceFull = mySliceTiles > 0 ? madeInSlice >= mySliceTiles
-                                                  : slice.elapsed() >= MAKE_SLICE_MSEC;
+        const bool isSliceFull =
+            mySliceTiles > 0 ? madeInSlice >= mySliceTiles : slice.elapsed() >= MAKE_SLICE_MSEC;
         if (isSliceFull)
         {
           isPartial = true;
