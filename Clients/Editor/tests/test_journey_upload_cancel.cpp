@@ -43,6 +43,7 @@
 #include <QFile>
 #include <QPointer>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTableWidget>
 #include <QTest>
 
@@ -359,13 +360,13 @@ TEST(JourneyUploadCancelTransfer, CancelInTheTransferWindowTakesBackWhatIsQueued
 
 /// A file sent from the transfer window whose end the robot has when
 /// Cancel (or Cancel All) is clicked: the upload goes on to the robot's
-/// reply, its box stays up, and the window says what the robot did: stored,
-/// listed on the robot.
+/// reply, its box stays up, and the window and the status bar say what the
+/// robot did: stored, listed on the robot.
 TEST(JourneyUploadCancelTransferAfterEnd, CancelInTheTransferWindowAfterTheEndShowsTheStoredFile)
 {
   journeyapp::WarningTrap trap;
   kxqtest::resetEnv(QStringLiteral("JourneyUploadCancel"));
-  journey::showMainWindow();
+  FWEMainWindow *main = journey::showMainWindow();
   PlainUploadRobot robot;
   robot.files.setHoldPutResults(true);
   const int robotId = journey::connectWithoutWindows(robot.text());
@@ -409,6 +410,11 @@ TEST(JourneyUploadCancelTransferAfterEnd, CancelInTheTransferWindowAfterTheEndSh
     ASSERT_TRUE(kxqtest::waitFor(
         [&] { return jobState(robotId, name) > KxQFileTransferJob::STARTED; }, 30000));
     EXPECT_EQ(KxQFileTransferJob::SUCCEEDED, jobState(robotId, name));
+    // The status bar says how it ended, not that it is being cancelled.
+    EXPECT_TRUE(kxqtest::waitFor(
+        [&] { return main->statusBar()->currentMessage() == QLatin1String("Upload complete."); }))
+        << main->statusBar()->currentMessage().toStdString();
+    journeyapp::keepShot(QStringLiteral("journey_upload_cancel_after_end_") + name);
     EXPECT_EQ(fwtest::readAll(mine.file(c.name)), fwtest::readAll(robot.dir.file(c.name)));
     EXPECT_TRUE(kxqtest::waitFor([&] { return isListedOnRobot(dialog, name); }))
         << "the window does not list the file the robot stored";

@@ -770,7 +770,7 @@ void FWEPaneFleetRobotGrid::rebuildTiles()
         continue;
       if (!kept[size_t(row)])
       {
-        // A test's count holds the slice whatever the machine's load.
+        // A test's count replaces the time: a slow machine makes as many.
         const bool isSliceFull =
             mySliceTiles > 0 ? madeInSlice >= mySliceTiles : slice.elapsed() >= MAKE_SLICE_MSEC;
         if (isSliceFull)
