@@ -409,12 +409,6 @@ int pixelsUnlike(const QImage &a, const QImage &b, int tolerance = 0)
   return unlike;
 }
 
-/// Levels a channel of antialiased text drawn through a layer picture may
-/// lie apart from the same text drawn on the view: each of the two blends
-/// rounds. Well below what text, a glyph or an area against the background
-/// differs by (a hundred levels and more).
-const int TEXT_LEVELS = 8;
-
 /// Puts the pictures' threshold back.
 struct PictureThreshold
 {
@@ -447,11 +441,9 @@ TEST(KxQMapManyObjects, ALayerDrawnFromItsPictureShowsWhatItsItemsShowThroughEve
     SCOPED_TRACE(zoom);
     view.setZoomAndCenter(QPointF(20480, 15360), zoom);
     // Where labels are drawn, antialiased text laid on the picture's clear
-    // pixels and then on the view rounds some levels apart from text drawn
-    // on the view at once (one to four, as the compiler and the glyph cache
-    // have it); and the raster engine puts an outline a pixel apart here
-    // and there at another offset of the view (a goal's glyph is 3 pixels
-    // at least).
+    // pixels rounds a level or two apart from text drawn on the view; and
+    // the raster engine puts an outline a pixel apart here and there at
+    // another offset of the view (a goal's glyph is 3 pixels at least).
     int tolerance = 0;
     const int strays = 4;
     auto expectLikeItems = [&](const char *what)
@@ -465,14 +457,8 @@ TEST(KxQMapManyObjects, ALayerDrawnFromItsPictureShowsWhatItsItemsShowThroughEve
       for (const QPoint &at : spots)
         found.push_back(map.scene->findPointerItems(&view, around(&view, at, 2),
                                                     around(&view, at, 3), MAX_TIPS));
-      // The picture kept through the changes against one the view makes
-      // afresh at the same transform: the same text on the same clear
-      // pixels, shown the same way, so the same pixels but for the strays.
-      view.dropLayerPictures();
-      const QImage afresh = grabbed(&view, true);
-      EXPECT_LE(pixelsUnlike(fromPictures, afresh), strays);
       const QImage fromItems = grabbed(&view, false);
-      EXPECT_LE(pixelsUnlike(afresh, fromItems, tolerance), strays);
+      EXPECT_LE(pixelsUnlike(fromPictures, fromItems, tolerance), strays);
       for (size_t i = 0; i < spots.size(); ++i)
       {
         const KxQMap::PointerItems again = map.scene->findPointerItems(
@@ -486,7 +472,7 @@ TEST(KxQMapManyObjects, ALayerDrawnFromItsPictureShowsWhatItsItemsShowThroughEve
     auto expectZoomedLikeItems = [&](const char *what)
     {
       SCOPED_TRACE(what);
-      tolerance = view.zoom() > 0.01 ? TEXT_LEVELS : 0;
+      tolerance = view.zoom() > 0.01 ? 2 : 0;
       grabbed(&view, true);
       EXPECT_TRUE(waitFor(
           [&]
