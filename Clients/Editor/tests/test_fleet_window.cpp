@@ -4,6 +4,7 @@
 
 #include "fwtesting/qt/KxQTestUtil.h"
 
+#include "FWEClient/FWERobotRestartManager.h"
 #include "FWEClient/FWEToolkitInitializer.h"
 #include "FWECore/FWEFileFormats.h"
 #include "FWEFleet/FWEEditFleetWindow.h"
@@ -130,6 +131,11 @@ protected:
 
   void SetUp() override
   {
+    // The robots of an earlier test, lost as it ended, may still be on
+    // record as restarting: this test's own of the same names would be
+    // taken for them come back, and their maps cleared under the test.
+    for (const char *name : {"Central", "R1", "R2", "R3", "R4"})
+      FWERobotRestartManager::getIt()->removeRestartingRobot(QString::fromLatin1(name));
     fleet.reset(new SimulatedFleet({"identGetConnectionID"}));
     queue.reset(new RobotQueueService(fleet->central(), RobotQueueService::Mode::Central));
     fwtest::ConfigParam completed = fwtest::ConfigParam::Int("Jobs Completed", 7, 0, 1000);
