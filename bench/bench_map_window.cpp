@@ -12,7 +12,6 @@
 
 #include "FWECommand/FWEUndoStack.h"
 #include "FWECore/FWEEditWindow.h"
-#include "FWECore/FWEFileFormats.h"
 #include "FWECore/FWEMainWindowUserPrefs.h"
 #include "FWEGui/FWEMainWindow.h"
 #include "FWECore/FWEWindowKinds.h"
@@ -317,7 +316,9 @@ std::string canonicalMap(int points)
   return mapFile("canonical" + std::to_string(points) + ".map", canonicalRecipe(points, false));
 }
 
-/// A small map of many goals: 1,000 points and no lines.
+/// A small map of many goals and a quarter as many forbidden areas (50,000
+/// goals and 12,500 areas, 3.9 MB, as a plant's map of them): 1,000 points
+/// and no lines.
 std::string goalsMap(int goals)
 {
   fwtest::MapRecipe recipe;
@@ -326,7 +327,9 @@ std::string goalsMap(int goals)
   recipe.lines = 0;
   recipe.objects = 0;
   recipe.goals = goals;
-  return mapFile("goals" + std::to_string(goals) + ".map", recipe);
+  recipe.forbiddenAreas = goals / 4;
+  return mapFile("goals" + std::to_string(goals) + "-areas" + std::to_string(goals / 4) + ".map",
+                 recipe);
 }
 
 /// The main window at a size that gives the map view 1280 x 800.
@@ -1323,14 +1326,22 @@ void clickAt(QWidget *widget, const QPoint &at)
 }
 
 /// A key pressed and let go in the widget's top-level window.
-void pressKey(QWidget *widget, int key)
+void pressKey(QWidget *widget, int key, Qt::KeyboardModifiers mods = Qt::NoModifier,
+              const QString &text = QString())
 {
   QWindow *window = widget->window()->windowHandle();
   if (window == nullptr)
     return;
   for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
     QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::SynchronousDelivery>(
-        window, type, key, Qt::NoModifier, QString(), false, 1);
+        window, type, key, mods, text, false, 1);
+}
+
+/// Text typed into the widget's top-level window, a key a character.
+void typeText(QWidget *widget, const QString &text)
+{
+  for (const QChar c : text)
+    pressKey(widget, c.toUpper().unicode(), Qt::NoModifier, QString(c));
 }
 
 /// Turns the event loop until done, at most 5 s; whether it came.
@@ -1505,12 +1516,99 @@ const char *timeSave(FWEEditMapWindow *window, const QString &path, const char *
   return nullptr;
 }
 
-/// Save As of a big map to a new file from its window, the main window
-/// shown: the GUI thread's longest stall, the time until the save has
-/// finished, the resident size before and 1 s after it and its peak
-/// meanwhile; then the
-/// window's own Save of it, marked changed without an edit, and its longest
-/// stall.
+/// The entry of the main window's menu with that title and text, the menu
+/// opened with a click on the menu bar; null if there is none.
+QAction *openBarMenu(const QString &title, const QString &text)
+{
+  QMenuBar *bar = FWEMainWindow::getIt()->menuBar();
+  QMenu *menu = barMenu(bar, title);
+  if (menu == nullptr)
+    return nullptr;
+  clickAt(bar, bar->actionGeometry(menu->menuAction()).center());
+  if (!waitShortly([menu] { return menu->isVisible(); }))
+    return nullptr;
+  for (QAction *action : menu->actions())
+    if (action->text() == text && action->isEnabled())
+      return action;
+  pressKey(menu, Qt::Key_Escape);
+  return nullptr;
+}
+
+/// A map window's File > Save As... as a user gives it: the entry clicked,
+/// the path typed over the name the file dialog proposes and Enter pressed.
+/// The GUI thread's longest stall from the click until the dialog has shown
+/// for 500 ms (dialogStallMs), and from the Enter until the save has
+/// finished and written path (stallMs, the time until then ms). Null, or
+/// what went wrong.
+const char *saveAsByMenu(FWEEditMapWindow *window, const QString &path, const char *what,
+                         double *dialogStallMs, double *stallMs, double *ms)
+{
+  QAction *entry = openBarMenu(FWEMainWindow::tr("&File"), QStringLiteral("Save &As..."));
+  if (entry == nullptr)
+    return "no File > Save As...";
+  QMenu *file = barMenu(FWEMainWindow::getIt()->menuBar(), FWEMainWindow::tr("&File"));
+  kxqtest::StallMonitor opening;
+  kxqtest::StallMonitor saving;
+  QElapsedTimer timer;
+  QElapsedTimer shown;
+  bool isTyped = false;
+  // The dialog turns a loop of its own inside the click on the entry: the
+  // name is typed from a timer there.
+  QTimer typing;
+  typing.setInterval(10);
+  QObject::connect(&typing, &QTimer::timeout,
+                   [&]
+                   {
+                     auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+                     if (isTyped || dialog == nullptr || !dialog->isVisible())
+                       return;
+                     if (!shown.isValid())
+                       shown.start();
+                     if (shown.elapsed() < 500)
+                       return;
+                     opening.stop();
+                     isTyped = true;
+                     pressKey(dialog, Qt::Key_A, Qt::ControlModifier);
+                     typeText(dialog, path);
+                     saving.start();
+                     timer.start();
+                     pressKey(dialog, Qt::Key_Return);
+                   });
+  typing.start();
+  opening.start();
+  clickAt(file, file->actionGeometry(entry).center());
+  typing.stop();
+  if (!isTyped)
+  {
+    opening.stop();
+    return "the file dialog did not show";
+  }
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(5);
+  while (window->isSaveInProgress() && std::chrono::steady_clock::now() < deadline)
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
+  *ms = double(timer.nsecsElapsed()) / 1e6;
+  // The monitor sees the last gap at its next tick, the view's repaint
+  // after the dialog went included.
+  pumpFor(100);
+  saving.stop();
+  opening.print((std::string(what) + ": the file dialog opening").c_str());
+  saving.print(what);
+  saving.printStalls();
+  *dialogStallMs = opening.longestGapMs();
+  *stallMs = saving.longestGapMs();
+  if (window->isSaveInProgress())
+    return "the save did not finish within 5 minutes";
+  if (QFile(path).size() <= 0)
+    return "the save wrote no file";
+  return nullptr;
+}
+
+/// Save As of a big map to a new file from its window through the File
+/// menu and the file dialog, the main window shown: the GUI thread's
+/// longest stall from the Enter in the dialog, the dialog's opening, the
+/// time until the save has finished, the resident size before and 1 s
+/// after it and its peak meanwhile; then the window's own Save of it
+/// (File > Save), marked changed without an edit, and its longest stall.
 void saveInWindow(benchmark::State &state, const std::string &mapPath)
 {
   RowWindow row(mapPath);
@@ -1526,17 +1624,10 @@ void saveInWindow(benchmark::State &state, const std::string &mapPath)
     QFile::remove(path);
     double stallMs = 0;
     double ms = 0;
+    double dialogStallMs = 0;
     state.counters["rss_before_MB"] = statusMb("VmRSS:");
     resetPeak();
-    const char *error = timeSave(
-        window, path, "Save As",
-        [window, &path]
-        {
-          return window->saveAs(path, QString(), QString(),
-                                FWEFileFormats::getIt()->filter(FWEFileFormats::MAP_FORMAT),
-                                false) == FWEEditMapWindow::SAVE_DONE;
-        },
-        &stallMs, &ms);
+    const char *error = saveAsByMenu(window, path, "Save As", &dialogStallMs, &stallMs, &ms);
     if (error != nullptr)
     {
       state.SkipWithError(error);
@@ -1546,6 +1637,7 @@ void saveInWindow(benchmark::State &state, const std::string &mapPath)
     state.counters["peak_MB"] = peakMb();
     state.counters["rss_after_MB"] = statusMb("VmRSS:");
     state.counters["longest_stall_ms"] = stallMs;
+    state.counters["dialog_stall_ms"] = dialogStallMs;
     state.counters["save_ms"] = ms;
     window->mapData()->setEdited(true);
     window->undoStack()->changeClean(false, true);
@@ -1553,7 +1645,12 @@ void saveInWindow(benchmark::State &state, const std::string &mapPath)
         window, path, "Save",
         [window]
         {
-          window->save();
+          QAction *entry = openBarMenu(FWEMainWindow::tr("&File"), QStringLiteral("&Save"));
+          QMenu *file = barMenu(FWEMainWindow::getIt()->menuBar(), FWEMainWindow::tr("&File"));
+          if (entry == nullptr)
+            return false;
+          // The window's Save turns the loop until its file is written.
+          clickAt(file, file->actionGeometry(entry).center());
           return true;
         },
         &stallMs, &ms);
@@ -1728,17 +1825,11 @@ void BM_SessionMemory(benchmark::State &state)
     FWEEditMapWindow *window = row.window();
     const QString path = QString::fromStdString(ourDir->file("session.map"));
     QFile::remove(path);
+    double dialogStallMs = 0;
     double stallMs = 0;
     double ms = 0;
-    if (const char *error = timeSave(
-            window, path, "Save As after navigating",
-            [window, &path]
-            {
-              return window->saveAs(path, QString(), QString(),
-                                    FWEFileFormats::getIt()->filter(FWEFileFormats::MAP_FORMAT),
-                                    false) == FWEEditMapWindow::SAVE_DONE;
-            },
-            &stallMs, &ms))
+    if (const char *error =
+            saveAsByMenu(window, path, "Save As after navigating", &dialogStallMs, &stallMs, &ms))
     {
       state.SkipWithError(error);
       return;
