@@ -34,6 +34,7 @@
 #include "FWEGui/FWEMainWindow.h"
 #include "FWEFleet/FWEPaneJobs.h"
 #include "FWEGui/FWEToolBarRobotServer.h"
+#include "FWEPortalis/FWEWebEngineContext.h"
 #include "KxQClient/KxQClientBaseManager.h"
 #include "KxQCore/KxQDataProducer.h"
 #include "KxQCore/KxQEnv.h"
@@ -856,8 +857,10 @@ BENCHMARK(BM_FleetDisconnect)
 
 int main(int argc, char **argv)
 {
-  // The allocator as the application sets it up.
+  // The allocator as the application sets it up, and its windows' plain
+  // raster surfaces: a GL-capable one loads the whole GL stack.
   FWEditorMain::setUpAllocator();
+  FWEWebEngineContext::defer();
   return fwbench::runWidgetBenchmarks(argc, argv,
                                       []
                                       {

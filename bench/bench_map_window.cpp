@@ -18,6 +18,7 @@
 #include "FWECore/FWEditorMain.h"
 #include "FWEMap/FWEEditMapWindow.h"
 #include "FWEMap/FWEImageUserPrefs.h"
+#include "FWEPortalis/FWEWebEngineContext.h"
 #include "KxQCore/KxQCoordDataSubject.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGoalData.h"
@@ -1721,7 +1722,8 @@ bool turnWheel(KxQMapViewWidget *view, const QPoint &at, int notches)
   return true;
 }
 
-/// Set in the process BM_SessionMemory runs its session in.
+/// Set in the process BM_SessionMemory runs its session in: the map file
+/// it opens, made by the process that starts it.
 const char *const SESSION_CHILD = "FW_BENCH_SESSION_CHILD";
 
 /// Runs this program's BM_SessionMemory alone in a process of its own, as
@@ -1731,7 +1733,8 @@ const char *runSessionAlone(benchmark::State &state)
 {
   QProcess child;
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert(QString::fromLatin1(SESSION_CHILD), QStringLiteral("1"));
+  environment.insert(QString::fromLatin1(SESSION_CHILD),
+                     QString::fromStdString(canonicalMap(1000000)));
   child.setProcessEnvironment(environment);
   child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
   child.start(QCoreApplication::applicationFilePath(),
@@ -1777,8 +1780,9 @@ void BM_SessionMemory(benchmark::State &state)
   }
   for (auto _ : state)
   {
-    // The map's file is made first: the peak from here on is the session's.
-    const std::string mapPath = canonicalMap(1000000);
+    // The map's file was made by the process that started this one, as the
+    // application finds it.
+    const std::string mapPath = qEnvironmentVariable(SESSION_CHILD).toStdString();
     awaitReleases();
     resetPeak();
     RowWindow row(mapPath);
@@ -1896,8 +1900,10 @@ BENCHMARK(BM_CloseAndReopen)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTi
 
 int main(int argc, char **argv)
 {
-  // The allocator as the application sets it up.
+  // The allocator as the application sets it up, and its windows' plain
+  // raster surfaces: a GL-capable one loads the whole GL stack.
   FWEditorMain::setUpAllocator();
+  FWEWebEngineContext::defer();
   return fwbench::runWidgetBenchmarks(argc, argv,
                                       []
                                       {
