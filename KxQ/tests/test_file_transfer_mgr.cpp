@@ -218,6 +218,39 @@ TEST_F(FileTransferTest, CancelAllEndsTheRunningAndEveryQueuedJob)
   EXPECT_EQ(0, waitDone(next));
 }
 
+TEST_F(FileTransferTest, CancelRequestEndsThatJobAloneWhetherItWaitsOrRuns)
+{
+  const int running = stuckPut();
+  robot.write("a.txt", "a");
+  const int waiting = mgr->getFile("a.txt", QString::fromStdString(local.file("1")));
+  const int after = mgr->getFile("a.txt", QString::fromStdString(local.file("2")));
+
+  // A waiting one leaves the queue; the running one and the rest go on.
+  mgr->cancelRequest(waiting);
+  EXPECT_EQ(KxQFileTransferMgr::CANCELLED, waitDone(waiting));
+  EXPECT_EQ(KxQFileTransferJob::STARTED, mgr->findRequest(running)->state());
+  EXPECT_EQ(1, mgr->pendingTransferCount());
+
+  // The running one stops on the robot; the next then runs.
+  mgr->cancelRequest(running);
+  EXPECT_EQ(KxQFileTransferMgr::CANCELLED, waitDone(running));
+  ASSERT_TRUE(waitFor([&] { return !files->puts().empty() && files->puts().back().aborted; }));
+  files->setHoldAcks(false);
+  EXPECT_EQ(0, waitDone(after));
+  EXPECT_TRUE(QFile::exists(QString::fromStdString(local.file("2"))));
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(local.file("1"))));
+
+  // Ended or unknown: nothing changes, nothing more is said.
+  const int said = log->size();
+  mgr->cancelRequest(after);
+  mgr->cancelRequest(after + 100);
+  kxqtest::flushEvents();
+  EXPECT_EQ(KxQFileTransferJob::SUCCEEDED, mgr->findRequest(after)->state());
+  EXPECT_EQ(said, log->size());
+  EXPECT_EQ(1, log->filter(QString("complete %1 ").arg(waiting)).size());
+  EXPECT_EQ(1, log->filter(QString("complete %1 ").arg(running)).size());
+}
+
 TEST_F(FileTransferTest, TheCompletionOfACancelledJobDoesNotEndItsSuccessor)
 {
   const int running = stuckPut();

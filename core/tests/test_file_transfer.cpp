@@ -1003,13 +1003,13 @@ TEST_F(KxClientFileFromClientTest, ACancelTakesBackWhatIsUnsentAndNothingOfThePu
 TEST_F(KxClientFileFromClientTest, ThePutsEndWaitsWhileTheSocketHasChunksToSend)
 {
   serve({"putFile"});
+  server.setReceiveBufferSize(4096);
   start();
   const int connection = server.loggedInConnections().back();
   // More than reaches the robot while it reads nothing (its receive
-  // buffer, which grows only as it reads), far less than the sockets take.
-  const size_t size =
-      4 * server.receiveBufferSize(connection) + 4 * KxClientFileFromClient::CHUNK_SIZE;
-  ASSERT_LT(size, server.heldBytesBound(connection) / 2);
+  // buffer, which grows only as it reads), less than the socket keeps
+  // unsent besides.
+  const size_t size = 2 * server.receiveBufferSize(connection) + KxClientBase::TCP_UNSENT_LIMIT / 2;
   writeAll(dirs.local / "up.bin", randomBytes(size, 12));
   service->setHoldReadsAtPut(true);
   KxClientFileFromClient putter(&client);
@@ -1071,4 +1071,192 @@ TEST_F(KxClientFileFromClientTest, ACancelAfterThePutsEndLeavesTheRobotsReplyToD
     EXPECT_FALSE(putter.isWaitingForFile());
   }
   client.remHandler("putFile", &replies.functor);
+}
+
+// Cancels racing puts, round after round. Every other round the putting
+// thread waits, once the put is claimed, for a cancel from another thread;
+// in the others a thread cancels over and over until the put returns, so
+// that its cancel lands anywhere from the claim to after the end. The robot
+// hears no abort before a put's opening, and every put it heard opened is
+// ended or aborted.
+TEST_F(KxClientFileFromClientTest, ACancelRacingThePutsStartNeverSendsItsAbortFirst)
+{
+  serve({"putFile"});
+  const uint16_t marker = server.addData("marker");
+  start();
+  const int connection = server.loggedInConnections().back();
+  writeAll(dirs.local / "small.bin", randomBytes(100, 13));
+  KxClientFileFromClient putter(&client);
+  std::atomic<bool> isClaimed{false};
+  std::atomic<bool> isCancelled{false};
+  struct Held
+  {
+    std::atomic<bool> *isClaimed;
+    std::atomic<bool> *isCancelled;
+    void wait()
+    {
+      *isClaimed = true;
+      EXPECT_TRUE(fwtest::waitFor([&] { return isCancelled->load(); }));
+    }
+  } held{&isClaimed, &isCancelled};
+  KxFunctorC<Held> hook(&held, &Held::wait);
+  const int rounds = 400;
+  for (int round = 0; round < rounds; round++)
+  {
+    const bool isHeld = round % 2 == 0;
+    putter.setClaimedHook(isHeld ? &hook : nullptr);
+    isClaimed = false;
+    isCancelled = false;
+    const std::string name = "r" + std::to_string(round) + ".bin";
+    std::atomic<bool> isPutReturned{false};
+    std::thread canceller(
+        [&]
+        {
+          if (isHeld)
+          {
+            ASSERT_TRUE(fwtest::waitFor([&] { return isClaimed.load(); }));
+            EXPECT_TRUE(putter.cancelPut());
+            isCancelled = true;
+            return;
+          }
+          // With no put waiting a cancel does nothing: the first one to
+          // find it claimed stops it.
+          while (!isPutReturned)
+            putter.cancelPut();
+        });
+    const bool isPut = putter.putFileToDirectory(
+        "", name.c_str(), (dirs.local / "small.bin").c_str(), KxClientFileFromClient::SPEED_FAST);
+    EXPECT_FALSE(isHeld && isPut) << "a put cancelled once claimed went on";
+    isPutReturned = true;
+    canceller.join();
+    // A put whose end went before the cancel waits for the robot's reply.
+    ASSERT_TRUE(fwtest::waitFor([&] { return !putter.isWaitingForFile(); }));
+    // Everything of the round is read once the marker behind it is.
+    ASSERT_TRUE(client.requestOnce("marker", nullptr, true));
+    ASSERT_TRUE(server.waitForReceived(connection, marker, size_t(round) + 1));
+  }
+  putter.setClaimedHook(nullptr);
+  EXPECT_EQ(0, service->strayAborts()) << "an abort went before its put's opening";
+  int aborted = 0;
+  std::vector<std::string> leftOpen;
+  for (const RobotFileService::PutRecord &put : service->puts())
+  {
+    if (!put.ended && !put.aborted)
+      leftOpen.push_back(put.path);
+    EXPECT_EQ(0, put.afterAbort) << put.path;
+    aborted += put.aborted ? 1 : 0;
+  }
+  EXPECT_TRUE(leftOpen.empty()) << leftOpen.size() << " puts opened and left open, "
+                                << leftOpen.front() << " first";
+  // The held rounds at least met puts under way.
+  EXPECT_GE(aborted, rounds / 2);
+}
+
+// Plain puts to a robot that reads 3 MB a second, which the fixture paces
+// by its own clock. Once the robot has read a second's worth, the sockets
+// hold what they will hold for the rest of the file: a cancel's abort, and
+// a quit's abort and end, must reach the robot within the time a quit waits
+// for them to go.
+class KxClientFileFromClientSlowRobotTiming : public FileTransferTest
+{
+protected:
+  enum
+  {
+    RATE = 3000000
+  };
+  void startSlowPut()
+  {
+    serve({"putFile"});
+    // A robot that reports while it takes the file, as robots do: what the
+    // client has not read when it closes resets the connection.
+    server.addData("status");
+    server.onRequest("status",
+                     [](const RobotServer::Request &, fwtest::Bytes &reply)
+                     {
+                       reply = fwtest::BodyWriter().u32(1);
+                       return true;
+                     });
+    start();
+    connection = server.loggedInConnections().back();
+    ASSERT_TRUE(client.request("status", 20));
+    writeAll(dirs.local / "slow.bin", randomBytes(4 * RATE, 14));
+    server.setReadRate(RATE);
+    sender = std::thread(
+        [this]
+        {
+          putter.putFileToDirectory("", "slow.bin", (dirs.local / "slow.bin").c_str(),
+                                    KxClientFileFromClient::SPEED_FAST);
+        });
+    ASSERT_TRUE(server.waitFor([&] { return server.bytesRead(connection) >= RATE; }));
+    startedAt = std::chrono::steady_clock::now();
+    readAtStart = server.bytesRead(connection);
+  }
+  void TearDown() override
+  {
+    if (sender.joinable())
+      sender.join();
+    FileTransferTest::TearDown();
+  }
+  /// The robot's first frame of a command on the connection (code 3 of the
+  /// put: its abort); false when there is none.
+  bool findFrame(uint16_t command, int code, RobotServer::Received *found)
+  {
+    for (const RobotServer::Received &r : server.received(connection, command))
+    {
+      if (code >= 0 && (r.body.size() < 2 || fwtest::BodyReader(r.body).u16() != code))
+        continue;
+      *found = r;
+      return true;
+    }
+    return false;
+  }
+  /// What the robot read after the start ahead of the frame is no more than
+  /// it reads within the flush bound, and it had it within that bound.
+  void expectWithinTheBound(const RobotServer::Received &frame)
+  {
+    const double bound = KxClientBase::CLOSE_FLUSH_MAX_MSEC / 1000.0;
+    EXPECT_LE(frame.offset - readAtStart, size_t(RATE * bound)) << "bytes the robot read before it";
+    EXPECT_LE(std::chrono::duration<double>(frame.at - startedAt).count(), bound);
+  }
+  /// The put ends with its abort, and nothing of it after.
+  void expectAborted()
+  {
+    const std::vector<RobotFileService::PutRecord> puts = service->puts();
+    ASSERT_EQ(1u, puts.size());
+    EXPECT_TRUE(puts[0].aborted);
+    EXPECT_FALSE(puts[0].ended);
+    EXPECT_EQ(0, puts[0].afterAbort);
+  }
+
+  KxClientFileFromClient putter{&client};
+  std::thread sender;
+  int connection = 0;
+  std::chrono::steady_clock::time_point startedAt;
+  size_t readAtStart = 0;
+};
+
+TEST_F(KxClientFileFromClientSlowRobotTiming, ACancelsAbortReachesTheRobotWithinTheBound)
+{
+  ASSERT_NO_FATAL_FAILURE(startSlowPut());
+  EXPECT_TRUE(putter.cancelPut());
+  const uint16_t put = server.commandOf("putFile");
+  RobotServer::Received abort;
+  ASSERT_TRUE(server.waitFor([&] { return findFrame(put, 3, &abort); }));
+  expectWithinTheBound(abort);
+  expectAborted();
+}
+
+TEST_F(KxClientFileFromClientSlowRobotTiming, AQuitsAbortAndEndReachTheRobotWithinTheBound)
+{
+  ASSERT_NO_FATAL_FAILURE(startSlowPut());
+  // As the application quits: the put is given up, the connection ends.
+  putter.cancelPut(true);
+  client.disconnectSoon();
+  ASSERT_TRUE(server.waitFor([&] { return !server.isOpen(connection); }));
+  RobotServer::Received abort;
+  RobotServer::Received end;
+  ASSERT_TRUE(findFrame(server.commandOf("putFile"), 3, &abort)) << "the abort never came";
+  ASSERT_TRUE(findFrame(1, -1, &end)) << "the connection's end never came";
+  expectWithinTheBound(end);
+  expectAborted();
 }

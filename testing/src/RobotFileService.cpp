@@ -233,6 +233,12 @@ int RobotFileService::pendingAcks()
   return static_cast<int>(myPendingAcks.size());
 }
 
+int RobotFileService::strayAborts()
+{
+  std::lock_guard<std::mutex> l(myMutex);
+  return myStrayAborts;
+}
+
 std::vector<RobotFileService::PutRecord> RobotFileService::puts()
 {
   std::lock_guard<std::mutex> l(myMutex);
@@ -527,6 +533,8 @@ bool RobotFileService::putFile(const RobotServer::Request &r, Bytes &reply, bool
   case 3:
     if (rec != nullptr)
       rec->aborted = true;
+    else
+      myStrayAborts++;
     myPutData.erase(path);
     return false;
   default:

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -117,6 +118,16 @@ void RobotServer::setKeepOpenAfterEnd(bool keepOpen)
   myKeepOpenAfterEnd = keepOpen;
 }
 
+void RobotServer::setReceiveBufferSize(int bytes)
+{
+  std::lock_guard<std::recursive_mutex> lock(myMutex);
+  myReceiveBuffer = bytes;
+  // Accepted sockets take it from the listening one, the window they
+  // offer first included.
+  if (myListenFd >= 0 && bytes > 0)
+    ::setsockopt(myListenFd, SOL_SOCKET, SO_RCVBUF, &bytes, sizeof(bytes));
+}
+
 void RobotServer::setReadsHeld(bool held)
 {
   {
@@ -150,6 +161,30 @@ void RobotServer::letHeldReadsTake(size_t bytes)
   wake();
 }
 
+void RobotServer::setReadRate(size_t bytesPerSecond)
+{
+  {
+    std::lock_guard<std::recursive_mutex> lock(myMutex);
+    myReadRate = bytesPerSecond;
+    myPacedBudget = 0;
+    myPacedAt = std::chrono::steady_clock::now();
+  }
+  wake();
+}
+
+size_t RobotServer::pacedBudgetLocked(std::chrono::steady_clock::time_point now)
+{
+  if (myReadRate == 0)
+    return SIZE_MAX;
+  const double rate = double(myReadRate);
+  myPacedBudget += rate * std::chrono::duration<double>(now - myPacedAt).count();
+  myPacedAt = now;
+  // What was not taken while nothing came is not saved up beyond 10 ms:
+  // the rate holds over any stretch of the stream.
+  myPacedBudget = std::min(myPacedBudget, rate / 100);
+  return size_t(myPacedBudget);
+}
+
 void RobotServer::wake()
 {
   uint64_t one = 1;
@@ -173,6 +208,8 @@ bool RobotServer::start()
   }
   int one = 1;
   setsockopt(myListenFd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof(one));
+  if (myReceiveBuffer > 0)
+    setsockopt(myListenFd, SOL_SOCKET, SO_RCVBUF, &myReceiveBuffer, sizeof(myReceiveBuffer));
   sockaddr_in sin = loopback(myRestartTcpPort);
   sockaddr_in udpSin = loopback(myRestartUdpPort);
   if (::bind(myListenFd, reinterpret_cast<sockaddr *>(&sin), sizeof(sin)) != 0 ||
@@ -229,12 +266,18 @@ void RobotServer::run()
     {
       std::lock_guard<std::recursive_mutex> lock(myMutex);
       auto now = std::chrono::steady_clock::now();
+      // A paced read waits for its budget to grow, a millisecond's worth
+      // at a time rather than a few bytes a turn.
+      const bool isPacedOut =
+          myReadRate > 0 && pacedBudgetLocked(now) < std::max<size_t>(1, myReadRate / 1000);
+      if (isPacedOut)
+        timeout = 1;
       for (auto &entry : myConnections)
       {
         Connection &conn = *entry.second;
         // Held, with nothing left to take, a connection is not even
         // watched: its hang-up would wake the loop for ever.
-        if (conn.closed || (myReadsHeld && myHeldReadBudget == 0))
+        if (conn.closed || (myReadsHeld && myHeldReadBudget == 0) || isPacedOut)
           continue;
         fds.push_back({conn.fd, POLLIN, 0});
         ids.push_back(conn.id);
@@ -317,6 +360,7 @@ void RobotServer::readConnection(Connection &conn)
   size_t size = sizeof(buf);
   if (myReadsHeld)
     size = std::min(size, myHeldReadBudget);
+  size = std::min(size, pacedBudgetLocked(std::chrono::steady_clock::now()));
   if (size == 0)
     return;
   ssize_t n = ::recv(conn.fd, buf, size, MSG_DONTWAIT);
@@ -330,6 +374,9 @@ void RobotServer::readConnection(Connection &conn)
     return;
   if (myReadsHeld)
     myHeldReadBudget -= static_cast<size_t>(n);
+  if (myReadRate > 0)
+    myPacedBudget -= double(n);
+  conn.bytesRead += static_cast<size_t>(n);
   conn.stream.feed(buf, static_cast<size_t>(n));
   Frame frame;
   while (!conn.closed && conn.stream.next(frame))
@@ -391,7 +438,10 @@ void RobotServer::readUdp()
 
 void RobotServer::handleFrame(Connection &conn, const Frame &frame, bool udp)
 {
-  myReceived.push_back({conn.id, frame.command, frame.body, udp});
+  Received received{conn.id, frame.command, frame.body, udp};
+  if (!udp)
+    received.offset = conn.bytesRead - conn.stream.buffered();
+  myReceived.push_back(received);
   if (!conn.loggedIn)
   {
     if (frame.command == CMD_INTRO && !udp)
@@ -860,6 +910,13 @@ size_t RobotServer::clientBytesStuck(int connection)
   const long window = std::max(0L, long(info.tcpi_snd_wnd) - inFlight);
   const long stuck = long(unsent) - window - 2L * receive;
   return stuck > 0 ? size_t(stuck) : 0;
+}
+
+size_t RobotServer::bytesRead(int connection)
+{
+  std::lock_guard<std::recursive_mutex> lock(myMutex);
+  Connection *conn = find(connection);
+  return conn != nullptr ? conn->bytesRead : 0;
 }
 
 size_t RobotServer::subscriptionCount(int connection)

@@ -28,6 +28,7 @@
 
 #include <clocale>
 #include <cstdio>
+#include <optional>
 
 namespace
 {
@@ -71,14 +72,14 @@ int main(int argc, char **argv)
   // A fleet list holds at most 1,000 robots, each with two descriptors; the
   // table is sized for them while this is the only thread.
   KxDescriptorLimit::reserveTable(4096);
+  QStringList arguments;
+  for (int i = 0; i < argc; ++i)
+    arguments << QString::fromLocal8Bit(argv[i]);
+  const QString name = FWEditorMain::applicationName(argc > 0 ? arguments.first() : QString());
   {
     // Before the application object: what only prints, and an unknown
     // option, need no display.
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i)
-      arguments << QString::fromLocal8Bit(argv[i]);
     const FWEditorMain::CommandLine line = FWEditorMain::parseCommandLine(arguments);
-    const QString name = FWEditorMain::applicationName(argc > 0 ? arguments.first() : QString());
     if (!line.unknownOptions.isEmpty())
     {
       std::fputs(FWEditorMain::unknownOptionsText(line, name).toLocal8Bit().constData(), stderr);
@@ -100,7 +101,11 @@ int main(int argc, char **argv)
   // The web configuration window's engine shares one GL context with its
   // views; it is made when that window first opens, not at every start.
   FWEWebEngineContext::defer();
+  // Without a display the toolkit would abort with a text that blames the
+  // installation.
+  std::optional<FWEditorMain::NoDisplayReport> noDisplay(std::in_place, name, arguments);
   KxQApplication app(argc, argv);
+  noDisplay.reset();
   // A logout or a shutdown (SIGTERM) and Ctrl+C (SIGINT) quit as the close
   // button does; one that comes during the start-up waits for the loop.
   FWEQuitSignalNotifier quitSignals;
@@ -108,8 +113,7 @@ int main(int argc, char **argv)
                    &FWEMainWindow::quitRequested);
   std::setlocale(LC_ALL, "C");
 
-  const QString appName =
-      FWEditorMain::applicationName(argc > 0 ? QString::fromLocal8Bit(argv[0]) : QString());
+  const QString &appName = name;
   KxQEnv *env = KxQEnv::getIt();
   env->setOrganization(QString::fromLatin1(FWEditorMain::ORGANIZATION));
   env->setAppName(appName);

@@ -166,9 +166,10 @@ class App:
     """The application started in a home folder of its own, its core log in
     <out_dir>/<name>-core.log and what it prints in <out_dir>/<name>.out."""
 
-    def __init__(self, exe, out_dir, home, name, args=(), display=True, log=True):
+    def __init__(self, exe, out_dir, home, name, args=(), display=True, log=True, env_extra=None):
         """The error output goes with the rest, unless display is False: then
-        it goes to <out_dir>/<name>.err."""
+        it goes to <out_dir>/<name>.err, and env_extra is set after the
+        display and platform are taken away."""
         config = os.path.join(home, ".config")
         os.makedirs(os.path.join(config, "Quorvane"))
         # The core log goes to a file of its own and takes Qt's messages too.
@@ -185,8 +186,9 @@ class App:
                    ASAN_OPTIONS="detect_leaks=0:" + env.get("ASAN_OPTIONS", ""))
         env.pop("XDG_RUNTIME_DIR", None)
         if not display:
-            env.pop("DISPLAY", None)
-            env.pop("QT_QPA_PLATFORM", None)
+            for variable in ("DISPLAY", "QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "XDG_SESSION_TYPE"):
+                env.pop(variable, None)
+            env.update(env_extra or {})
         self.out_path = os.path.join(out_dir, name + ".out")
         self.err_path = os.path.join(out_dir, name + ".err")
         with open(self.out_path, "w") as out, open(self.err_path, "w") as err:
@@ -440,31 +442,42 @@ def check_map_file(exe, out_dir, home):
 def check_help(exe, out_dir, home):
     """Each option that only prints ends at once with its text, and an
     unknown option with the usage on the error output and exit code 2, all
-    with neither a display nor a platform named, and no window."""
+    with neither a display nor a platform named, and no window. Without a
+    display (none named, or one that does not answer) the start says so and
+    how to run without one, and ends with exit code 1: no abort."""
     usage = "Usage: Floorwright [FILE]"
     version = "Floorwright 4.7.7\n"
-    cases = [([option], 0, usage) for option in ("--help", "-h", "-help")]
-    cases += [([option], 0, version) for option in ("--version", "-v", "-version")]
+    # Arguments, exit code, what it prints first, environment.
+    cases = [([option], 0, usage, {}) for option in ("--help", "-h", "-help")]
+    cases += [([option], 0, version, {}) for option in ("--version", "-v", "-version")]
     # An unknown option is no file name, wherever it stands, and wins over
     # an option that only prints.
-    cases += [(args, 2, "Floorwright: unrecognized command line option %s\n%s" % (bad, usage))
+    cases += [(args, 2, "Floorwright: unrecognized command line option %s\n%s" % (bad, usage), {})
               for args, bad in ((["--bogus"], "--bogus"), (["plant.map", "-x", "--help"], "-x"))]
-    for number, (args, expected_code, text) in enumerate(cases):
+    how = ("To run it without a desktop, start it under a virtual X server\n"
+           "(xvfb-run -a Floorwright) or with QT_QPA_PLATFORM=offscreen (nothing is shown).\n")
+    cases += [([], 1, "Floorwright cannot open a display: %s.\n%s" % (why, how), extra)
+              for why, extra in (("DISPLAY is not set", {}),
+                                 ("the display :4711 cannot be opened", {"DISPLAY": ":4711"}))]
+    for number, (args, expected_code, text, extra) in enumerate(cases):
         name = "Floorwright-args%d" % number
-        app = App(exe, out_dir, os.path.join(home, str(number)), name, args, display=False)
+        shown_args = " ".join(args) or "a start without a display (%s)" % (extra or "none named")
+        app = App(exe, out_dir, os.path.join(home, str(number)), name, args, display=False,
+                  env_extra=extra)
         try:
             code = app.proc.wait(timeout=START_DEADLINE_S)
         except subprocess.TimeoutExpired:
-            app.fail("%s did not end" % " ".join(args))
+            app.fail("%s did not end" % shown_args)
         # What only prints goes to the output, an error to the error output.
         out, err = app.printed(), app.printed_errors()
         shown, elsewhere = (out, err) if expected_code == 0 else (err, out)
-        if code != expected_code or not shown.startswith(text) or elsewhere:
+        if code != expected_code or not shown.startswith(text) or elsewhere or \
+                "Reinstalling" in err:
             app.fail("%s gives exit code %d, output %r, error output %r"
-                     % (" ".join(args), code, out[:300], err[:300]))
+                     % (shown_args, code, out[:300], err[:300]))
         if "does not exist" in shown or app.logged():
-            app.fail("%s went on past the command line: %r" % (" ".join(args), shown[:300]))
-        print("PASS: %s ends with %d and prints %r" % (" ".join(args), code, text[:60]))
+            app.fail("%s went on past the command line: %r" % (shown_args, shown[:300]))
+        print("PASS: %s ends with %d and prints %r" % (shown_args, code, text[:60]))
 
 
 if __name__ == "__main__":

@@ -3,9 +3,9 @@
 // a robot's edited map whose robot has gone (a quit while the notice of the
 // robot's end is up, or the robot going while the quit's upload runs), a
 // local map closed while an insert is under way, and the lost robot's own
-// save-a-copy question with its Save As. Esc in a fleet login's wait gives
-// the connect up. Each quit is a suite of its own: a process quits its
-// application once.
+// save-a-copy question with its Save As. Esc in a fleet's connect (in its
+// login dialog, or in the main window) gives the connect up. Each quit is a suite of its own: a
+// process quits its application once.
 #include "journey_app_support.h"
 #include "journey_map_robot.h"
 #include "journey_quit_support.h"
@@ -36,6 +36,7 @@
 #include <QMdiArea>
 #include <QMessageBox>
 #include <QScopeGuard>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QTest>
 
@@ -404,23 +405,34 @@ TEST(JourneyCloseAsksInsert, AnEditedMapClosedDuringAnInsertAsksOnceTheInsertHas
 namespace journeycloseasks
 {
 const int FLEET_ROBOTS = 12;
-} // namespace journeycloseasks
 
-/// A fleet connected from the connect tool bar with its Fleet window chosen:
-/// the fleet server refuses the login without a user, its login dialog asks,
-/// and Connect there starts the fleet's login. While it waits ("Press 'Esc'
-/// to cancel"), Esc in the dialog gives the connect up: every connection it
-/// made closes, the tool bar offers Connect again, and no fleet window
-/// opens.
-TEST(JourneyCloseAsksLoginEsc, EscInAFleetLoginsWaitGivesTheConnectUp)
+/// Where the user's Esc gives a fleet's connect up.
+enum class FleetEsc
 {
+  /// The fleet server refuses the login without a user, its login dialog
+  /// asks, and Connect there starts the fleet's login: Esc in the dialog.
+  IN_THE_LOGIN_DIALOG,
+  /// The fleet and its robots log in without a user: Esc in the main
+  /// window, while the connect tool bar waits.
+  IN_THE_MAIN_WINDOW
+};
+
+/// A fleet connected from the connect tool bar with its Fleet window
+/// chosen, one of its robots silent. While the connect waits for that one
+/// ("Press 'Esc' to cancel"), Esc gives the connect up: every connection it
+/// made closes, the fleet's robots too, the tool bar offers Connect again,
+/// no fleet window opens, and the status bar keeps no word of the robots
+/// that were up ("... initialization complete.").
+void escInAFleetConnectsWait(FleetEsc where)
+{
+  const bool isLogin = where == FleetEsc::IN_THE_LOGIN_DIALOG;
   journeyapp::WarningTrap trap;
   kxqtest::resetEnv(QStringLiteral("JourneyCloseAsks"));
-  journey::showMainWindow();
-  // The fleet server asks for a login; its list holds one silent robot.
-  journey::SilentMemberFleet fleet(FLEET_ROBOTS, journey::SilentMemberFleet::LOGIN_ASKED);
+  FWEMainWindow *main = journey::showMainWindow();
+  journey::SilentMemberFleet fleet(FLEET_ROBOTS, isLogin ? journey::SilentMemberFleet::LOGIN_ASKED
+                                                         : journey::SilentMemberFleet::NO_USER);
   ASSERT_TRUE(fleet.isStarted);
-  // The silent robot holds the login until the Esc: its connect does not
+  // The silent robot holds the connect until the Esc: its connect does not
   // time out first, however slowly the fleet's other logins go.
   KxQClientRobotUserPrefs *prefs = KxQClientRobotUserPrefs::getIt();
   const int connectTimeout = prefs->getConnectTimeout();
@@ -437,39 +449,59 @@ TEST(JourneyCloseAsksLoginEsc, EscInAFleetLoginsWaitGivesTheConnectUp)
   journey::Poll step(
       [&]
       {
+        // What waits and takes the Esc: the login dialog, or the main
+        // window while the tool bar is disabled.
         FWERobotLoginDialog *dialog = bar->loginDialog();
-        if (isEscSent || !login.isAnswered() || dialog == nullptr || !dialog->isVisible())
+        QWidget *waiting = isLogin ? static_cast<QWidget *>(dialog) : main;
+        if (isEscSent ||
+            (isLogin && (!login.isAnswered() || dialog == nullptr || !dialog->isVisible())))
           return;
-        // The fleet's robots are up but the silent one: the login waits,
+        // The fleet's robots are up but the silent one: the connect waits,
         // its status the last robot's word. The Connect's click runs the
-        // login's loop, so the bound of the wait is kept here: past it the
-        // Esc goes all the same and the test fails.
+        // connect's loop, so the bound of the wait is kept here: past it
+        // the Esc goes all the same and the test fails.
         isWaitSeen = fleet.logins() >= FLEET_ROBOTS + 1 && fleet.silent.open() > 0 &&
-                     !dialog->loginBox()->isEnabled();
+                     !(isLogin ? dialog->loginBox()->isEnabled() : bar->isEnabled());
         if (!isWaitSeen && sinceConnect.elapsed() < 60000)
           return;
-        auto *status = dialog->findChild<QLabel *>(QStringLiteral("statusLabel"));
-        waitText = status != nullptr ? status->text() : QString();
+        auto *status =
+            isLogin ? dialog->findChild<QLabel *>(QStringLiteral("statusLabel")) : nullptr;
+        waitText = status != nullptr ? status->text() : main->statusBar()->currentMessage();
         isEscSent = true;
-        QTest::keyClick(dialog, Qt::Key_Escape);
+        QTest::keyClick(waiting, Qt::Key_Escape);
       });
   bar->serverComboBox()->setEditText(fleet.text());
   sinceConnect.start();
   bar->connectButton()->click();
   ASSERT_TRUE(kxqtest::waitFor([&] { return isEscSent; }, 60000));
-  ASSERT_TRUE(isWaitSeen) << "the login never waited";
-  std::printf("Esc in the login's wait: \"%s\"\n", waitText.toUtf8().constData());
+  ASSERT_TRUE(isWaitSeen) << "the connect never waited";
+  std::printf("Esc in the connect's wait: \"%s\"\n", waitText.toUtf8().constData());
   std::fflush(stdout);
   EXPECT_TRUE(kxqtest::waitFor([&] { return fleet.logins() == 0; }, 10000))
-      << fleet.logins() << " connections of the given-up login still logged in";
+      << fleet.logins() << " connections of the given-up connect still logged in";
   EXPECT_TRUE(kxqtest::waitFor([] { return KxQEnv::getIt()->robotCount(false) == 0; }, 10000));
   kxqtest::flushEvents();
   EXPECT_EQ("Connect", bar->connectButton()->text().remove('&').toStdString());
+  EXPECT_EQ("", main->statusBar()->currentMessage().toStdString());
+  journeyapp::keepShot(isLogin ? QStringLiteral("journey_fleet_login_esc")
+                               : QStringLiteral("journey_fleet_connect_esc"));
   EXPECT_FALSE(bar->loginDialog() != nullptr && bar->loginDialog()->isVisible());
   for (FWEEditWindow *window : journeyapp::openEditWindows())
     EXPECT_EQ(nullptr, qobject_cast<FWEEditFleetWindow *>(window)) << "a fleet window opened";
   EXPECT_EQ(0, fleet.logins());
+  KxQOptionalMessageBox::setShowMessage(QStringLiteral("/connectWindowMsg"), true);
   EXPECT_TRUE(trap.isClean()) << trap.warnings().toStdString();
+}
+} // namespace journeycloseasks
+
+TEST(JourneyCloseAsksLoginEsc, EscInAFleetLoginsWaitGivesTheConnectUp)
+{
+  escInAFleetConnectsWait(FleetEsc::IN_THE_LOGIN_DIALOG);
+}
+
+TEST(JourneyCloseAsksConnectEsc, EscInTheMainWindowDuringAFleetsConnectGivesItUp)
+{
+  escInAFleetConnectsWait(FleetEsc::IN_THE_MAIN_WINDOW);
 }
 
 namespace journeycloseasks

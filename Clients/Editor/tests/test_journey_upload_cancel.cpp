@@ -43,6 +43,7 @@
 #include <QFile>
 #include <QPointer>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTableWidget>
 #include <QTest>
 
@@ -283,6 +284,9 @@ TEST(JourneyUploadCancelTransfer, CancelInTheTransferWindowTakesBackWhatIsQueued
   kxqtest::resetEnv(QStringLiteral("JourneyUploadCancel"));
   journey::showMainWindow();
   PlainUploadRobot robot;
+  // The socket keeps little unsent: a robot that takes little while it
+  // reads nothing leaves most of that in the socket, for the test to see.
+  robot.server.setReceiveBufferSize(4096);
   const int robotId = journey::connectWithoutWindows(robot.text());
   ASSERT_NE(0, robotId);
   const int connection = robot.connection();
@@ -308,7 +312,7 @@ TEST(JourneyUploadCancelTransfer, CancelInTheTransferWindowTakesBackWhatIsQueued
   // What the robot takes later makes room in the socket for all of the
   // small file and leaves chunks of the big one there.
   const size_t taken = stuck / 2;
-  ASSERT_GT(taken, size_t(10 * KxClientFileFromClient::CHUNK_SIZE));
+  ASSERT_GT(taken, size_t(2 * KxClientFileFromClient::CHUNK_SIZE));
   // Held until let go, whatever comes next.
   robot.files.setHoldReadsAtPut(false);
   FWEFileTransferProgressDialog *progress = uploadingBox(dialog, "a_big.bin");
@@ -356,13 +360,13 @@ TEST(JourneyUploadCancelTransfer, CancelInTheTransferWindowTakesBackWhatIsQueued
 
 /// A file sent from the transfer window whose end the robot has when
 /// Cancel (or Cancel All) is clicked: the upload goes on to the robot's
-/// reply, its box stays up, and the window says what the robot did: stored,
-/// listed on the robot.
+/// reply, its box stays up, and the window and the status bar say what the
+/// robot did: stored, listed on the robot.
 TEST(JourneyUploadCancelTransferAfterEnd, CancelInTheTransferWindowAfterTheEndShowsTheStoredFile)
 {
   journeyapp::WarningTrap trap;
   kxqtest::resetEnv(QStringLiteral("JourneyUploadCancel"));
-  journey::showMainWindow();
+  FWEMainWindow *main = journey::showMainWindow();
   PlainUploadRobot robot;
   robot.files.setHoldPutResults(true);
   const int robotId = journey::connectWithoutWindows(robot.text());
@@ -406,6 +410,11 @@ TEST(JourneyUploadCancelTransferAfterEnd, CancelInTheTransferWindowAfterTheEndSh
     ASSERT_TRUE(kxqtest::waitFor(
         [&] { return jobState(robotId, name) > KxQFileTransferJob::STARTED; }, 30000));
     EXPECT_EQ(KxQFileTransferJob::SUCCEEDED, jobState(robotId, name));
+    // The status bar says how it ended, not that it is being cancelled.
+    EXPECT_TRUE(kxqtest::waitFor(
+        [&] { return main->statusBar()->currentMessage() == QLatin1String("Upload complete."); }))
+        << main->statusBar()->currentMessage().toStdString();
+    journeyapp::keepShot(QStringLiteral("journey_upload_cancel_after_end_") + name);
     EXPECT_EQ(fwtest::readAll(mine.file(c.name)), fwtest::readAll(robot.dir.file(c.name)));
     EXPECT_TRUE(kxqtest::waitFor([&] { return isListedOnRobot(dialog, name); }))
         << "the window does not list the file the robot stored";

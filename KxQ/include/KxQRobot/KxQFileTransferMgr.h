@@ -35,6 +35,9 @@ public:
   /// come between); one past stopping stays current and ends with the
   /// robot's reply, unless isEndingNow (the connection goes).
   void cancel(bool isAll, bool isEndingNow = false);
+  /// Cancels the job of that id alone, current (as cancel does) or queued;
+  /// nothing when it has ended or is unknown.
+  void cancelJob(int transferId);
   /// Ends the current job when it is the one of that id.
   void finishCurrent(int transferId);
   int currentId();
@@ -51,6 +54,8 @@ protected:
 private:
   /// Posts a completion to the manager (lock held).
   void postComplete(int transferId, int status);
+  /// Stops and ends the current job, as cancel() does (lock held).
+  void cancelCurrentLocked(bool isEndingNow);
 
   KxQFileTransferMgr *myManager;
   /// Not recursive: the thread waits on it.
@@ -101,6 +106,8 @@ public:
   virtual int deleteFile(const QString &robotFilePath);
   virtual void cancelCurrent();
   virtual void cancelAll();
+  /// Cancels one request, whether it runs or waits; the others go on.
+  virtual void cancelRequest(int transferId);
   virtual bool isTransferInProgress();
   virtual bool hasPendingTransfers();
   virtual int pendingTransferCount();

@@ -48,9 +48,8 @@ void KxQFileTransferThread::postComplete(int transferId, int status)
                                         new QVariant(transferId), new QVariant(status)));
 }
 
-void KxQFileTransferThread::cancel(bool isAll, bool isEndingNow)
+void KxQFileTransferThread::cancelCurrentLocked(bool isEndingNow)
 {
-  std::lock_guard<QMutex> locker(myMutex);
   if (myManager != nullptr && myCurrent != nullptr &&
       (myManager->stopOnRobot(myCurrent, isEndingNow) || isEndingNow))
   {
@@ -59,6 +58,12 @@ void KxQFileTransferThread::cancel(bool isAll, bool isEndingNow)
       postComplete(myCurrent->id(), KxQFileTransferMgr::CANCELLED);
     myCurrent = nullptr;
   }
+}
+
+void KxQFileTransferThread::cancel(bool isAll, bool isEndingNow)
+{
+  std::lock_guard<QMutex> locker(myMutex);
+  cancelCurrentLocked(isEndingNow);
   if (!isAll)
   {
     myWake.wakeAll();
@@ -72,6 +77,23 @@ void KxQFileTransferThread::cancel(bool isAll, bool isEndingNow)
       postComplete(job->id(), KxQFileTransferMgr::CANCELLED);
   }
   myQueue.clear();
+  myWake.wakeAll();
+}
+
+void KxQFileTransferThread::cancelJob(int transferId)
+{
+  std::lock_guard<QMutex> locker(myMutex);
+  if (myCurrent != nullptr && myCurrent->id() == transferId)
+    cancelCurrentLocked(false);
+  for (int i = 0; i < myQueue.size(); ++i)
+  {
+    if (myQueue[i] == nullptr || myQueue[i]->id() != transferId)
+      continue;
+    KxQFileTransferJob *job = myQueue.takeAt(i);
+    if (job->finish(KxQFileTransferJob::CANCELLED, 0) && myManager != nullptr)
+      postComplete(job->id(), KxQFileTransferMgr::CANCELLED);
+    break;
+  }
   myWake.wakeAll();
 }
 
@@ -268,6 +290,13 @@ void KxQFileTransferMgr::cancelAll()
   std::lock_guard<QMutex> locker(myMutex);
   if (myThread != nullptr)
     myThread->cancel(true);
+}
+
+void KxQFileTransferMgr::cancelRequest(int transferId)
+{
+  std::lock_guard<QMutex> locker(myMutex);
+  if (myThread != nullptr)
+    myThread->cancelJob(transferId);
 }
 
 bool KxQFileTransferMgr::isTransferInProgress()

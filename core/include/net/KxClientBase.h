@@ -65,7 +65,15 @@ public:
     /// most until CLOSE_FLUSH_MAX_MSEC: closed with data unread, the socket
     /// is reset and what the peer has not acknowledged is lost.
     CLOSE_MIN_MSEC = 100,
-    CLOSE_FLUSH_MAX_MSEC = 750
+    CLOSE_FLUSH_MAX_MSEC = 750,
+    /// The TCP socket keeps about this much written and not yet sent; the
+    /// rest waits in the sender's queue, where a put's packets can still be
+    /// taken back (KxNetPacketSenderTcp). Left to itself the system lets a
+    /// socket hold megabytes, which a robot that reads 3 MB/s takes longer
+    /// than CLOSE_FLUSH_MAX_MSEC to get through before an abort or the end;
+    /// this much it has in well under a tenth of a second, and the socket
+    /// wakes the sender long before it runs dry for a fast one.
+    TCP_UNSENT_LIMIT = 256 * 1024
   };
 
   KxClientBase();

@@ -17,11 +17,13 @@ class KxNetPacket;
 /// putFileToDirectory sends the whole file before it returns; the server's
 /// final code arrives later through the update callbacks (0 stored, -3 no
 /// final reply within the time-out, otherwise the server's code).
-/// A put's chunks and its end are queued on the connection as this object's
-/// (KxClientBase::requestOnceOwned), under the data lock, so that a cancel
-/// can take back what is still unsent before its abort goes. The end is
-/// written only once the socket has sent every chunk: while the robot is
-/// still taking them, a cancel takes the end back.
+/// A put's opening is queued in the same hold of the data lock that claims
+/// the transfer: a cancel finds either no put or one whose opening is ahead
+/// of its abort. Its chunks and its end are queued on the connection as
+/// this object's (KxClientBase::requestOnceOwned), under the data lock, so
+/// that a cancel can take back what is still unsent before its abort goes.
+/// The end is written only once the socket has sent every chunk: while the
+/// robot is still taking them, a cancel takes the end back.
 class KxClientFileFromClient
 {
 public:
@@ -37,7 +39,10 @@ public:
     CHUNK_SIZE = 30000,
     ACKNOWLEDGED = 10,
     /// Plain puts keep at most this many packets queued on the connection.
-    MAX_QUEUED_PACKETS = 8
+    /// The socket holds little of a put (KxClientBase::TCP_UNSENT_LIMIT):
+    /// the queue holds the rest of what keeps a fast robot busy from one
+    /// turn of the put's wait to the next, and a cancel takes it back.
+    MAX_QUEUED_PACKETS = 16
   };
   explicit KxClientFileFromClient(KxClientBase *client);
   virtual ~KxClientFileFromClient();
@@ -62,6 +67,9 @@ public:
   /// Time without an answer after which a put gives up (default 31000 ms).
   /// A test's hook: the application keeps the default.
   void setTimeoutMsec(int msec);
+  /// A test's hook, run on the putting thread once a put has been claimed
+  /// and the data lock let go, before its first chunk (null: none).
+  void setClaimedHook(KxFunctor *hook);
 
 protected:
   void handlePutFile(KxNetPacket *packet);
@@ -73,8 +81,8 @@ protected:
   /// held.
   void abortLocked();
   void checkTimeout();
-  /// Takes the one transfer slot and opens the local file; null (logged)
-  /// when the put cannot start.
+  /// Takes the one transfer slot, opens the local file and queues the
+  /// put's opening; null (logged) when the put cannot start.
   FILE *claimPut(const char *directory, const char *fileName, const char *clientFileName,
                  int speedMode, bool isSetTimestamp);
 
@@ -94,6 +102,7 @@ protected:
   bool myReadyForNextPacket = false;
   KxTime myLastActivity;
   int myTimeoutMsec;
+  KxFunctor *myClaimedHook = nullptr;
   KxFunctorList<KxFunctor1<int>> myCallbacks;
   KxFunctor1C<KxClientFileFromClient, KxNetPacket *> myPutFileCB;
   KxFunctorC<KxClientFileFromClient> myCycleCB;

@@ -15,7 +15,11 @@ class KxSocket;
 /// an owner can be taken back until its first byte is written (dropUnsent);
 /// one queued as held waits in the queue until the socket has sent all that
 /// went before it, so that it can be taken back as long as the peer cannot
-/// have it. The queue's lock is held only for non-blocking writes.
+/// have it. The connection's socket keeps little unsent
+/// (KxClientBase::TCP_UNSENT_LIMIT): the rest waits here, where it can
+/// still be taken back, not in the socket, where a robot slow to read would
+/// have to get through it before an abort. The queue's lock is held only
+/// for non-blocking writes.
 class KxNetPacketSenderTcp
 {
 public:

@@ -68,6 +68,10 @@ public:
   bool setLinger(int seconds);
   bool setNonBlock();
   bool setNoDelay(bool flag);
+  /// A TCP socket takes no more writes while it has about this many bytes
+  /// not yet sent (a write then takes nothing), and is writable again once
+  /// it has fewer; what is beyond stays with the writer.
+  bool setUnsentLimit(int bytes);
   /// Takes over the other socket's handle, type, address and address text;
   /// the other socket no longer owns the handle.
   void transfer(KxSocket *other);

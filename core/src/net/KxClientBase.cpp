@@ -318,6 +318,7 @@ int KxClientBase::startNonBlockingConnect(const char *host, int port, bool log, 
     if (!myTcpSocket.getNonBlock())
       myTcpSocket.setNonBlock();
     myTcpSocket.setNoDelay(true);
+    myTcpSocket.setUnsentLimit(TCP_UNSENT_LIMIT);
     openUdpSocket(openOnIP);
     setState(STATE_OPENED_SOCKET);
   }
@@ -402,6 +403,7 @@ bool KxClientBase::internalConnect(const char *host, int port, bool /*log*/, con
   // Requests are small: each goes out at once, not after the peer's
   // acknowledgement of the one before.
   myTcpSocket.setNoDelay(true);
+  myTcpSocket.setUnsentLimit(TCP_UNSENT_LIMIT);
   if (myDebugLogging)
     KxLog::log(KxLog::Normal, "%sc", prefix);
   openUdpSocket(openOnIP);

@@ -52,6 +52,11 @@ void KxClientFileFromClient::setTimeoutMsec(int msec)
   writeLocked(myDataMutex, myTimeoutMsec, msec);
 }
 
+void KxClientFileFromClient::setClaimedHook(KxFunctor *hook)
+{
+  writeLocked(myDataMutex, myClaimedHook, hook);
+}
+
 bool KxClientFileFromClient::isAvailable()
 {
   if (myClient == nullptr)
@@ -185,6 +190,17 @@ FILE *KxClientFileFromClient::claimPut(const char *directory, const char *fileNa
                clientFileName);
     return nullptr;
   }
+  KxNetPacket opening;
+  opening.uByte2ToBuf(0);
+  opening.strToBuf(myFileWithPath.c_str());
+  if (isSetTimestamp)
+  {
+    struct stat st;
+    time_t fileTime = ::fstat(::fileno(file), &st) == 0 ? st.st_mtime : std::time(nullptr);
+    opening.byte4ToBuf(static_cast<int32_t>(fileTime));
+  }
+  // Queued before the lock goes: no cancel can send its abort ahead of it.
+  myClient->requestOnce(myCommandName.c_str(), &opening);
   myIsWaitingForFile = true;
   myIsSending = true;
   myIsEndQueued = false;
@@ -203,24 +219,17 @@ bool KxClientFileFromClient::putFileToDirectory(const char *directory, const cha
   std::string path;
   std::string localName;
   bool interleaved;
+  KxFunctor *hook;
   {
     std::lock_guard<KxMutex> guard(myDataMutex);
     name = myCommandName;
     path = myFileWithPath;
     localName = myFileName;
     interleaved = myInterleaved;
+    hook = myClaimedHook;
   }
-
-  KxNetPacket opening;
-  opening.uByte2ToBuf(0);
-  opening.strToBuf(path.c_str());
-  if (isSetTimestamp)
-  {
-    struct stat st;
-    time_t fileTime = ::fstat(::fileno(file), &st) == 0 ? st.st_mtime : std::time(nullptr);
-    opening.byte4ToBuf(static_cast<int32_t>(fileTime));
-  }
-  myClient->requestOnce(name.c_str(), &opening);
+  if (hook != nullptr)
+    hook->invoke();
   KxLog::log(KxLog::Normal, "Starting send of file %s", path.c_str());
   KxTime lastSent;
   lastSent.setToNow();

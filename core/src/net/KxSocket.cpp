@@ -604,6 +604,13 @@ bool KxSocket::setNoDelay(bool flag)
   return setsockopt(myFD, IPPROTO_TCP, TCP_NODELAY, &value, sizeof(value)) == 0;
 }
 
+bool KxSocket::setUnsentLimit(int bytes)
+{
+  if (myType != TCP || myFD < 0 || bytes <= 0)
+    return false;
+  return setsockopt(myFD, IPPROTO_TCP, TCP_NOTSENT_LOWAT, &bytes, sizeof(bytes)) == 0;
+}
+
 void KxSocket::transfer(KxSocket *other)
 {
   if (other == nullptr || other == this)

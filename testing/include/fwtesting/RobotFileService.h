@@ -78,6 +78,8 @@ public:
     int32_t fileTime = 0;
   };
   std::vector<PutRecord> puts();
+  /// Aborts that named no put under way (one sent before its opening).
+  int strayAborts();
   int pendingAcks();
 
   /// Local path of a robot path below the root; empty when it leaves it.
@@ -127,6 +129,7 @@ private:
   };
   std::vector<HeldGet> myHeldGets;
   int myAcksSent = 0;
+  int myStrayAborts = 0;
   std::vector<PutRecord> myPuts;
   std::map<std::string, Bytes> myPutData;
 };

@@ -62,6 +62,10 @@ public:
     uint16_t command = 0;
     Bytes body;
     bool udp = false;
+    /// TCP: the bytes of the connection's stream up to this frame's end.
+    size_t offset = 0;
+    /// When the server read the frame's last byte.
+    std::chrono::steady_clock::time_point at = std::chrono::steady_clock::now();
   };
 
   struct DataEntry
@@ -95,6 +99,11 @@ public:
   /// client closes it, as some servers do (off: the server closes at once).
   void setKeepOpenAfterEnd(bool keepOpen);
 
+  /// The receive buffer of the connections accepted from now on, as the
+  /// system rounds it (0: the system's own); a robot that reads nothing
+  /// then takes that little of what its client sends.
+  void setReceiveBufferSize(int bytes);
+
   bool start();
   void stop();
   /// A server restart: every connection drops, and the server listens again
@@ -112,6 +121,10 @@ public:
   /// what is left of it. The connections' receive buffers keep their size
   /// from then on.
   void letHeldReadsTake(size_t bytes);
+  /// Reads the clients' TCP streams at about this many bytes a second in
+  /// all, by the fixture's own clock, as a robot slow to take data does
+  /// (0: as fast as they come). Held reads hold them all the same.
+  void setReadRate(size_t bytesPerSecond);
 
   // Actions
   bool sendFrame(int connection, uint16_t command, const Bytes &body);
@@ -150,6 +163,8 @@ public:
   /// on, more than the server's window lets through and its receive
   /// buffer can take; 0 when there are none, and for a client elsewhere.
   size_t clientBytesStuck(int connection);
+  /// The bytes read so far of a connection's TCP stream.
+  size_t bytesRead(int connection);
   /// Number of periodic subscriptions of a connection.
   size_t subscriptionCount(int connection);
   /// The connections that asked for a name, with the interval they asked
@@ -189,6 +204,7 @@ private:
     int id = 0;
     int fd = -1;
     FrameStream stream;
+    size_t bytesRead = 0;
     bool loggedIn = false;
     bool closed = false;
     bool tcpOnly = false;
@@ -217,6 +233,8 @@ private:
   void notify() { myCond.notify_all(); }
   /// Makes the loop poll again at once.
   void wake();
+  /// What a paced read may take now; tops up the budget by the time gone.
+  size_t pacedBudgetLocked(std::chrono::steady_clock::time_point now);
 
   mutable std::recursive_mutex myMutex;
   std::condition_variable_any myCond;
@@ -226,8 +244,12 @@ private:
   std::string myRejectText;
   bool myPushOverUdp = false;
   bool myKeepOpenAfterEnd = false;
+  int myReceiveBuffer = 0;
   bool myReadsHeld = false;
   size_t myHeldReadBudget = 0;
+  size_t myReadRate = 0;
+  double myPacedBudget = 0;
+  std::chrono::steady_clock::time_point myPacedAt;
   std::vector<DataEntry> myEntries;
   std::map<std::string, Handler> myHandlers;
   uint16_t myNextCommand = 300;

@@ -33,6 +33,8 @@ public:
   void feed(const uint8_t *data, size_t size);
   bool next(Frame &frame);
   size_t droppedBytes() const { return myDropped; }
+  /// Bytes fed that no frame returned so far has taken.
+  size_t buffered() const { return myBuffer.size(); }
 
 private:
   Bytes myBuffer;

@@ -80,6 +80,25 @@ extern const char *const EARLIER_ORGANIZATIONS[3];
 
 QString windowTitle(const QString &appName, bool isInternal);
 
+/// What a start that cannot open its display says: why (no DISPLAY, a
+/// display that does not answer, a window system that does not start) and
+/// how to run without a desktop. From the environment and the toolkit's
+/// own -platform and -display options.
+QString noDisplayText(const QString &appName, const QStringList &arguments);
+
+/// While it lives, the toolkit's failure to open its display while the
+/// application object is made prints noDisplayText and ends the process
+/// with status 1 (the toolkit itself would abort). Made right before the
+/// application object, gone right after it.
+class NoDisplayReport
+{
+public:
+  NoDisplayReport(const QString &appName, const QStringList &arguments);
+  ~NoDisplayReport();
+  NoDisplayReport(const NoDisplayReport &) = delete;
+  NoDisplayReport &operator=(const NoDisplayReport &) = delete;
+};
+
 /// Fixed allocator thresholds, not glibc's sliding ones: after a big map the
 /// reader's and the savers' arenas would otherwise keep tens of MB that no
 /// trim gives back, and large blocks go straight back to the system. First

@@ -93,6 +93,10 @@ private:
   QPushButton *myCancelAllButton = nullptr;
   QTimer *myCloseTimer = nullptr;
   KxQFileTransferJob *myCurrentRequest = nullptr;
+  /// The request whose cancel the status bar shows, and that text, until
+  /// the request ends.
+  int myStatusCancelId = 0;
+  QString myStatusCancelText;
   int myRobotId = 0;
   bool myIsCountdownStarted = false;
   bool myIsClosing = false;

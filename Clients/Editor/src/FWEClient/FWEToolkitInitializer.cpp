@@ -458,8 +458,10 @@ bool FWEToolkitInitializer::waitForSubRobots(const QList<int> &robotIds, KxQRobo
   // The shutdown and the failed connects' posted signals let the event
   // loop run: no lock is held across them.
   locker.unlock();
+  // Its robots go with it: each holds a connection of its own, which the
+  // central server's end does not close.
   if (isAborted && !central.isNull())
-    central->shutdown();
+    shutdownToolkit(central.data());
   for (const QPointer<KxQRobotToolkit> &toolkit : toolkits)
   {
     if (toolkit.isNull())
@@ -472,6 +474,10 @@ bool FWEToolkitInitializer::waitForSubRobots(const QList<int> &robotIds, KxQRobo
     else if (toolkit->isInit())
       connectFailed(toolkit.data());
   }
+  // Given up: the robots that finished meanwhile said so above, which would
+  // read as if the connect went on.
+  if (!result && !myStatusTarget.isNull() && myStatusShower != nullptr)
+    myStatusShower->clear();
   return result;
 }
 

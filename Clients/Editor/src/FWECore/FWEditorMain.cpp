@@ -23,6 +23,7 @@
 #include <QTranslator>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 #include <sys/stat.h>
@@ -332,6 +333,70 @@ QString windowTitle(const QString &appName, bool isInternal)
 {
   return isInternal ? QCoreApplication::translate("FWEditorMain", "%1 (internal)").arg(appName)
                     : QCoreApplication::translate("FWEditorMain", "%1").arg(appName);
+}
+
+namespace
+{
+/// The value of a toolkit option given on the command line (-name value),
+/// else null.
+QString toolkitOption(const QStringList &arguments, const QString &name)
+{
+  for (int i = 1; i + 1 < arguments.size(); ++i)
+    if (arguments.at(i) == name)
+      return arguments.at(i + 1);
+  return QString();
+}
+
+QtMessageHandler ourPreviousHandler = nullptr;
+QByteArray ourNoDisplayText;
+
+void reportNoDisplay(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+  // While the application object is made, the toolkit's only fatal message
+  // is that no window system could be started.
+  if (type == QtFatalMsg && message.contains(QLatin1String("platform plugin")))
+  {
+    std::fputs(ourNoDisplayText.constData(), stderr);
+    std::fflush(nullptr);
+    // Nothing was opened or written yet; what is half made is left as it is.
+    std::_Exit(1);
+  }
+  if (ourPreviousHandler != nullptr)
+    ourPreviousHandler(type, context, message);
+}
+} // namespace
+
+QString noDisplayText(const QString &appName, const QStringList &arguments)
+{
+  QString platform = toolkitOption(arguments, QStringLiteral("-platform"));
+  if (platform.isNull())
+    platform = qEnvironmentVariable("QT_QPA_PLATFORM");
+  QString display = toolkitOption(arguments, QStringLiteral("-display"));
+  if (display.isNull())
+    display = qEnvironmentVariable("DISPLAY");
+  QString why;
+  if (!platform.isEmpty() && !platform.startsWith(QLatin1String("xcb")))
+    why = QStringLiteral("the window system \"%1\" does not start").arg(platform);
+  else if (display.isEmpty())
+    why = QStringLiteral("DISPLAY is not set");
+  else
+    why = QStringLiteral("the display %1 cannot be opened").arg(display);
+  return QStringLiteral("%1 cannot open a display: %2.\n"
+                        "To run it without a desktop, start it under a virtual X server\n"
+                        "(xvfb-run -a %1) or with QT_QPA_PLATFORM=offscreen (nothing is shown).\n")
+      .arg(appName, why);
+}
+
+NoDisplayReport::NoDisplayReport(const QString &appName, const QStringList &arguments)
+{
+  ourNoDisplayText = noDisplayText(appName, arguments).toLocal8Bit();
+  ourPreviousHandler = qInstallMessageHandler(&reportNoDisplay);
+}
+
+NoDisplayReport::~NoDisplayReport()
+{
+  qInstallMessageHandler(ourPreviousHandler);
+  ourPreviousHandler = nullptr;
 }
 
 void setUpAllocator()

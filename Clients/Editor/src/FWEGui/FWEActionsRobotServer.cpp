@@ -4,6 +4,7 @@
 #include "FWECommand/FWEUndoStack.h"
 #include "FWEConfig/FWEConfigChecker.h"
 #include "FWECore/FWEFileFormats.h"
+#include "FWECore/FWEQuitWatch.h"
 #include "FWEGui/FWEActionsFile.h"
 #include "FWECore/FWEActionsRobotTools.h"
 #include "FWETransfer/FWEFileTransferDialog.h"
@@ -57,11 +58,16 @@ QByteArray serverText(const QString &text)
   return text.toUtf8();
 }
 
-/// One turn of the wait loops: events run for about 100 ms.
-void waitTurn()
+/// One turn of the wait loops: events run for about 100 ms, or until a
+/// quit comes when one is watched.
+void waitTurn(const FWEQuitWatch *quit = nullptr)
 {
+  if (quit != nullptr && quit->isQuitting())
+    return;
   QEventLoop loop;
   QTimer::singleShot(100, &loop, &QEventLoop::quit);
+  if (quit != nullptr)
+    QObject::connect(quit, &FWEQuitWatch::quitting, &loop, &QEventLoop::quit);
   loop.exec();
 }
 
@@ -503,7 +509,10 @@ bool FWEActionsRobotServer::showOpenRemoteFileDialog(const QString &robotName)
   // The robot's configuration checker names the map in use.
   dialog->setConfigChecker(getConfigChecker(robotName));
   FWEMainWindow *mainWindow = FWEMainWindow::existingIt();
-  while (!dialog.isNull() && dialog->exec() == QDialog::Accepted && !dialog.isNull())
+  // After a quit the dialog does not come back for another choice.
+  FWEQuitWatch quit;
+  while (!quit.isQuitting() && !dialog.isNull() && dialog->exec() == QDialog::Accepted &&
+         !dialog.isNull() && !quit.isQuitting())
   {
     bool isOpened = false;
     for (int target : {int(FWEFileFormats::MAP_TARGET), int(FWEFileFormats::SCAN_TARGET),
@@ -517,7 +526,7 @@ bool FWEActionsRobotServer::showOpenRemoteFileDialog(const QString &robotName)
       if (openRemoteFile(robotId, robotName, path, nullptr, true, nullptr))
         isOpened = true;
     }
-    if (dialog.isNull())
+    if (dialog.isNull() || quit.isQuitting())
       break;
     if (dialog->isTargetChecked(FWEFileFormats::CONFIG_TARGET) && mainWindow != nullptr)
     {
@@ -592,13 +601,36 @@ bool FWEActionsRobotServer::openRemoteFile(int robotId, const QString &robotName
   {
     progressDialogPtr->setTransferMessage(0, openingText);
   }
-  progressDialogPtr->show();
+  // A quit, or the box's Esc or close button, gives the open up: the box
+  // the user or the quit closed does not come back, and the download, once
+  // asked for, is cancelled. The box closes itself (accepted) when the
+  // transfers it waits for end: that is no giving up.
+  FWEQuitWatch quit;
+  bool isRejected = false;
+  // At once: what the manager says next (the start of the download, other
+  // transfers) must not bring the box back.
+  const auto keepClosed = [transferMgrPtr, progressDialogPtr]
+  {
+    if (!transferMgrPtr.isNull() && !progressDialogPtr.isNull())
+      disconnect(transferMgrPtr.data(), nullptr, progressDialogPtr.data(), nullptr);
+  };
+  // Heard only during the wait: a failure's box stays up after it.
+  QObject waiting;
+  connect(progressDialogPtr.data(), &QDialog::rejected, &waiting,
+          [&isRejected, keepClosed]
+          {
+            isRejected = true;
+            keepClosed();
+          });
+  const auto isGivenUp = [&quit, &isRejected] { return quit.isQuitting() || isRejected; };
+  if (!quit.isQuitting())
+    progressDialogPtr->show();
   int transferId = 0;
-  while (!transferMgrPtr.isNull() && !progressDialogPtr.isNull())
+  while (!transferMgrPtr.isNull() && !progressDialogPtr.isNull() && !isGivenUp())
   {
     if (isManagerBusy(transferMgrPtr.data()))
     {
-      waitTurn();
+      waitTurn(&quit);
       continue;
     }
     progressDialogPtr->setTransferMessage(0, openingText);
@@ -618,14 +650,32 @@ bool FWEActionsRobotServer::openRemoteFile(int robotId, const QString &robotName
     }
     // The dialog hides itself once the transfer is done or cancelled.
     while (!transferMgrPtr.isNull() && !progressDialogPtr.isNull() &&
-           progressDialogPtr->isVisible())
+           progressDialogPtr->isVisible() && !isGivenUp())
     {
       KxQFileTransferJob *job = transferMgrPtr->findRequest(transferId);
       if (job != nullptr && job->state() > KxQFileTransferJob::STARTED)
         break;
-      waitTurn();
+      waitTurn(&quit);
     }
     break;
+  }
+  if (isGivenUp() && !transferMgrPtr.isNull())
+  {
+    KxQFileTransferJob *job = transferId > 0 ? transferMgrPtr->findRequest(transferId) : nullptr;
+    if (job == nullptr || job->state() <= KxQFileTransferJob::STARTED)
+    {
+      qDebug("FWEActionsRobotServer::openRemoteFile() given up");
+      keepClosed();
+      if (job != nullptr)
+        transferMgrPtr->cancelRequest(transferId);
+      if (!progressDialogPtr.isNull())
+      {
+        progressDialogPtr->hide();
+        progressDialogPtr->deleteLater();
+      }
+      QFile::remove(localName);
+      return true;
+    }
   }
   if (!KXQ_ASSERT_TEXT(!transferMgrPtr.isNull() && !progressDialogPtr.isNull(),
                        "transferMgrPtr && progressDialogPtr", UNIT))
@@ -720,6 +770,8 @@ void FWEActionsRobotServer::runSaveLoop(const QString &robotName, int robotId, Q
   QPointer<KxQDirDialog> dialog = qobject_cast<KxQDirDialog *>(dialogIn);
   QPointer<FWEEditWindow> window = editWindow;
   FWEMainWindow *mainWindow = FWEMainWindow::existingIt();
+  // After a quit the dialog does not come back for another name.
+  FWEQuitWatch quit;
   for (;;)
   {
     const int result = dialog->exec();
@@ -784,7 +836,7 @@ void FWEActionsRobotServer::runSaveLoop(const QString &robotName, int robotId, Q
         }
         if (!isYes)
         {
-          if (!isConnected)
+          if (!isConnected || quit.isQuitting())
             return;
           continue;
         }
@@ -839,7 +891,7 @@ void FWEActionsRobotServer::runSaveLoop(const QString &robotName, int robotId, Q
                                          wasTaskClean);
       mainWindow->notifyActiveWindowObservers();
     }
-    if (isDone)
+    if (isDone || quit.isQuitting())
       return;
   }
 }
@@ -884,11 +936,39 @@ bool FWEActionsRobotServer::saveAsRemoteFile(int robotId, const QString &robotNa
   {
     progressDialogPtr->setTransferMessage(1, savingText);
   }
+  // The box's Esc or close button is the user's answer, in a quit too
+  // (which keeps the box up for it): while the file waits for its turn it
+  // gives the save up, nothing sent; while the robot's reply to a cancel
+  // is awaited it ends that wait, the outcome unknown. The box closes
+  // itself (accepted) when the transfers it waits for end: no answer.
+  int rejections = 0;
+  bool isTurnCome = false;
+  // Heard only during the wait: a failure's box stays up after it.
+  QObject waiting;
+  connect(progressDialogPtr.data(), &QDialog::rejected, &waiting,
+          [&rejections, &isTurnCome, transferMgrPtr, progressDialogPtr]
+          {
+            ++rejections;
+            // Given up before its turn: what the manager says of the other
+            // transfers must not bring the box back.
+            if (!isTurnCome && !transferMgrPtr.isNull() && !progressDialogPtr.isNull())
+              disconnect(transferMgrPtr.data(), nullptr, progressDialogPtr.data(), nullptr);
+          });
   progressDialogPtr->show();
   for (;;)
   {
     if (!KXQ_ASSERT_TEXT(!transferMgrPtr.isNull(), "transferMgrPtr", UNIT))
       return true;
+    if (rejections > 0 && !progressDialogPtr.isNull())
+    {
+      qDebug("FWEActionsRobotServer::saveAsRemoteFile() given up before its turn");
+      KxQModalGuard::keepThroughQuit(progressDialogPtr.data(), false);
+      progressDialogPtr->hide();
+      progressDialogPtr->deleteLater();
+      if (transferStatus != nullptr)
+        *transferStatus = KxQFileTransferJob::CANCELLED;
+      return true;
+    }
     if (isManagerBusy(transferMgrPtr.data()))
     {
       waitTurn();
@@ -896,6 +976,7 @@ bool FWEActionsRobotServer::saveAsRemoteFile(int robotId, const QString &robotNa
     }
     if (!KXQ_ASSERT_TEXT(!progressDialogPtr.isNull(), "progressDialogPtr", UNIT))
       return true;
+    isTurnCome = true;
     progressDialogPtr->setTransferMessage(1, savingText);
     progressDialogPtr->show();
     const int transferId = transferMgrPtr->putFile(localName, remoteFilePathName);
@@ -932,7 +1013,9 @@ bool FWEActionsRobotServer::saveAsRemoteFile(int robotId, const QString &robotNa
       transferMgrPtr->cancelCurrent();
       if (job->state() == KxQFileTransferJob::STARTED && !progressDialogPtr.isNull())
         progressDialogPtr->show();
-      while (!transferMgrPtr.isNull() && job->state() == KxQFileTransferJob::STARTED)
+      const int answered = rejections;
+      while (!transferMgrPtr.isNull() && job->state() == KxQFileTransferJob::STARTED &&
+             rejections == answered)
         waitTurn();
     }
     if (!progressDialogPtr.isNull())

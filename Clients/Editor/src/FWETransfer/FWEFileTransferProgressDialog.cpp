@@ -245,6 +245,18 @@ void FWEFileTransferProgressDialog::handleTransferComplete(int transferId, int s
   myMessageLabel->setText(message);
   if (myDetailsLabel != nullptr)
     myDetailsLabel->setText(details);
+  // A cancel the robot's reply overruled (its end had reached it) is not
+  // left in the status bar as if it were under way: the bar says how the
+  // request ended. A cancel that took effect was said already.
+  if (transferId == myStatusCancelId)
+  {
+    myStatusCancelId = 0;
+    QMainWindow *mainWindow = FWEMainWindowServices::existingWindow();
+    QStatusBar *bar = mainWindow != nullptr ? mainWindow->statusBar() : nullptr;
+    if (bar != nullptr && status != KxQFileTransferMgr::CANCELLED &&
+        bar->currentMessage() == myStatusCancelText)
+      bar->showMessage(message);
+  }
   updatePendingMessage();
   setCurrentRequest(nullptr);
   if (!myTransferMgrPtr->isTransferInProgress() && !myTransferMgrPtr->hasPendingTransfers())
@@ -324,7 +336,11 @@ void FWEFileTransferProgressDialog::handleCancel()
     startClose();
   QMainWindow *mainWindow = FWEMainWindowServices::existingWindow();
   if (mainWindow != nullptr && mainWindow->statusBar() != nullptr)
+  {
     mainWindow->statusBar()->showMessage(message);
+    myStatusCancelId = request->id();
+    myStatusCancelText = message;
+  }
 }
 
 void FWEFileTransferProgressDialog::handleCancelAll()
