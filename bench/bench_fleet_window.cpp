@@ -58,10 +58,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QProcess>
 #include <QProcessEnvironment>
 #include <QHeaderView>
 #include <QMenu>
@@ -598,44 +594,17 @@ const char *runApplicationAlone(benchmark::State &state, int count)
     return "the fleet did not start";
   const QString mark = QString::fromStdString(ourBenchDir->file("quit-mark"));
   QFile::remove(mark);
-  QProcess child;
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert(QString::fromLatin1(FLEET_PORT),
+  QProcessEnvironment application;
+  application.insert(QString::fromLatin1(FLEET_PORT),
                      QString::number(fleet.server->central().port()));
-  environment.insert(QString::fromLatin1(QUIT_MARK), mark);
-  child.setProcessEnvironment(environment);
-  child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  child.start(QCoreApplication::applicationFilePath(),
-              {QStringLiteral("--benchmark_filter=^BM_FleetDisconnect/%1/").arg(count),
-               QStringLiteral("--benchmark_format=json")});
-  const bool isFinished = child.waitForFinished(30 * 60 * 1000);
-  const auto ended = std::chrono::steady_clock::now();
+  application.insert(QString::fromLatin1(QUIT_MARK), mark);
+  std::chrono::steady_clock::time_point ended;
+  const char *error = fwbench::runRowAlone(
+      state, QStringLiteral("^BM_FleetDisconnect/%1/").arg(count), application, &ended);
   fleet.server.reset();
   fleet.robots.stop();
-  if (!isFinished || child.exitCode() != 0)
-    return "the application's process failed";
-  const QJsonArray rows =
-      QJsonDocument::fromJson(child.readAllStandardOutput()).object().value("benchmarks").toArray();
-  if (rows.size() != 1)
-    return "the application's process gave no row";
-  const QJsonObject row = rows.first().toObject();
-  if (row.value("error_occurred").toBool())
-    return "the application's process skipped its row";
-  static const QStringList NOT_COUNTERS = {"name",
-                                           "family_index",
-                                           "per_family_instance_index",
-                                           "run_name",
-                                           "run_type",
-                                           "repetitions",
-                                           "repetition_index",
-                                           "threads",
-                                           "iterations",
-                                           "real_time",
-                                           "cpu_time",
-                                           "time_unit"};
-  for (auto it = row.constBegin(); it != row.constEnd(); ++it)
-    if (it.value().isDouble() && !NOT_COUNTERS.contains(it.key()))
-      state.counters[it.key().toStdString()] = it.value().toDouble();
+  if (error != nullptr)
+    return error;
   QFile marked(mark);
   bool isRead = false;
   const qint64 quitNs =
@@ -667,8 +636,7 @@ void BM_FleetDisconnect(benchmark::State &state)
     return;
   }
   const uint16_t port = uint16_t(qEnvironmentVariableIntValue(FLEET_PORT));
-  // The log as the application keeps it: a thousand robots' ends are
-  // written there too.
+  // The log as the application sets it up from its preferences.
   KxQEnv::getIt()->initLog(false);
   const char *liveText = std::getenv("FW_FLEET_LIVE_SECONDS");
   const int liveSeconds = liveText != nullptr ? std::max(1, std::atoi(liveText)) : 10;

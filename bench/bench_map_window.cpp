@@ -47,13 +47,9 @@
 #include <QEvent>
 #include <QEventLoop>
 #include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
-#include <QProcess>
 #include <QProcessEnvironment>
 #include <QSettings>
 #include <QTimer>
@@ -1726,35 +1722,6 @@ bool turnWheel(KxQMapViewWidget *view, const QPoint &at, int notches)
 /// it opens, made by the process that starts it.
 const char *const SESSION_CHILD = "FW_BENCH_SESSION_CHILD";
 
-/// Runs this program's BM_SessionMemory alone in a process of its own, as
-/// the application starts; its counters become the row's. Null, or what
-/// went wrong.
-const char *runSessionAlone(benchmark::State &state)
-{
-  QProcess child;
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert(QString::fromLatin1(SESSION_CHILD),
-                     QString::fromStdString(canonicalMap(1000000)));
-  child.setProcessEnvironment(environment);
-  child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  child.start(QCoreApplication::applicationFilePath(),
-              {QStringLiteral("--benchmark_filter=^BM_SessionMemory"),
-               QStringLiteral("--benchmark_format=json")});
-  if (!child.waitForFinished(20 * 60 * 1000) || child.exitCode() != 0)
-    return "the session's process failed";
-  const QJsonArray rows =
-      QJsonDocument::fromJson(child.readAllStandardOutput()).object().value("benchmarks").toArray();
-  if (rows.size() != 1)
-    return "the session's process gave no row";
-  const QJsonObject row = rows.first().toObject();
-  if (row.value("error_occurred").toBool())
-    return "the session's process skipped its row";
-  for (const char *counter : {"open_rss_MB", "open_peak_MB", "first_place_rss_MB",
-                              "navigated_rss_MB", "navigated_peak_MB", "rss_MB", "peak_MB"})
-    state.counters[counter] = row.value(counter).toDouble();
-  return nullptr;
-}
-
 /// The canonical 1M map through a user's session in its window: from the
 /// whole map the wheel zooms in on a place (to some 20 m across), the map
 /// is dragged there, zoomed further in (some 3 m) and dragged again, and
@@ -1770,8 +1737,12 @@ void BM_SessionMemory(benchmark::State &state)
 {
   if (!qEnvironmentVariableIsSet(SESSION_CHILD))
   {
+    QProcessEnvironment session;
+    session.insert(QString::fromLatin1(SESSION_CHILD),
+                   QString::fromStdString(canonicalMap(1000000)));
     for (auto _ : state)
-      if (const char *error = runSessionAlone(state))
+      if (const char *error =
+              fwbench::runRowAlone(state, QStringLiteral("^BM_SessionMemory"), session))
       {
         state.SkipWithError(error);
         return;

@@ -1649,7 +1649,49 @@ void PrintTo(const CopyEdit &edit, std::ostream *os)
   *os << edit.name;
 }
 
-class KxQMapFileProducerCopySlices : public ::testing::TestWithParam<CopyEdit>
+/// The map of many objects open, every category marked for the save.
+class CopySliceTest : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    open.reset(new OpenMap(dir.write("a.map", manyObjectsText())));
+    ASSERT_TRUE(open->waitRead());
+    ASSERT_TRUE(open->readOk()) << open->readText().toStdString();
+    map = open->map;
+    map->setEdited(true);
+  }
+  /// Saves, the slices 40 objects each, with edit run once the save has
+  /// been asked for; whether it ended well.
+  bool saveSliced(const std::function<void()> &edit)
+  {
+    CopySlices slices(40);
+    const int saves = open->saveSpy->count();
+    map->saveAs(QString::fromStdString(dir.file("sliced.map")), QString(), QString(), true);
+    isCopyingAfterAsk = open->producer->isSaveCopying();
+    edit();
+    return open->waitSave(saves + 1) && open->lastSaveOk();
+  }
+  /// The sliced save left nothing marked unsaved, and equals the map saved
+  /// in one go now.
+  void expectSameAsWholeNow()
+  {
+    EXPECT_FALSE(map->isEditedSinceSaveCopy());
+    map->setEdited(true);
+    ASSERT_TRUE(open->saveAs(dir.file("whole.map")));
+    ASSERT_TRUE(open->lastSaveOk()) << open->lastSaveText().toStdString();
+    expectSameSaves(fwtest::readAll(dir.file("whole.map")),
+                    fwtest::readAll(dir.file("sliced.map")));
+  }
+
+  fwtest::TempDir dir;
+  std::unique_ptr<OpenMap> open;
+  KxQMapData *map = nullptr;
+  bool isCopyingAfterAsk = false;
+};
+
+class KxQMapFileProducerCopySlices : public CopySliceTest,
+                                     public ::testing::WithParamInterface<CopyEdit>
 {
 };
 
@@ -1685,26 +1727,9 @@ void moveObject(KxQMapData *map, KxQCoordDataSubject *object)
 // makes the copy begin again, and none of it stays marked unsaved.
 TEST_P(KxQMapFileProducerCopySlices, TheFileIsTheMapAsTheLastSliceFoundIt)
 {
-  fwtest::TempDir dir;
-  OpenMap open(dir.write("a.map", manyObjectsText()));
-  ASSERT_TRUE(open.waitRead());
-  ASSERT_TRUE(open.readOk()) << open.readText().toStdString();
-  KxQMapData *map = open.map;
-  map->setEdited(true);
-  {
-    CopySlices slices(40);
-    const int saves = open.saveSpy->count();
-    map->saveAs(QString::fromStdString(dir.file("sliced.map")), QString(), QString(), true);
-    ASSERT_TRUE(open.producer->isSaveCopying());
-    GetParam().edit(map);
-    ASSERT_TRUE(open.waitSave(saves + 1));
-  }
-  ASSERT_TRUE(open.lastSaveOk()) << open.lastSaveText().toStdString();
-  EXPECT_FALSE(map->isEditedSinceSaveCopy());
-  map->setEdited(true);
-  ASSERT_TRUE(open.saveAs(dir.file("whole.map")));
-  ASSERT_TRUE(open.lastSaveOk()) << open.lastSaveText().toStdString();
-  expectSameSaves(fwtest::readAll(dir.file("whole.map")), fwtest::readAll(dir.file("sliced.map")));
+  ASSERT_TRUE(saveSliced([this] { GetParam().edit(map); }));
+  EXPECT_TRUE(isCopyingAfterAsk);
+  expectSameAsWholeNow();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -1739,38 +1764,25 @@ INSTANTIATE_TEST_SUITE_P(
       return name;
     });
 
+using KxQMapFileProducerCopyEdits = CopySliceTest;
+
 // A user who edits on between every two slices does not keep the save from
 // ending: after a few new starts the copy is read in one go, with the last
 // edit in the file.
-TEST(KxQMapFileProducer, ACopyEditedAtEverySliceEndsInOneGo)
+TEST_F(KxQMapFileProducerCopyEdits, ACopyEditedAtEverySliceEndsInOneGo)
 {
-  fwtest::TempDir dir;
-  OpenMap open(dir.write("a.map", manyObjectsText()));
-  ASSERT_TRUE(open.waitRead());
-  ASSERT_TRUE(open.readOk()) << open.readText().toStdString();
-  KxQMapData *map = open.map;
-  map->setEdited(true);
   int edits = 0;
-  {
-    CopySlices slices(40);
-    QTimer editing;
-    QObject::connect(&editing, &QTimer::timeout,
-                     [&]
-                     {
-                       if (!open.producer->isSaveCopying())
-                         return;
-                       moveObject(map, readFirstOrLast(map, true));
-                       ++edits;
-                     });
-    const int saves = open.saveSpy->count();
-    map->saveAs(QString::fromStdString(dir.file("sliced.map")), QString(), QString(), true);
-    editing.start(0);
-    ASSERT_TRUE(open.waitSave(saves + 1));
-  }
-  ASSERT_TRUE(open.lastSaveOk()) << open.lastSaveText().toStdString();
+  QTimer editing;
+  QObject::connect(&editing, &QTimer::timeout,
+                   [&]
+                   {
+                     if (!open->producer->isSaveCopying())
+                       return;
+                     moveObject(map, readFirstOrLast(map, true));
+                     ++edits;
+                   });
+  ASSERT_TRUE(saveSliced([&editing] { editing.start(0); }));
+  editing.stop();
   EXPECT_GE(edits, int(KxQKestrixMapProducer::SAVE_COPY_RESTARTS_MAX));
-  EXPECT_FALSE(map->isEditedSinceSaveCopy());
-  map->setEdited(true);
-  ASSERT_TRUE(open.saveAs(dir.file("whole.map")));
-  expectSameSaves(fwtest::readAll(dir.file("whole.map")), fwtest::readAll(dir.file("sliced.map")));
+  expectSameAsWholeNow();
 }
