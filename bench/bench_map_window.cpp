@@ -313,10 +313,9 @@ std::string canonicalMap(int points)
   return mapFile("canonical" + std::to_string(points) + ".map", canonicalRecipe(points, false));
 }
 
-/// A small map of many goals and a quarter as many forbidden areas (50,000
-/// goals and 12,500 areas, 3.9 MB, as a plant's map of them): 1,000 points
-/// and no lines.
-std::string goalsMap(int goals)
+/// A small map of many goals and as many forbidden areas as asked: 1,000
+/// points and no lines.
+std::string goalsMap(int goals, int areas = 0)
 {
   fwtest::MapRecipe recipe;
   recipe.twoScanTypes = false;
@@ -324,9 +323,16 @@ std::string goalsMap(int goals)
   recipe.lines = 0;
   recipe.objects = 0;
   recipe.goals = goals;
-  recipe.forbiddenAreas = goals / 4;
-  return mapFile("goals" + std::to_string(goals) + "-areas" + std::to_string(goals / 4) + ".map",
-                 recipe);
+  recipe.forbiddenAreas = areas;
+  const std::string withAreas = areas > 0 ? "_areas" + std::to_string(areas) : std::string();
+  return mapFile("goals" + std::to_string(goals) + withAreas + ".map", recipe);
+}
+
+/// The map of many goals with a quarter as many forbidden areas, as a
+/// plant's map of them has (50,000 goals and 12,500 areas, 3.6 MB).
+std::string goalsAndAreasMap(int goals)
+{
+  return goalsMap(goals, goals / 4);
 }
 
 /// The main window at a size that gives the map view 1280 x 800.
@@ -429,6 +435,7 @@ void openInWindow(benchmark::State &state, const std::string &path, const char *
     closing.stop();
     state.counters["close_stall_ms"] = closing.longestGapMs();
     closing.print("  the close and 1 s after");
+    closing.printStalls();
     QCoreApplication::processEvents();
   }
 }
@@ -463,9 +470,17 @@ BENCHMARK(BM_OpenWallsMapInWindow)
 void BM_OpenGoalsInWindow(benchmark::State &state)
 {
   const int goals = int(state.range(0));
-  openInWindow(state, goalsMap(goals), (std::to_string(goals) + " goals").c_str());
+  const int areas = int(state.range(1));
+  openInWindow(state, goalsMap(goals, areas),
+               (std::to_string(goals) + " goals, " + std::to_string(areas) + " areas").c_str());
 }
-BENCHMARK(BM_OpenGoalsInWindow)->Arg(50000)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_OpenGoalsInWindow)
+    ->ArgNames({"goals", "areas"})
+    ->Args({50000, 0})
+    ->Args({50000, 12500})
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1)
+    ->UseRealTime();
 
 /// The labels of the 50,000 goals measured as a map's items are made ahead
 /// of them, on the worker and from none measured: the time until all are.
@@ -601,6 +616,17 @@ void goalsAtEachExtent(benchmark::internal::Benchmark *row, std::initializer_lis
   for (const int count : goals)
     for (const int extent : {EXTENT_OPENING, EXTENT_ROOM, EXTENT_FAR})
       row->Args({count, extent});
+}
+
+/// Rows of the map of many goals, without and with its forbidden areas, at
+/// each extent (the third argument: the areas).
+void goalsAndAreasAtEachExtent(benchmark::internal::Benchmark *row, int goals,
+                               std::initializer_list<int> areas)
+{
+  row->ArgNames({"goals", "extent", "areas"});
+  for (const int count : areas)
+    for (const int extent : {EXTENT_OPENING, EXTENT_ROOM, EXTENT_FAR})
+      row->Args({goals, extent, count});
 }
 
 /// Counts, from outside, the paints of a widget and the mouse moves that
@@ -1023,10 +1049,10 @@ BENCHMARK(BM_DragCanonicalMap)
     ->Iterations(5)
     ->UseRealTime();
 
-/// The same with the map of many goals.
+/// The same with the map of many goals and their areas.
 void BM_DragGoalsMap(benchmark::State &state)
 {
-  dragRow(state, goalsMap(int(state.range(0))));
+  dragRow(state, goalsAndAreasMap(int(state.range(0))));
 }
 BENCHMARK(BM_DragGoalsMap)
     ->Apply([](benchmark::internal::Benchmark *row) { goalsAtEachExtent(row, {50000}); })
@@ -1192,10 +1218,10 @@ BENCHMARK(BM_HoverCanonicalMap)
     ->Iterations(3)
     ->UseRealTime();
 
-/// Over the map of many goals.
+/// Over the map of many goals and their areas.
 void BM_HoverGoalsMap(benchmark::State &state)
 {
-  hoverRow(state, goalsMap(int(state.range(0))));
+  hoverRow(state, goalsAndAreasMap(int(state.range(0))));
 }
 BENCHMARK(BM_HoverGoalsMap)
     ->Apply([](benchmark::internal::Benchmark *row) { goalsAtEachExtent(row, {50000}); })
@@ -1215,8 +1241,9 @@ bool focusView(KxQMapViewWidget *view)
 
 /// Wheel turns over the middle of the canonical map at an extent, 12 steps
 /// in and 12 out (far in: out, then in), each step's frame awaited: fps,
-/// the slowest frame, and the time from the last step until the view's
-/// pictures are all made and drawn.
+/// the slowest frame, the time from the last step until the view's
+/// pictures are all made and drawn, and the GUI thread's longest stall
+/// over the steps and that settling.
 void wheelRow(benchmark::State &state, const std::string &path)
 {
   RowWindow row(path);
@@ -1241,8 +1268,11 @@ void wheelRow(benchmark::State &state, const std::string &path)
   const bool isInFirst = state.range(1) != EXTENT_FAR;
   Frames frames;
   double exactMs = 0;
+  double longestStallMs = 0;
   for (auto _ : state)
   {
+    kxqtest::StallMonitor stalls;
+    stalls.start();
     QElapsedTimer wall;
     wall.start();
     for (int i = 0; i < 24; ++i)
@@ -1279,6 +1309,9 @@ void wheelRow(benchmark::State &state, const std::string &path)
       else if (KxQMapTileCache::jobsInFlight() == 0)
         break;
     exactMs = std::max(exactMs, lastPaintMs);
+    stalls.stop();
+    longestStallMs = std::max(longestStallMs, stalls.longestGapMs());
+    stalls.printStalls();
     // Steps in and out differ (1.2 and 0.8): back to the start.
     view->setZoomAndCenter(startCenter, startZoom);
     pumpFor(200);
@@ -1286,6 +1319,7 @@ void wheelRow(benchmark::State &state, const std::string &path)
   state.counters["fps"] = frames.fps();
   state.counters["slowest_ms"] = frames.slowestMs;
   state.counters["exact_after_ms"] = exactMs;
+  state.counters["longest_stall_ms"] = longestStallMs;
 }
 
 void BM_WheelCanonicalMap(benchmark::State &state)
@@ -1301,13 +1335,16 @@ BENCHMARK(BM_WheelCanonicalMap)
     ->Iterations(5)
     ->UseRealTime();
 
-/// The same with the map of many goals.
+/// The same with the map of many goals, and with its areas.
 void BM_WheelGoalsMap(benchmark::State &state)
 {
-  wheelRow(state, goalsMap(int(state.range(0))));
+  wheelRow(state, goalsMap(int(state.range(0)), int(state.range(2))));
 }
 BENCHMARK(BM_WheelGoalsMap)
-    ->Apply([](benchmark::internal::Benchmark *row) { goalsAtEachExtent(row, {50000}); })
+    ->Apply(
+        [](benchmark::internal::Benchmark *row) {
+          goalsAndAreasAtEachExtent(row, 50000, {0, 12500});
+        })
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5)
     ->UseRealTime();
@@ -1370,7 +1407,7 @@ QMenu *barMenu(QMenuBar *bar, const QString &title)
   return nullptr;
 }
 
-/// The map of many goals in its window, the view holding the focus: the
+/// The map of many goals and their areas in its window, the view holding the focus: the
 /// File menu opened with a click on the menu bar, and the About dialog from
 /// the Help menu (made once before: its own making is not measured), each
 /// closed with Escape. The GUI thread's longest stall from the click until
@@ -1378,7 +1415,7 @@ QMenu *barMenu(QMenuBar *bar, const QString &title)
 /// meanwhile.
 void BM_MenuGoalsMap(benchmark::State &state)
 {
-  RowWindow row(goalsMap(int(state.range(0))));
+  RowWindow row(goalsAndAreasMap(int(state.range(0))));
   if (const char *error = row.error())
   {
     state.SkipWithError(error);
@@ -1671,10 +1708,10 @@ BENCHMARK(BM_SaveAsInWindow)
     ->Iterations(1)
     ->UseRealTime();
 
-/// The same with the map of many goals.
+/// The same with the map of many goals and their areas.
 void BM_SaveAsGoalsInWindow(benchmark::State &state)
 {
-  saveInWindow(state, goalsMap(int(state.range(0))));
+  saveInWindow(state, goalsAndAreasMap(int(state.range(0))));
 }
 BENCHMARK(BM_SaveAsGoalsInWindow)
     ->Arg(50000)
@@ -1818,13 +1855,13 @@ BENCHMARK(BM_SessionMemory)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTim
 
 /// The memory a closed window gives back, and whether what it leaves slows
 /// the next map: the 1M map dragged in a fresh window, the resident size
-/// before, with and after a window of 50,000 goals (closed, deleted, 2 s
+/// before, with and after a window of 50,000 goals and 12,500 areas (closed, deleted, 2 s
 /// later: its robot's toolkit, and with it the heap's trim, goes about 1 s
 /// after the close), then the 1M map dragged again.
 void BM_CloseAndReopen(benchmark::State &state)
 {
   const std::string canonical = canonicalMap(1000000);
-  const std::string goals = goalsMap(50000);
+  const std::string goals = goalsAndAreasMap(50000);
   for (auto _ : state)
   {
     Frames fresh;

@@ -20,6 +20,9 @@
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -382,7 +385,10 @@ TEST_F(ConfigDataTest, AFailedWriteReportsFalseAndKeepsTheOriginal)
   }
   fs::permissions(dir.path(), fs::perms::owner_write, fs::perm_options::add);
   EXPECT_FALSE(saved.at(0).at(0).toBool());
-  EXPECT_EQ(saved.at(0).at(1).toString(), "An unexpected error occurred when saving the file.");
+  // The system's reason comes with it: what the user can act on.
+  EXPECT_EQ(saved.at(0).at(1).toString(),
+            QStringLiteral("An unexpected error occurred when saving the file.\n") +
+                QString::fromLocal8Bit(std::strerror(EACCES)));
   EXPECT_EQ(configMd5Of(path), before);
 }
 

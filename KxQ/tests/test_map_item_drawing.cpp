@@ -128,6 +128,45 @@ TEST(KxQMapPose, LabelHitTestsUseTheScreenRectangleInARotatedView)
   EXPECT_FALSE(pose->intersects(mirrored, &view, false));
 }
 
+// A scalable label drawn through the map's transform is hit where its text
+// is, far in and at a room's zoom: a part of the view drawn alone (a strip a
+// pan uncovers) draws every pose whose text reaches into it, and the pointer
+// finds the pose over its text. Light and plain text both.
+TEST(KxQMapPose, AScalableLabelIsHitWhereItsTextIsDrawn)
+{
+  KxQMap scene;
+  KxQMapItemUserPrefs prefs(QString(), Qt::blue, Qt::red, 400, false);
+  ASSERT_TRUE(prefs.isScalable());
+  auto *pose =
+      place(scene, new KxQMapPose(newPose(&scene, 0, 0, "Hello yonder"), &prefs, nullptr, 10));
+  flushEvents();
+  for (const double zoom : {1.28, 0.17})
+    for (const int hint : {0, 1})
+    {
+      SCOPED_TRACE(testing::Message() << zoom << " hint " << hint);
+      ImageMapView view(&scene, 1600, 1200, zoom);
+      view.setRenderHint(hint);
+      view.setZoomAndCenter(QPointF(-200, 350), zoom);
+      const QImage image = view.render();
+      ASSERT_TRUE(pose->isLabelDrawn());
+      const QRect glyph =
+          view.mapRectToScreen(pose->glyphRect()).toRect().normalized().adjusted(-2, -2, 2, 2);
+      int ink = 0;
+      int missed = 0;
+      for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+        {
+          if (image.pixel(x, y) == qRgb(255, 255, 255) || glyph.contains(x, y))
+            continue;
+          ++ink;
+          const KxQDoubleRect probe = view.screenRectToMap(KxQDoubleRect(x, y, x + 1, y + 1));
+          missed += !pose->intersects(probe, &view, false);
+        }
+      EXPECT_GT(ink, 100);
+      EXPECT_EQ(0, missed);
+    }
+}
+
 // Labels are measured once per font and text; every pose gets the
 // rectangle of the text's outlines as the font lays them out, whichever pose
 // measured it first.

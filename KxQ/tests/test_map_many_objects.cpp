@@ -386,7 +386,7 @@ namespace
 /// the items themselves.
 QImage grabbed(KxQMapViewWidget *view, bool isFromPictures)
 {
-  KxQMap::setLayerPictureMinItems(isFromPictures ? 1000 : std::numeric_limits<int>::max());
+  KxQMap::setLayerPictureMinItems(isFromPictures ? 150 : std::numeric_limits<int>::max());
   return view->grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
@@ -424,7 +424,8 @@ TEST(KxQMapManyObjects, ALayerDrawnFromItsPictureShowsWhatItsItemsShowThroughEve
   ASSERT_TRUE(waitFor([&] { return map.scene->areMapItemsCreated(); }, 60000));
   flushEvents();
   map.scene->clearSelection(false);
-  // 2,300 goals and docks in one layer: drawn from its picture.
+  // 2,300 goals and docks in one layer, 200 areas (their fills and
+  // outlines) and 200 lines: each drawn from its picture.
   KxQMapViewWidget view(map.scene.get(), nullptr, "pictures");
   view.resize(400, 300);
   view.show();
@@ -497,10 +498,10 @@ TEST(KxQMapManyObjects, ALayerDrawnFromItsPictureShowsWhatItsItemsShowThroughEve
     expectZoomedLikeItems("twice as near");
     view.setZoomAndCenter(QPointF(20480, 15360), zoom);
     expectZoomedLikeItems("back");
-    // Far in, few items in sight: their exact picture at once.
+    // Far in, where a label's text is large: its exact picture too a slice
+    // a loop turn.
     view.setZoomAndCenter(QPointF(map.goals[3]->point(0)), 0.25);
-    tolerance = 2;
-    expectLikeItems("far in");
+    expectZoomedLikeItems("far in");
     // Items that move, are selected, highlighted or go.
     for (int i = 0; i < 30; ++i)
       map.goals[size_t(i * 37)]->setPoint(int(random() % 40000u), int(random() % 30000u));
@@ -518,15 +519,16 @@ TEST(KxQMapManyObjects, ALayerDrawnFromItsPictureShowsWhatItsItemsShowThroughEve
     goalItems.at(7)->setHighlighted(false, true);
     map.scene->clearSelection(true);
     expectLikeItems("the selection gone");
-    // What the view shows of the items.
+    // What the view shows of the items: the last picture stands in while
+    // the new one is made.
     view.setShowItemType(QStringLiteral("Dock"), false);
-    expectLikeItems("docks hidden");
+    expectZoomedLikeItems("docks hidden");
     view.setShowItemType(QStringLiteral("Dock"), true);
-    expectLikeItems("docks shown");
-    // A picture of another size stands in for none of the view.
+    expectZoomedLikeItems("docks shown");
+    // A picture of another size stands in while the new one is made.
     view.resize(480, 340);
-    expectLikeItems("a larger view");
+    expectZoomedLikeItems("a larger view");
     view.resize(400, 300);
-    expectLikeItems("the first size again");
+    expectZoomedLikeItems("the first size again");
   }
 }

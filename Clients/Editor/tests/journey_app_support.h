@@ -39,7 +39,9 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPair>
+#include <QPixmap>
 #include <QPointer>
+#include <QScreen>
 #include <QStringList>
 #include <QTimer>
 #include <QWheelEvent>
@@ -240,6 +242,21 @@ inline bool pick(const QString &menuTitle, const QString &entry)
   return true;
 }
 
+/// Chooses the file in the dialog and clicks its Open or Save button, as a
+/// user does.
+inline void acceptFileDialog(QFileDialog *dialog, const QString &path)
+{
+  kxqtest::chooseInFileDialog(dialog, path);
+  if (auto *buttons = dialog->findChild<QDialogButtonBox *>())
+    for (QAbstractButton *button : buttons->buttons())
+      if (buttons->buttonRole(button) == QDialogButtonBox::AcceptRole && button->isEnabled())
+      {
+        button->click();
+        return;
+      }
+  QMetaObject::invokeMethod(dialog, "accept");
+}
+
 /// Answers the next file dialog: the file typed in, the filter of the
 /// format chosen when given, then the dialog's own accept.
 inline void answerFileDialog(const QString &path, const QString &filter = QString())
@@ -249,16 +266,7 @@ inline void answerFileDialog(const QString &path, const QString &filter = QStrin
       {
         if (!filter.isEmpty())
           dialog->selectNameFilter(filter);
-        kxqtest::chooseInFileDialog(dialog, path);
-        // Its Open or Save button, as a user clicks it.
-        if (auto *buttons = dialog->findChild<QDialogButtonBox *>())
-          for (QAbstractButton *button : buttons->buttons())
-            if (buttons->buttonRole(button) == QDialogButtonBox::AcceptRole && button->isEnabled())
-            {
-              button->click();
-              return;
-            }
-        QMetaObject::invokeMethod(dialog, "accept");
+        acceptFileDialog(dialog, path);
       });
 }
 
@@ -384,14 +392,10 @@ inline QPoint pixelOf(KxQMapViewWidget *view, double x, double y)
 /// project's icons used, as the program finds its own beside its folder.
 inline void startApplication()
 {
-  static const bool isIconPathSet = []
-  {
-    const QString icons = kxqtest::projectIconFolder();
-    if (!icons.isEmpty())
-      KxQEnv::getIt()->setIconPath(icons);
-    return true;
-  }();
-  (void)isIconPathSet;
+  // Each environment (a journey may make a fresh one) gets them.
+  const QString icons = kxqtest::projectIconFolder();
+  if (!icons.isEmpty())
+    KxQEnv::getIt()->setIconPath(icons);
   FWEWindowKinds::registerAll();
 }
 
@@ -431,6 +435,16 @@ inline QString keepShot(const QString &name)
   const QString path = artefactFolder() + QLatin1Char('/') + name + QStringLiteral(".png");
   FWEMainWindow::getIt()->grab().save(path);
   return path;
+}
+
+/// A box as the user sees it, kept as <name>.png in the build folder:
+/// under an X server the whole screen, offscreen the box alone.
+inline void keepBoxShot(QWidget *box, const QString &name)
+{
+  const QPixmap shot = QGuiApplication::platformName() == QLatin1String("xcb")
+                           ? box->screen()->grabWindow(0)
+                           : box->grab();
+  shot.save(artefactFolder() + QLatin1Char('/') + name + QStringLiteral(".png"));
 }
 
 inline QByteArray fileBytes(const QString &path)

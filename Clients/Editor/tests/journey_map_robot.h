@@ -3,18 +3,24 @@
 
 // A robot's map as the quit and save journeys meet it: a robot of the
 // robot-server fixture in this process with its map, its map window edited
-// as a hand edits it, the save's progress box, and the robot's transfer
-// window.
+// as a hand edits it, its configuration window edited as its editor edits
+// it, the save's progress box, and the robot's transfer window.
 
 #include "journey_app_support.h"
 #include "journey_quit_support.h"
 #include "journey_robot_support.h"
 
+#include "FWEConfig/FWEEditConfigWindow.h"
+#include "FWECore/FWEFileFormats.h"
 #include "FWEGui/FWEActionsRobotServer.h"
 #include "FWEGui/FWEMainWindow.h"
 #include "FWEMap/FWEEditMapWindow.h"
 #include "FWETransfer/FWEFileTransferDialog.h"
 #include "FWETransfer/FWEFileTransferUserPrefs.h"
+#include "KxQArgModel/KxQArgModel.h"
+#include "KxQArgView/KxQArgTreeView.h"
+#include "KxQArgView/KxQConfigBox2.h"
+#include "KxQArgView/KxQConfigTabBox.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGoalData.h"
 #include "KxQGui/KxQAction.h"
@@ -35,6 +41,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -171,6 +178,68 @@ inline EditedRobotMap connectAndEditMap(const MapRobot &robot)
   journey::chooseWindows(false, false, true);
   const int robotId = journey::connectAs(robot.text(), QString(), QString());
   return robotId != 0 ? editRobotMap(robotId) : EditedRobotMap();
+}
+
+/// Sets a value of the configuration window as its own editor does:
+/// through its view's model.
+inline bool editConfig(FWEEditConfigWindow *window, const QString &category, const QString &section,
+                       const QString &name, const QVariant &value)
+{
+  KxQConfigBox2 *box = window->tabBox()->boxOf(category);
+  if (box == nullptr)
+    return false;
+  window->tabBox()->selectTabOfCategory(category);
+  box->selectSection(section);
+  QAbstractItemModel *model = box->treeView()->model();
+  const std::function<QModelIndex(const QModelIndex &)> find = [&](const QModelIndex &parent)
+  {
+    for (int row = 0; row < model->rowCount(parent); ++row)
+    {
+      const QModelIndex index = model->index(row, 0, parent);
+      if (index.data().toString() == name)
+        return index;
+      const QModelIndex inner = find(index);
+      if (inner.isValid())
+        return inner;
+    }
+    return QModelIndex();
+  };
+  const QModelIndex row = find(QModelIndex());
+  return row.isValid() &&
+         model->setData(row.sibling(row.row(), KxQArgModel::VALUE_COLUMN), value, Qt::EditRole);
+}
+
+/// The robot's configuration window, once its Files section is shown.
+inline FWEEditConfigWindow *configWindowOf(int robotId)
+{
+  FWEEditConfigWindow *config = nullptr;
+  const bool isShown = kxqtest::waitFor(
+      [&]
+      {
+        config = qobject_cast<FWEEditConfigWindow *>(
+            FWEMainWindow::getIt()->findRemoteEditWindow(robotId, FWEFileFormats::CONFIG_TARGET));
+        return config != nullptr && config->tabBox() != nullptr &&
+               config->tabBox()->boxOf(QStringLiteral("Files")) != nullptr;
+      },
+      60000);
+  return isShown ? config : nullptr;
+}
+
+/// The robot connected from the connect tool bar with its configuration
+/// window chosen, its map file set to "other.map" as its editor sets it and
+/// the window active; null when the window or the edit did not come.
+inline FWEEditConfigWindow *connectAndEditConfig(const MapRobot &robot)
+{
+  journey::chooseWindows(false, true, false);
+  const int robotId = journey::connectAs(robot.text(), QString(), QString());
+  FWEEditConfigWindow *config = robotId != 0 ? configWindowOf(robotId) : nullptr;
+  if (config == nullptr ||
+      !editConfig(config, QStringLiteral("Files"), QStringLiteral("Files"), QStringLiteral("Map"),
+                  QStringLiteral("other.map")) ||
+      !kxqtest::waitFor([&] { return config->isModified(); }))
+    return nullptr;
+  FWEMainWindow::getIt()->activateEditWindow(config);
+  return config;
 }
 
 /// The save's progress box of a robot file, while it is up.

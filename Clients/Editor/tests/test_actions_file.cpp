@@ -122,7 +122,7 @@ public:
   struct Answer
   {
     QString dialogName; ///< a file dialog's object name, or empty for a box
-    QString value;      ///< the button text, or the path to choose
+    QString value;      ///< the button text, or the path to choose (none: Cancel)
   };
 
   explicit ActAnswers(std::initializer_list<Answer> answers) : myAnswers(answers)
@@ -147,6 +147,11 @@ private:
         return;
       myAnswers.pop_front();
       myLast = dialog;
+      if (answer.value.isEmpty())
+      {
+        QMetaObject::invokeMethod(dialog, "reject", Qt::QueuedConnection);
+        return;
+      }
       kxqtest::chooseInFileDialog(dialog, answer.value);
       QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
       return;
@@ -270,9 +275,11 @@ TEST_F(FWEActionsFileTest, CleanedNameAsksBeforeReplacingAnExistingFile)
   ActWindow *window = open(QStringLiteral("first.fwact"));
   const QString existing = makeFile(QStringLiteral("other.fwact"));
   {
+    // No brings the Save As back; its Cancel ends it.
     ActAnswers answers({{QStringLiteral("save_file_dialog"), dir.filePath("oth#er.fwact")},
                         {QString(), QStringLiteral("OK")},
-                        {QString(), QStringLiteral("No")}});
+                        {QString(), QStringLiteral("No")},
+                        {QStringLiteral("save_file_dialog"), QString()}});
     EXPECT_FALSE(actFileActions()->handleSaveAs(window, nullptr, false, false));
     EXPECT_TRUE(answers.isDone());
     ASSERT_EQ(2, answers.texts.size());
@@ -318,19 +325,23 @@ TEST_F(FWEActionsFileTest, NoToReplacingTheOwnFileSavesNothingAndGivesFalse)
   ActWindow *window = open(QStringLiteral("own.fwact"));
   ActAnswers answers({{QStringLiteral("save_file_dialog"), dir.filePath("o#wn.fwact")},
                       {QString(), QStringLiteral("OK")},
-                      {QString(), QStringLiteral("No")}});
+                      {QString(), QStringLiteral("No")},
+                      {QStringLiteral("save_file_dialog"), QString()}});
   EXPECT_FALSE(actFileActions()->handleSaveAs(window, nullptr, false, false));
+  EXPECT_TRUE(answers.isDone());
   ASSERT_EQ(2, answers.texts.size());
   EXPECT_TRUE(answers.texts[1].startsWith(QStringLiteral("File \"")));
   EXPECT_EQ(0, window->saves);
 }
 
-TEST_F(FWEActionsFileTest, SaveAsToTheOwnNameSavesInPlaceWithoutAQuestion)
+TEST_F(FWEActionsFileTest, SaveAsToTheOwnNameAsksThenSavesInPlace)
 {
   ActWindow *window = open(QStringLiteral("inplace.fwact"));
   ActAnswers answers(
       {{QStringLiteral("save_file_dialog"), window->filePathName()}, {QString(), "Yes"}});
   EXPECT_TRUE(actFileActions()->handleSaveAs(window, nullptr, false, false));
+  ASSERT_EQ(1, answers.texts.size());
+  EXPECT_TRUE(answers.texts[0].startsWith(QStringLiteral("File \"")));
   EXPECT_EQ(1, window->saves);
   EXPECT_TRUE(window->savedAs.isEmpty());
 }

@@ -523,6 +523,40 @@ TEST_F(FWEConfigWindowTest, ClosingDuringAHeldSaveWaitsThenAsks)
   EXPECT_FALSE(window->isCloseTimerPending());
 }
 
+TEST_F(FWEConfigWindowTest, ASaveTheRobotRefusesAtTheCloseAsksAgain)
+{
+  QPointer<FWEEditConfigWindow> window = open();
+  ASSERT_FALSE(window.isNull());
+  ASSERT_TRUE(edit(window, "Robot Operation", "Motion", "MaxSpeed", 800));
+  config.setSaveError("X");
+  // Yes, then No once the refusal has been told.
+  QStringList asked;
+  QTimer user;
+  QObject::connect(
+      &user, &QTimer::timeout,
+      [&]
+      {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (box == nullptr || box->objectName() != QLatin1String("FWEEditWindowSaveQueryMsgBox"))
+          return;
+        const bool isFirst = asked.isEmpty();
+        asked << box->text();
+        if (!isFirst)
+          asked << (window->saveFailureBox() != nullptr && window->saveFailureBox()->isVisible()
+                        ? QStringLiteral("told")
+                        : QStringLiteral("untold"));
+        box->button(isFirst ? QMessageBox::Yes : QMessageBox::No)->click();
+      });
+  user.start(5);
+  QTimer::singleShot(0, window, &QWidget::close);
+  EXPECT_TRUE(waitFor([&] { return window.isNull(); }, 30000))
+      << asked.join(QStringLiteral(" | ")).toStdString();
+  user.stop();
+  ASSERT_EQ(3, asked.size()) << asked.join(QStringLiteral(" | ")).toStdString();
+  EXPECT_EQ(asked[0], asked[1]);
+  EXPECT_EQ(QStringLiteral("told"), asked[2]);
+}
+
 TEST_F(FWEConfigWindowTest, ServerChangeWithoutEditsAsksNothing)
 {
   FWEEditConfigWindow *window = open();

@@ -2,7 +2,10 @@
 // modified always asks before it closes. Where it can save, Save; where it
 // cannot just now, a copy (Save As), whose Cancel asks again; while work of
 // its own keeps it from saving, the close waits for that work and asks at
-// its end. An unmodified window closes without a word.
+// its end. As its robot ends, the same question offers a copy without a
+// Cancel. A save or copy that fails (its cause told) asks again, and a
+// question whose window stops being modified withdraws itself. An
+// unmodified window closes without a word.
 #include "FWECommand/FWECommand.h"
 #include "FWECommand/FWEUndoStack.h"
 #include "FWECore/FWEEditWindow.h"
@@ -26,6 +29,8 @@
 
 #include <cctype>
 #include <deque>
+#include <functional>
+#include <utility>
 
 namespace
 {
@@ -74,6 +79,13 @@ public:
     QTimer::singleShot(0, this,
                        [this]
                        {
+                         if (isWriteFailing)
+                         {
+                           isWriteFailing = false;
+                           tellWriteFailed();
+                           askAgainAfterFailedSave();
+                           return;
+                         }
                          undoStack()->setClean();
                          ++record->saves;
                          if (isCloseRequested())
@@ -81,19 +93,45 @@ public:
                                this, new KxQCustomEvent(CLOSE_REQUEST_EVENT_TYPE));
                        });
   }
+  /// The copy's write ends in waitForSave, as a real window's writer does.
   int saveAs(const QString &path, const QString &, const QString &, const QString &, bool) override
   {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write("copy") != 4)
-      return 2;
-    ++record->copies;
+    myCopyPath = path;
     return 0;
+  }
+  bool waitForSave() override
+  {
+    if (isWriteFailing)
+    {
+      isWriteFailing = false;
+      tellWriteFailed();
+      return false;
+    }
+    QFile file(myCopyPath);
+    if (!file.open(QIODevice::WriteOnly) || file.write("copy") != 4)
+      return false;
+    ++record->copies;
+    return true;
   }
   void discardChanges() override { ++record->discards; }
 
   bool isSavable = true;
+  /// The next write (a save or a copy) fails.
+  bool isWriteFailing = false;
   QString waitText;
   Record *record = nullptr;
+
+private:
+  /// A failed write's cause, as the real windows tell it.
+  void tellWriteFailed()
+  {
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("CloseDoc"),
+                    QStringLiteral("No space left on device"), QMessageBox::Ok, this);
+    box.setObjectName(QStringLiteral("write failed"));
+    box.exec();
+  }
+
+  QString myCopyPath;
 };
 
 FWEEditWindow *makeCloseDoc(const QString &path, bool isNew, const QString &,
@@ -103,13 +141,17 @@ FWEEditWindow *makeCloseDoc(const QString &path, bool isNew, const QString &,
 }
 
 /// Answers what comes up modally, in order: a message box by a button's
-/// text ("Yes", "No", "Cancel"), the Save As by "save" (into the folder
-/// given) or "cancel". Notes what asked: "save" (the Save question),
-/// "copy" (the copy question), "Save As", or another box's name.
+/// text ("Yes", "No", "Cancel", "OK"), the Save As by "save" (into the
+/// folder given) or "cancel"; "clean" answers nothing but runs whenClean
+/// (the window's save ends meanwhile). Notes what asked: "save" (the Save
+/// question), "copy" (the copy question), "robot" (the one as the robot
+/// ends), "Save As", or another box's name.
 class Answers
 {
 public:
-  Answers(std::initializer_list<const char *> answers, const QString &folder) : myFolder(folder)
+  Answers(std::initializer_list<const char *> answers, const QString &folder,
+          std::function<void()> whenClean = {})
+      : myFolder(folder), myWhenClean(std::move(whenClean))
   {
     for (const char *answer : answers)
       myAnswers.push_back(QString::fromLatin1(answer));
@@ -136,12 +178,23 @@ private:
     const QString next = myAnswers.front();
     if (auto *box = qobject_cast<QMessageBox *>(modal))
     {
+      if (box == myHeld.data())
+        return;
       myAnswers.pop_front();
       const QString name = box->objectName();
       questions << (name == QLatin1String("FWEEditWindowSaveQueryMsgBox") ? QStringLiteral("save")
                     : name == QLatin1String("FWEEditWindowSaveCopyQueryMsgBox")
                         ? QStringLiteral("copy")
+                    : name == QLatin1String("FWEActionsRobotServerSaveCopyMsgBox")
+                        ? QStringLiteral("robot")
                         : name);
+      if (next == QLatin1String("clean"))
+      {
+        // Left up: the question must go by itself.
+        myHeld = box;
+        myWhenClean();
+        return;
+      }
       for (QAbstractButton *button : box->buttons())
         if (button->text().remove('&') == next)
         {
@@ -171,7 +224,9 @@ private:
   }
 
   QString myFolder;
+  std::function<void()> myWhenClean;
   std::deque<QString> myAnswers;
+  QPointer<QMessageBox> myHeld;
   QTimer myTimer;
 };
 
@@ -185,7 +240,19 @@ enum class Before
   MODIFIED_UNSAVABLE,
   /// Modified, with work of its own under way that ends after the close
   /// (the answers follow its end).
-  MODIFIED_WORKING
+  MODIFIED_WORKING,
+  /// Modified, and its next write fails.
+  MODIFIED_WRITE_FAILS,
+  MODIFIED_UNSAVABLE_WRITE_FAILS
+};
+
+/// How the close is asked for.
+enum class Closer
+{
+  /// The window's own close (its button, Ctrl+W, a quit).
+  WINDOW,
+  /// Its robot ends (a restart, the connection lost).
+  ROBOT_ENDS
 };
 
 /// One close of a window: the answers given, the questions seen (with the
@@ -198,6 +265,7 @@ struct CloseCase
   std::initializer_list<const char *> answers;
   const char *questions;
   const char *outcome;
+  Closer closer = Closer::WINDOW;
 };
 
 const CloseCase CASES[] = {
@@ -218,6 +286,47 @@ const CloseCase CASES[] = {
      "closed, discarded"},
     {"cannot save now, Cancel", Before::MODIFIED_UNSAVABLE, {"Cancel"}, "copy", "stays, cancelled"},
     {"its work under way, then Save", Before::MODIFIED_WORKING, {"Yes"}, "save", "closed, saved"},
+    {"modified, the Save fails, then No",
+     Before::MODIFIED_WRITE_FAILS,
+     {"Yes", "OK", "No"},
+     "save, write failed, save",
+     "closed, discarded"},
+    {"cannot save now, the copy fails, then a copy",
+     Before::MODIFIED_UNSAVABLE_WRITE_FAILS,
+     {"Yes", "save", "OK", "Yes", "save"},
+     "copy, Save As, write failed, copy, Save As",
+     "closed, copied"},
+    {"modified, saved elsewhere while it asks", Before::MODIFIED, {"clean"}, "save", "closed"},
+    {"cannot save now, saved elsewhere while it asks",
+     Before::MODIFIED_UNSAVABLE,
+     {"clean"},
+     "copy",
+     "closed"},
+    {"its robot ends, unmodified", Before::UNMODIFIED, {}, "", "closed", Closer::ROBOT_ENDS},
+    {"its robot ends, a copy",
+     Before::MODIFIED,
+     {"Yes", "save"},
+     "robot, Save As",
+     "closed, copied",
+     Closer::ROBOT_ENDS},
+    {"its robot ends, the copy's Save As cancelled, then No",
+     Before::MODIFIED_UNSAVABLE,
+     {"Yes", "cancel", "No"},
+     "robot, Save As, robot",
+     "closed, discarded",
+     Closer::ROBOT_ENDS},
+    {"its robot ends, the copy fails, then No",
+     Before::MODIFIED_WRITE_FAILS,
+     {"Yes", "save", "OK", "No"},
+     "robot, Save As, write failed, robot",
+     "closed, discarded",
+     Closer::ROBOT_ENDS},
+    {"its robot ends, saved elsewhere while it asks",
+     Before::MODIFIED,
+     {"clean"},
+     "robot",
+     "closed",
+     Closer::ROBOT_ENDS},
 };
 
 class EditWindowClose : public ::testing::TestWithParam<CloseCase>
@@ -252,13 +361,19 @@ TEST_P(EditWindowClose, AModifiedWindowAlwaysAsks)
   doc->record = &record;
   if (c.before != Before::UNMODIFIED && c.before != Before::UNMODIFIED_UNSAVABLE)
     doc->edit();
-  doc->isSavable =
-      c.before != Before::UNMODIFIED_UNSAVABLE && c.before != Before::MODIFIED_UNSAVABLE;
+  doc->isSavable = c.before != Before::UNMODIFIED_UNSAVABLE &&
+                   c.before != Before::MODIFIED_UNSAVABLE &&
+                   c.before != Before::MODIFIED_UNSAVABLE_WRITE_FAILS;
+  doc->isWriteFailing = c.before == Before::MODIFIED_WRITE_FAILS ||
+                        c.before == Before::MODIFIED_UNSAVABLE_WRITE_FAILS;
   if (c.before == Before::MODIFIED_WORKING)
     doc->waitText = QStringLiteral("doc.fwclose closes once its work has ended.");
 
-  Answers answers(c.answers, myDir.path());
-  doc->close();
+  Answers answers(c.answers, myDir.path(), [doc] { doc->undoStack()->setClean(); });
+  if (c.closer == Closer::ROBOT_ENDS)
+    doc->closeAsRobotEnds(QStringLiteral("r470"));
+  else
+    doc->close();
   kxqtest::flushEvents();
   if (c.before == Before::MODIFIED_WORKING)
   {

@@ -2,7 +2,9 @@
 // application's main window and its own event loop: a connect to a server
 // that accepts and never answers, a connect to a port where nothing
 // listens, a fleet's login half done, a configuration save the robot never
-// answers. The quit cancels what is in flight as Esc does, and the
+// answers, or answers once its window asks (the question then goes by
+// itself); a scan not saved as a map, whose question stays up through the
+// quit's bound. The quit cancels what is in flight as Esc does, and the
 // application ends once the connections it opened have closed. The close
 // button (the window system's close message) and File > Exit do nothing
 // while an application-modal box is up (a connect's wait, a save's
@@ -383,51 +385,6 @@ void quitDuringUpload(Ending ending, UploadAnswer answer)
   EXPECT_TRUE(end.trap.isClean()) << end.trap.warnings().toStdString();
 }
 
-/// Sets a value of the configuration window as its own editor does:
-/// through its view's model.
-bool editConfig(FWEEditConfigWindow *window, const QString &category, const QString &section,
-                const QString &name, const QVariant &value)
-{
-  KxQConfigBox2 *box = window->tabBox()->boxOf(category);
-  if (box == nullptr)
-    return false;
-  window->tabBox()->selectTabOfCategory(category);
-  box->selectSection(section);
-  QAbstractItemModel *model = box->treeView()->model();
-  const std::function<QModelIndex(const QModelIndex &)> find = [&](const QModelIndex &parent)
-  {
-    for (int row = 0; row < model->rowCount(parent); ++row)
-    {
-      const QModelIndex index = model->index(row, 0, parent);
-      if (index.data().toString() == name)
-        return index;
-      const QModelIndex inner = find(index);
-      if (inner.isValid())
-        return inner;
-    }
-    return QModelIndex();
-  };
-  const QModelIndex row = find(QModelIndex());
-  return row.isValid() &&
-         model->setData(row.sibling(row.row(), KxQArgModel::VALUE_COLUMN), value, Qt::EditRole);
-}
-
-/// The robot's configuration window, once its Files section is shown.
-FWEEditConfigWindow *configWindowOf(int robotId)
-{
-  FWEEditConfigWindow *config = nullptr;
-  const bool isShown = kxqtest::waitFor(
-      [&]
-      {
-        config = qobject_cast<FWEEditConfigWindow *>(
-            FWEMainWindow::getIt()->findRemoteEditWindow(robotId, FWEFileFormats::CONFIG_TARGET));
-        return config != nullptr && config->tabBox() != nullptr &&
-               config->tabBox()->boxOf(QStringLiteral("Files")) != nullptr;
-      },
-      60000);
-  return isShown ? config : nullptr;
-}
-
 /// An edited configuration saved to its robot with File > Save, which the
 /// robot never answers: the save's wait runs inside the Save's handler.
 /// The quit, by any way, ends that wait and the application, soon.
@@ -438,15 +395,8 @@ void quitDuringConfigSave(Ending ending)
   FWEMainWindow *main = journey::showMainWindow();
   SlowUploadRobot robot;
   robot.settings.setHoldSave(true);
-  journey::chooseWindows(false, true, false);
-  const int robotId = journey::connectAs(robot.text(), QString(), QString());
-  ASSERT_NE(0, robotId);
-  FWEEditConfigWindow *config = configWindowOf(robotId);
-  ASSERT_NE(nullptr, config);
-  ASSERT_TRUE(editConfig(config, QStringLiteral("Files"), QStringLiteral("Files"),
-                         QStringLiteral("Map"), QStringLiteral("other.map")));
-  ASSERT_TRUE(kxqtest::waitFor([&] { return config->isModified(); }));
-  main->activateEditWindow(config);
+  FWEEditConfigWindow *config = connectAndEditConfig(robot);
+  ASSERT_NE(nullptr, config) << "the robot's configuration was not shown, or took no edit";
   // A question on the edit the robot never took: No.
   kxqtest::ModalAnswerer answerer({QStringLiteral("No")});
   bool isHeldAtQuit = false;
@@ -493,21 +443,15 @@ void quitWhileALostRobotAsks(bool isConfig)
   kxqtest::resetEnv(QStringLiteral("JourneyQuitInFlight"));
   FWEMainWindow *main = journey::showMainWindow();
   SlowUploadRobot robot;
-  journey::chooseWindows(false, isConfig, !isConfig);
-  const int robotId = journey::connectAs(robot.text(), QString(), QString());
-  ASSERT_NE(0, robotId);
   double movedX = -1;
   if (isConfig)
   {
-    FWEEditConfigWindow *config = configWindowOf(robotId);
-    ASSERT_NE(nullptr, config);
-    ASSERT_TRUE(editConfig(config, QStringLiteral("Files"), QStringLiteral("Files"),
-                           QStringLiteral("Map"), QStringLiteral("other.map")));
-    ASSERT_TRUE(kxqtest::waitFor([&] { return config->isModified(); }));
+    ASSERT_NE(nullptr, connectAndEditConfig(robot))
+        << "the robot's configuration was not shown, or took no edit";
   }
   else
   {
-    movedX = editRobotMap(robotId).movedX;
+    movedX = connectAndEditMap(robot).movedX;
     ASSERT_GT(movedX, 0);
   }
   fwtest::TempDir saved("fwe_journey_quit_lost");
@@ -577,6 +521,174 @@ void quitWhileALostRobotAsks(bool isConfig)
     ASSERT_NE(nullptr, goal);
     EXPECT_NEAR(movedX, goal->getPose().getX(), 1.0);
   }
+  EXPECT_TRUE(end.trap.isClean()) << end.trap.warnings().toStdString();
+}
+/// Known in a scan window's map (see the scan journey), not these journeys'.
+void allowScanPrototypeNote(journeyapp::WarningTrap &trap)
+{
+  trap.allow(QStringLiteral("\"protoItem != NULL\" in KxQMap/KxQMap"),
+             QStringLiteral("a scan window's map asks for the items of a type it has no "
+                            "prototype of"));
+}
+
+/// A generated corridor log of that many scans opened from File > Open in
+/// the main window, with the scanner quiet, one log at a time and saving
+/// the map at the end or not; the window is active. Null when it did not
+/// open.
+struct OpenedScan
+{
+  OpenedScan(int scans, bool isAutoSave)
+  {
+    journeyapp::quietScanner();
+    FWEMapScanner *scanner = FWEMapScanner::getIt();
+    scanner->userPrefs()->setBatchMode(false);
+    scanner->userPrefs()->setAutoSave(isAutoSave);
+    window = journeyapp::openScanLog(
+        QString::fromStdString(dir.write("office.2d", scantest::corridorLoop(scans).text)));
+    if (window == nullptr)
+      return;
+    FWEMainWindow *main = FWEMainWindow::getIt();
+    main->activateEditWindow(window);
+    tools = qobject_cast<FWEActionsMapScan *>(main->actionSet(4));
+  }
+
+  fwtest::TempDir dir{"fwe_journey_quit_scan"};
+  FWEEditScanWindow *window = nullptr;
+  FWEActionsMapScan *tools = nullptr;
+};
+
+/// A scan log processed in its window and not saved as a map, then SIGTERM
+/// with a quit's bound of a tenth of a second: the window asks whether to
+/// close the scan, and its question stays up while the bound runs out
+/// again and again; Yes lets the application end.
+void quitOverAnUnsavedScan()
+{
+  EndWatch end;
+  // Known in a scan window's map (see the scan journey), not this journey's.
+  end.trap.allow(QStringLiteral("\"protoItem != NULL\" in KxQMap/KxQMap"),
+                 QStringLiteral("a scan window's map asks for the items of a type it has no "
+                                "prototype of"));
+  kxqtest::resetEnv(QStringLiteral("JourneyCopyFails"));
+  FWEMainWindow *main = journey::showMainWindow();
+  journeyapp::quietScanner();
+  FWEMapScanner *scanner = FWEMapScanner::getIt();
+  scanner->userPrefs()->setBatchMode(false);
+  fwtest::TempDir dir("fwe_journey_scan_question");
+  const QString log =
+      QString::fromStdString(dir.write("office.2d", scantest::corridorLoop(120).text));
+  FWEEditScanWindow *window = journeyapp::openScanLog(log);
+  ASSERT_NE(nullptr, window);
+  main->activateEditWindow(window);
+  auto *tools = qobject_cast<FWEActionsMapScan *>(main->actionSet(4));
+  ASSERT_NE(nullptr, tools);
+  QSignalSpy processed(window, &FWEEditScanWindow::postProcessingComplete);
+  ASSERT_TRUE(kxqtest::waitFor([&] { return tools->startAction()->isEnabled(); }));
+  tools->startAction()->trigger();
+  ASSERT_TRUE(kxqtest::waitFor([&] { return processed.count() > 0; }, 300000))
+      << "the scan was never processed";
+  kxqtest::flushEvents();
+
+  const int bound = main->shutdownTimeoutMs();
+  main->setShutdownTimeoutMs(100);
+  int boundsRunOut = 0;
+  QPointer<QTimer> boundTimer;
+  QString asked;
+  bool isAnswered = false;
+  bool isGoneUnanswered = false;
+  journey::Poll step(
+      [&]
+      {
+        if (boundTimer.isNull())
+          if ((boundTimer = main->findChild<QTimer *>(QStringLiteral("shutdownTimer"))))
+            QObject::connect(boundTimer.data(), &QTimer::timeout, [&] { ++boundsRunOut; });
+        QMessageBox *question = visibleBox("FWEEditScanWindowVerifyCloseBox");
+        if (question == nullptr)
+        {
+          if (!asked.isEmpty() && !isAnswered && !isGoneUnanswered)
+          {
+            // Closed by something other than the user: the fault.
+            isGoneUnanswered = true;
+            QCoreApplication::exit(98);
+          }
+          return;
+        }
+        if (asked.isEmpty())
+          asked = question->text();
+        // The bound runs out three times while the question waits.
+        if (boundsRunOut < 3 || isAnswered)
+          return;
+        journeyapp::keepBoxShot(question, QStringLiteral("journey_scan_question_through_quit"));
+        isAnswered = true;
+        main->setShutdownTimeoutMs(bound);
+        clickButton(question, QStringLiteral("Yes"));
+      });
+  const int exitCode = journeyapp::runApplication([] { ::raise(SIGTERM); }, 60000);
+  std::printf("SIGTERM over an unsaved scan: asked \"%s\"; the bound ran out %d times before "
+              "the answer\n",
+              asked.toUtf8().constData(), boundsRunOut);
+  std::fflush(stdout);
+  EXPECT_FALSE(isGoneUnanswered) << "the quit's bound answered the question";
+  EXPECT_TRUE(asked.startsWith(QStringLiteral("The scan file office.2d has not been saved as a "
+                                              "map.")))
+      << asked.toStdString();
+  EXPECT_TRUE(asked.endsWith(QStringLiteral("Continue to close the scan?")));
+  EXPECT_EQ(0, exitCode) << "98: the bound closed the question; 99: the quit was lost";
+  EXPECT_FALSE(main->isVisible());
+  EXPECT_TRUE(end.trap.isClean()) << end.trap.warnings().toStdString();
+}
+
+/// An edited configuration saved with File > Save, which the robot holds;
+/// SIGTERM while it waits. The quit ends the wait and the window asks
+/// whether to save its changes; then the robot answers, late: the save has
+/// succeeded, the question goes by itself and the application ends.
+void lateAnswerWithdrawsTheQuestion()
+{
+  EndWatch end;
+  kxqtest::resetEnv(QStringLiteral("JourneyQuitInFlight"));
+  FWEMainWindow *main = journey::showMainWindow();
+  MapRobot robot;
+  robot.settings.setHoldSave(true);
+  FWEEditConfigWindow *config = connectAndEditConfig(robot);
+  ASSERT_NE(nullptr, config) << "the robot's configuration was not shown, or took no edit";
+  const QString question = QStringLiteral("Save changes to %1?").arg(config->editWindowName());
+
+  bool isQuitRequested = false;
+  bool isReleased = false;
+  int ticksAsked = 0;
+  QString asked;
+  journey::Poll step(
+      [&]
+      {
+        if (!isQuitRequested)
+        {
+          if (!robot.settings.isSaveHeld())
+            return;
+          isQuitRequested = true;
+          ::raise(SIGTERM);
+          return;
+        }
+        QMessageBox *question = visibleBox("FWEEditWindowSaveQueryMsgBox");
+        if (question == nullptr || isReleased)
+          return;
+        asked = question->text();
+        // A tenth of a second up, then its picture.
+        if (++ticksAsked < 10)
+          return;
+        journeyapp::keepBoxShot(question, QStringLiteral("journey_late_answer_question"));
+        // Nobody answers it: the robot does, late.
+        isReleased = true;
+        robot.settings.releaseSave();
+      });
+  const int exitCode = journeyapp::runApplication(
+      [] { journeyapp::pick(QStringLiteral("File"), QStringLiteral("Save")); }, 30000);
+  std::printf("SIGTERM during a configuration save answered late: asked \"%s\"\n",
+              asked.toUtf8().constData());
+  std::fflush(stdout);
+  ASSERT_TRUE(isQuitRequested) << "the save never waited for the robot";
+  EXPECT_EQ(question.toStdString(), asked.toStdString());
+  EXPECT_EQ(0, exitCode) << "99: the question stayed after the save had succeeded";
+  EXPECT_FALSE(main->isVisible());
+  end.expectEndedByShutdown();
   EXPECT_TRUE(end.trap.isClean()) << end.trap.warnings().toStdString();
 }
 } // namespace journeyquitinflight
@@ -665,24 +777,15 @@ TEST(JourneyQuitRobotsTransferSignal, SigtermDuringATransferWindowUploadAbortsIt
 TEST(JourneyQuitRobotsScanSignal, SigtermDuringScanProcessingPutsNoSaveAsOverTheQuestion)
 {
   EndWatch end;
-  // Known in a scan window's map (see the scan journey), not this journey's.
-  end.trap.allow(QStringLiteral("\"protoItem != NULL\" in KxQMap/KxQMap"),
-                 QStringLiteral("a scan window's map asks for the items of a type it has no "
-                                "prototype of"));
+  allowScanPrototypeNote(end.trap);
   kxqtest::resetEnv(QStringLiteral("JourneyQuitInFlight"));
   FWEMainWindow *main = journey::showMainWindow();
-  journeyapp::quietScanner();
-  FWEMapScanner *scanner = FWEMapScanner::getIt();
-  scanner->userPrefs()->setBatchMode(false);
-  scanner->userPrefs()->setAutoSave(true);
-  fwtest::TempDir dir("fwe_journey_quit_scan");
-  const QString log =
-      QString::fromStdString(dir.write("office.2d", scantest::corridorLoop(300).text));
-  FWEEditScanWindow *window = journeyapp::openScanLog(log);
+  const OpenedScan opened(300, true);
+  FWEEditScanWindow *window = opened.window;
+  FWEActionsMapScan *tools = opened.tools;
   ASSERT_NE(nullptr, window);
-  main->activateEditWindow(window);
-  auto *tools = qobject_cast<FWEActionsMapScan *>(main->actionSet(4));
   ASSERT_NE(nullptr, tools);
+  FWEMapScanner *scanner = FWEMapScanner::getIt();
   ASSERT_TRUE(tools->startAction()->isEnabled());
   QSignalSpy registered(scanner, &FWEMapScanner::registerScansComplete);
   QSignalSpy processed(window, &FWEEditScanWindow::postProcessingComplete);
@@ -726,4 +829,14 @@ TEST(JourneyQuitRobotsScanSignal, SigtermDuringScanProcessingPutsNoSaveAsOverThe
   EXPECT_FALSE(main->isVisible());
   EXPECT_FALSE(isFileDialogSeen) << "a Save As came over the quit's question";
   EXPECT_TRUE(end.trap.isClean()) << end.trap.warnings().toStdString();
+}
+
+TEST(JourneyQuitRobotsScanQuestionSignal, SigtermOverAnUnsavedScanKeepsItsQuestionPastTheBound)
+{
+  quitOverAnUnsavedScan();
+}
+
+TEST(JourneyQuitRobotsLateAnswerSignal, TheRobotsLateAnswerWithdrawsTheQuestionAndTheQuitGoesOn)
+{
+  lateAnswerWithdrawsTheQuestion();
 }

@@ -1,8 +1,11 @@
-// Saves that fail, as a user meets them in the main window: File > Save As
-// of a map to another name and as an SVG drawing, over files that are
+// Saves as a user meets them in the main window. File > Save As asks
+// before it replaces the file it will write, whatever name is typed in its
+// dialog, and No leaves that file as it was. Saves that fail: File > Save
+// As of a map to another name and as an SVG drawing, over files that are
 // there, on a disk that fills up. The file replaced stays whole, the box
 // names it and says why, and no temporary file is left beside it.
 #include "journey_app_support.h"
+#include "journey_robot_support.h"
 
 #include "FWECommand/FWEUndoStack.h"
 #include "FWECore/FWEFileFormats.h"
@@ -11,14 +14,22 @@
 #include "FWECore/FWEWindowKinds.h"
 #include "FWEMap/FWEEditMapWindow.h"
 #include "KxQTaskModel/KxQMacroTemplateTaskData.h"
+#include "map/KxMapObject.h"
+#include "map/KxMapSimple.h"
 
 #include "fwtesting/MapData.h"
 #include "fwtesting/TestUtil.h"
 #include "fwtesting/qt/KxQTestUtil.h"
 
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTest>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstring>
@@ -44,6 +55,47 @@ QStringList hiddenEntries(const QString &folder)
 
 using journeyapp::closeAll;
 using journeyapp::showMain;
+
+/// A file's inode: a save writes a new file and renames it over the old.
+ino_t inodeOf(const QString &path)
+{
+  struct stat st;
+  return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
+}
+
+/// One Save As of the map plant.map, in a folder that also holds
+/// victim.map: what is typed in its name box, how the user answers a
+/// question about replacing a file, what was met on the way (the Save As,
+/// each question by the file it names) and the files written.
+struct ReplaceCase
+{
+  const char *name;
+  /// Typed over the name the dialog suggests; null: the suggestion as it
+  /// stands, Return only.
+  const char *typed;
+  /// The key that answers a question: Y for Yes, Esc for No.
+  Qt::Key answer;
+  const char *met;
+  const char *written;
+};
+
+const ReplaceCase REPLACE_CASES[] = {
+    {"without its extension, over a file, No", "victim", Qt::Key_Escape,
+     "Save As, replace victim.map, Save As", ""},
+    {"without its extension, over a file, Yes", "victim", Qt::Key_Y, "Save As, replace victim.map",
+     "victim.map"},
+    {"with its extension, over a file, No", "victim.map", Qt::Key_Escape,
+     "Save As, replace victim.map, Save As", ""},
+    {"with its extension, over a file, Yes", "victim.map", Qt::Key_Y, "Save As, replace victim.map",
+     "victim.map"},
+    {"a new name without its extension", "fresh", Qt::Key_Escape, "Save As", "fresh.map"},
+    {"a new name with its extension", "fresh.map", Qt::Key_Escape, "Save As", "fresh.map"},
+    {"the window's own file without its extension, No", "plant", Qt::Key_Escape,
+     "Save As, replace plant.map, Save As", ""},
+    {"the window's own file, Yes", "plant.map", Qt::Key_Y, "Save As, replace plant.map",
+     "plant.map"},
+    {"the name suggested, No", nullptr, Qt::Key_Escape, "Save As, replace plant.map, Save As", ""},
+};
 } // namespace journeysaves
 
 using namespace journeysaves;
@@ -106,4 +158,93 @@ TEST(JourneySaves, AFailedSaveAsKeepsTheFileReplacedAndNamesItWithTheReason)
   }
   EXPECT_TRUE(trap.isClean()) << trap.warnings().toStdString();
   closeAll();
+}
+
+TEST(JourneySaves, SaveAsAsksBeforeReplacingTheFileItWritesWhateverNameIsTyped)
+{
+  journeyapp::WarningTrap trap;
+  showMain(QStringLiteral("JourneySaves"));
+  const QByteArray victimBytes("old victim\n");
+  for (const ReplaceCase &c : REPLACE_CASES)
+  {
+    SCOPED_TRACE(c.name);
+    trap.stage(QString::fromLatin1(c.name));
+    fwtest::TempDir dir("journey_replace");
+    const QString folder = QString::fromStdString(dir.dir());
+    const QString plant = QString::fromStdString(dir.write("plant.map", journey::plantMap()));
+    const QString victim = QString::fromStdString(dir.write("victim.map", victimBytes.data()));
+    const QString fresh = folder + QStringLiteral("/fresh.map");
+    FWEEditMapWindow *window = journeyapp::openMap(plant);
+    ASSERT_NE(nullptr, window);
+    const QByteArray plantBytes = journeyapp::fileBytes(plant);
+    const ino_t plantInode = inodeOf(plant);
+
+    // The dialog and the questions driven by keys, as a user answers them:
+    // the first Save As gets the name, a later one its Esc.
+    QStringList met;
+    QPointer<QWidget> answered;
+    int saveAsCount = 0;
+    journey::Poll step(
+        [&]
+        {
+          QWidget *modal = QApplication::activeModalWidget();
+          if (modal == nullptr || !modal->isVisible() || modal == answered.data())
+            return;
+          answered = modal;
+          if (auto *dialog = qobject_cast<QFileDialog *>(modal))
+          {
+            met << QStringLiteral("Save As");
+            auto *nameBox = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            if (nameBox == nullptr || ++saveAsCount > 1)
+            {
+              QTest::keyClick(dialog, Qt::Key_Escape);
+              return;
+            }
+            if (c.typed != nullptr)
+            {
+              QTest::keyClick(nameBox, Qt::Key_A, Qt::ControlModifier);
+              QTest::keyClicks(nameBox, QString::fromLatin1(c.typed));
+            }
+            // Posted: what the key brings up runs its own loop, in which this
+            // step must run again.
+            QTimer::singleShot(0, nameBox, [nameBox] { QTest::keyClick(nameBox, Qt::Key_Return); });
+            return;
+          }
+          if (auto *box = qobject_cast<QMessageBox *>(modal))
+          {
+            QString named = QStringLiteral("?");
+            for (const char *file : {"victim.map", "plant.map", "fresh.map"})
+              if (box->text().contains(QLatin1String(file)))
+                named = QLatin1String(file);
+            met << QStringLiteral("replace ") + named;
+            if (&c == &REPLACE_CASES[0])
+              box->grab().save(journeyapp::artefactFolder() +
+                               QStringLiteral("/journey_save_as_replace_question.png"));
+            QTest::keyClick(box, c.answer);
+          }
+        });
+    // The Save As runs inside the menu entry's handler.
+    ASSERT_TRUE(journeyapp::pick(QStringLiteral("File"), QStringLiteral("Save As...")));
+    EXPECT_TRUE(waitFor([&] { return !window->isSaveInProgress(); }, 30000));
+    flushEvents();
+    EXPECT_EQ(std::string(c.met), met.join(QStringLiteral(", ")).toStdString());
+    QStringList written;
+    if (inodeOf(plant) != plantInode || journeyapp::fileBytes(plant) != plantBytes)
+      written << QStringLiteral("plant.map");
+    if (journeyapp::fileBytes(victim) != victimBytes)
+      written << QStringLiteral("victim.map");
+    if (QFileInfo::exists(fresh))
+      written << QStringLiteral("fresh.map");
+    EXPECT_EQ(std::string(c.written), written.join(QStringLiteral(", ")).toStdString());
+    // What was written is the map, read back by the core reader.
+    if (!written.isEmpty())
+    {
+      KxMapSimple map;
+      EXPECT_TRUE(
+          map.readFile(QFile::encodeName(folder + QLatin1Char('/') + written.first()).constData()));
+      EXPECT_NE(nullptr, map.findMapObject("Shelf", "Goal"));
+    }
+    closeAll();
+  }
+  EXPECT_TRUE(trap.isClean()) << trap.warnings().toStdString();
 }

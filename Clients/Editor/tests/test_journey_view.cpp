@@ -21,8 +21,10 @@
 #include "KxQMap/KxQMap.h"
 #include "KxQMap/KxQMapData.h"
 #include "KxQMap/KxQMapViewWidget.h"
+#include "FWECommand/FWEUndoStack.h"
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QDialog>
 #include <QGuiApplication>
 #include <QMdiArea>
@@ -34,6 +36,7 @@
 #include <QToolButton>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <cstdio>
 
 using kxqtest::flushEvents;
@@ -406,6 +409,151 @@ TEST(JourneyView, RobotMapFirstShowsWholeInAMaximisedMainWindow)
 
   ASSERT_TRUE(journey::disconnectRobot(server, robotId));
   fixture.stop();
+  flushEvents();
+  EXPECT_TRUE(trap.isClean()) << trap.warnings().toStdString();
+}
+
+namespace journey_view
+{
+/// What the screen shows of the view inside its frame: its part of its
+/// window's backing store.
+QImage shownInsideFrame(KxQMapViewWidget *view)
+{
+  QBackingStore *store = view->window()->backingStore();
+  const QImage *image = store != nullptr ? dynamic_cast<QImage *>(store->paintDevice()) : nullptr;
+  if (image == nullptr)
+    return QImage();
+  const QPoint corner = view->mapTo(view->window(), QPoint()) * image->devicePixelRatio();
+  const int frame = 6;
+  return image->copy(QRect(corner, view->size()).adjusted(frame, frame, -frame, -frame))
+      .convertToFormat(QImage::Format_RGB32);
+}
+
+/// The pixels in which the screen shows the view unlike the view painted
+/// afresh in place.
+int unlikeAFreshPaint(KxQMapViewWidget *view)
+{
+  flushEvents();
+  const QImage shown = shownInsideFrame(view);
+  view->repaint();
+  const QImage fresh = shownInsideFrame(view);
+  if (shown.isNull() || shown.size() != fresh.size())
+    return -1;
+  int unlike = 0;
+  for (int y = 0; y < fresh.height(); ++y)
+    for (int x = 0; x < fresh.width(); ++x)
+      unlike += shown.pixel(x, y) != fresh.pixel(x, y);
+  return unlike;
+}
+
+/// Whether the screen shows the view much as its items drawn afresh show
+/// (not a picture standing in for a while): a few pixels of their text
+/// round a level or two apart from the pictures'.
+bool isLikeItsItems(KxQMapViewWidget *view)
+{
+  flushEvents();
+  const QImage shown = shownInsideFrame(view);
+  const int kept = KxQMap::layerPictureMinItems();
+  KxQMap::setLayerPictureMinItems(1 << 30);
+  view->repaint();
+  const QImage items = shownInsideFrame(view);
+  KxQMap::setLayerPictureMinItems(kept);
+  view->repaint();
+  if (shown.isNull() || shown.size() != items.size())
+    return false;
+  int unlike = 0;
+  for (int y = 0; y < items.height(); ++y)
+    for (int x = 0; x < items.width(); ++x)
+    {
+      const QRgb a = shown.pixel(x, y);
+      const QRgb b = items.pixel(x, y);
+      unlike += std::abs(qRed(a) - qRed(b)) > 2 || std::abs(qGreen(a) - qGreen(b)) > 2 ||
+                std::abs(qBlue(a) - qBlue(b)) > 2;
+    }
+  return unlike <= items.width() * items.height() / 1000;
+}
+
+/// Puts the scene's threshold for drawing a layer from its picture back.
+struct PictureMinItems
+{
+  explicit PictureMinItems(int count) { KxQMap::setLayerPictureMinItems(count); }
+  ~PictureMinItems() { KxQMap::setLayerPictureMinItems(kept); }
+  int kept = KxQMap::layerPictureMinItems();
+};
+} // namespace journey_view
+
+// Goals whose long names reach far past their neighbours, drawn from the
+// view's picture of them, dragged with the middle button round a square:
+// the strips each move uncovers show what the view painted afresh shows,
+// far in, in a room and over a hall.
+TEST(JourneyView, ADragOverLongLabelsShowsWhatAFreshPaintShows)
+{
+  FWEMainWindow *main = journey::showMainWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+  QApplication::setActiveWindow(main);
+  journeyapp::WarningTrap trap;
+  allowXServerFocusNote(trap);
+  // Few goals for a quick test: their layer is drawn from its picture all
+  // the same.
+  const PictureMinItems pictures(500);
+  // A hall of 60 by 40 m with 1,200 goals a metre or two apart.
+  std::string text = "2D-Map\nMinPos: 0 0\nMaxPos: 60000 40000\nNumPoints: 4\n"
+                     "PointsAreSorted: false\nResolution: 100\n";
+  unsigned int random = 7;
+  for (int i = 0; i < 1200; ++i)
+  {
+    random = random * 1103515245u + 12345u;
+    const int x = (i % 40) * 1500 + int(random >> 16) % 1000;
+    const int y = (i / 40) * 1300 + int(random >> 8) % 800;
+    text += "Cairn: Goal " + std::to_string(x) + " " + std::to_string(y) +
+            " 0.000000 \"\" ICON \"A goal of a long name " + std::to_string(i) + "\"\n";
+  }
+  fwtest::appendMapPoints(&text, "", {{0, 0}, {60000, 0}, {60000, 40000}, {0, 40000}});
+  fwtest::TempDir root("fwe_journey_view_labels");
+  root.write("goals.map", text);
+  FWEEditMapWindow *window = journeyapp::openMap(QString::fromStdString(root.file("goals.map")));
+  ASSERT_NE(nullptr, window);
+  ASSERT_EQ(1200, window->mapData()->objects(QStringLiteral("Goal"), nullptr));
+  KxQMapViewWidget *view = window->mapViewWidget();
+  ASSERT_TRUE(waitFor([&] { return view->isVisible(); }));
+  const QPointF middle = view->center();
+  for (const double mmAcross : {1000.0, 7500.0, 40000.0})
+  {
+    SCOPED_TRACE(mmAcross);
+    view->setZoomAndCenter(middle, view->width() / mmAcross);
+    // The exact picture, made once the view stays put, shows the goals.
+    ASSERT_TRUE(waitFor([&] { return isLikeItsItems(view); }));
+    const QImage shown = shownInsideFrame(view);
+    int inked = 0;
+    for (int y = 0; y < shown.height(); ++y)
+      for (int x = 0; x < shown.width(); ++x)
+        inked += shown.pixel(x, y) != qRgb(255, 255, 255);
+    EXPECT_GT(inked, shown.width() * shown.height() / 50);
+    QPoint at = view->rect().center();
+    journeyapp::mouse(view, QEvent::MouseButtonPress, at, Qt::MiddleButton, Qt::MiddleButton);
+    const QPointF before = view->center();
+    bool isPanned = false;
+    int worst = 0;
+    for (int i = 0; i < 24; ++i)
+    {
+      const int leg = i / 6;
+      at += QPoint(leg == 0 ? 16 : leg == 2 ? -16 : 0, leg == 1 ? 16 : leg == 3 ? -16 : 0);
+      journeyapp::mouse(view, QEvent::MouseMove, at, Qt::NoButton, Qt::MiddleButton);
+      isPanned = isPanned || view->center() != before;
+      if (i % 6 == 5)
+        worst = std::max(worst, unlikeAFreshPaint(view));
+      else
+        flushEvents();
+    }
+    EXPECT_TRUE(isPanned) << "the drag did not pan the map";
+    EXPECT_EQ(0, worst);
+    journeyapp::mouse(view, QEvent::MouseButtonRelease, at, Qt::MiddleButton, Qt::NoButton);
+    flushEvents();
+  }
+  keepView(QStringLiteral("view_long_labels_dragged"));
+  window->undoStack()->setClean();
+  window->close();
+  ASSERT_TRUE(waitFor([] { return journey::openEditWindows().isEmpty(); }));
   flushEvents();
   EXPECT_TRUE(trap.isClean()) << trap.warnings().toStdString();
 }

@@ -9,6 +9,7 @@
 #include <QMutex>
 #include <QObject>
 #include <QPointer>
+#include <QVector>
 
 #include <mutex>
 
@@ -334,23 +335,40 @@ private:
   /// made.
   void finishMapItems(std::unique_lock<KxQMapData> *dataLock);
   void connectDataChanges(KxQMapData *data);
+  /// What a layer's picture holds: its items (a layer below -70: their
+  /// fills), the outlines of a layer below -70, or both, the fills first,
+  /// for the only layer below -70 (which the view draws one after the
+  /// other).
+  enum PicturePass
+  {
+    PICTURE_ITEMS = 0,
+    PICTURE_OUTLINES = 1,
+    PICTURE_FILLS_AND_OUTLINES = 2
+  };
+  /// Whether the layer is the only one below -70.
+  bool isLoneOutlineLayer(int layerId) const;
   /// Whether a view draws the layer from its picture.
   bool isPictureLayer(int layerId, const QList<KxQMapItem *> &list, KxQMapView *view);
   /// Draws the layer from the view's picture of it (drawing the picture
-  /// first where that is due) and adds its active items to raised; false
-  /// when the items are to be drawn instead.
+  /// first where that is due) and adds its active items to raised, unless
+  /// null; false when the items are to be drawn instead.
   bool drawLayerPicture(KxQMapView *view, int layerId, const QList<KxQMapItem *> &list,
                         const KxQDoubleRect &rect, QPainter *painter, int level,
-                        QList<KxQMapItem *> *raised);
+                        QList<KxQMapItem *> *raised, int pass);
   /// Draws the layer's items that meet area (the image's pixels through the
   /// picture's transform) into the image, cleared there first.
-  void drawIntoPicture(KxQMapView *view, int layerId, const QList<KxQMapItem *> &list,
+  void drawIntoPicture(KxQMapView *view, int layerId, int pass, const QList<KxQMapItem *> &list,
                        QImage *image, const QTransform &transform, const QRect &area, int level);
-  /// Whether the layer's items that may meet rect are few (see
-  /// drawLayerPicture).
-  bool isFewInSight(int layerId, const QList<KxQMapItem *> &list, const KxQDoubleRect &rect);
+  /// Asks for the picture at t and level to be made a slice a loop turn,
+  /// from delayMs on (unless it is asked already).
+  void askLayerPicture(KxQMapView *view, int layerId, int pass, KxQMapLayerPicture *picture,
+                       const QTransform &t, int level, int delayMs);
+  /// Whether the layer's items that may meet the rectangles, one after the
+  /// other, are few enough to draw inside a paint (see drawLayerPicture).
+  bool isFewToDraw(int layerId, const QList<KxQMapItem *> &list,
+                   const QVector<KxQDoubleRect> &rects);
   /// The next slice of the picture being made, or its start.
-  void makeLayerPictureSlice(KxQMapView *view, int layerId);
+  void makeLayerPictureSlice(KxQMapView *view, int layerId, int pass);
   /// The layers' pictures are stale in every view.
   void dropLayerPictures();
   /// The items announced a change within rect: the views' pictures are

@@ -107,6 +107,9 @@ protected:
   /// much further left so that its ink fills the label rectangle exactly.
   double labelBearing() const;
   void dropTextLayout();
+  /// The map rectangle that holds the ink of the label drawn unrotated
+  /// through the map's transform, laid out (anti-aliased) or as plain text.
+  KxQDoubleRect labelInkRect(bool isLaidOut) const;
   /// The label laid out once for anti-aliased drawing.
   QTextLayout *textLayout();
 
@@ -135,6 +138,7 @@ protected:
   QFont myMeasuredLabelFont;
   QRect myMeasuredLabelBounds;
   int myMeasuredLabelLeading = 0;
+  int myMeasuredLabelAscent = 0;
   /// The transform (KxQMapView::transformSerial) the label's screen state
   /// was computed for: a view drawn from a picture of its items paints none.
   quint64 myLabelViewSerial = 0;

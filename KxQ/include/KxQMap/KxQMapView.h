@@ -162,8 +162,9 @@ public:
   /// The blocks of the line tiles too large for pictures; made on first use.
   KxQMapLineBlocks *lineBlocks();
   /// The picture of a layer of many items this view keeps (see
-  /// KxQMapLayerPicture); made on first use.
-  KxQMapLayerPicture *layerPicture(int layerId);
+  /// KxQMapLayerPicture) for one pass of it (KxQMap::PicturePass); made on
+  /// first use.
+  KxQMapLayerPicture *layerPicture(int layerId, int pass = 0);
   /// The pictures of the layers are stale: what the view shows of the
   /// items changed (the item types shown, the prefs).
   void dropLayerPictures() { ++myPictureGeneration; }
@@ -288,7 +289,8 @@ protected:
   int myToldBeforePrefs = 0;
   KxQMapTileCache *myTileCache = nullptr;
   KxQMapLineBlocks *myLineBlocks = nullptr;
-  QMap<int, KxQMapLayerPicture *> myLayerPictures;
+  /// By layer and pass: four times the id and the pass.
+  QMap<qint64, KxQMapLayerPicture *> myLayerPictures;
   quint64 myPictureGeneration = 0;
   quint64 myTransformSerial = 0;
 };

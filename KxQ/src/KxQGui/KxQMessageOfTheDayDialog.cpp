@@ -278,9 +278,9 @@ int KxQMessageOfTheDayDialog::askQuestion(const QString &text, bool isWithCancel
       isWithCancel ? box.addButton(tr("Cancel"), QMessageBox::RejectRole) : nullptr;
   box.setDefaultButton(yes);
   box.setEscapeButton(isWithCancel ? static_cast<QAbstractButton *>(cancel) : no);
-  // With Cancel, the edited message is at stake: a quit waits for the answer.
-  if (isWithCancel)
-    KxQModalGuard::keepThroughQuit(&box);
+  // The edited message is at stake (its No drops it): a quit waits for the
+  // answer.
+  KxQModalGuard::keepThroughQuit(&box);
   box.exec();
   if (box.clickedButton() == yes)
     return ANSWER_YES;

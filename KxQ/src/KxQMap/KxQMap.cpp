@@ -412,7 +412,8 @@ struct KxQMapPrivate
   /// Grows when every view's layer pictures go stale (KxQMapLayerPicture),
   /// and with every change of a layer's list.
   quint64 pictureGeneration = 0;
-  quint64 pictureListSerial = 0;
+  /// Grows when items leave a layer's list (a picture's making holds them).
+  quint64 pictureTakenSerial = 0;
   /// The scene, for the prefs' connections.
   KxQMap *scene = nullptr;
   /// The same for the drawing.
@@ -1201,9 +1202,11 @@ void KxQMap::rebuildDataLineTiles()
   }
   // Many lines: cut on a worker; their items draw them till the cut is back.
   myPrivate->isLineTilesDirty = true;
-  QPointer<KxQMap> self(this);
+  // The guard is made, read and let go on this thread (a scene's end clears
+  // it here): the worker only hands it on to the queued call.
+  auto self = std::make_shared<QPointer<KxQMap>>(this);
   QThreadPool::globalInstance()->start(
-      [jobs, self, serial, takeCuts]
+      [jobs, self, serial, takeCuts]() mutable
       {
         cutLineJobs(jobs.get());
         QCoreApplication *app = QCoreApplication::instance();
@@ -1211,9 +1214,9 @@ void KxQMap::rebuildDataLineTiles()
           return;
         QMetaObject::invokeMethod(
             app,
-            [jobs, self, serial, takeCuts]
+            [jobs, self = std::move(self), serial, takeCuts]
             {
-              KxQMap *scene = self.data();
+              KxQMap *scene = self->data();
               if (scene == nullptr || serial != scene->myPrivate->lineCutSerial)
                 return;
               KxQMapData *data = scene->myMapDataPtr.data();
@@ -1654,7 +1657,6 @@ bool KxQMap::addItem(KxQMapItem *item, int layerId)
   }
   it->append(item);
   myPrivate->layerIndex.appended(layerId, *it, item);
-  ++myPrivate->pictureListSerial;
   item->setMap(this);
   item->setLayerId(layerId);
   item->setParent(this);
@@ -1705,7 +1707,7 @@ bool KxQMap::removeItem(KxQMapItem *item, bool deleteItem)
   {
     const KxQDoubleRect noted = item->fullBoundingRect();
     noteLayerPicturesArea(noted);
-    ++myPrivate->pictureListSerial;
+    ++myPrivate->pictureTakenSerial;
     auto *coordItem = qobject_cast<KxQMapCoordItem *>(item);
     if (coordItem)
       deselectItem(coordItem, true);
@@ -1755,7 +1757,7 @@ bool KxQMap::takeItem(KxQMapItem *item)
 
 void KxQMap::setLayerItems(int layerId, QList<KxQMapItem *> *items)
 {
-  ++myPrivate->pictureListSerial;
+  ++myPrivate->pictureTakenSerial;
   dropLayerPictures();
   myPrivate->layerIndex.invalidate(layerId, myPrivate->layers().value(layerId));
   if (items)
@@ -3797,6 +3799,11 @@ void KxQMap::draw(KxQMapView *view, const KxQDoubleRect &rect, QPainter *painter
   {
     if (!layerInfo->isLayerVisible(it.key()))
       continue;
+    // The lone layer below -70 has one picture of its fills and outlines.
+    if (!includeHidden && isPictureLayer(it.key(), it.value(), view) &&
+        drawLayerPicture(view, it.key(), it.value(), rect, painter, level, nullptr,
+                         isLoneOutlineLayer(it.key()) ? PICTURE_FILLS_AND_OUTLINES : PICTURE_ITEMS))
+      continue;
     forEachDrawn(myPrivate, it.key(), it.value(), rect,
                  [&](KxQMapItem *item)
                  {
@@ -3828,8 +3835,13 @@ void KxQMap::draw(KxQMapView *view, const KxQDoubleRect &rect, QPainter *painter
       paintTileLayer(it.value(), view, rect, painter, level, true, nullptr);
       continue;
     }
-    if (!includeHidden && isPictureLayer(layer, it.value(), view) &&
-        drawLayerPicture(view, layer, it.value(), rect, painter, level, &raised))
+    // The outline layers' fills came first; here their outlines.
+    const bool isPicture = !includeHidden && isPictureLayer(layer, it.value(), view);
+    if (isPicture && layer < -70 && isLoneOutlineLayer(layer))
+      continue;
+    if (isPicture && drawLayerPicture(view, layer, it.value(), rect, painter, level,
+                                      layer < -70 ? nullptr : &raised,
+                                      layer < -70 ? PICTURE_OUTLINES : PICTURE_ITEMS))
       continue;
     const bool fromTiles = isDataLineItemLayer(layer) && linesFromTiles;
     if (fromTiles && !linesDrawn)
@@ -3871,8 +3883,9 @@ void KxQMap::draw(KxQMapView *view, const KxQDoubleRect &rect, QPainter *painter
 namespace
 {
 /// See KxQMap::layerPictureMinItems: tens of thousands of goals take tens
-/// of milliseconds to draw.
-const int LAYER_PICTURE_MIN_ITEMS = 10000;
+/// of milliseconds to draw, and while a map's items are made a slice a turn
+/// (from SLICED_ITEM_COUNT on) the views are painted between the slices.
+const int LAYER_PICTURE_MIN_ITEMS = 5000;
 /// LAYER_PICTURE_MIN_ITEMS, unless a test changed it (GUI thread).
 int ourLayerPictureMinItems = LAYER_PICTURE_MIN_ITEMS;
 /// The time the view stays put (ms) before the picture of its state is
@@ -3881,13 +3894,17 @@ int ourLayerPictureMinItems = LAYER_PICTURE_MIN_ITEMS;
 const int LAYER_PICTURE_SETTLE_MS = 80;
 /// The time one slice of its making takes at most (ms).
 const int LAYER_PICTURE_SLICE_MS = 8;
+/// The same while the scene makes its items a slice a turn (ITEM_SLICE_MS):
+/// both may fall in one loop turn.
+const int LAYER_PICTURE_LOAD_SLICE_MS = 3;
 /// Pixels around an area to draw that the items meeting it may reach into
 /// it by (a glyph's pen), as the view paints its parts.
 const int LAYER_PICTURE_MARGIN = 8;
-/// Items in sight (far in) up to which the view's exact picture is drawn
-/// at once in a zoom, for about what its stand-in costs (some ms): no
-/// settle puts it off.
-const int LAYER_PICTURE_FEW_ITEMS = 2000;
+/// Items up to which the areas of a picture that changed, or that a pan
+/// uncovered, are drawn again inside the paint (about 8 ms of goals with
+/// the whole map in sight: the strips of a diagonal move hold some 5,000);
+/// over it a new picture is made in slices.
+const int LAYER_PICTURE_FEW_ITEMS = 8000;
 
 /// The map rectangle that the pixels of area show through transform, with
 /// the margin.
@@ -3899,11 +3916,17 @@ KxQDoubleRect mapAreaOf(const QTransform &transform, const QRect &area)
 }
 
 /// Moves the image's pixels by whole pixels; what leaves it is lost, what
-/// comes in is transparent and added to uncovered.
+/// comes in is transparent and added to uncovered, whose areas (of the
+/// image before the move) move along.
 void shiftImage(QImage *image, const QPoint &by, QVector<QRect> *uncovered)
 {
   const QRect all = image->rect();
   const QRect kept = all & all.translated(by);
+  for (QRect &r : *uncovered)
+    r = r.translated(by) & all;
+  uncovered->erase(std::remove_if(uncovered->begin(), uncovered->end(),
+                                  [](const QRect &r) { return r.isEmpty(); }),
+                   uncovered->end());
   for (const QRect &r : QRegion(all) - QRegion(kept))
     uncovered->append(r);
   if (kept.isEmpty())
@@ -3923,8 +3946,27 @@ void shiftImage(QImage *image, const QPoint &by, QVector<QRect> *uncovered)
   }
   QPainter painter(image);
   painter.setCompositionMode(QPainter::CompositionMode_Source);
-  for (const QRect &r : qAsConst(*uncovered))
+  for (const QRect &r : QRegion(all) - QRegion(kept))
     painter.fillRect(r, Qt::transparent);
+}
+
+/// What a view's picture of a layer depends on besides the transform.
+KxQMapLayerPicture::Key pictureKeyOf(quint64 sceneGeneration, KxQMapView *view, int level)
+{
+  return KxQMapLayerPicture::Key{sceneGeneration, view->pictureGeneration(), level,
+                                 view->renderHint(),
+                                 view->palette().color(QPalette::Window).rgba()};
+}
+
+/// Paints an item into a layer's picture: the item (or its fill), or the
+/// outline of an item of a layer below -70.
+void paintIntoPicture(KxQMapItem *item, bool isOutline, KxQMapView *view, const KxQDoubleRect &rect,
+                      QPainter *painter, int level)
+{
+  if (isOutline)
+    item->paintOutlineWithState(view, rect, painter, level);
+  else
+    item->paintWithState(view, rect, painter, level);
 }
 } // namespace
 
@@ -3938,11 +3980,22 @@ void KxQMap::setLayerPictureMinItems(int count)
   ourLayerPictureMinItems = count;
 }
 
+bool KxQMap::isLoneOutlineLayer(int layerId) const
+{
+  // The layers are in order: a second one below -70 comes next.
+  const auto &layers = myPrivate->layers();
+  if (layerId >= -70 || layers.isEmpty() || layers.firstKey() != layerId)
+    return false;
+  auto next = layers.constBegin();
+  ++next;
+  return next == layers.constEnd() || next.key() >= -70;
+}
+
 bool KxQMap::isPictureLayer(int layerId, const QList<KxQMapItem *> &list, KxQMapView *view)
 {
-  // The outline layers draw twice (their fills first), the tiles and the
-  // data lines have pictures of their own.
-  return list.size() >= ourLayerPictureMinItems && layerId >= -70 && !isTileLayer(layerId) &&
+  // The tiles and the data lines have pictures of their own; the outline
+  // layers (below -70) have one of their fills and one of their outlines.
+  return list.size() >= ourLayerPictureMinItems && !isTileLayer(layerId) &&
          !isDataLineItemLayer(layerId) && layerId != KxQ::UI_LAYER && view != nullptr &&
          view->activeTileCache() != nullptr && view->rotation() == 0 && !view->hasExtraTransform();
 }
@@ -3960,9 +4013,9 @@ void KxQMap::noteLayerPicturesArea(const KxQDoubleRect &rect)
     view->noteLayerPicturesArea(rect);
 }
 
-void KxQMap::drawIntoPicture(KxQMapView *view, int layerId, const QList<KxQMapItem *> &list,
-                             QImage *image, const QTransform &transform, const QRect &area,
-                             int level)
+void KxQMap::drawIntoPicture(KxQMapView *view, int layerId, int pass,
+                             const QList<KxQMapItem *> &list, QImage *image,
+                             const QTransform &transform, const QRect &area, int level)
 {
   QPainter painter(image);
   painter.setCompositionMode(QPainter::CompositionMode_Source);
@@ -3973,100 +4026,110 @@ void KxQMap::drawIntoPicture(KxQMapView *view, int layerId, const QList<KxQMapIt
   painter.setClipRect(area);
   painter.setWorldTransform(transform);
   const KxQDoubleRect mapRect = mapAreaOf(transform, area);
-  forEachDrawn(myPrivate, layerId, list, mapRect,
-               [&](KxQMapItem *item)
-               {
-                 if (KXQ_ASSERT_TEXT(item, "item != NULL", UNIT) &&
-                     takesPart(item, view, mapRect, false))
-                   item->paintWithState(view, mapRect, &painter, level);
-               });
+  // The fills of every item before the outlines, as the view draws them.
+  for (const bool isOutline : {false, true})
+  {
+    if (isOutline != (pass == PICTURE_OUTLINES) && pass != PICTURE_FILLS_AND_OUTLINES)
+      continue;
+    forEachDrawn(myPrivate, layerId, list, mapRect,
+                 [&](KxQMapItem *item)
+                 {
+                   if (KXQ_ASSERT_TEXT(item, "item != NULL", UNIT) &&
+                       takesPart(item, view, mapRect, false))
+                     paintIntoPicture(item, isOutline, view, mapRect, &painter, level);
+                 });
+  }
+}
+
+void KxQMap::askLayerPicture(KxQMapView *view, int layerId, int pass, KxQMapLayerPicture *picture,
+                             const QTransform &t, int level, int delayMs)
+{
+  const KxQMapLayerPicture::Key key = pictureKeyOf(myPrivate->pictureGeneration, view, level);
+  // Asked already: each zoom step puts the making off, a repaint of the
+  // same view does not.
+  const bool isAsked = picture->makingTransform == t && picture->makingKey == key &&
+                       (picture->cursor >= 0 || (picture->timer && picture->timer->isActive()));
+  if (isAsked)
+    return;
+  picture->stopMaking();
+  picture->makingTransform = t;
+  picture->makingKey = key;
+  if (!picture->timer || picture->timerScene != this)
+  {
+    picture->timer.reset(new QTimer());
+    picture->timer->setSingleShot(true);
+    picture->timerScene = this;
+    connect(picture->timer.get(), &QTimer::timeout, this,
+            [this, view, layerId, pass] { makeLayerPictureSlice(view, layerId, pass); });
+  }
+  picture->timer->start(delayMs);
 }
 
 bool KxQMap::drawLayerPicture(KxQMapView *view, int layerId, const QList<KxQMapItem *> &list,
                               const KxQDoubleRect &rect, QPainter *painter, int level,
-                              QList<KxQMapItem *> *raised)
+                              QList<KxQMapItem *> *raised, int pass)
 {
-  KxQMapLayerPicture *picture = view->layerPicture(layerId);
+  KxQMapLayerPicture *picture = view->layerPicture(layerId, pass);
   const QTransform t = painter->worldTransform();
-  const KxQMapLayerPicture::Key key{myPrivate->pictureGeneration, view->pictureGeneration(), level,
-                                    view->renderHint(),
-                                    view->palette().color(QPalette::Window).rgba()};
+  const KxQMapLayerPicture::Key key = pictureKeyOf(myPrivate->pictureGeneration, view, level);
   const KxQDoubleRect &screen = view->screenRect();
   const QSize size(int(screen.maxX - screen.minX), int(screen.maxY - screen.minY));
   if (size.isEmpty())
     return false;
   if (picture->isCurrent(t, key, size))
   {
-    picture->stopMaking();
     // Moved by whole pixels: the picture moves with the view, and what came
     // into sight is drawn into it.
     const QPoint shift(qRound(t.dx() - picture->made.dx()), qRound(t.dy() - picture->made.dy()));
     if (!shift.isNull())
     {
+      // A picture under way of the view before the move is of no use.
+      picture->stopMaking();
       shiftImage(&picture->image, shift, &picture->dirty);
       picture->made = t;
     }
-    const QVector<QRect> dirty = std::move(picture->dirty);
-    picture->dirty.clear();
-    for (const QRect &area : dirty)
-      drawIntoPicture(view, layerId, list, &picture->image, picture->made, area, level);
+    if (!picture->dirty.isEmpty() && picture->cursor < 0)
+    {
+      // Many items to draw again (those a map's load adds, say): a picture
+      // of the view made a slice a loop turn takes over, and the one shown
+      // stays till then.
+      QVector<KxQDoubleRect> areas;
+      for (const QRect &area : qAsConst(picture->dirty))
+        areas.append(mapAreaOf(t, area));
+      if (isFewToDraw(layerId, list, areas))
+      {
+        const QVector<QRect> dirty = std::move(picture->dirty);
+        picture->dirty.clear();
+        for (const QRect &area : dirty)
+          drawIntoPicture(view, layerId, pass, list, &picture->image, picture->made, area, level);
+      }
+      else
+        askLayerPicture(view, layerId, pass, picture, t, level, 0);
+    }
   }
   else
   {
-    // Of another zoom (not of another size: the view's new part would be
-    // missing meanwhile), unless few items are in sight.
-    const bool isFew = isFewInSight(layerId, list, view->visibleMapRect());
-    const bool isStandIn = !isFew && !picture->image.isNull() && picture->image.size() == size &&
-                           picture->key.isSameContent(key);
-    if (!isFew && (isStandIn || picture->cursor >= 0))
+    // The exact picture a slice a loop turn: in a zoom once the view stays
+    // put, else at once. Meanwhile the last picture stands in, moved and
+    // scaled to the view (where it has none, nothing of the layer shows
+    // for those few turns).
+    const bool isZoom = !picture->image.isNull() && picture->key.isSameContent(key) &&
+                        picture->image.size() == size &&
+                        !KxQMapLayerPicture::isSameButForShift(picture->made, t);
+    askLayerPicture(view, layerId, pass, picture, t, level, isZoom ? LAYER_PICTURE_SETTLE_MS : 0);
+    if (!picture->image.isNull() && picture->made.isInvertible())
     {
-      // The exact one once the view stays put a moment: each zoom step puts
-      // it off, a repaint of the same view does not.
-      const bool isAsked = picture->makingTransform == t && picture->makingKey == key &&
-                           (picture->cursor >= 0 || (picture->timer && picture->timer->isActive()));
-      if (!isAsked)
-      {
-        picture->stopMaking();
-        picture->makingTransform = t;
-        picture->makingKey = key;
-        if (!picture->timer || picture->timerScene != this)
-        {
-          picture->timer.reset(new QTimer());
-          picture->timer->setSingleShot(true);
-          picture->timerScene = this;
-          connect(picture->timer.get(), &QTimer::timeout, this,
-                  [this, view, layerId] { makeLayerPictureSlice(view, layerId); });
-        }
-        picture->timer->start(LAYER_PICTURE_SETTLE_MS);
-      }
-    }
-    if (isStandIn)
-    {
-      // Meanwhile the last picture, scaled.
+      // Only the picture's pixels in sight: zoomed in, a few of them.
+      const QTransform toView = picture->made.inverted() * t;
+      const QRect source = toView.inverted()
+                               .mapRect(QRectF(0, 0, size.width(), size.height()))
+                               .toAlignedRect()
+                               .adjusted(-1, -1, 1, 1) &
+                           picture->image.rect();
       painter->save();
-      painter->setWorldTransform(picture->made.inverted() * t);
-      painter->drawImage(QPointF(0, 0), picture->image);
+      painter->setWorldTransform(toView);
+      painter->drawImage(source.topLeft(), picture->image, source);
       painter->restore();
-    }
-    else
-    {
-      const KxQDoubleRect &visible = view->visibleMapRect();
-      const bool isWhole = rect.minX <= visible.minX && rect.minY <= visible.minY &&
-                           rect.maxX >= visible.maxX && rect.maxY >= visible.maxY;
-      // A part draws its items; the whole view is drawn into a picture, for
-      // about what drawing the items costs, and shown from it.
-      if (!isWhole)
-        return false;
-      QImage image(size, QImage::Format_ARGB32_Premultiplied);
-      if (image.isNull())
-        return false;
-      image.fill(Qt::transparent);
-      picture->stopMaking();
-      drawIntoPicture(view, layerId, list, &image, t, image.rect(), level);
-      picture->image = std::move(image);
-      picture->made = t;
-      picture->key = key;
-      picture->dirty.clear();
     }
   }
   if (picture->isCurrent(t, key, size))
@@ -4080,6 +4143,8 @@ bool KxQMap::drawLayerPicture(KxQMapView *view, int layerId, const QList<KxQMapI
     painter->drawImage(area.topLeft(), picture->image, area);
     painter->restore();
   }
+  if (raised == nullptr)
+    return true;
   // The active items are drawn again over all the layers, as they would be.
   std::vector<std::pair<int, KxQMapItem *>> active;
   auto addActive = [&](KxQMapItem *item)
@@ -4104,22 +4169,33 @@ bool KxQMap::drawLayerPicture(KxQMapView *view, int layerId, const QList<KxQMapI
   return true;
 }
 
-bool KxQMap::isFewInSight(int layerId, const QList<KxQMapItem *> &list, const KxQDoubleRect &rect)
+bool KxQMap::isFewToDraw(int layerId, const QList<KxQMapItem *> &list,
+                         const QVector<KxQDoubleRect> &rects)
 {
   KxQMapBoundsIndex &bounds = myPrivate->layerIndex.bounds();
-  if (!KxQMapBoundsIndex::isQueryable(rect) || !KxQMapLayerIndex::isKept(layerId) ||
-      !bounds.isIndexed(layerId, list) || bounds.asideCount(layerId) > LAYER_PICTURE_FEW_ITEMS)
+  if (!KxQMapLayerIndex::isKept(layerId) || !bounds.isIndexed(layerId, list))
     return false;
+  // The items aside from the index are drawn for every area.
+  int count = 0;
   Borrowed<std::vector<KxQMapItem *>> nearItems(&myPrivate->drawnNear);
-  bounds.collect(layerId, rect, &nearItems.value);
-  return int(nearItems.value.size()) + bounds.asideCount(layerId) <= LAYER_PICTURE_FEW_ITEMS;
+  for (const KxQDoubleRect &rect : rects)
+  {
+    if (!KxQMapBoundsIndex::isQueryable(rect))
+      return false;
+    nearItems.value.clear();
+    bounds.collect(layerId, rect, &nearItems.value);
+    count += int(nearItems.value.size()) + bounds.asideCount(layerId);
+    if (count > LAYER_PICTURE_FEW_ITEMS)
+      return false;
+  }
+  return true;
 }
 
-void KxQMap::makeLayerPictureSlice(KxQMapView *view, int layerId)
+void KxQMap::makeLayerPictureSlice(KxQMapView *view, int layerId, int pass)
 {
   if (!myMapViews.contains(view))
     return;
-  KxQMapLayerPicture *picture = view->layerPicture(layerId);
+  KxQMapLayerPicture *picture = view->layerPicture(layerId, pass);
   auto it = myPrivate->layers().constFind(layerId);
   // The view moved on since, or the layer went: its next paint asks anew.
   if (it == myPrivate->layers().constEnd() || !(view->mapToPixel() == picture->makingTransform) ||
@@ -4133,7 +4209,9 @@ void KxQMap::makeLayerPictureSlice(KxQMapView *view, int layerId)
   const KxQDoubleRect &screen = view->screenRect();
   const QSize size(int(screen.maxX - screen.minX), int(screen.maxY - screen.minY));
   const int level = picture->makingKey.level;
-  if (picture->cursor < 0 || picture->makingListSerial != myPrivate->pictureListSerial ||
+  // Items that come meanwhile are drawn where they are noted (makingDirty);
+  // items that go, end the walk.
+  if (picture->cursor < 0 || picture->makingTakenSerial != myPrivate->pictureTakenSerial ||
       picture->making.size() != size)
   {
     picture->making = QImage(size, QImage::Format_ARGB32_Premultiplied);
@@ -4145,12 +4223,13 @@ void KxQMap::makeLayerPictureSlice(KxQMapView *view, int layerId)
     picture->making.fill(Qt::transparent);
     picture->makingDirty.clear();
     picture->makingItems.clear();
-    picture->makingListSerial = myPrivate->pictureListSerial;
+    picture->makingTakenSerial = myPrivate->pictureTakenSerial;
     const KxQDoubleRect mapRect = mapAreaOf(picture->makingTransform, picture->making.rect());
     forEachDrawn(myPrivate, layerId, list, mapRect,
                  [&](KxQMapItem *item) { picture->makingItems.push_back(item); });
     picture->cursor = 0;
   }
+  const int budgetMs = myIsMapItemsCreated ? LAYER_PICTURE_SLICE_MS : LAYER_PICTURE_LOAD_SLICE_MS;
   QElapsedTimer clock;
   clock.start();
   {
@@ -4158,29 +4237,33 @@ void KxQMap::makeLayerPictureSlice(KxQMapView *view, int layerId)
     painter.setClipRect(picture->making.rect());
     painter.setWorldTransform(picture->makingTransform);
     const KxQDoubleRect mapRect = mapAreaOf(picture->makingTransform, picture->making.rect());
-    const int count = int(picture->makingItems.size());
+    // Both passes walk the items in turn, the fills first.
+    const int items = int(picture->makingItems.size());
+    const int count = pass == PICTURE_FILLS_AND_OUTLINES ? 2 * items : items;
     while (picture->cursor < count)
     {
-      KxQMapItem *item = picture->makingItems[size_t(picture->cursor++)];
+      const int at = picture->cursor++;
+      KxQMapItem *item = picture->makingItems[size_t(at % items)];
+      const bool isOutline = pass == PICTURE_OUTLINES || at >= items;
       if (KXQ_ASSERT_TEXT(item, "item != NULL", UNIT) && takesPart(item, view, mapRect, false))
-        item->paintWithState(view, mapRect, &painter, level);
-      if (picture->cursor % 64 == 0 && clock.elapsed() >= LAYER_PICTURE_SLICE_MS)
+        paintIntoPicture(item, isOutline, view, mapRect, &painter, level);
+      // Far in one label's large text may take milliseconds.
+      if (clock.elapsed() >= budgetMs)
         break;
     }
   }
-  if (picture->cursor < int(picture->makingItems.size()))
+  const int items = int(picture->makingItems.size());
+  if (picture->cursor < (pass == PICTURE_FILLS_AND_OUTLINES ? 2 * items : items))
   {
     picture->timer->start(0);
     return;
   }
-  // What changed meanwhile, then the picture is the view's.
-  const QVector<QRect> dirty = std::move(picture->makingDirty);
-  for (const QRect &area : dirty)
-    drawIntoPicture(view, layerId, list, &picture->making, picture->makingTransform, area, level);
+  // What changed meanwhile is drawn again as the shown picture's changes
+  // are: at its next paint.
   picture->image = std::move(picture->making);
   picture->made = picture->makingTransform;
   picture->key = picture->makingKey;
-  picture->dirty.clear();
+  picture->dirty = std::move(picture->makingDirty);
   picture->stopMaking();
   view->update(QRect(QPoint(0, 0), size));
 }

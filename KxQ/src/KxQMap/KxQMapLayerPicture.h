@@ -21,7 +21,10 @@ class KxQMapItem;
 /// before it is shown; what changes the whole layer (its list, the types
 /// shown, the items' preferences) makes it stale. While the view zooms the
 /// last picture is drawn scaled, and the exact one is made once the view
-/// has stayed put a moment, a slice a loop turn. Owned by the view.
+/// has stayed put a moment, a slice a loop turn; a picture of another
+/// size or content, or changes over many items, are made so at once, the
+/// last picture standing in. A layer below -70 has a picture of its fills
+/// and one of its outlines. Owned by the view.
 struct KxQMapLayerPicture
 {
   /// What a picture depends on besides the transform.
@@ -63,8 +66,9 @@ struct KxQMapLayerPicture
   /// under way.
   std::vector<KxQMapItem *> makingItems;
   int cursor = -1;
-  /// The scene's count of list changes when the making started.
-  quint64 makingListSerial = 0;
+  /// The scene's count of items gone from its lists when the making
+  /// started.
+  quint64 makingTakenSerial = 0;
   /// Starts the making once the view stays put, then runs its slices; for
   /// the scene that made it.
   std::unique_ptr<QTimer> timer;

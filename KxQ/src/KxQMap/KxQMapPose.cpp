@@ -84,6 +84,9 @@ struct LabelMeasures
 {
   QFont font;
   int leading = 0;
+  /// The font's ascent, whole units up: where a laid-out line's baseline
+  /// lies below its top.
+  int ascent = 0;
   std::shared_ptr<const AsciiMeasures> ascii;
   QHash<QString, QRect> bounds;
 };
@@ -107,6 +110,7 @@ LabelMeasures &measuresOf(const QFont &font)
   LabelMeasures &made = ourLabelCache->back();
   made.font = font;
   made.leading = QFontMetrics(font).leading();
+  made.ascent = int(std::ceil(QFontMetricsF(font).ascent()));
   made.ascii = std::make_shared<const AsciiMeasures>(font);
   return made;
 }
@@ -161,13 +165,14 @@ QRect labelBounds(const QFont &font, const AsciiMeasures &ascii, const QString &
 
 /// The text is shaped outside the lock: a worker measuring ahead and the
 /// GUI thread making items do not wait for each other.
-void measureLabel(const QFont &font, const QString &text, QRect *bounds, int *leading)
+void measureLabel(const QFont &font, const QString &text, QRect *bounds, int *leading, int *ascent)
 {
   std::shared_ptr<const AsciiMeasures> ascii;
   {
     const std::lock_guard<std::mutex> lock(ourLabelMutex);
     const LabelMeasures &m = measuresOf(font);
     *leading = m.leading;
+    *ascent = m.ascent;
     auto known = m.bounds.constFind(text);
     if (known != m.bounds.constEnd())
     {
@@ -222,12 +227,13 @@ void KxQMapPose::measureLabelsAhead(const QFont &font, const QStringList &labels
       {
         QRect bounds;
         int leading = 0;
+        int ascent = 0;
         for (int i = 0; i < labels.size() && i < LABEL_MEASURES_MAX; ++i)
         {
           if (ourAheadSerial.load() != serial)
             return;
           if (!labels.at(i).isEmpty())
-            measureLabel(font, labels.at(i), &bounds, &leading);
+            measureLabel(font, labels.at(i), &bounds, &leading, &ascent);
         }
       });
 }
@@ -373,7 +379,8 @@ void KxQMapPose::computeBoundingRect()
   // A moving item keeps its label: the text is measured once.
   if (myMeasuredLabel.isNull() || myMeasuredLabel != myLabel || myMeasuredLabelFont != myLabelFont)
   {
-    measureLabel(myLabelFont, myLabel, &myMeasuredLabelBounds, &myMeasuredLabelLeading);
+    measureLabel(myLabelFont, myLabel, &myMeasuredLabelBounds, &myMeasuredLabelLeading,
+                 &myMeasuredLabelAscent);
     myMeasuredLabel = myLabel;
     myMeasuredLabelFont = myLabelFont;
   }
@@ -437,13 +444,25 @@ void KxQMapPose::computeLabelScreenRect(KxQMapView *view)
   const QPointF s = view->mapPointToScreen(QPointF(myX, myY));
   const double z = view->zoom();
   const double g = mySize * z / 2;
-  if (myIsScalable)
+  if (myIsScalable && (view->rotation() != 0 || view->hasExtraTransform()))
   {
     const double left = s.x() - labelWidth() * z + g;
     const double bottom = s.y() - g - 3;
     myLabelScreenRect =
         KxQDoubleRect(left, bottom - labelHeight() * z, left + labelWidth() * z, bottom);
     myIsLabelScreenRectUsed = view->rotation() != 0;
+  }
+  else if (myIsScalable)
+  {
+    // Drawn through the map's transform where drawLabel puts the text: what
+    // a part of the view is drawn with must hold all of its ink, at any zoom.
+    myLabelScreenRect = view->mapRectToScreen(labelInkRect((view->renderHint() & 0x01) != 0));
+    const double margin = 2 + labelHeight() * z / 50;
+    myLabelScreenRect.minX -= margin;
+    myLabelScreenRect.minY -= margin;
+    myLabelScreenRect.maxX += margin;
+    myLabelScreenRect.maxY += margin;
+    myIsLabelScreenRectUsed = false;
   }
   else
   {
@@ -452,6 +471,19 @@ void KxQMapPose::computeLabelScreenRect(KxQMapView *view)
     myLabelScreenRect = KxQDoubleRect(left, bottom - labelHeight(), left + labelWidth(), bottom);
     myIsLabelScreenRectUsed = true;
   }
+}
+
+KxQDoubleRect KxQMapPose::labelInkRect(bool isLaidOut) const
+{
+  // The text's origin as drawLabel has it, upside down (y grows downward):
+  // a laid-out line's top sits a point size above the label's bottom, the
+  // plain text's baseline on it.
+  const double baseline =
+      isLaidOut ? -myLabelRect.minY - myLabelFont.pointSize() - 2 + myMeasuredLabelAscent
+                : -myLabelRect.minY;
+  const QRect &ink = myMeasuredLabelBounds;
+  return KxQDoubleRect(myLabelRect.minX, -(baseline + ink.bottom() + 1),
+                       myLabelRect.minX + ink.width(), -(baseline + ink.top()));
 }
 
 void KxQMapPose::draw(KxQMapView *view, const KxQDoubleRect &rect, QPainter *painter, int level)

@@ -134,9 +134,9 @@ KxQMapLineBlocks *KxQMapView::lineBlocks()
   return myLineBlocks;
 }
 
-KxQMapLayerPicture *KxQMapView::layerPicture(int layerId)
+KxQMapLayerPicture *KxQMapView::layerPicture(int layerId, int pass)
 {
-  KxQMapLayerPicture *&picture = myLayerPictures[layerId];
+  KxQMapLayerPicture *&picture = myLayerPictures[qint64(layerId) * 4 + pass];
   if (picture == nullptr)
     picture = new KxQMapLayerPicture();
   return picture;

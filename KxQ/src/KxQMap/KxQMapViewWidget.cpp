@@ -241,9 +241,12 @@ bool KxQMapViewWidget::setZoomAndCenter(const QPointF &center, double zoom)
 
 bool KxQMapViewWidget::scrollShown(const QTransform &before, const QSize &sizeBefore)
 {
-  // A buffered view scrolls its own buffers.
+  // A buffered view scrolls its own buffers. A view that draws layers from
+  // its pictures of them paints whole: the pictures move along by
+  // themselves, and the window system's scroll of the window's pixels left
+  // the strips it uncovered unlike a fresh paint (under X).
   if (myIsDoubleBuffered || myIsFullRepaintOnly || myMap == nullptr || sizeBefore != size() ||
-      !QWidget::isVisible() || !QWidget::updatesEnabled())
+      !QWidget::isVisible() || !QWidget::updatesEnabled() || hasLayerPictures())
     return false;
   const QTransform &now = myMapToPixel;
   auto same = [](double a, double b)

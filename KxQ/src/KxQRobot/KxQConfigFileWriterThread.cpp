@@ -31,6 +31,12 @@ bool KxQConfigFileWriterThread::doFileAction()
                                           sections.empty() ? nullptr : &sections, myFirstPriority,
                                           myLastPriority, false);
   if (!isWritten)
-    setError(tr("An unexpected error occurred when saving the file."));
+  {
+    // The system's reason ("Permission denied") is what the user can act on.
+    QString text = tr("An unexpected error occurred when saving the file.");
+    if (!config.getWriteReason().empty())
+      text += QLatin1Char('\n') + QString::fromLocal8Bit(config.getWriteReason().c_str());
+    setError(text);
+  }
   return isWritten;
 }

@@ -105,6 +105,9 @@ public:
                  std::list<std::string> *sectionsToWrite = nullptr,
                  int lowestPriority = KxPriority::BASIC,
                  int highestPriority = KxPriority::CALIBRATION, bool writeEmptySections = false);
+  /// Why the last writeFile failed, in the system's words ("No space left
+  /// on device"); empty after a write that succeeded or gave no reason.
+  const std::string &getWriteReason() const { return myWriteReason; }
   void setSectionsToParse(std::list<std::string> *sectionsToParse);
 
   bool parseVersion(KxArgumentBuilder *arg, char *errorBuffer, size_t errorBufferLen);
@@ -142,6 +145,7 @@ protected:
   void indexParam(KxConfigSection *section, const KxConfigArg &arg);
   const char *processFileCBName(ProcessFileCBEntry *entry);
 
+  std::string myWriteReason;
   std::string myRobotName;
   std::string myConfigName;
   std::string myLogPrefix;

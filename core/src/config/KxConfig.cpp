@@ -1074,10 +1074,12 @@ bool KxConfig::writeFile(const char *fileName, bool append, std::set<std::string
 
   KxAtomicFile file(path);
   file.setAppend(append);
+  myWriteReason.clear();
   if (!file.open())
   {
     KxLog::log(KxLog::Terse, "%sCannot open file '%s' for writing", myLogPrefix.c_str(),
                path.c_str());
+    myWriteReason = file.getReason();
     return false;
   }
   KxLog::log(KxLog::Normal, "%sOpened file '%s' for writing", myLogPrefix.c_str(), path.c_str());
@@ -1087,6 +1089,7 @@ bool KxConfig::writeFile(const char *fileName, bool append, std::set<std::string
   {
     KxLog::log(KxLog::Terse, "%sError closing file '%s' after writing", myLogPrefix.c_str(),
                path.c_str());
+    myWriteReason = file.getReason();
     return false;
   }
   KxLog::log(KxLog::Normal, "%sClosed file '%s' after writing", myLogPrefix.c_str(), path.c_str());

@@ -40,7 +40,12 @@ public:
   void changeRemoteRobotId(int robotId) override;
   void rename(const QString &filePathName) override;
   QString fileFilter() override;
+  /// The last folder of a copy, the robot's name and the configuration's
+  /// file type.
   QString defaultSaveAsFilePathName() override;
+  using FWEEditWindow::saveAsFilePathName;
+  QString saveAsFilePathName(const QString &filePathName, const QString &selectedFilter, bool clean,
+                             bool *changed) override;
   QString saveAsCaption() override;
   bool doPreSave() override;
   using FWEEditWindow::blockingSaveAs;
@@ -54,6 +59,8 @@ public:
   /// 0 when the configuration took the request to write the file, 2 otherwise.
   virtual int saveAs(const QString &filePathName);
   virtual bool blockingSaveAs(const QString &filePathName);
+  /// Waits for the copy's writer; true once the file is written.
+  bool waitForSave() override;
   bool blockingSave() override;
   void setSaveInProgress(bool isInProgress) override;
   bool isSaveInProgress() override;
@@ -134,6 +141,9 @@ private:
   bool myIsLastSaveSuccess = true;
   bool myIsLoadInProgress = false;
   bool myIsLoadedFromFile = false;
+  /// A copy's writer is under way, and how the last one ended.
+  bool myIsFileSaveInProgress = false;
+  bool myIsLastFileSaveSuccess = true;
   QTimer *myCloseTimer = nullptr;
   QPointer<QMessageBox> mySaveFailureBox;
   /// The user's edited values, taken before a download replaces them.

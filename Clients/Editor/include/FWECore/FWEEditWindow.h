@@ -109,6 +109,10 @@ public:
   virtual bool blockingSaveAs(const QString &filePathName, const QString &robotName,
                               const QString &remoteFilePathName, const QString &selectedFilter,
                               bool isCopy);
+  /// Waits for the end of the save a saveAs that gave 0 started; true once
+  /// its file is written. A write that failed the window has shown with its
+  /// cause. The base writes within saveAs.
+  virtual bool waitForSave();
   virtual void setSaveInProgress(bool isInProgress);
   virtual bool isSaveInProgress();
   virtual bool canCut();
@@ -138,6 +142,11 @@ public:
   /// Closes the window without its close question, its changes dropped:
   /// the caller has asked about them. A save under way is still waited for.
   bool closeDiscarding();
+  /// Closes the window as its robot ends (a restart, its connection lost):
+  /// a modified window asks whether to keep a local copy of the changes,
+  /// which the robot will not have, and goes once a copy is written or the
+  /// user said No. Its question has no Cancel.
+  bool closeAsRobotEnds(const QString &robotName);
 
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
@@ -208,25 +217,32 @@ protected:
   void setExplicitRobotName(const QString &name);
   /// Marks the window as closing before the close event that follows.
   void setClosing(bool isClosing) { myIsClosing = isClosing; }
-  /// A save that was to end in the window's close failed: the window stays,
-  /// and a close that waited for it (a quit) is cancelled.
-  void abandonCloseRequest();
+  /// A save that was to end in the window's close failed, and the window
+  /// has said why: its close question comes back (in a quit too).
+  void askAgainAfterFailedSave();
 
   QPointer<QWidget> mySearchOptionsWidget;
   QPointer<QWidget> mySearchResultsWidget;
 
 private:
-  /// A close question's answer when the window went while it was up.
+  /// A close question's answer when the window went while it was up, and
+  /// when the window stopped being modified meanwhile (the question is moot).
   enum
   {
-    CLOSE_QUESTION_GONE = -1
+    CLOSE_QUESTION_GONE = -1,
+    CLOSE_QUESTION_MOOT = -2
   };
 
   void setFilePathNameInternal(const QString &filePathName);
   void setMaximizedPref(bool isMaximized);
-  /// The close question, Yes, No or Cancel: save the changes, or (isCopy)
-  /// keep them in a copy.
+  /// The close question, Yes, No or Cancel (none as the robot ends): save
+  /// the changes, or (isCopy) keep them in a copy. It is kept through a
+  /// quit, and withdraws itself once the window is no longer modified.
   int askCloseQuestion(bool isCopy);
+  /// The copy a close question's Yes asks for: true once it is written.
+  bool saveCopyForClose();
+  /// As the robot ends, a configuration may be kept as other types too.
+  void offerOtherCopies();
 
   QString myFilePathName;
   QString myFileName;
@@ -251,6 +267,8 @@ private:
   bool myIsEditable;
   bool myIsCloseWaiting = false;
   bool myIsDiscardingClose = false;
+  /// Set once the window closes as its robot ends: the robot's name.
+  QString myEndingRobotName;
 };
 
 #endif // FWEEDITWINDOW_H

@@ -136,9 +136,9 @@ public:
   bool releaseTiles();
   /// Shows the grid again and remakes its tiles after releaseTiles.
   void keepTiles();
-  /// Makes at most tilesPerSlice tiles a slice (0: as many as its time
-  /// allows) and calls afterSlice once a slice leaves tiles to make. A
-  /// test's hook: the application slices by time alone.
+  /// Makes tilesPerSlice tiles a slice, whatever the time they take (0: as
+  /// many as the slice's time allows), and calls afterSlice once a slice
+  /// leaves tiles to make. A test's hook: the application slices by time.
   void setSliceHook(int tilesPerSlice, std::function<void()> afterSlice);
 
 signals:

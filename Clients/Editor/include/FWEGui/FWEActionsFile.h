@@ -38,8 +38,10 @@ public:
   /// when nothing was saved.
   Q_INVOKABLE virtual bool saveEditWindow(FWEEditWindow *editWindow);
   /// Asks for a name and saves the window under it; false when nothing was
-  /// written (cancelled, refused or failed). savedFileName receives the
-  /// name written, null after an error.
+  /// written (cancelled, refused or failed). A file that exists under the
+  /// name it will write is replaced only on the user's word; No comes back
+  /// to the dialog. Blocking, the answer comes once the file is written.
+  /// savedFileName receives the name written, null after an error.
   virtual bool handleSaveAs(FWEEditWindow *editWindow, QString *savedFileName, bool isBlocking,
                             bool isCopy);
   /// True when nothing exists at the path or the user agrees to replace it.
@@ -67,8 +69,21 @@ protected:
   void customEvent(QEvent *event) override;
 
 private:
+  /// What came of a name chosen in the Save As.
+  enum SaveAsStep
+  {
+    SAVE_AS_WRITTEN,
+    SAVE_AS_NOT_WRITTEN,
+    /// The user keeps the file that is there.
+    SAVE_AS_CHOOSE_AGAIN
+  };
+
   /// Enables the actions for the current edit window.
   void updateActions();
+  /// Saves the window under the name chosen (which becomes the name
+  /// written) once the user agrees to what it replaces.
+  SaveAsStep saveAsChosen(QPointer<FWEEditWindow> &window, QString *fileName,
+                          const QString &selectedFilter, bool isBlocking, bool isCopy);
 
   KxQAction *myOpenAction = nullptr;
   KxQAction *myCloseAction = nullptr;

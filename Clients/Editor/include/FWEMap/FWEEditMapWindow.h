@@ -101,6 +101,8 @@ public:
   virtual bool blockingSaveAs(const QString &filePathName, const QString &robotName,
                               const QString &remoteFilePathName, const QString &selectedFilter,
                               bool isCopy);
+  /// Waits for the saver's last stage; true once the file is written.
+  bool waitForSave() override;
   void setSaveInProgress(bool isInProgress) override;
   bool isSaveInProgress() override;
   bool canCut() override;
@@ -298,8 +300,9 @@ protected:
   void createSplitter();
 
 private:
-  /// False when the window went while the box was up.
-  bool showWarning(const QString &text, const QString &button);
+  /// False when the window went while the box was up. A kept box stays
+  /// through a quit for the user to read.
+  bool showWarning(const QString &text, const QString &button, bool isKept = false);
   void completeSave(bool isSuccess, const QString &errorMsg, bool adoptSavedPath);
   void applyPaneLayout();
   /// What the end of a read does (handleMapDataReadComplete, maybe a turn

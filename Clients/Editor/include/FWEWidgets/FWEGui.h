@@ -19,6 +19,8 @@ QString getOpenFileName(const QString &startFolder, const QString &filter, QWidg
 QStringList getOpenFileNames(const QString &filter, const QString &startFolder, QWidget *parent,
                              const char *name, const QString &caption, QString *selectedFilter,
                              bool isResolveSymlinks);
+/// Asks nothing about a file that exists: the caller does, for the name it
+/// will actually write.
 QString getSaveFileName(const QString &startFolder, const QString &filter, QWidget *parent,
                         const char *name, const QString &caption, QString *selectedFilter,
                         bool isResolveSymlinks);

@@ -32,6 +32,7 @@
 #include <QHBoxLayout>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStatusBar>
 #include <QThread>
 #include <QTimer>
@@ -48,6 +49,14 @@ QByteArray cfgwText(const QString &text)
 QWidget *cfgwMainWidget()
 {
   return FWEMainWindowServices::existingWindow();
+}
+
+/// The type of a configuration's copy.
+const QString CONFIG_FILE_EXTENSION = QStringLiteral(".p");
+
+QString cfgwFileFilter()
+{
+  return FWEEditConfigWindow::tr("Robot Configuration (*.p)");
 }
 
 /// The robot of the configuration is gone: no configuration, no toolkit, or
@@ -161,7 +170,7 @@ void FWEEditConfigWindow::rename(const QString &filePathName)
 
 QString FWEEditConfigWindow::fileFilter()
 {
-  return QString();
+  return cfgwFileFilter() + QStringLiteral(";;") + tr("All Files (*)");
 }
 
 QString FWEEditConfigWindow::defaultSaveAsFilePathName()
@@ -169,7 +178,24 @@ QString FWEEditConfigWindow::defaultSaveAsFilePathName()
   QString path = myConfigUserPrefs != nullptr ? myConfigUserPrefs->getPathName() : QString();
   if (path.isEmpty() || path == QString(QDir::separator()))
     path = QDir::homePath();
-  return path;
+  // Named after the robot, whose name may hold a server's port or path.
+  QString name = myDisplayRobotName;
+  name.replace(QRegularExpression(QStringLiteral("[/\\\\:*?\"<>|]")), QStringLiteral("_"));
+  if (name.isEmpty() || name.startsWith(QLatin1Char('.')))
+    name.prepend(QStringLiteral("robot"));
+  return KxQ::joinPath(path, name + CONFIG_FILE_EXTENSION);
+}
+
+QString FWEEditConfigWindow::saveAsFilePathName(const QString &filePathName,
+                                                const QString &selectedFilter, bool, bool *changed)
+{
+  if (changed != nullptr)
+    *changed = false;
+  // A name typed without a type gets the configuration's, as a map's gets
+  // its own; another filter writes the name as typed.
+  if (selectedFilter == cfgwFileFilter() && QFileInfo(filePathName).suffix().isEmpty())
+    return filePathName + CONFIG_FILE_EXTENSION;
+  return filePathName;
 }
 
 QString FWEEditConfigWindow::saveAsCaption()
@@ -323,13 +349,16 @@ bool FWEEditConfigWindow::blockingSaveAs(const QString &filePathName, const QStr
 
 bool FWEEditConfigWindow::blockingSaveAs(const QString &filePathName)
 {
-  saveAs(filePathName);
-  if (!myIsSaveInProgress)
-    return myIsLastSaveSuccess;
+  return saveAs(filePathName) == 0 && waitForSave();
+}
+
+bool FWEEditConfigWindow::waitForSave()
+{
   QPointer<FWEEditConfigWindow> self = this;
-  while (!self.isNull() && myIsSaveInProgress && !myConfigDataPtr.isNull() && !isClosing())
-    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
-  return !self.isNull() && myIsLastSaveSuccess;
+  // Sleeps only in the loop's own wait: the writer's end comes as an event.
+  while (!self.isNull() && myIsFileSaveInProgress && !myConfigDataPtr.isNull())
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+  return !self.isNull() && !myIsFileSaveInProgress && myIsLastFileSaveSuccess;
 }
 
 int FWEEditConfigWindow::saveAs(const QString &filePathName)
@@ -346,7 +375,11 @@ int FWEEditConfigWindow::saveAs(const QString &filePathName)
       myConfigUserPrefs->getCurrentFileType(KxQConfigUserPrefs::STORE_SAVE);
   const int first = KxQConfigUserPrefs::minPriorityOfFileType(fileType);
   const int last = KxQConfigUserPrefs::maxPriorityOfFileType(fileType);
-  return myConfigDataPtr->saveToFile(filePathName, &sections, first, last) ? 0 : 2;
+  if (!myConfigDataPtr->saveToFile(filePathName, &sections, first, last))
+    return 2;
+  // Its end comes from the writer, with the cause of a failure.
+  myIsFileSaveInProgress = true;
+  return 0;
 }
 
 bool FWEEditConfigWindow::doPreSave()
@@ -493,6 +526,9 @@ void FWEEditConfigWindow::handleSaveFailure(const QString &paramName, const QStr
     setSaveInProgress(false);
     myIsLastSaveSuccess = false;
   }
+  // The close question's Yes did not reach the robot: it asks again, over
+  // the box that says why.
+  askAgainAfterFailedSave();
   restoreAppCursor();
   showStatusMessage(tr("Error saving configuration"), -1);
   const QString text = tr("An error occurred while attempting to save the configuration.");
@@ -546,6 +582,8 @@ void FWEEditConfigWindow::handleAboutToSaveToFile(const QString &fileName)
 
 void FWEEditConfigWindow::handleSaveToFileComplete(bool isSuccess, const QString &extraInfo)
 {
+  myIsFileSaveInProgress = false;
+  myIsLastFileSaveSuccess = isSuccess;
   restoreAppCursor();
   if (isSuccess)
   {
@@ -672,6 +710,9 @@ void FWEEditConfigWindow::handleConfigChanged()
       box.setDetailedText(detail);
     box.setDefaultButton(QMessageBox::Yes);
     box.setEscapeButton(QMessageBox::No);
+    // The edits are in no file but the copy its Yes writes: a quit waits
+    // for the answer, and for the file dialog that answer opens.
+    KxQModalGuard::keepThroughQuit(&box);
     QPointer<FWEEditConfigWindow> self = this;
     const int answer = box.exec();
     if (self.isNull())
@@ -690,7 +731,10 @@ void FWEEditConfigWindow::handleConfigChanged()
     }
     QString path;
     if (answer == QMessageBox::Yes)
+    {
+      const KxQModalGuard::KeptScope kept;
       path = getSaveFilePathName();
+    }
     if (!path.isEmpty() && !copy.isNull())
     {
       overrideAppCursor(QCursor(Qt::WaitCursor));

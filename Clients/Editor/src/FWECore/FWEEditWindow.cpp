@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPushButton>
@@ -31,7 +32,38 @@
 namespace
 {
 const char *UNIT = "FWEGui/FWEEditWindow";
-}
+
+/// While a window asks its close question and runs what answers it (a
+/// copy's write turns the loop with no box up), a close of the frame around
+/// it is refused: Qt takes a close asked for inside a close for done, and
+/// the frame would go, the window and its edits with it.
+class FrameCloseHold : public QObject
+{
+public:
+  explicit FrameCloseHold(QWidget *window)
+      : myFrame(qobject_cast<QMdiSubWindow *>(window->parentWidget()))
+  {
+    if (!myFrame.isNull())
+      myFrame->installEventFilter(this);
+  }
+  ~FrameCloseHold() override
+  {
+    if (!myFrame.isNull())
+      myFrame->removeEventFilter(this);
+  }
+
+  bool eventFilter(QObject *, QEvent *event) override
+  {
+    if (event->type() != QEvent::Close)
+      return false;
+    event->ignore();
+    return true;
+  }
+
+private:
+  QPointer<QMdiSubWindow> myFrame;
+};
+} // namespace
 
 FWEEditWindowEvent::FWEEditWindowEvent(const QString &filePathName, int kind)
     : KxQCustomEvent(EVENT_TYPE), myKind(kind), myFilePathName(filePathName)
@@ -333,6 +365,11 @@ bool FWEEditWindow::blockingSaveAs(const QString &filePathName, const QString &,
   return blockingSaveAs(filePathName, selectedFilter);
 }
 
+bool FWEEditWindow::waitForSave()
+{
+  return true;
+}
+
 void FWEEditWindow::setSaveInProgress(bool) {}
 
 bool FWEEditWindow::isSaveInProgress()
@@ -411,12 +448,12 @@ bool FWEEditWindow::isCloseRequested()
   return myIsCloseRequested;
 }
 
-void FWEEditWindow::abandonCloseRequest()
+void FWEEditWindow::askAgainAfterFailedSave()
 {
   if (!myIsCloseRequested)
     return;
   myIsCloseRequested = false;
-  emit cancellingClose(this);
+  QCoreApplication::postEvent(this, new KxQCustomEvent(CLOSE_REQUEST_EVENT_TYPE));
 }
 
 bool FWEEditWindow::isClosing()
@@ -649,31 +686,95 @@ void FWEEditWindow::resumeWaitingClose()
   QCoreApplication::postEvent(this, new KxQCustomEvent(CLOSE_REQUEST_EVENT_TYPE));
 }
 
+bool FWEEditWindow::closeAsRobotEnds(const QString &robotName)
+{
+  myEndingRobotName = robotName.isEmpty() ? tr("the robot") : robotName;
+  return close();
+}
+
 int FWEEditWindow::askCloseQuestion(bool isCopy)
 {
+  const bool isRobotEnding = !myEndingRobotName.isEmpty();
   QString text = tr("Save changes to %1?").arg(editWindowName());
-  if (isCopy)
+  QString name = QStringLiteral("FWEEditWindowSaveQueryMsgBox");
+  if (isRobotEnding)
+  {
+    text = tr("Changes have been made to %1. These will be lost when %2 restarts.  \n\n"
+              "Would you like to save a local copy of the file?")
+               .arg(editWindowName(), myEndingRobotName);
+    name = QStringLiteral("FWEActionsRobotServerSaveCopyMsgBox");
+  }
+  else if (isCopy)
+  {
     text = isRemoteFile()
                ? tr("The changes to %1 cannot be saved on %2 now.\n\nSave a local copy of them?")
                      .arg(editWindowName(), remoteRobotName())
                : tr("The changes to %1 cannot be saved now.\n\nSave a copy of them?")
                      .arg(editWindowName());
-  const QString name = isCopy ? QStringLiteral("FWEEditWindowSaveCopyQueryMsgBox")
-                              : QStringLiteral("FWEEditWindowSaveQueryMsgBox");
-  QMessageBox box(QMessageBox::Question, KxQEnv::getIt()->appName(), text,
-                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, this);
+    name = QStringLiteral("FWEEditWindowSaveCopyQueryMsgBox");
+  }
+  // As the robot ends the window goes either way: Yes keeps a copy, No
+  // drops the changes, and Esc answers Yes.
+  const QMessageBox::StandardButtons buttons =
+      isRobotEnding ? QMessageBox::Yes | QMessageBox::No
+                    : QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+  QMessageBox box(isRobotEnding ? QMessageBox::Warning : QMessageBox::Question,
+                  KxQEnv::getIt()->appName(), text, buttons, this);
   box.setObjectName(name);
   KxQ::showAsPlainText(&box);
   box.button(QMessageBox::Yes)->setObjectName(name + QStringLiteral("_YesButton"));
   box.button(QMessageBox::No)->setObjectName(name + QStringLiteral("_NoButton"));
   box.setDefaultButton(QMessageBox::Yes);
-  box.setEscapeButton(QMessageBox::Cancel);
+  box.setEscapeButton(isRobotEnding ? QMessageBox::Yes : QMessageBox::Cancel);
   KxQModalGuard::keepThroughQuit(&box);
+  // Moot once nothing is left to lose (a save the robot answered late): it
+  // goes, and the close goes on.
+  const auto withdrawIfMoot = [this, &box]
+  {
+    if (!isModified())
+      box.done(CLOSE_QUESTION_MOOT);
+  };
+  connect(undoStack(), &FWEUndoStack::cleanChanged, &box, withdrawIfMoot);
+  connect(this, &FWEEditWindow::canSaveChanged, &box, withdrawIfMoot);
   int result = QMessageBox::Cancel;
   // A window that went while its question was up is not closed again.
   if (!KxQModalGuard::exec(box, this, &result))
     return CLOSE_QUESTION_GONE;
   return result;
+}
+
+bool FWEEditWindow::saveCopyForClose()
+{
+  FWEMainWindowServices *services = FWEMainWindowServices::existingIt();
+  // The Save As is part of the answer: kept through a quit as it. Its
+  // answer counts once the copy is written.
+  const KxQModalGuard::KeptScope kept;
+  return services != nullptr && services->saveEditWindowAs(this, nullptr, true, false);
+}
+
+void FWEEditWindow::offerOtherCopies()
+{
+  FWEMainWindowServices *services = FWEMainWindowServices::existingIt();
+  QPointer<FWEEditWindow> self(this);
+  // Part of the answer too: a quit leaves its question up (its Esc would
+  // answer Yes).
+  const KxQModalGuard::KeptScope kept;
+  for (int attempt = 1; attempt < 5 && !self.isNull() && services != nullptr; ++attempt)
+  {
+    QMessageBox box(
+        QMessageBox::Question, KxQEnv::getIt()->appName(),
+        tr("Would you like to save %1 as another Configuration File Type?").arg(editWindowName()),
+        QMessageBox::Yes | QMessageBox::No, this);
+    box.setObjectName(QStringLiteral("FWEActionsRobotServerSaveAgainMsgBox"));
+    KxQ::showAsPlainText(&box);
+    box.setDefaultButton(QMessageBox::Yes);
+    box.setEscapeButton(QMessageBox::Yes);
+    int answer = QMessageBox::No;
+    if (!KxQModalGuard::exec(box, this, &answer) || answer != QMessageBox::Yes)
+      return;
+    if (!services->saveEditWindowAs(this, nullptr, true, false))
+      return;
+  }
 }
 
 bool FWEEditWindow::isCloseable()
@@ -682,6 +783,7 @@ bool FWEEditWindow::isCloseable()
   // that is gone does not make the changes worthless: a modified window
   // always asks, and offers a copy where it cannot save just now.
   findRemoteRobotId(true);
+  const bool isRobotEnding = !myEndingRobotName.isEmpty();
   for (;;)
   {
     if (isSaveInProgress())
@@ -705,38 +807,34 @@ bool FWEEditWindow::isCloseable()
       qDebug() << "FWEEditWindow::isCloseable()" << editWindowName() << "waits:" << wait;
       return false;
     }
-    const bool isCopy = !canSave();
-    if (isCopy && !isCopyOfferedOnClose())
+    // As its robot ends, what the window holds is kept only in a copy.
+    const bool isCopy = isRobotEnding || !canSave();
+    if (isCopy && !isRobotEnding && !isCopyOfferedOnClose())
       return true;
     const int result = askCloseQuestion(isCopy);
     if (result == CLOSE_QUESTION_GONE)
       return false;
+    if (result == CLOSE_QUESTION_MOOT)
+      continue;
     bool answer = true;
     switch (result)
     {
     case QMessageBox::Yes:
     {
       QPointer<FWEEditWindow> self(this);
-      FWEMainWindowServices *services = FWEMainWindowServices::existingIt();
       if (isCopy)
       {
-        bool isSaved = false;
-        {
-          // The Save As is part of the answer: kept through a quit as it.
-          const KxQModalGuard::KeptScope kept;
-          isSaved = services != nullptr && services->saveEditWindowAs(this, nullptr, false, false);
-        }
+        const bool isSaved = saveCopyForClose();
         if (self.isNull())
           return false;
-        // Its Cancel (or a failed save) leaves the changes unsaved: asked
-        // again.
+        // Its Cancel, or a write that failed (its cause told), leaves the
+        // changes unsaved: asked again.
         if (!isSaved)
           continue;
-        if (isSaveInProgress())
-        {
-          myIsCloseRequested = true;
+        if (isRobotEnding && remoteTargetType() == FWEFileFormats::CONFIG_TARGET)
+          offerOtherCopies();
+        if (self.isNull())
           return false;
-        }
         answer = true;
         break;
       }
@@ -744,13 +842,15 @@ bool FWEEditWindow::isCloseable()
       {
         // A robot's file is written and sent to the robot as File > Save
         // sends it; the window closes once the robot has it.
+        FWEMainWindowServices *services = FWEMainWindowServices::existingIt();
         const bool isSent = services != nullptr && services->saveEditWindow(this);
         if (self.isNull())
           return false;
         answer = isSent && !isModified();
-        // The robot went while the file went: the changes are still only
-        // here, and a copy is offered.
-        if (!answer && isModified() && !isSaveInProgress() && !canSave())
+        // The changes are still only here (the robot went, the file was
+        // not written, the transfer did not end): asked again, with a copy
+        // offered where the window cannot save now.
+        if (!answer && isModified() && !isSaveInProgress())
           continue;
         if (!answer)
           emit cancellingClose(this);
@@ -825,7 +925,11 @@ bool FWEEditWindow::closeIfCloseable(QCloseEvent *event)
 {
   // The close question may outlive the window.
   KxQModalGuard guard(this);
-  const bool isCloseOk = isCloseable();
+  bool isCloseOk = false;
+  {
+    const FrameCloseHold hold(this);
+    isCloseOk = isCloseable();
+  }
   if (!guard.isAlive())
   {
     event->ignore();

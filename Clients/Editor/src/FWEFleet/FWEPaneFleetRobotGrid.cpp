@@ -770,7 +770,10 @@ void FWEPaneFleetRobotGrid::rebuildTiles()
         continue;
       if (!kept[size_t(row)])
       {
-        if (slice.elapsed() >= MAKE_SLICE_MSEC || (mySliceTiles > 0 && madeInSlice >= mySliceTiles))
+        // A test's count replaces the time: a slow machine makes as many.
+        const bool isSliceFull =
+            mySliceTiles > 0 ? madeInSlice >= mySliceTiles : slice.elapsed() >= MAKE_SLICE_MSEC;
+        if (isSliceFull)
         {
           isPartial = true;
           continue;

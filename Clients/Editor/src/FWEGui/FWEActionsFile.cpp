@@ -546,33 +546,61 @@ bool FWEActionsFile::handleSaveAs(FWEEditWindow *editWindow, QString *savedFileN
   if (!window->confirmSave(0))
     return false;
   FWEMainWindow *mainWindow = fileMainWindow();
+  QString proposed = window->defaultSaveAsFilePathName();
   QString selectedFilter;
-  QString fileName =
-      FWEGui::getSaveFileName(window->defaultSaveAsFilePathName(), window->fileFilter(), mainWindow,
-                              "save_file_dialog", window->saveAsCaption(), &selectedFilter, true);
-  if (fileName.isNull())
-    return false;
-  qDebug("FWEActionsFile::handleSaveAs() fileName = %s, selectedFilter = %s",
-         fileText(fileName).constData(), fileText(selectedFilter).constData());
-  if (window.isNull())
-    return false;
-  bool isNameChanged = false;
-  bool isSuccess = false;
   for (;;)
   {
-    const bool isPreSaveOk = window->doPreSave(fileName, selectedFilter);
-    // Its dialog may be up when the window goes.
+    QString fileName =
+        FWEGui::getSaveFileName(proposed, window->fileFilter(), mainWindow, "save_file_dialog",
+                                window->saveAsCaption(), &selectedFilter, true);
+    if (fileName.isNull())
+      return false;
+    qDebug("FWEActionsFile::handleSaveAs() fileName = %s, selectedFilter = %s",
+           fileText(fileName).constData(), fileText(selectedFilter).constData());
     if (window.isNull())
       return false;
+    const SaveAsStep step = saveAsChosen(window, &fileName, selectedFilter, isBlocking, isCopy);
+    if (step == SAVE_AS_CHOOSE_AGAIN)
+    {
+      // The file there stays: the user picks another name, or cancels.
+      proposed = fileName;
+      continue;
+    }
+    if (step == SAVE_AS_NOT_WRITTEN)
+    {
+      if (savedFileName != nullptr)
+        *savedFileName = QString();
+      return false;
+    }
+    FWEFileFormats *formats = FWEFileFormats::getIt();
+    if (formats->isFileFormatSupported(formats->formatForFilter(selectedFilter)))
+      FWEFileHistoryUserPrefs::getIt()->setCurrent(fileName);
+    if (savedFileName != nullptr)
+      *savedFileName = fileName;
+    return true;
+  }
+}
+
+FWEActionsFile::SaveAsStep FWEActionsFile::saveAsChosen(QPointer<FWEEditWindow> &window,
+                                                        QString *fileName,
+                                                        const QString &selectedFilter,
+                                                        bool isBlocking, bool isCopy)
+{
+  FWEMainWindow *mainWindow = fileMainWindow();
+  for (;;)
+  {
+    const bool isPreSaveOk = window->doPreSave(*fileName, selectedFilter);
+    // Its dialog may be up when the window goes.
+    if (window.isNull())
+      return SAVE_AS_NOT_WRITTEN;
     bool isRemoved = false;
-    fileName = window->saveAsFilePathName(fileName, selectedFilter, true, &isRemoved);
+    *fileName = window->saveAsFilePathName(*fileName, selectedFilter, true, &isRemoved);
     if (isRemoved)
     {
-      isNameChanged = true;
       QMessageBox box(QMessageBox::Warning, fileAppName(),
                       tr("Disallowed characters were found and removed from the entered "
                          "filename.\n\nFile will be saved to:\n\n") +
-                          fileName,
+                          *fileName,
                       QMessageBox::NoButton, KxQApplication::getMainWidget());
       box.setObjectName(QStringLiteral("FWEActionsFileCleanedNameMsgBox"));
       KxQ::showAsPlainText(&box);
@@ -582,86 +610,74 @@ bool FWEActionsFile::handleSaveAs(FWEEditWindow *editWindow, QString *savedFileN
       box.setEscapeButton(ok);
       box.exec();
       if (box.clickedButton() == cancel)
-        return false;
+        return SAVE_AS_NOT_WRITTEN;
     }
     if (window.isNull())
-      return false;
-    if (fileName == window->filePathName())
+      return SAVE_AS_NOT_WRITTEN;
+    const bool isOwnFile = *fileName == window->filePathName();
+    if (!isOwnFile)
     {
-      bool isSaveRun = false;
-      if (!isNameChanged)
+      if (!isPreSaveOk)
+        return SAVE_AS_NOT_WRITTEN;
+      if (mainWindow != nullptr && mainWindow->hasEditWindow(*fileName))
+      {
+        warnFile(mainWindow,
+                 tr("The file %1 is already open\nand cannot be saved.\n\nPlease close the file "
+                    "and then try again.")
+                     .arg(*fileName),
+                 "FWEActionsFileOpenMsgBox");
+        return SAVE_AS_NOT_WRITTEN;
+      }
+    }
+    // The name may have gained its extension or lost characters since the
+    // dialog: the question is about the file that will be written.
+    if (window->isOverwriteCheckNeeded(*fileName, selectedFilter) && QFileInfo::exists(*fileName))
+    {
+      const bool isReplaced =
+          isOwnFile
+              ? askYesNoFile(
+                    KxQApplication::getMainWidget(), fileAppName(),
+                    tr("File \"%1\" already exists.\nDo you want to replace it?").arg(*fileName),
+                    "FWEActionsFileReplaceOwnMsgBox")
+              : confirmReplaceFile(*fileName);
+      if (window.isNull())
+        return SAVE_AS_NOT_WRITTEN;
+      if (!isReplaced)
+        return SAVE_AS_CHOOSE_AGAIN;
+    }
+    if (isOwnFile)
+    {
+      if (!isBlocking)
       {
         window->save();
-        isSaveRun = true;
+        return SAVE_AS_WRITTEN;
       }
-      else if (askYesNoFile(
-                   KxQApplication::getMainWidget(), fileAppName(),
-                   tr("File \"%1\" already exists.\nDo you want to replace it?").arg(fileName),
-                   "FWEActionsFileReplaceOwnMsgBox") &&
-               !window.isNull())
-      {
-        window->save();
-        isSaveRun = true;
-      }
-      if (isSaveRun && savedFileName != nullptr)
-        *savedFileName = fileName;
-      // Only a save that ran counts: a "No" leaves the file as it was.
-      return isSaveRun;
+      return window->blockingSave() ? SAVE_AS_WRITTEN : SAVE_AS_NOT_WRITTEN;
     }
-    if (!isPreSaveOk)
-      return false;
-    if (mainWindow != nullptr && mainWindow->hasEditWindow(fileName))
+    const int result = window->saveAs(*fileName, QString(), QString(), selectedFilter, isCopy);
+    if (result == 1)
     {
-      warnFile(mainWindow,
-               tr("The file %1 is already open\nand cannot be saved.\n\nPlease close the file "
-                  "and then try again.")
-                   .arg(fileName),
-               "FWEActionsFileOpenMsgBox");
-      return false;
+      if (window.isNull())
+        return SAVE_AS_NOT_WRITTEN;
+      continue;
     }
-    const bool isCheckNeeded = window->isOverwriteCheckNeeded(fileName, selectedFilter);
-    if (isCheckNeeded && isNameChanged)
+    if (result == 2)
     {
-      isNameChanged = false;
-      if (!confirmReplaceFile(fileName) || window.isNull())
-        return false;
+      QMessageBox *box = new QMessageBox(QMessageBox::Warning, tr("%1").arg(fileAppName()),
+                                         tr("An error occurred saving %1.").arg(*fileName),
+                                         QMessageBox::NoButton, mainWindow);
+      box->setObjectName(QStringLiteral("FWEActionsFileSaveAsErrorMsgBox"));
+      box->addButton(tr("OK"), QMessageBox::AcceptRole);
+      box->setAttribute(Qt::WA_DeleteOnClose);
+      box->setModal(false);
+      box->show();
+      // Nothing was written: callers must not take the window for saved.
+      return SAVE_AS_NOT_WRITTEN;
     }
     if (!isBlocking)
-    {
-      const int result = window->saveAs(fileName, QString(), QString(), selectedFilter, isCopy);
-      if (result == 1)
-      {
-        if (window.isNull())
-          return false;
-        continue;
-      }
-      isSuccess = result != 2;
-    }
-    else
-    {
-      isSuccess = window->blockingSaveAs(fileName, QString(), QString(), selectedFilter, isCopy);
-    }
-    break;
+      return SAVE_AS_WRITTEN;
+    // A blocking caller's answer is the file written; a write that failed
+    // the window has told with its cause.
+    return !window.isNull() && window->waitForSave() ? SAVE_AS_WRITTEN : SAVE_AS_NOT_WRITTEN;
   }
-  if (!isSuccess)
-  {
-    QMessageBox *box = new QMessageBox(QMessageBox::Warning, tr("%1").arg(fileAppName()),
-                                       tr("An error occurred saving %1.").arg(fileName),
-                                       QMessageBox::NoButton, mainWindow);
-    box->setObjectName(QStringLiteral("FWEActionsFileSaveAsErrorMsgBox"));
-    box->addButton(tr("OK"), QMessageBox::AcceptRole);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setModal(false);
-    box->show();
-    if (savedFileName != nullptr)
-      *savedFileName = QString();
-    // Nothing was written: callers must not take the window for saved.
-    return false;
-  }
-  FWEFileFormats *formats = FWEFileFormats::getIt();
-  if (formats->isFileFormatSupported(formats->formatForFilter(selectedFilter)))
-    FWEFileHistoryUserPrefs::getIt()->setCurrent(fileName);
-  if (savedFileName != nullptr)
-    *savedFileName = fileName;
-  return true;
 }

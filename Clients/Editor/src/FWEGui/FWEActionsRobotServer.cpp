@@ -90,15 +90,11 @@ void serverWarning(QWidget *parent, const QString &text, const char *objectName)
 }
 
 /// Yes or No, with the default and escape button given; true for Yes.
-/// A question whose answer decides whether unsaved work is kept stays up
-/// through a quit (isKept).
 bool serverYesNo(QMessageBox::Icon icon, QWidget *parent, const QString &text, bool isYesDefault,
-                 const char *objectName, bool isKept = false)
+                 const char *objectName)
 {
   QMessageBox box(icon, serverAppName(), text, QMessageBox::NoButton, parent);
   box.setObjectName(QLatin1String(objectName));
-  if (isKept)
-    KxQModalGuard::keepThroughQuit(&box);
   // The questions name robots and their files.
   KxQ::showAsPlainText(&box);
   const auto [yes, no] = KxQMessageBox::addYesNoButtons(box);
@@ -1348,61 +1344,13 @@ void FWEActionsRobotServer::closeEditWindow(FWEEditWindow *w)
 {
   if (!KXQ_ASSERT_TEXT(w != NULL, "w != NULL", UNIT))
     return;
-  QPointer<FWEEditWindow> window = w;
-  FWEMainWindow *mainWindow = FWEMainWindow::existingIt();
-  FWEActionsFile *fileActions =
-      mainWindow != nullptr ? qobject_cast<FWEActionsFile *>(mainWindow->actionSet(0)) : nullptr;
-  if (!window->isModified() || fileActions == nullptr)
-  {
-    window->close();
-    return;
-  }
-  QString robot = tr("the robot");
-  const int remoteId = window->remoteRobotId();
+  QString robot;
+  const int remoteId = w->remoteRobotId();
   KxQRobotToolkit *toolkit = remoteId != 0 ? KxQRobotToolkit::getIt(remoteId) : nullptr;
   if (toolkit != nullptr)
     robot = toolkit->robotDisplayName(false);
-  // A Save As given up (its Cancel, a failed save) comes back to the
-  // question; No drops the changes.
-  while (!window.isNull() &&
-         serverYesNo(QMessageBox::Warning, mainWindow,
-                     tr("Changes have been made to %1. These will be lost when %2 restarts.  \n\n"
-                        "Would you like to save a local copy of the file?")
-                         .arg(window->editWindowName(), robot),
-                     true, "FWEActionsRobotServerSaveCopyMsgBox", true))
-  {
-    bool isSaved = false;
-    {
-      // The Save As that answers it is kept through a quit as the question.
-      const KxQModalGuard::KeptScope kept;
-      isSaved = !window.isNull() && fileActions->handleSaveAs(window.data(), nullptr, false, false);
-    }
-    if (!isSaved)
-    {
-      qDebug("FWEActionsRobotServer::handleConnectionChanged() %s did not save",
-             serverText(window.isNull() ? QString() : window->editWindowName()).constData());
-      continue;
-    }
-    // Another type's copy is part of the answer too: a quit leaves its
-    // question up (its Esc would answer Yes).
-    const KxQModalGuard::KeptScope kept;
-    for (int attempt = 1; attempt < 5 && !window.isNull() &&
-                          window->remoteTargetType() == FWEFileFormats::CONFIG_TARGET;
-         ++attempt)
-    {
-      if (!serverYesNo(QMessageBox::Question, mainWindow,
-                       tr("Would you like to save %1 as another Configuration File Type?")
-                           .arg(window->editWindowName()),
-                       true, "FWEActionsRobotServerSaveAgainMsgBox"))
-        break;
-      if (window.isNull() || !fileActions->handleSaveAs(window.data(), nullptr, false, false))
-        break;
-    }
-    break;
-  }
-  // Asked already: the window does not ask again as it closes.
-  if (!window.isNull())
-    window->closeDiscarding();
+  // The window's own close question, as the robot ends.
+  w->closeAsRobotEnds(robot);
 }
 
 void FWEActionsRobotServer::handleAboutToShutdown(int robotId)

@@ -1744,12 +1744,13 @@ void FWEEditMapWindow::doCloseEvent(QCloseEvent *event)
   }
 }
 
-bool FWEEditMapWindow::showWarning(const QString &text, const QString &button)
+bool FWEEditMapWindow::showWarning(const QString &text, const QString &button, bool isKept)
 {
   QMessageBox box(QMessageBox::Warning, KxQEnv::getIt()->appName(), text, QMessageBox::NoButton,
                   FWEMainWindowServices::existingWindow());
   box.setObjectName(QStringLiteral("FWEEditMapWindowWarningMsgBox"));
   KxQ::showAsPlainText(&box);
+  KxQModalGuard::keepThroughQuit(&box, isKept);
   box.addButton(button, QMessageBox::AcceptRole);
   return KxQModalGuard::exec(box, this);
 }

@@ -11,6 +11,7 @@
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
 #include "KxQCore/KxQPlainText.h"
+#include "KxQGui/KxQModalGuard.h"
 #include "KxQMap/KxQMap.h"
 #include "KxQMap/KxQMapData.h"
 #include "KxQMap/KxQMapViewWidget.h"
@@ -206,6 +207,9 @@ void FWEEditMapWindow::checkForMapReloadRequired(const QString &mapName, bool is
     const int choice = myReloadDialog->clickedReloadChoice();
     if (choice == FWEMapReloadDialog::RELOAD)
       break;
+    // What answers the dialog is part of its answer: kept through a quit
+    // as it is.
+    const KxQModalGuard::KeptScope kept;
     if (choice == FWEMapReloadDialog::DISCARD_AND_RELOAD)
     {
       QMessageBox confirm(QMessageBox::Warning, KxQEnv::getIt()->appName(),

@@ -289,24 +289,28 @@ void FWEEditMapWindow::completeSave(bool isSuccess, const QString &errorMsg, boo
       QCoreApplication::postEvent(this, new KxQCustomEvent(CLOSE_REQUEST_EVENT_TYPE));
     }
   }
-  else
+  // A save a close question's answer started: its failure is part of that
+  // answer, kept through a quit for the user to read.
+  const bool isForClose = !result && isCloseRequested();
+  if (!result)
   {
-    abandonCloseRequest();
     if (!errorMsg.isEmpty())
       qWarning("FWEEditMapWindow::handleMapDataSaveComplete() %s", saveText(errorMsg).constData());
     const bool isShown =
         errorMsg.isEmpty()
             ? showWarning(tr("An error occurred while attempting to save %1").arg(targetName),
-                          tr("&OK"))
+                          tr("&OK"), isForClose)
             : showWarning(tr("An error occurred while attempting to save %1.%2")
                               .arg(targetName, QStringLiteral("\n\n") + errorMsg),
-                          tr("&OK"));
+                          tr("&OK"), isForClose);
     if (!isShown)
       return;
   }
   myIsSaveCopy = false;
   myLastSaveResult = result;
   setSaveInProgress(false);
+  if (isForClose)
+    askAgainAfterFailedSave();
 }
 
 bool FWEEditMapWindow::blockingSave()
@@ -337,12 +341,21 @@ bool FWEEditMapWindow::blockingSaveAs(const QString &filePathName, const QString
                                       const QString &remoteFilePathName,
                                       const QString &selectedFilter, bool isCopy)
 {
-  const int result = saveAs(filePathName, robotName, remoteFilePathName, selectedFilter, isCopy);
-  while (isSaveInProgress())
-    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+  if (saveAs(filePathName, robotName, remoteFilePathName, selectedFilter, isCopy) == SAVE_DONE)
+    return waitForSave();
   restoreAppCursor();
-  if (result != SAVE_DONE)
+  return false;
+}
+
+bool FWEEditMapWindow::waitForSave()
+{
+  QPointer<FWEEditMapWindow> self(this);
+  // Sleeps only in the loop's own wait: each stage's end comes as an event.
+  while (!self.isNull() && isSaveInProgress())
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+  if (self.isNull())
     return false;
+  restoreAppCursor();
   return myLastSaveResult;
 }
 

@@ -1524,6 +1524,8 @@ bool FWEEditScanWindow::verifyClose(const QString &question, bool isClosing)
                     this);
     box.setObjectName(QStringLiteral("FWEEditScanWindowVerifyCloseBox"));
     KxQ::showAsPlainText(&box);
+    // Whether work in no file yet goes is the user's word: a quit waits for it.
+    KxQModalGuard::keepThroughQuit(&box);
     // The standard buttons carry their key letters (Alt+Y, Alt+N).
     box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
     QAbstractButton *yes = box.button(QMessageBox::Yes);

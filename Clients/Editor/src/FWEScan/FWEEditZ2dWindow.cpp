@@ -1088,6 +1088,8 @@ bool FWEEditZ2dWindow::verifyClose(const QString &question, bool isClosing)
                     parentWidget());
     box.setObjectName(QStringLiteral("FWEEditZ2dWindowVerifyCloseBox"));
     KxQ::showAsPlainText(&box);
+    // Whether work in no file yet goes is the user's word: a quit waits for it.
+    KxQModalGuard::keepThroughQuit(&box);
     // The standard buttons carry their key letters (Alt+Y, Alt+N).
     box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
     QAbstractButton *yes = box.button(QMessageBox::Yes);

@@ -62,6 +62,9 @@ QString getSaveFileName(const QString &startFolder, const QString &filter, QWidg
   prepareFileDialog(&dialog, name, filter, selectedFilter, isResolveSymlinks);
   dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
+  // The caller asks about the file it will write, whose name may gain an
+  // extension after the dialog: a question here would miss that one.
+  dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
   // The start folder may be a proposed file path.
   const QFileInfo proposed(startFolder);
   if (proposed.isDir())
