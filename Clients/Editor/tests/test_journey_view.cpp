@@ -261,6 +261,22 @@ void keepView(const QString &name)
   }
   journeyapp::keepShot(name);
 }
+
+/// The main window shown at 1600 x 1000 (room for the whole map tool bar
+/// beside the Draw and Build tabs) and active, with a robot's map window
+/// open in it, its status boxes closed.
+void showRobotMap(journeyapp::WarningTrap &trap, fwtest::TempDir &root, journey::Fixture &fixture,
+                  int *robotId, FWEEditMapWindow **map)
+{
+  FWEMainWindow *main = journey::showMainWindow();
+  main->resize(1600, 1000);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+  QApplication::setActiveWindow(main);
+  allowXServerFocusNote(trap);
+  ASSERT_NO_FATAL_FAILURE(connectRobotMap(root, fixture, robotId, map));
+  closeStatusDialogs();
+}
+
 } // namespace journey_view
 
 using namespace journey_view;
@@ -319,21 +335,14 @@ TEST(JourneyView, WheelZoomsAMapAsSoonAsItOpensOrItsTabIsChosen)
 // on and off brings Select back, checked, and a click picks a goal again.
 TEST(JourneyView, SelectWorksAgainAfterShowRobotIsTurnedOff)
 {
-  FWEMainWindow *main = journey::showMainWindow();
-  // Room for the whole map tool bar beside the Draw and Build tabs.
-  main->resize(1600, 1000);
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
-  QApplication::setActiveWindow(main);
   journeyapp::WarningTrap trap;
-  allowXServerFocusNote(trap);
   fwtest::TempDir root("fwe_journey_view_select");
   journey::Fixture fixture;
   int robotId = 0;
   FWEEditMapWindow *map = nullptr;
-  ASSERT_NO_FATAL_FAILURE(connectRobotMap(root, fixture, &robotId, &map));
+  ASSERT_NO_FATAL_FAILURE(showRobotMap(trap, root, fixture, &robotId, &map));
   const QString server = fixture.server();
   KxQMapViewWidget *view = map->mapViewWidget();
-  closeStatusDialogs();
   EXPECT_TRUE(isWheelZooming(view)) << "focus on " << focusName();
 
   // Show Robot on, then off, with its button.
@@ -383,20 +392,14 @@ TEST(JourneyView, SelectWorksAgainAfterShowRobotIsTurnedOff)
 // again (none made anew at each goal met).
 TEST(JourneyView, AGoalsTipShowsAgainWhenThePointerComesBack)
 {
-  FWEMainWindow *main = journey::showMainWindow();
-  main->resize(1600, 1000);
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
-  QApplication::setActiveWindow(main);
   journeyapp::WarningTrap trap;
-  allowXServerFocusNote(trap);
   fwtest::TempDir root("fwe_journey_view_tip");
   journey::Fixture fixture;
   int robotId = 0;
   FWEEditMapWindow *map = nullptr;
-  ASSERT_NO_FATAL_FAILURE(connectRobotMap(root, fixture, &robotId, &map));
+  ASSERT_NO_FATAL_FAILURE(showRobotMap(trap, root, fixture, &robotId, &map));
   const QString server = fixture.server();
   KxQMapViewWidget *view = map->mapViewWidget();
-  closeStatusDialogs();
   KxQGoalData *packing = map->mapData()->findGoal(QStringLiteral("Packing"));
   ASSERT_NE(nullptr, packing);
   // Zoomed out till the goals' names are not drawn: their tips name them.
