@@ -85,9 +85,10 @@ const qint64 RELEASE_SLICE_NS = 8000000;
 const int RELEASE_SLICE_ITEMS = 2048;
 /// Objects from which a map's items are made a slice per loop turn.
 const int SLICED_ITEM_COUNT = 5000;
-/// The time one slice of item making takes at most (ms): with a repaint
-/// between two slices the GUI thread still answers within 50 ms.
-const int ITEM_SLICE_MS = 20;
+/// The time one slice of item making takes at most (ms): the layer
+/// pictures' slices and a repaint may fall in the same loop turn, and the
+/// GUI thread still answers within 50 ms on a loaded machine.
+const int ITEM_SLICE_MS = 10;
 /// The time between the first two updates of the views while slices make
 /// items (ms); it doubles after each.
 const int SLICE_UPDATE_MS = 250;
@@ -703,7 +704,7 @@ void KxQMap::releaseSlice()
   std::lock_guard<QMutex> guard(myMutex);
   if (!isBegun || !releaseItems(RELEASE_SLICE_NS))
   {
-    QTimer::singleShot(0, this, &KxQMap::releaseSlice);
+    askReleaseSlice();
     return;
   }
   // Then the big tables, a part a turn.
@@ -731,7 +732,14 @@ void KxQMap::releaseSlice()
   }
   if (isDone)
     ++myPrivate->release.tableStep;
-  QTimer::singleShot(0, this, &KxQMap::releaseSlice);
+  askReleaseSlice();
+}
+
+void KxQMap::askReleaseSlice()
+{
+  // From a timer: slices posted one from the other would run back to back
+  // ahead of the loop's timers and input.
+  KxQLaterTurn::run(this, [this] { releaseSlice(); });
 }
 
 void KxQMap::destroy()
@@ -765,7 +773,7 @@ void KxQMap::destroy()
   myPrivate->release.isSliced = true;
   myPrivate->release.merging.reset(new KxHeapTrim::MergeScope);
   connect(app, &QCoreApplication::aboutToQuit, this, &QObject::deleteLater);
-  QTimer::singleShot(0, this, &KxQMap::releaseSlice);
+  askReleaseSlice();
 }
 
 void KxQMap::showWaitCursor()
@@ -1628,6 +1636,11 @@ void KxQMap::untrackObjectItem(KxQMapItem *item)
     myPrivate->objectItems.remove(subject);
     return;
   }
+  // An item is filed under the subject it was made for: with that subject
+  // alive and filed for another item (or not at all), this one is not
+  // filed, as a tool's own item of a subject outside the map never is.
+  if (subject != nullptr)
+    return;
   // The subject died first: find the entry by its item.
   QList<KxQCoordDataSubject *> stale;
   for (auto entry = myPrivate->objectItems.constBegin(); entry != myPrivate->objectItems.constEnd();

@@ -8,6 +8,7 @@
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
 #include "KxQCore/KxQHooks.h"
+#include "KxQCore/KxQLaterTurn.h"
 #include "KxQCore/KxQPostBatch.h"
 #include "KxQCore/KxQLineData.h"
 #include "KxQMap/KxQMapDefaultPrototypesMap.h"
@@ -1044,7 +1045,9 @@ void KxQMapData::deleteDestroyed()
     myImpl->myIsNumberedNamesKept = false;
   }
   connect(app, &QCoreApplication::aboutToQuit, this, &QObject::deleteLater);
-  QTimer::singleShot(0, this, &KxQMapData::releaseSlice);
+  // Slices from a timer: posted one from the other they would run back to
+  // back ahead of the loop's timers and input.
+  KxQLaterTurn::run(this, [this] { releaseSlice(); });
 }
 
 void KxQMapData::releaseSlice()
@@ -1053,7 +1056,7 @@ void KxQMapData::releaseSlice()
     return;
   if (!releaseSome(RELEASE_SLICE_NS))
   {
-    QTimer::singleShot(0, this, &KxQMapData::releaseSlice);
+    KxQLaterTurn::run(this, [this] { releaseSlice(); });
     return;
   }
   deleteLater();
