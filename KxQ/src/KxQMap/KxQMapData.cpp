@@ -751,6 +751,10 @@ KxQCoordDataSubject *KxQMapData::findObject(const QString &name, int set, bool c
   auto indexed = myImpl->myTagIndex.constFind(name);
   if (indexed != myImpl->myTagIndex.constEnd())
     return indexed.value();
+  // Every filed object's name is listed: with none of that text, no list
+  // holds it (a map line naming a missing object walked every list).
+  if (caseSensitive && !myImpl->myNames.contains(NameKey::of(name)))
+    return nullptr;
   myImpl->settleTaken(set);
   for (const auto &entry : myImpl->myObjects[set])
   {
