@@ -256,8 +256,8 @@ TEST(KxQMapData, FindsATagTheIndexLostAndNoneForANameNobodyHolds)
   kept->setTag(QStringLiteral("Berth"));
   EXPECT_EQ(kept, f.map->findObject(QStringLiteral("Berth"), KxQMapData::INACTIVE_OBJECTS, true,
                                     QString()));
-  EXPECT_EQ(nullptr,
-            f.map->findObject(QStringLiteral("Dock"), KxQMapData::INACTIVE_OBJECTS, true, QString()));
+  EXPECT_EQ(nullptr, f.map->findObject(QStringLiteral("Dock"), KxQMapData::INACTIVE_OBJECTS, true,
+                                       QString()));
 }
 
 TEST(KxQMapData, NamesInUseMatchAsTheirLowerCase)

@@ -1341,9 +1341,8 @@ void FWEEditMapWindow::handleMapDataReadComplete(bool isSuccess, const QString &
 
 bool FWEEditMapWindow::makeRoutePaneAhead()
 {
-  if (mapWindowPrefs() == nullptr || !myPanes[ROUTE_PANE].isNull() ||
-      !myRoutePaneAhead.isNull() || mapViewWidget() == nullptr ||
-      mapViewWidget()->map() == nullptr)
+  if (mapWindowPrefs() == nullptr || !myPanes[ROUTE_PANE].isNull() || !myRoutePaneAhead.isNull() ||
+      mapViewWidget() == nullptr || mapViewWidget()->map() == nullptr)
     return false;
   FWEWindowKinds::TaskPaneCreator create = FWEWindowKinds::taskPaneCreator();
   QWidget *routeBuilder = create != nullptr ? create(this) : nullptr;
