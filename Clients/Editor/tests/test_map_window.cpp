@@ -341,6 +341,15 @@ protected:
                                      window->mapData()->readState() != KxQMapData::READ_PENDING &&
                                      window->mapViewWidget()->map()->areMapItemsCreated());
         });
+    // A large map's Route Builder comes a turn after its items: the view
+    // takes its size then.
+    waitFor(
+        [&]
+        {
+          return window.isNull() ||
+                 window->mapData()->readState() != KxQMapData::READ_SUCCEEDED ||
+                 window->pane(FWEEditMapWindow::ROUTE_PANE) != nullptr;
+        });
     flushEvents();
     return window.data();
   }
