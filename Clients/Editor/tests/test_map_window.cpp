@@ -346,8 +346,7 @@ protected:
     waitFor(
         [&]
         {
-          return window.isNull() ||
-                 window->mapData()->readState() != KxQMapData::READ_SUCCEEDED ||
+          return window.isNull() || window->mapData()->readState() != KxQMapData::READ_SUCCEEDED ||
                  window->pane(FWEEditMapWindow::ROUTE_PANE) != nullptr;
         });
     flushEvents();
