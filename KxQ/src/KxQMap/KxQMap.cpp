@@ -85,10 +85,9 @@ const qint64 RELEASE_SLICE_NS = 8000000;
 const int RELEASE_SLICE_ITEMS = 2048;
 /// Objects from which a map's items are made a slice per loop turn.
 const int SLICED_ITEM_COUNT = 5000;
-/// The time one slice of item making takes at most (ms): the layer
-/// pictures' slices and a repaint may fall in the same loop turn, and the
-/// GUI thread still answers within 50 ms on a loaded machine.
-const int ITEM_SLICE_MS = 10;
+/// The time one slice of item making takes at most (ms): with a repaint
+/// between two slices the GUI thread still answers within 50 ms.
+const int ITEM_SLICE_MS = 20;
 /// The time between the first two updates of the views while slices make
 /// items (ms); it doubles after each.
 const int SLICE_UPDATE_MS = 250;
