@@ -3,7 +3,8 @@
 
 // What the benchmark programs share: their arguments checked, an operation
 // timed against its floor, a fixture program of testing/ run as a child
-// process, the process's CPU time, percentiles and the application object.
+// process, a row run alone in a process of its own, the process's CPU
+// time, percentiles and the application object.
 
 #include "BenchReports.h"
 #include "base/KxLog.h"
@@ -11,6 +12,11 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -233,6 +239,45 @@ inline QCoreApplication *application(const char *name)
 /// platform, a silent log, one widget application, then the benchmarks.
 /// The application is made after the check: it gets no arguments of its own.
 /// setUp (may be empty) runs once the arguments are accepted.
+/// Runs this program's one row that filter names alone in a process of its
+/// own, its environment this one's with `added` (a variable a row reads to
+/// know it runs there); the row's numeric counters go to state, and the
+/// steady clock when the process had ended to *ended (may be null). Null,
+/// or what went wrong.
+inline const char *runRowAlone(benchmark::State &state, const QString &filter,
+                               const QProcessEnvironment &added,
+                               std::chrono::steady_clock::time_point *ended = nullptr)
+{
+  QProcess child;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(added);
+  child.setProcessEnvironment(environment);
+  child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  child.start(
+      QCoreApplication::applicationFilePath(),
+      {QStringLiteral("--benchmark_filter=") + filter, QStringLiteral("--benchmark_format=json")});
+  const bool isFinished = child.waitForFinished(30 * 60 * 1000);
+  if (ended != nullptr)
+    *ended = std::chrono::steady_clock::now();
+  if (!isFinished || child.exitCode() != 0)
+    return "the row's process failed";
+  const QJsonArray rows =
+      QJsonDocument::fromJson(child.readAllStandardOutput()).object().value("benchmarks").toArray();
+  if (rows.size() != 1)
+    return "the row's process gave no row";
+  const QJsonObject row = rows.first().toObject();
+  if (row.value("error_occurred").toBool())
+    return "the row's process skipped its row";
+  static const QStringList NOT_COUNTERS = {"family_index", "per_family_instance_index",
+                                           "repetitions",  "repetition_index",
+                                           "threads",      "iterations",
+                                           "real_time",    "cpu_time"};
+  for (auto it = row.constBegin(); it != row.constEnd(); ++it)
+    if (it.value().isDouble() && !NOT_COUNTERS.contains(it.key()))
+      state.counters[it.key().toStdString()] = it.value().toDouble();
+  return nullptr;
+}
+
 inline int runWidgetBenchmarks(int argc, char **argv, const std::function<void()> &setUp = {})
 {
   if (!acceptArguments(&argc, argv))

@@ -669,6 +669,7 @@ void runFleet(benchmark::State &state, int robots, int seconds)
                meanOf(delays), fwbench::percentile(delays, 0.5), fwbench::percentile(delays, 0.99),
                fwbench::percentile(delays, 1.0), delays.size());
   monitor.print("  GUI thread");
+  monitor.printStalls();
   probe.stop();
 
   fleet.back()->client.remCycleCallback(&passClock.functor);

@@ -15,8 +15,10 @@
 // on the live robots for 10 s (FW_FLEET_LIVE_SECONDS overrides), and from
 // the connect tool bar's Disconnect until the window, the toolkits and
 // their connections are gone (longest_stall_ms); then, connected again,
-// from File > Exit until the main window has closed (quit_ms), and until
-// the environment's shutdown begins (quit_windows_ms). With FW_STALL_STACKS
+// from File > Exit until the main window has closed (quit_ms), until the
+// environment's shutdown begins (quit_windows_ms), and until the
+// application's process has ended (quit_process_ms: the application runs
+// in a process of its own, this one serving its fleet). With FW_STALL_STACKS
 // set, the GUI thread's stacks in each stall are printed (see
 // KxQStallSteps.h).
 
@@ -25,12 +27,14 @@
 #include "FWEClient/FWEToolkitInitializer.h"
 #include "FWECore/FWEFileFormats.h"
 #include "FWECore/FWEWindowKinds.h"
+#include "FWECore/FWEditorMain.h"
 #include "FWEFleet/FWEEditFleetWindow.h"
 #include "FWEFleet/FWEPaneFleet.h"
 #include "FWEFleet/FWEPaneFleetRobotGrid.h"
 #include "FWEGui/FWEMainWindow.h"
 #include "FWEFleet/FWEPaneJobs.h"
 #include "FWEGui/FWEToolBarRobotServer.h"
+#include "FWEPortalis/FWEWebEngineContext.h"
 #include "KxQClient/KxQClientBaseManager.h"
 #include "KxQCore/KxQDataProducer.h"
 #include "KxQCore/KxQEnv.h"
@@ -53,6 +57,8 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QProcessEnvironment>
 #include <QHeaderView>
 #include <QMenu>
 #include <QMenuBar>
@@ -63,6 +69,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -487,7 +494,7 @@ bool isLaidOut(FWEPaneFleetRobotGrid *grid, int count)
 /// Connects the fleet server, waits for every robot, makes the fleet the
 /// connect tool bar's current robot and opens its fleet window on a tile per
 /// robot, the GUI thread watched throughout. The window, or null.
-FWEEditFleetWindow *connectAndShowFleet(Fleet *fleet, int count, int *centralId, SetUp *setUp)
+FWEEditFleetWindow *connectAndShowFleet(uint16_t port, int count, int *centralId, SetUp *setUp)
 {
   FWEMainWindow *mainWindow = FWEMainWindow::getIt();
   KxQEnv *env = KxQEnv::getIt();
@@ -511,8 +518,7 @@ FWEEditFleetWindow *connectAndShowFleet(Fleet *fleet, int count, int *centralId,
   // own connect does not send: the fleet is connected as a script would,
   // and the tool bar follows it through its server box.
   *centralId = FWEToolkitInitializer::getIt()->connectToServer(
-      KxQUserInfo("operator", "secret"),
-      KxQRobotServerInfo("127.0.0.1", fleet->server->central().port(), "Fleet"));
+      KxQUserInfo("operator", "secret"), KxQRobotServerInfo("127.0.0.1", port, "Fleet"));
   if (*centralId == 0 || !waitUntil([&] { return env->robotCount(true) >= count + 1; }, 180000))
   {
     stop();
@@ -570,9 +576,68 @@ QAction *exitAction()
   return nullptr;
 }
 
+/// Set in the process BM_FleetDisconnect runs its application in: the
+/// port of the fleet server, which the starting process serves.
+const char *const FLEET_PORT = "FW_BENCH_FLEET_PORT";
+/// ... and the file it writes the steady clock's nanoseconds at its
+/// File > Exit into.
+const char *const QUIT_MARK = "FW_BENCH_QUIT_MARK";
+
+/// Runs BM_FleetDisconnect's application in a process of its own against
+/// the fleet this process serves, and times its quit from File > Exit to
+/// the process's end, as the user meets it (quit_process_ms); the other
+/// counters are that process's. Null, or what went wrong.
+const char *runApplicationAlone(benchmark::State &state, int count)
+{
+  Fleet fleet;
+  if (!startFleet(&fleet, count))
+    return "the fleet did not start";
+  const QString mark = QString::fromStdString(ourBenchDir->file("quit-mark"));
+  QFile::remove(mark);
+  QProcessEnvironment application;
+  application.insert(QString::fromLatin1(FLEET_PORT),
+                     QString::number(fleet.server->central().port()));
+  application.insert(QString::fromLatin1(QUIT_MARK), mark);
+  std::chrono::steady_clock::time_point ended;
+  const char *error = fwbench::runRowAlone(
+      state, QStringLiteral("^BM_FleetDisconnect/%1/").arg(count), application, &ended);
+  fleet.server.reset();
+  fleet.robots.stop();
+  if (error != nullptr)
+    return error;
+  QFile marked(mark);
+  bool isRead = false;
+  const qint64 quitNs =
+      marked.open(QIODevice::ReadOnly) ? marked.readAll().trimmed().toLongLong(&isRead) : 0;
+  if (!isRead)
+    return "the application's process wrote no quit";
+  const double processMs =
+      double(
+          std::chrono::duration_cast<std::chrono::nanoseconds>(ended.time_since_epoch()).count() -
+          quitNs) /
+      1e6;
+  state.counters["quit_process_ms"] = processMs;
+  std::fprintf(stderr, "  exit: the application's process ended %.0f ms after File > Exit\n",
+               processMs);
+  return nullptr;
+}
+
 void BM_FleetDisconnect(benchmark::State &state)
 {
   const int count = int(state.range(0));
+  if (!qEnvironmentVariableIsSet(FLEET_PORT))
+  {
+    for (auto _ : state)
+      if (const char *error = runApplicationAlone(state, count))
+      {
+        state.SkipWithError(error);
+        return;
+      }
+    return;
+  }
+  const uint16_t port = uint16_t(qEnvironmentVariableIntValue(FLEET_PORT));
+  // The log as the application sets it up from its preferences.
+  KxQEnv::getIt()->initLog(false);
   const char *liveText = std::getenv("FW_FLEET_LIVE_SECONDS");
   const int liveSeconds = liveText != nullptr ? std::max(1, std::atoi(liveText)) : 10;
   FWEWindowKinds::registerAll();
@@ -581,16 +646,10 @@ void BM_FleetDisconnect(benchmark::State &state)
   mainWindow->show();
   for (auto _ : state)
   {
-    Fleet fleet;
-    if (!startFleet(&fleet, count))
-    {
-      state.SkipWithError("the fleet did not start");
-      return;
-    }
     int centralId = 0;
     std::fprintf(stderr, "\n%d robots\n", count);
     SetUp setUp;
-    QPointer<FWEEditFleetWindow> window = connectAndShowFleet(&fleet, count, &centralId, &setUp);
+    QPointer<FWEEditFleetWindow> window = connectAndShowFleet(port, count, &centralId, &setUp);
     if (window.isNull())
     {
       state.SkipWithError("the fleet window did not show every robot");
@@ -698,7 +757,7 @@ void BM_FleetDisconnect(benchmark::State &state)
     // Connected again, File > Exit: the windows close, then the
     // environment shuts the toolkits down.
     SetUp again;
-    window = connectAndShowFleet(&fleet, count, &centralId, &again);
+    window = connectAndShowFleet(port, count, &centralId, &again);
     state.counters["setup_again_longest_stall_ms"] = again.longestStallMs;
     state.counters["setup_again_stall_cpu_max_ms"] = again.stallCpuMs;
     QAction *exit = exitAction();
@@ -712,6 +771,14 @@ void BM_FleetDisconnect(benchmark::State &state)
     monitor.start();
     sampler->start();
     clock.restart();
+    {
+      QFile marked(qEnvironmentVariable(QUIT_MARK));
+      if (marked.open(QIODevice::WriteOnly))
+        marked.write(
+            QByteArray::number(qint64(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                          std::chrono::steady_clock::now().time_since_epoch())
+                                          .count())));
+    }
     exit->trigger();
     const bool isClosed = waitUntil(
         [&]
@@ -740,8 +807,13 @@ void BM_FleetDisconnect(benchmark::State &state)
                  shutdownMs, isClosed ? "closed" : "NOT closed", quitMs);
     monitor.print("  GUI thread while quitting");
     monitor.printStalls();
-    fleet.server.reset();
-    fleet.robots.stop();
+    // Then what the application does once its loop has ended; this
+    // process ends soon after, as the application's does.
+    QElapsedTimer down;
+    down.start();
+    sampler.reset();
+    FWEditorMain::shutDown();
+    state.counters["quit_shutdown_ms"] = double(down.nsecsElapsed()) / 1e6;
   }
 }
 BENCHMARK(BM_FleetDisconnect)
@@ -753,6 +825,10 @@ BENCHMARK(BM_FleetDisconnect)
 
 int main(int argc, char **argv)
 {
+  // The allocator as the application sets it up, and its windows' plain
+  // raster surfaces: a GL-capable one loads the whole GL stack.
+  FWEditorMain::setUpAllocator();
+  FWEWebEngineContext::defer();
   return fwbench::runWidgetBenchmarks(argc, argv,
                                       []
                                       {

@@ -12,13 +12,13 @@
 
 #include "FWECommand/FWEUndoStack.h"
 #include "FWECore/FWEEditWindow.h"
-#include "FWECore/FWEFileFormats.h"
 #include "FWECore/FWEMainWindowUserPrefs.h"
 #include "FWEGui/FWEMainWindow.h"
 #include "FWECore/FWEWindowKinds.h"
 #include "FWECore/FWEditorMain.h"
 #include "FWEMap/FWEEditMapWindow.h"
 #include "FWEMap/FWEImageUserPrefs.h"
+#include "FWEPortalis/FWEWebEngineContext.h"
 #include "KxQCore/KxQCoordDataSubject.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGoalData.h"
@@ -47,13 +47,9 @@
 #include <QEvent>
 #include <QEventLoop>
 #include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
-#include <QProcess>
 #include <QProcessEnvironment>
 #include <QSettings>
 #include <QTimer>
@@ -330,6 +326,13 @@ std::string goalsMap(int goals, int areas = 0)
   recipe.forbiddenAreas = areas;
   const std::string withAreas = areas > 0 ? "_areas" + std::to_string(areas) : std::string();
   return mapFile("goals" + std::to_string(goals) + withAreas + ".map", recipe);
+}
+
+/// The map of many goals with a quarter as many forbidden areas, as a
+/// plant's map of them has (50,000 goals and 12,500 areas, 3.6 MB).
+std::string goalsAndAreasMap(int goals)
+{
+  return goalsMap(goals, goals / 4);
 }
 
 /// The main window at a size that gives the map view 1280 x 800.
@@ -1046,10 +1049,10 @@ BENCHMARK(BM_DragCanonicalMap)
     ->Iterations(5)
     ->UseRealTime();
 
-/// The same with the map of many goals.
+/// The same with the map of many goals and their areas.
 void BM_DragGoalsMap(benchmark::State &state)
 {
-  dragRow(state, goalsMap(int(state.range(0))));
+  dragRow(state, goalsAndAreasMap(int(state.range(0))));
 }
 BENCHMARK(BM_DragGoalsMap)
     ->Apply([](benchmark::internal::Benchmark *row) { goalsAtEachExtent(row, {50000}); })
@@ -1215,10 +1218,10 @@ BENCHMARK(BM_HoverCanonicalMap)
     ->Iterations(3)
     ->UseRealTime();
 
-/// Over the map of many goals.
+/// Over the map of many goals and their areas.
 void BM_HoverGoalsMap(benchmark::State &state)
 {
-  hoverRow(state, goalsMap(int(state.range(0))));
+  hoverRow(state, goalsAndAreasMap(int(state.range(0))));
 }
 BENCHMARK(BM_HoverGoalsMap)
     ->Apply([](benchmark::internal::Benchmark *row) { goalsAtEachExtent(row, {50000}); })
@@ -1357,14 +1360,22 @@ void clickAt(QWidget *widget, const QPoint &at)
 }
 
 /// A key pressed and let go in the widget's top-level window.
-void pressKey(QWidget *widget, int key)
+void pressKey(QWidget *widget, int key, Qt::KeyboardModifiers mods = Qt::NoModifier,
+              const QString &text = QString())
 {
   QWindow *window = widget->window()->windowHandle();
   if (window == nullptr)
     return;
   for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
     QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::SynchronousDelivery>(
-        window, type, key, Qt::NoModifier, QString(), false, 1);
+        window, type, key, mods, text, false, 1);
+}
+
+/// Text typed into the widget's top-level window, a key a character.
+void typeText(QWidget *widget, const QString &text)
+{
+  for (const QChar c : text)
+    pressKey(widget, c.toUpper().unicode(), Qt::NoModifier, QString(c));
 }
 
 /// Turns the event loop until done, at most 5 s; whether it came.
@@ -1396,7 +1407,7 @@ QMenu *barMenu(QMenuBar *bar, const QString &title)
   return nullptr;
 }
 
-/// The map of many goals in its window, the view holding the focus: the
+/// The map of many goals and their areas in its window, the view holding the focus: the
 /// File menu opened with a click on the menu bar, and the About dialog from
 /// the Help menu (made once before: its own making is not measured), each
 /// closed with Escape. The GUI thread's longest stall from the click until
@@ -1404,7 +1415,7 @@ QMenu *barMenu(QMenuBar *bar, const QString &title)
 /// meanwhile.
 void BM_MenuGoalsMap(benchmark::State &state)
 {
-  RowWindow row(goalsMap(int(state.range(0))));
+  RowWindow row(goalsAndAreasMap(int(state.range(0))));
   if (const char *error = row.error())
   {
     state.SkipWithError(error);
@@ -1539,12 +1550,99 @@ const char *timeSave(FWEEditMapWindow *window, const QString &path, const char *
   return nullptr;
 }
 
-/// Save As of a big map to a new file from its window, the main window
-/// shown: the GUI thread's longest stall, the time until the save has
-/// finished, the resident size before and 1 s after it and its peak
-/// meanwhile; then the
-/// window's own Save of it, marked changed without an edit, and its longest
-/// stall.
+/// The entry of the main window's menu with that title and text, the menu
+/// opened with a click on the menu bar; null if there is none.
+QAction *openBarMenu(const QString &title, const QString &text)
+{
+  QMenuBar *bar = FWEMainWindow::getIt()->menuBar();
+  QMenu *menu = barMenu(bar, title);
+  if (menu == nullptr)
+    return nullptr;
+  clickAt(bar, bar->actionGeometry(menu->menuAction()).center());
+  if (!waitShortly([menu] { return menu->isVisible(); }))
+    return nullptr;
+  for (QAction *action : menu->actions())
+    if (action->text() == text && action->isEnabled())
+      return action;
+  pressKey(menu, Qt::Key_Escape);
+  return nullptr;
+}
+
+/// A map window's File > Save As... as a user gives it: the entry clicked,
+/// the path typed over the name the file dialog proposes and Enter pressed.
+/// The GUI thread's longest stall from the click until the dialog has shown
+/// for 500 ms (dialogStallMs), and from the Enter until the save has
+/// finished and written path (stallMs, the time until then ms). Null, or
+/// what went wrong.
+const char *saveAsByMenu(FWEEditMapWindow *window, const QString &path, const char *what,
+                         double *dialogStallMs, double *stallMs, double *ms)
+{
+  QAction *entry = openBarMenu(FWEMainWindow::tr("&File"), QStringLiteral("Save &As..."));
+  if (entry == nullptr)
+    return "no File > Save As...";
+  QMenu *file = barMenu(FWEMainWindow::getIt()->menuBar(), FWEMainWindow::tr("&File"));
+  kxqtest::StallMonitor opening;
+  kxqtest::StallMonitor saving;
+  QElapsedTimer timer;
+  QElapsedTimer shown;
+  bool isTyped = false;
+  // The dialog turns a loop of its own inside the click on the entry: the
+  // name is typed from a timer there.
+  QTimer typing;
+  typing.setInterval(10);
+  QObject::connect(&typing, &QTimer::timeout,
+                   [&]
+                   {
+                     auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+                     if (isTyped || dialog == nullptr || !dialog->isVisible())
+                       return;
+                     if (!shown.isValid())
+                       shown.start();
+                     if (shown.elapsed() < 500)
+                       return;
+                     opening.stop();
+                     isTyped = true;
+                     pressKey(dialog, Qt::Key_A, Qt::ControlModifier);
+                     typeText(dialog, path);
+                     saving.start();
+                     timer.start();
+                     pressKey(dialog, Qt::Key_Return);
+                   });
+  typing.start();
+  opening.start();
+  clickAt(file, file->actionGeometry(entry).center());
+  typing.stop();
+  if (!isTyped)
+  {
+    opening.stop();
+    return "the file dialog did not show";
+  }
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(5);
+  while (window->isSaveInProgress() && std::chrono::steady_clock::now() < deadline)
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
+  *ms = double(timer.nsecsElapsed()) / 1e6;
+  // The monitor sees the last gap at its next tick, the view's repaint
+  // after the dialog went included.
+  pumpFor(100);
+  saving.stop();
+  opening.print((std::string(what) + ": the file dialog opening").c_str());
+  saving.print(what);
+  saving.printStalls();
+  *dialogStallMs = opening.longestGapMs();
+  *stallMs = saving.longestGapMs();
+  if (window->isSaveInProgress())
+    return "the save did not finish within 5 minutes";
+  if (QFile(path).size() <= 0)
+    return "the save wrote no file";
+  return nullptr;
+}
+
+/// Save As of a big map to a new file from its window through the File
+/// menu and the file dialog, the main window shown: the GUI thread's
+/// longest stall from the Enter in the dialog, the dialog's opening, the
+/// time until the save has finished, the resident size before and 1 s
+/// after it and its peak meanwhile; then the window's own Save of it
+/// (File > Save), marked changed without an edit, and its longest stall.
 void saveInWindow(benchmark::State &state, const std::string &mapPath)
 {
   RowWindow row(mapPath);
@@ -1560,17 +1658,10 @@ void saveInWindow(benchmark::State &state, const std::string &mapPath)
     QFile::remove(path);
     double stallMs = 0;
     double ms = 0;
+    double dialogStallMs = 0;
     state.counters["rss_before_MB"] = statusMb("VmRSS:");
     resetPeak();
-    const char *error = timeSave(
-        window, path, "Save As",
-        [window, &path]
-        {
-          return window->saveAs(path, QString(), QString(),
-                                FWEFileFormats::getIt()->filter(FWEFileFormats::MAP_FORMAT),
-                                false) == FWEEditMapWindow::SAVE_DONE;
-        },
-        &stallMs, &ms);
+    const char *error = saveAsByMenu(window, path, "Save As", &dialogStallMs, &stallMs, &ms);
     if (error != nullptr)
     {
       state.SkipWithError(error);
@@ -1580,6 +1671,7 @@ void saveInWindow(benchmark::State &state, const std::string &mapPath)
     state.counters["peak_MB"] = peakMb();
     state.counters["rss_after_MB"] = statusMb("VmRSS:");
     state.counters["longest_stall_ms"] = stallMs;
+    state.counters["dialog_stall_ms"] = dialogStallMs;
     state.counters["save_ms"] = ms;
     window->mapData()->setEdited(true);
     window->undoStack()->changeClean(false, true);
@@ -1587,7 +1679,12 @@ void saveInWindow(benchmark::State &state, const std::string &mapPath)
         window, path, "Save",
         [window]
         {
-          window->save();
+          QAction *entry = openBarMenu(FWEMainWindow::tr("&File"), QStringLiteral("&Save"));
+          QMenu *file = barMenu(FWEMainWindow::getIt()->menuBar(), FWEMainWindow::tr("&File"));
+          if (entry == nullptr)
+            return false;
+          // The window's Save turns the loop until its file is written.
+          clickAt(file, file->actionGeometry(entry).center());
           return true;
         },
         &stallMs, &ms);
@@ -1611,10 +1708,10 @@ BENCHMARK(BM_SaveAsInWindow)
     ->Iterations(1)
     ->UseRealTime();
 
-/// The same with the map of many goals.
+/// The same with the map of many goals and their areas.
 void BM_SaveAsGoalsInWindow(benchmark::State &state)
 {
-  saveInWindow(state, goalsMap(int(state.range(0))));
+  saveInWindow(state, goalsAndAreasMap(int(state.range(0))));
 }
 BENCHMARK(BM_SaveAsGoalsInWindow)
     ->Arg(50000)
@@ -1658,36 +1755,9 @@ bool turnWheel(KxQMapViewWidget *view, const QPoint &at, int notches)
   return true;
 }
 
-/// Set in the process BM_SessionMemory runs its session in.
+/// Set in the process BM_SessionMemory runs its session in: the map file
+/// it opens, made by the process that starts it.
 const char *const SESSION_CHILD = "FW_BENCH_SESSION_CHILD";
-
-/// Runs this program's BM_SessionMemory alone in a process of its own, as
-/// the application starts; its counters become the row's. Null, or what
-/// went wrong.
-const char *runSessionAlone(benchmark::State &state)
-{
-  QProcess child;
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert(QString::fromLatin1(SESSION_CHILD), QStringLiteral("1"));
-  child.setProcessEnvironment(environment);
-  child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  child.start(QCoreApplication::applicationFilePath(),
-              {QStringLiteral("--benchmark_filter=^BM_SessionMemory"),
-               QStringLiteral("--benchmark_format=json")});
-  if (!child.waitForFinished(20 * 60 * 1000) || child.exitCode() != 0)
-    return "the session's process failed";
-  const QJsonArray rows =
-      QJsonDocument::fromJson(child.readAllStandardOutput()).object().value("benchmarks").toArray();
-  if (rows.size() != 1)
-    return "the session's process gave no row";
-  const QJsonObject row = rows.first().toObject();
-  if (row.value("error_occurred").toBool())
-    return "the session's process skipped its row";
-  for (const char *counter : {"open_rss_MB", "open_peak_MB", "first_place_rss_MB",
-                              "navigated_rss_MB", "navigated_peak_MB", "rss_MB", "peak_MB"})
-    state.counters[counter] = row.value(counter).toDouble();
-  return nullptr;
-}
 
 /// The canonical 1M map through a user's session in its window: from the
 /// whole map the wheel zooms in on a place (to some 20 m across), the map
@@ -1704,8 +1774,12 @@ void BM_SessionMemory(benchmark::State &state)
 {
   if (!qEnvironmentVariableIsSet(SESSION_CHILD))
   {
+    QProcessEnvironment session;
+    session.insert(QString::fromLatin1(SESSION_CHILD),
+                   QString::fromStdString(canonicalMap(1000000)));
     for (auto _ : state)
-      if (const char *error = runSessionAlone(state))
+      if (const char *error =
+              fwbench::runRowAlone(state, QStringLiteral("^BM_SessionMemory"), session))
       {
         state.SkipWithError(error);
         return;
@@ -1714,8 +1788,9 @@ void BM_SessionMemory(benchmark::State &state)
   }
   for (auto _ : state)
   {
-    // The map's file is made first: the peak from here on is the session's.
-    const std::string mapPath = canonicalMap(1000000);
+    // The map's file was made by the process that started this one, as the
+    // application finds it.
+    const std::string mapPath = qEnvironmentVariable(SESSION_CHILD).toStdString();
     awaitReleases();
     resetPeak();
     RowWindow row(mapPath);
@@ -1762,17 +1837,11 @@ void BM_SessionMemory(benchmark::State &state)
     FWEEditMapWindow *window = row.window();
     const QString path = QString::fromStdString(ourDir->file("session.map"));
     QFile::remove(path);
+    double dialogStallMs = 0;
     double stallMs = 0;
     double ms = 0;
-    if (const char *error = timeSave(
-            window, path, "Save As after navigating",
-            [window, &path]
-            {
-              return window->saveAs(path, QString(), QString(),
-                                    FWEFileFormats::getIt()->filter(FWEFileFormats::MAP_FORMAT),
-                                    false) == FWEEditMapWindow::SAVE_DONE;
-            },
-            &stallMs, &ms))
+    if (const char *error =
+            saveAsByMenu(window, path, "Save As after navigating", &dialogStallMs, &stallMs, &ms))
     {
       state.SkipWithError(error);
       return;
@@ -1786,13 +1855,13 @@ BENCHMARK(BM_SessionMemory)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTim
 
 /// The memory a closed window gives back, and whether what it leaves slows
 /// the next map: the 1M map dragged in a fresh window, the resident size
-/// before, with and after a window of 50,000 goals (closed, deleted, 2 s
+/// before, with and after a window of 50,000 goals and 12,500 areas (closed, deleted, 2 s
 /// later: its robot's toolkit, and with it the heap's trim, goes about 1 s
 /// after the close), then the 1M map dragged again.
 void BM_CloseAndReopen(benchmark::State &state)
 {
   const std::string canonical = canonicalMap(1000000);
-  const std::string goals = goalsMap(50000);
+  const std::string goals = goalsAndAreasMap(50000);
   for (auto _ : state)
   {
     Frames fresh;
@@ -1839,8 +1908,10 @@ BENCHMARK(BM_CloseAndReopen)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTi
 
 int main(int argc, char **argv)
 {
-  // The allocator as the application sets it up.
+  // The allocator as the application sets it up, and its windows' plain
+  // raster surfaces: a GL-capable one loads the whole GL stack.
   FWEditorMain::setUpAllocator();
+  FWEWebEngineContext::defer();
   return fwbench::runWidgetBenchmarks(argc, argv,
                                       []
                                       {

@@ -16,7 +16,11 @@
 #include <QSortFilterProxyModel>
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -76,6 +80,15 @@ void BM_TaskTreeExpandAllAndPaint(benchmark::State &state)
 }
 BENCHMARK(BM_TaskTreeExpandAllAndPaint)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+/// The calling thread's processor time in milliseconds: on a shared
+/// machine a change's wall time counts its waits for a processor too.
+double threadCpuMs()
+{
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
 void BM_TaskTreeFilterChange(benchmark::State &state)
 {
   Tree tree;
@@ -83,17 +96,22 @@ void BM_TaskTreeFilterChange(benchmark::State &state)
   unsigned int flags = 0x0A;
   kxqtest::StallMonitor monitor;
   monitor.start();
+  std::vector<double> cpuMs;
   for (auto _ : state)
   {
+    const double before = threadCpuMs();
     tree.filter.setData(QModelIndex(), flags,
                         KxQTaskVisibilityProxyFilter::TASK_VISIBILITY_FLAGS_ROLE);
     flushEvents();
+    cpuMs.push_back(threadCpuMs() - before);
     flags = flags == 0x0A ? 0xA0 : 0x0A;
   }
   monitor.stop();
   monitor.print("\nfilter changes");
   state.counters["gui_stall_max_ms"] = monitor.longestGapMs();
   state.counters["gui_stalls_over_50ms"] = monitor.stallCount();
+  std::sort(cpuMs.begin(), cpuMs.end());
+  state.counters["gui_cpu_ms_median"] = cpuMs.empty() ? 0 : cpuMs[cpuMs.size() / 2];
 }
 BENCHMARK(BM_TaskTreeFilterChange)->Unit(benchmark::kMillisecond)->Iterations(4);
 

@@ -9,11 +9,13 @@
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQHasModifiableRobotId.h"
 #include "KxQCore/KxQHooks.h"
+#include "KxQCore/KxQWorkerRelease.h"
 #include "KxQGui/KxQMainWindowUserPrefs.h"
 #include "KxQMap/KxQMapData.h"
 #include "KxQRobot/KxQNullRobotToolkit.h"
 #include "KxQRobot/KxQRobotServerInfo.h"
 #include "KxQRobot/KxQUserInfo.h"
+#include "platform/KxHeapTrim.h"
 
 #include <QPointer>
 #include <QSignalSpy>
@@ -21,6 +23,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -663,6 +669,61 @@ TEST_F(KxQEnvTest, RenamedMapKeepsItsRobots)
   EXPECT_EQ(taken, env->findMapData(QStringLiteral("taken")));
 }
 
+namespace
+{
+/// Holds the release thread in a job of its own until opened (or gone).
+class ReleaseThreadHeld
+{
+public:
+  ReleaseThreadHeld() : myGate(std::make_shared<Gate>())
+  {
+    std::shared_ptr<Gate> gate = myGate;
+    KxQWorkerRelease::run(
+        [gate]
+        {
+          std::unique_lock<std::mutex> lock(gate->mutex);
+          gate->isHeld = true;
+          gate->changed.notify_all();
+          gate->changed.wait(lock, [&gate] { return gate->isOpen; });
+        });
+  }
+  ~ReleaseThreadHeld() { open(); }
+  ReleaseThreadHeld(const ReleaseThreadHeld &) = delete;
+  ReleaseThreadHeld &operator=(const ReleaseThreadHeld &) = delete;
+
+  bool waitHeld()
+  {
+    std::unique_lock<std::mutex> lock(myGate->mutex);
+    return myGate->changed.wait_for(lock, std::chrono::minutes(1),
+                                    [this] { return myGate->isHeld; });
+  }
+  void open()
+  {
+    std::lock_guard<std::mutex> lock(myGate->mutex);
+    myGate->isOpen = true;
+    myGate->changed.notify_all();
+  }
+  /// Whether what was asked of the release thread before now has run,
+  /// within a minute.
+  static bool waitForEarlierReleases()
+  {
+    auto isReleased = std::make_shared<std::atomic<bool>>(false);
+    KxQWorkerRelease::run([isReleased] { *isReleased = true; });
+    return waitFor([&] { return isReleased->load(); }, 60000);
+  }
+
+private:
+  struct Gate
+  {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool isHeld = false;
+    bool isOpen = false;
+  };
+  std::shared_ptr<Gate> myGate;
+};
+} // namespace
+
 TEST_F(KxQEnvTest, FreeMemoryFollowsTheMainWindowsOption)
 {
   KxQEnv *env = KxQEnv::getIt();
@@ -683,8 +744,17 @@ TEST_F(KxQEnvTest, FreeMemoryFollowsTheMainWindowsOption)
     prefs.setMinimizeMemory(c.isMinimize);
     env->setMainWindowUserPrefs(c.isRegistered ? &prefs : nullptr);
     fwtest::LogCapture log;
+    // The heap is trimmed on the release thread, held meanwhile: after a
+    // fleet has gone that takes tens of milliseconds.
+    ReleaseThreadHeld held;
+    ASSERT_TRUE(held.waitHeld());
+    const unsigned long trims = KxHeapTrim::trimCount();
     env->freeMemory();
     EXPECT_EQ(c.isFreed ? 1u : 0u, log.count("KxQEnv freeing unused memory"));
+    EXPECT_EQ(trims, KxHeapTrim::trimCount());
+    held.open();
+    ASSERT_TRUE(ReleaseThreadHeld::waitForEarlierReleases());
+    EXPECT_EQ(trims + (c.isFreed ? 1 : 0), KxHeapTrim::trimCount());
   }
   env->setMainWindowUserPrefs(nullptr);
 }

@@ -1644,3 +1644,178 @@ TEST(KxQMapFileProducer, ARenamingSaveWhileTheMapIsDrawnLetsALoopHandlerTakeTheC
   // The data lines' tiles.
   EXPECT_FALSE(scene.layerItems(-30).isEmpty());
 }
+
+namespace
+{
+/// Reads this many objects a slice of a save's copy while it lives.
+class CopySlices
+{
+public:
+  explicit CopySlices(int objects) { KxQKestrixMapProducer::setSaveCopySliceObjects(objects); }
+  ~CopySlices() { KxQKestrixMapProducer::setSaveCopySliceObjects(0); }
+  CopySlices(const CopySlices &) = delete;
+  CopySlices &operator=(const CopySlices &) = delete;
+};
+
+/// A map of 300 goals and 100 forbidden areas.
+std::string manyObjectsText()
+{
+  fwtest::MapRecipe recipe;
+  recipe.twoScanTypes = false;
+  recipe.points = 500;
+  recipe.lines = 0;
+  recipe.objects = 0;
+  recipe.goals = 300;
+  recipe.forbiddenAreas = 100;
+  return fwtest::generateMap(recipe);
+}
+
+/// Edits that land between two slices of a save's copy.
+struct CopyEdit
+{
+  const char *name;
+  std::function<void(KxQMapData *)> edit;
+};
+
+void PrintTo(const CopyEdit &edit, std::ostream *os)
+{
+  *os << edit.name;
+}
+
+/// The map of many objects open, every category marked for the save.
+class CopySliceTest : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    open.reset(new OpenMap(dir.write("a.map", manyObjectsText())));
+    ASSERT_TRUE(open->waitRead());
+    ASSERT_TRUE(open->readOk()) << open->readText().toStdString();
+    map = open->map;
+    map->setEdited(true);
+  }
+  /// Saves, the slices 40 objects each, with edit run once the save has
+  /// been asked for; whether it ended well.
+  bool saveSliced(const std::function<void()> &edit)
+  {
+    CopySlices slices(40);
+    const int saves = open->saveSpy->count();
+    map->saveAs(QString::fromStdString(dir.file("sliced.map")), QString(), QString(), true);
+    isCopyingAfterAsk = open->producer->isSaveCopying();
+    edit();
+    return open->waitSave(saves + 1) && open->lastSaveOk();
+  }
+  /// The sliced save left nothing marked unsaved, and equals the map saved
+  /// in one go now.
+  void expectSameAsWholeNow()
+  {
+    EXPECT_FALSE(map->isEditedSinceSaveCopy());
+    map->setEdited(true);
+    ASSERT_TRUE(open->saveAs(dir.file("whole.map")));
+    ASSERT_TRUE(open->lastSaveOk()) << open->lastSaveText().toStdString();
+    expectSameSaves(fwtest::readAll(dir.file("whole.map")),
+                    fwtest::readAll(dir.file("sliced.map")));
+  }
+
+  fwtest::TempDir dir;
+  std::unique_ptr<OpenMap> open;
+  KxQMapData *map = nullptr;
+  bool isCopyingAfterAsk = false;
+};
+
+class KxQMapFileProducerCopySlices : public CopySliceTest,
+                                     public ::testing::WithParamInterface<CopyEdit>
+{
+};
+
+/// The object a save's copy reads first (first: true) or last.
+KxQCoordDataSubject *readFirstOrLast(KxQMapData *map, bool first)
+{
+  KxQCoordDataSubject *found = nullptr;
+  for (const QString &type : map->prototypeMgr()->registeredTypes())
+  {
+    const QList<KxQCoordDataSubject *> objects = map->objects(type, KxQMapData::ACTIVE_OBJECTS);
+    if (map->isDataLineType(type) || objects.isEmpty())
+      continue;
+    if (first)
+      return objects.first();
+    found = objects.last();
+  }
+  return found;
+}
+
+/// Moves the object 10 mm each way, as an edit does.
+void moveObject(KxQMapData *map, KxQCoordDataSubject *object)
+{
+  ASSERT_NE(nullptr, object);
+  object->transform(QTransform::fromTranslate(10, -10), true);
+  map->setEdited(object->type(), true);
+}
+} // namespace
+
+// A large map's objects are read for a save over several turns of the loop.
+// What is written is the map as the copy's last slice found it, the same
+// bytes as a copy in one go of the map then: an edit between two slices
+// (to an object read already or not yet, one taken out and gone, one added)
+// makes the copy begin again, and none of it stays marked unsaved.
+TEST_P(KxQMapFileProducerCopySlices, TheFileIsTheMapAsTheLastSliceFoundIt)
+{
+  ASSERT_TRUE(saveSliced([this] { GetParam().edit(map); }));
+  EXPECT_TRUE(isCopyingAfterAsk);
+  expectSameAsWholeNow();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edits, KxQMapFileProducerCopySlices,
+    ::testing::Values(CopyEdit{"none", [](KxQMapData *) {}},
+                      CopyEdit{"object read already moved", [](KxQMapData *map)
+                               { moveObject(map, readFirstOrLast(map, true)); }},
+                      CopyEdit{"object not read yet moved", [](KxQMapData *map)
+                               { moveObject(map, readFirstOrLast(map, false)); }},
+                      CopyEdit{"object read already taken out and gone",
+                               [](KxQMapData *map)
+                               {
+                                 KxQCoordDataSubject *object = readFirstOrLast(map, true);
+                                 ASSERT_NE(nullptr, object);
+                                 ASSERT_TRUE(
+                                     map->takeObject(object, false, KxQMapData::ACTIVE_OBJECTS));
+                                 delete object;
+                               }},
+                      CopyEdit{"goal added",
+                               [](KxQMapData *map)
+                               {
+                                 auto *late = new KxQGoalData(0);
+                                 late->setPoint(1234, 5678);
+                                 late->setTag(QStringLiteral("LateGoal"));
+                                 ASSERT_TRUE(map->addObject(QStringLiteral("Goal"), late, false,
+                                                            KxQMapData::ACTIVE_OBJECTS));
+                               }}),
+    [](const ::testing::TestParamInfo<CopyEdit> &info)
+    {
+      std::string name = info.param.name;
+      std::replace(name.begin(), name.end(), ' ', '_');
+      return name;
+    });
+
+using KxQMapFileProducerCopyEdits = CopySliceTest;
+
+// A user who edits on between every two slices does not keep the save from
+// ending: after a few new starts the copy is read in one go, with the last
+// edit in the file.
+TEST_F(KxQMapFileProducerCopyEdits, ACopyEditedAtEverySliceEndsInOneGo)
+{
+  int edits = 0;
+  QTimer editing;
+  QObject::connect(&editing, &QTimer::timeout,
+                   [&]
+                   {
+                     if (!open->producer->isSaveCopying())
+                       return;
+                     moveObject(map, readFirstOrLast(map, true));
+                     ++edits;
+                   });
+  ASSERT_TRUE(saveSliced([&editing] { editing.start(0); }));
+  editing.stop();
+  EXPECT_GE(edits, int(KxQKestrixMapProducer::SAVE_COPY_RESTARTS_MAX));
+  expectSameAsWholeNow();
+}

@@ -29,6 +29,7 @@
 
 #include "net/KxClientBase.h"
 
+#include "fwtesting/HeldTurn.h"
 #include "fwtesting/MapData.h"
 #include "fwtesting/MapDownloadService.h"
 #include "fwtesting/SimulatedRobotExtras.h"
@@ -474,6 +475,30 @@ TEST_F(RobotToolkitTest, CancelDuringAnAttemptOnASilentPortIsClean)
   ASSERT_TRUE(waitFor([&] { return log.contains(ended); }));
   EXPECT_FALSE(log.contains("leaving its connection"));
   EXPECT_FALSE(toolkit->isInit());
+}
+
+// A connection with a thread of its own (a fleet server's) is deleted once
+// that thread has ended: the thread waits in its close for the server to
+// take what was queued, and a deletion there joined it, this thread waiting
+// as long. Its thread is held in a turn meanwhile.
+TEST_F(RobotToolkitTest, AConnectionsOwnThreadHasEndedBeforeItsDestroyerDeletesIt)
+{
+  fwtest::RobotServer server;
+  ASSERT_TRUE(server.start());
+  fwtest::HeldTurn held;
+  auto *client = new KxClientBase();
+  ASSERT_TRUE(client->blockingConnect("127.0.0.1", server.port(), true, "operator", "secret"));
+  client->addCycleCallback(&held.functor);
+  client->runAsync();
+  ASSERT_TRUE(held.waitHeld());
+  auto *destroyer = new ClientBaseDestroyer(client, "T");
+  destroyer->windDown(false);
+  // Well past the destroyer's tries to see the connection close.
+  EXPECT_FALSE(waitFor([&] { return log.contains("ClientBaseDestroyer begin dtor for T"); },
+                       4 * ClientBaseDestroyer::DISCONNECT_TRIES *
+                           ClientBaseDestroyer::DISCONNECT_POLL_MSEC));
+  held.release();
+  EXPECT_TRUE(waitFor([&] { return log.contains("ClientBaseDestroyer end dtor for T"); }));
 }
 
 TEST_F(RobotToolkitTest, ADroppedConnectionIsDeletedOnlyAfterWhatStillUsesIt)

@@ -189,8 +189,24 @@ TEST_F(TipLabelTest, ShowsMarkupLiterallyNearThePointerAndClosesOnAPress)
   QTest::mousePress(&widget, Qt::LeftButton, Qt::NoModifier, QPoint(150, 80));
   EXPECT_FALSE(tip->isVisible());
   flushEvents();
-  EXPECT_EQ(nullptr, tip.data());
   EXPECT_EQ(nullptr, DerivedTipLabel::current());
+
+  // The next tip over the widget shows the same label again, with its own
+  // text and place; one over another widget gets a label of its own.
+  DerivedToolTip::showTip(screen.center(), "Again", &widget, QRect(0, 0, 50, 50));
+  EXPECT_EQ(tip.data(), DerivedTipLabel::current());
+  ASSERT_FALSE(tip.isNull());
+  EXPECT_TRUE(tip->isVisible());
+  EXPECT_EQ(QStringLiteral("Again"), tip->text());
+  EXPECT_EQ(screen.center() + QPoint(2, 16), tip->pos());
+  QTest::mousePress(&widget, Qt::LeftButton, Qt::NoModifier, QPoint(150, 80));
+  QWidget other;
+  other.show();
+  DerivedToolTip::showTip(screen.center(), "Other", &other);
+  ASSERT_NE(nullptr, DerivedTipLabel::current());
+  EXPECT_EQ(&other, DerivedTipLabel::current()->parentWidget());
+  flushEvents();
+  EXPECT_TRUE(tip.isNull());
 }
 
 TEST_F(TipLabelTest, EmptyTextHidesAfterTheDelayOnly)
@@ -203,7 +219,8 @@ TEST_F(TipLabelTest, EmptyTextHidesAfterTheDelayOnly)
   ASSERT_NE(nullptr, tip.data());
   DerivedToolTip::showTip(QPoint(10, 10), "", nullptr);
   EXPECT_TRUE(tip->isVisible());
-  EXPECT_TRUE(waitFor([&tip] { return tip.isNull(); }));
+  EXPECT_TRUE(waitFor([&tip] { return !tip->isVisible(); }));
+  EXPECT_EQ(nullptr, DerivedTipLabel::current());
 
   // The tip rect can be set without a widget only while none is set.
   DerivedTipLabel label("tip", nullptr);

@@ -15,12 +15,9 @@
 #include "KxQCore/KxQLog.h"
 #include "KxQCore/KxQLogUserPrefs.h"
 #include "KxQGui/KxQApplication.h"
-#include "base/KxLog.h"
 #include "base/KxSignalHandler.h"
-#include "base/KxThread.h"
 #include "base/KxUtil.h"
 #include "platform/KxDescriptorLimit.h"
-#include "startup/Kestrix.h"
 
 #include <QDebug>
 #include <QDir>
@@ -202,19 +199,6 @@ int main(int argc, char **argv)
   const int result = app.exec();
 
   qDebug("%s execution complete", appName.toUtf8().constData());
-  KxQEnv::deleteIt();
-  for (int i = 0; i < 10; ++i)
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  qDebug("Deletion complete.");
-  KxLog::close();
-  try
-  {
-    Kestrix::shutdown();
-  }
-  catch (...)
-  {
-    qDebug("Unknown exception in Kestrix shutdown");
-  }
-  KXQ_ASSERT(KxThread::getMapSize() == 0, UNIT);
+  FWEditorMain::shutDown();
   return result;
 }

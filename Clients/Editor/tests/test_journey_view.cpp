@@ -19,16 +19,20 @@
 #include "KxQGui/KxQActionsMap.h"
 #include "KxQGui/KxQPseudoTabWidget.h"
 #include "KxQMap/KxQMap.h"
+#include "KxQMap/KxQMapCoordItem.h"
 #include "KxQMap/KxQMapData.h"
 #include "KxQMap/KxQMapViewWidget.h"
 #include "FWECommand/FWEUndoStack.h"
 
 #include <QApplication>
 #include <QBackingStore>
+#include <QCursor>
 #include <QDialog>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QScreen>
 #include <QTabBar>
 #include <QTest>
@@ -237,6 +241,15 @@ int tabOf(QTabBar *tabs, QWidget *window)
 
 /// The whole screen on an X server, else the main window; kept in the build
 /// folder.
+/// Whether every goal of the view shows a tip (none has its name drawn).
+bool goalTipsShown(KxQMapViewWidget *view)
+{
+  const QList<KxQMapCoordItem *> goals = view->map()->itemsOfType(QStringLiteral("Goal"));
+  return !goals.isEmpty() &&
+         std::all_of(goals.cbegin(), goals.cend(),
+                     [](KxQMapCoordItem *goal) { return goal->isToolTipShown(); });
+}
+
 void keepView(const QString &name)
 {
   flushEvents();
@@ -248,6 +261,22 @@ void keepView(const QString &name)
   }
   journeyapp::keepShot(name);
 }
+
+/// The main window shown at 1600 x 1000 (room for the whole map tool bar
+/// beside the Draw and Build tabs) and active, with a robot's map window
+/// open in it, its status boxes closed.
+void showRobotMap(journeyapp::WarningTrap &trap, fwtest::TempDir &root, journey::Fixture &fixture,
+                  int *robotId, FWEEditMapWindow **map)
+{
+  FWEMainWindow *main = journey::showMainWindow();
+  main->resize(1600, 1000);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+  QApplication::setActiveWindow(main);
+  allowXServerFocusNote(trap);
+  ASSERT_NO_FATAL_FAILURE(connectRobotMap(root, fixture, robotId, map));
+  closeStatusDialogs();
+}
+
 } // namespace journey_view
 
 using namespace journey_view;
@@ -306,21 +335,14 @@ TEST(JourneyView, WheelZoomsAMapAsSoonAsItOpensOrItsTabIsChosen)
 // on and off brings Select back, checked, and a click picks a goal again.
 TEST(JourneyView, SelectWorksAgainAfterShowRobotIsTurnedOff)
 {
-  FWEMainWindow *main = journey::showMainWindow();
-  // Room for the whole map tool bar beside the Draw and Build tabs.
-  main->resize(1600, 1000);
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
-  QApplication::setActiveWindow(main);
   journeyapp::WarningTrap trap;
-  allowXServerFocusNote(trap);
   fwtest::TempDir root("fwe_journey_view_select");
   journey::Fixture fixture;
   int robotId = 0;
   FWEEditMapWindow *map = nullptr;
-  ASSERT_NO_FATAL_FAILURE(connectRobotMap(root, fixture, &robotId, &map));
+  ASSERT_NO_FATAL_FAILURE(showRobotMap(trap, root, fixture, &robotId, &map));
   const QString server = fixture.server();
   KxQMapViewWidget *view = map->mapViewWidget();
-  closeStatusDialogs();
   EXPECT_TRUE(isWheelZooming(view)) << "focus on " << focusName();
 
   // Show Robot on, then off, with its button.
@@ -358,6 +380,56 @@ TEST(JourneyView, SelectWorksAgainAfterShowRobotIsTurnedOff)
   flushEvents();
   EXPECT_EQ(1, view->map()->selectedCount());
   keepView(QStringLiteral("view_robot_map_after_show_robot"));
+
+  ASSERT_TRUE(journey::disconnectRobot(server, robotId));
+  fixture.stop();
+  flushEvents();
+  EXPECT_TRUE(trap.isClean()) << trap.warnings().toStdString();
+}
+
+// The pointer, moved through the X server, onto a goal shows its tip; off
+// the view the tip goes, and back on the goal the same tip window shows
+// again (none made anew at each goal met).
+TEST(JourneyView, AGoalsTipShowsAgainWhenThePointerComesBack)
+{
+  journeyapp::WarningTrap trap;
+  fwtest::TempDir root("fwe_journey_view_tip");
+  journey::Fixture fixture;
+  int robotId = 0;
+  FWEEditMapWindow *map = nullptr;
+  ASSERT_NO_FATAL_FAILURE(showRobotMap(trap, root, fixture, &robotId, &map));
+  const QString server = fixture.server();
+  KxQMapViewWidget *view = map->mapViewWidget();
+  KxQGoalData *packing = map->mapData()->findGoal(QStringLiteral("Packing"));
+  ASSERT_NE(nullptr, packing);
+  // Zoomed out till the goals' names are not drawn: their tips name them.
+  const QPoint middle = view->rect().center();
+  for (int i = 0; i < 8 && !journey_view::goalTipsShown(view); ++i)
+    wheelOver(view, middle, -1);
+  ASSERT_TRUE(journey_view::goalTipsShown(view));
+  const QPoint at = journeyapp::pixelOf(view, packing->x(), packing->y());
+  ASSERT_TRUE(view->rect().contains(at));
+  auto shownTip = [view]() -> QLabel *
+  {
+    auto *tip = view->findChild<QLabel *>(QStringLiteral("DerivedToolTip_label"));
+    return tip != nullptr && tip->isVisible() ? tip : nullptr;
+  };
+  const QPoint off = view->mapToGlobal(QPoint(view->width() / 2, -40));
+
+  QCursor::setPos(off);
+  flushEvents();
+  QCursor::setPos(view->mapToGlobal(at));
+  ASSERT_TRUE(waitFor([&] { return shownTip() != nullptr; })) << "no tip over the goal";
+  QPointer<QLabel> first = shownTip();
+  EXPECT_TRUE(first->text().contains(QStringLiteral("Packing"))) << first->text().toStdString();
+  keepView(QStringLiteral("view_goal_tip"));
+  QCursor::setPos(off);
+  ASSERT_TRUE(waitFor([&] { return shownTip() == nullptr; })) << "the tip stayed off the view";
+  QCursor::setPos(view->mapToGlobal(at));
+  ASSERT_TRUE(waitFor([&] { return shownTip() != nullptr; })) << "no tip over the goal again";
+  EXPECT_EQ(first.data(), shownTip());
+  EXPECT_TRUE(shownTip()->text().contains(QStringLiteral("Packing")));
+  keepView(QStringLiteral("view_goal_tip_again"));
 
   ASSERT_TRUE(journey::disconnectRobot(server, robotId));
   fixture.stop();

@@ -11,15 +11,17 @@ class KxQClientConnectThread;
 /// queued before its own, one deferred deletion later, and only once the
 /// connect thread that worked on it has ended. A thread that does not end
 /// within the wait leaves the connection (and itself) undeleted. Objects
-/// that still use the connection (see waitFor) go before it, and the
-/// network thread lets go of its sockets first.
+/// that still use the connection (see waitFor) go before it, the network
+/// thread lets go of its sockets first, and a thread of the connection's
+/// own has ended first.
 class ClientBaseDestroyer : public QObject
 {
 public:
   enum
   {
     DESTROY_EVENT = 1000,
-    /// How often it asks whether the network thread has let go.
+    /// How often it asks whether the network thread has let go, or the
+    /// connection's own thread has ended.
     LET_GO_POLL_MSEC = 5,
     /// A connection winding down is asked to disconnect this many times
     /// at least, this far apart, while it is still connected.

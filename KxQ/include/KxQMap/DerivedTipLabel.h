@@ -18,6 +18,10 @@ public:
 
   /// The label being shown, or null.
   static DerivedTipLabel *current();
+  /// A label for a tip over widget: the one last hidden there, shown again
+  /// with text (a tip window made anew at every item the pointer meets
+  /// cost the GUI thread more than the rest of a move), else a new one.
+  static DerivedTipLabel *showAgainOrMake(const QString &text, QWidget *widget);
   /// Display time of a text: 10 s, and 40 ms more per character beyond 100.
   static int displayTime(int textLength);
 
@@ -37,9 +41,13 @@ protected:
   void mouseMoveEvent(QMouseEvent *event) override;
   void paintEvent(QPaintEvent *event) override;
   void resizeEvent(QResizeEvent *event) override;
+  void showEvent(QShowEvent *event) override;
+  void hideEvent(QHideEvent *event) override;
 
 private:
-  void closeAndDelete();
+  /// Hides the label and keeps it for the next tip over its widget.
+  void hideAndKeep();
+  void takeText(const QString &text);
 
   QBasicTimer myHideTimer;
   QPointer<QWidget> myTipWidget;

@@ -22,6 +22,7 @@ class KxQCoordDataSubject;
 class KxQKestrixMapFileWriterThread;
 class KxQTaskData;
 class KxQTaskListData;
+class QElapsedTimer;
 struct KxQKestrixMapProducerImpl;
 
 /// Converts between the core map object and the map data, both ways: a
@@ -29,13 +30,16 @@ struct KxQKestrixMapProducerImpl;
 /// (through the info-line descriptors it registers per load); a save copies
 /// the edited categories back and writes the file and its checksum file on
 /// a writer thread. A load runs its GUI thread's part on the GUI thread. A
-/// save copies on the thread that asks for it, in one step that holds both
-/// locks (so no edit lands within it): the info lines into the core map,
-/// the objects' values, the points and lines as they stand; the writer
-/// thread, holding the core map's lock alone, makes the core map's objects
-/// of those values and puts them, in the file's order, and the points and
-/// lines into the core map, writes, and frees what the save took. Both take
-/// the core map's lock before the map data's.
+/// save copies on the thread that asks for it, in slices that each hold
+/// both locks: the info lines into the core map, the objects' values, the
+/// points and lines as they stand. A large map's objects take several
+/// slices, one a turn of the loop; an edit that lands between two makes the
+/// copy begin again (at the third time in one go), so the copy is the map
+/// as it stood at its last slice. The writer thread, holding the core map's
+/// lock alone, makes the core map's objects of those values and puts them,
+/// in the file's order, and the points and lines into the core map, writes,
+/// and frees what the save took. Both take the core map's lock before the
+/// map data's.
 class KxQKestrixMapProducer : public KxQMapProducer
 {
   Q_OBJECT
@@ -120,7 +124,7 @@ public:
   /// lines the copy took go into the core map; false when the copy failed
   /// too.
   virtual bool updateKestrixMap();
-  /// Reads the set's objects for updateKestrixMap.
+  /// Plans the set's objects for the copy's slices to read.
   virtual bool createMapObjects(KxQMapData *mapData, int objectSet);
   /// Takes the stored points of every scan type for updateKestrixMap.
   virtual bool createScanPoints(KxQMapData *mapData);
@@ -167,6 +171,26 @@ public:
   /// lock held, before it takes the points lent and puts them and the lines
   /// in; empty: none. For tests that hold a save there.
   static void setWriterCopyHook(std::function<void()> hook);
+  /// How many objects a slice of a save's copy reads at most; 0 (as
+  /// before any call) reads for about SAVE_COPY_SLICE_MSEC instead. For
+  /// tests that hold a copy between its slices.
+  static void setSaveCopySliceObjects(int count);
+  /// Whether a save's copy has begun and not ended (its writer not started
+  /// yet). GUI thread.
+  bool isSaveCopying() const;
+
+  enum
+  {
+    /// A slice of a save's copy reads objects for about this long: with
+    /// the rest of a loop turn it stays well within what a user notices.
+    SAVE_COPY_SLICE_MSEC = 10,
+    /// The first slice, in the turn that asks for the save (a file dialog
+    /// closing, its window repainted), for about this long: a small map's
+    /// copy is still over before the request returns.
+    SAVE_COPY_FIRST_SLICE_MSEC = 3,
+    /// Edits between slices after which the copy is read in one go.
+    SAVE_COPY_RESTARTS_MAX = 2
+  };
 
 signals:
   void mapDataLoaded(bool isReload);
@@ -200,13 +224,28 @@ private:
   /// One step of the load: a phase, or the next object of its list; both
   /// locks held.
   void runLoadStep(KxQMapData *map);
-  /// Reads the type's objects of the save's last object set into it.
-  bool writeObjectsOfType(KxQMapData *mapData, const QString &type);
-  /// Before the writer starts, on the thread that asks for the save: the
-  /// edited categories' info lines into the core map, their objects read,
-  /// the points and lines taken, with both locks held throughout and no
-  /// event run meanwhile. Its result stands in updateKestrixMap's.
-  bool copyForWrite();
+  /// Adds the type's objects to what the save's last object set reads.
+  bool planObjectsOfType(KxQMapData *mapData, const QString &type);
+  /// Reads the objects planned, for about msec (negative: all), or the
+  /// slice's objects; true once all are read. Both locks held.
+  bool readObjectParts(const QElapsedTimer &clock, int msec);
+  /// Whether what the copy has read still stands: no edit marked since it
+  /// began, every list it read as it was. Both locks held.
+  bool isCopyCurrent(KxQMapData *map);
+  /// The copy's start: the edited categories' info lines into the core
+  /// map, the lines taken, the objects to read planned. Both locks held.
+  bool beginCopy(KxQMapData *map);
+  /// The copy's end: the cairn, task and route lines into the core map,
+  /// the points taken. Both locks held.
+  bool endCopy(KxQMapData *map);
+  /// Before the writer starts, on the thread that asks for the save: one
+  /// slice of the copy, for about msec (negative: to its end), with both
+  /// locks held and no event run meanwhile; true once the copy is over.
+  /// Its result stands in updateKestrixMap's.
+  bool runCopySlice(int msec);
+  /// The copy's next slice (for about msec), again at a later turn of the
+  /// loop while it is not over; then the writer.
+  void continueCopy(int msec);
   /// Writer thread, the core map locked: the points and the lines the
   /// copy took go into it.
   bool putScanPoints();

@@ -293,6 +293,9 @@ public:
   /// Whether something was marked edited since the last save's copy: that
   /// save did not write it, so it stays marked after the save.
   bool isEditedSinceSaveCopy();
+  /// Goes up with each thing marked edited (not by a save): what was read
+  /// of the map at one serial holds while it stays, as far as edits go.
+  quint64 editSerial();
   virtual bool isDataLinesReadOnly();
   virtual void setDataLinesReadOnly(bool readOnly);
 

@@ -174,6 +174,16 @@ void ClientBaseDestroyer::finish()
     QTimer::singleShot(LET_GO_POLL_MSEC, this, [this] { finish(); });
     return;
   }
+  // A connection with a thread of its own (a fleet server's) goes once that
+  // thread has ended: its close waits there for the server to take what was
+  // still queued, and the deletion's join would make this thread wait too.
+  if (myClient != nullptr && myClient->isThreadStarted() && !myClient->isThreadFinished())
+  {
+    if (myClient->getRunning())
+      myClient->stopRunning();
+    QTimer::singleShot(LET_GO_POLL_MSEC, this, [this] { finish(); });
+    return;
+  }
   deleteLater();
 }
 

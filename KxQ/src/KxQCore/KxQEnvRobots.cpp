@@ -1,6 +1,7 @@
 #include "KxQEnvPrivate.h"
 
 #include "KxQCore/KxQHooks.h"
+#include "KxQCore/KxQWorkerRelease.h"
 #include "platform/KxHeapTrim.h"
 
 #include <algorithm>
@@ -778,8 +779,9 @@ void KxQEnv::freeMemory()
   if (prefs == nullptr || isMinimizeMemory == nullptr || !isMinimizeMemory(prefs))
     return;
   KxLog::log(KxLog::Normal, "KxQEnv freeing unused memory");
-  // Hands the heap's free pages back to the system.
-  KxHeapTrim::trim();
+  // Hands the heap's free pages back to the system, on the release thread:
+  // after a fleet has gone that takes tens of milliseconds.
+  KxQWorkerRelease::run([] { KxHeapTrim::trim(); });
 }
 
 void KxQEnv::handleMemoryTimeout()

@@ -16,6 +16,9 @@
 namespace
 {
 DerivedTipLabel *ourCurrent = nullptr;
+/// The label last hidden, kept for the next tip over its widget (a child of
+/// it, it goes with it).
+QPointer<DerivedTipLabel> ourKept;
 const int BASE_DISPLAY_MS = 10000;
 const int MS_PER_EXTRA_CHAR = 40;
 const int FREE_CHARS = 100;
@@ -24,6 +27,7 @@ const int FREE_CHARS = 100;
 DerivedTipLabel::DerivedTipLabel(const QString &text, QWidget *widget) : QLabel(widget, Qt::ToolTip)
 {
   delete ourCurrent;
+  delete ourKept.data();
   ourCurrent = this;
   setForegroundRole(QPalette::ToolTipText);
   setBackgroundRole(QPalette::ToolTipBase);
@@ -36,12 +40,30 @@ DerivedTipLabel::DerivedTipLabel(const QString &text, QWidget *widget) : QLabel(
   // Tips show tags, descriptions and values from map files and robots:
   // never interpret them as markup.
   KxQ::showAsPlainText(this);
-  setWordWrap(Qt::mightBeRichText(text));
-  qApp->installEventFilter(this);
   setWindowOpacity(style()->styleHint(QStyle::SH_ToolTipLabel_Opacity, nullptr, this) / 255.0);
   setMouseTracking(true);
   setFont(QApplication::font("QTipLabel"));
+  takeText(text);
+}
+
+void DerivedTipLabel::takeText(const QString &text)
+{
+  setWordWrap(Qt::mightBeRichText(text));
   setTipText(text);
+}
+
+// The clicks, keys and focus changes that end a tip are watched while it
+// shows (the window's own activation as it is made comes before).
+void DerivedTipLabel::showEvent(QShowEvent *event)
+{
+  qApp->installEventFilter(this);
+  QLabel::showEvent(event);
+}
+
+void DerivedTipLabel::hideEvent(QHideEvent *event)
+{
+  qApp->removeEventFilter(this);
+  QLabel::hideEvent(event);
 }
 
 DerivedTipLabel::~DerivedTipLabel()
@@ -53,6 +75,17 @@ DerivedTipLabel::~DerivedTipLabel()
 DerivedTipLabel *DerivedTipLabel::current()
 {
   return ourCurrent;
+}
+
+DerivedTipLabel *DerivedTipLabel::showAgainOrMake(const QString &text, QWidget *widget)
+{
+  DerivedTipLabel *kept = ourKept.data();
+  if (kept == nullptr || ourCurrent != nullptr || kept->parentWidget() != widget)
+    return new DerivedTipLabel(text, widget);
+  ourKept.clear();
+  ourCurrent = kept;
+  kept->takeText(text);
+  return kept;
 }
 
 int DerivedTipLabel::displayTime(int textLength)
@@ -119,10 +152,20 @@ bool DerivedTipLabel::isTipDifferent(const QPoint &localPos, const QString &text
          (!myTipRect.isNull() && !myTipRect.contains(localPos));
 }
 
-void DerivedTipLabel::closeAndDelete()
+void DerivedTipLabel::hideAndKeep()
 {
-  close();
-  deleteLater();
+  myHideTimer.stop();
+  hide();
+  if (ourCurrent != this)
+  {
+    if (ourKept.data() != this)
+      deleteLater();
+    return;
+  }
+  ourCurrent = nullptr;
+  if (ourKept.data() != this)
+    delete ourKept.data();
+  ourKept = this;
 }
 
 bool DerivedTipLabel::eventFilter(QObject *watched, QEvent *event)
@@ -137,7 +180,7 @@ bool DerivedTipLabel::eventFilter(QObject *watched, QEvent *event)
   case QEvent::WindowActivate:
   case QEvent::WindowDeactivate:
   case QEvent::Wheel:
-    closeAndDelete();
+    hideAndKeep();
     break;
   case QEvent::MouseMove:
     if (watched == myTipWidget.data() && !myTipRect.isNull() &&
@@ -158,7 +201,7 @@ void DerivedTipLabel::timerEvent(QTimerEvent *event)
   if (event->timerId() != myHideTimer.timerId())
     return;
   myHideTimer.stop();
-  closeAndDelete();
+  hideAndKeep();
 }
 
 void DerivedTipLabel::mouseMoveEvent(QMouseEvent *event)

@@ -40,7 +40,7 @@ void DerivedToolTip::showTip(const QPoint &globalPos, const QString &text, QWidg
   }
   if (text.isEmpty())
     return;
-  label = new DerivedTipLabel(text, widget);
+  label = DerivedTipLabel::showAgainOrMake(text, widget);
   label->setTipRect(widget, rect);
   label->placeNearCursor(globalPos, widget);
   label->setObjectName(QStringLiteral("DerivedToolTip_label"));

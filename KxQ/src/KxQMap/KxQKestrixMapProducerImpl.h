@@ -89,11 +89,31 @@ struct KxQKestrixMapProducerImpl
     std::vector<QByteArray> types;
     std::vector<SavedObject> objects;
   };
+  /// The objects of one type in one object set, as the copy reads them a
+  /// slice at a time: the type's list when the copy began, how far it is
+  /// read, and where the values go.
+  struct SavedPart
+  {
+    /// Its SavedObjects among SaveCopy::objectSets.
+    size_t objectSets = 0;
+    int objectSet = 0;
+    QString type;
+    int shape = 0;
+    /// Its type's text among the SavedObjects' types.
+    int typeIndex = 0;
+    QList<KxQCoordDataSubject *> subjects;
+    int next = 0;
+  };
   struct SaveCopy
   {
     bool ok = true;
+    /// Every category written, whatever was edited.
+    bool writeAll = false;
     /// The object sets the save writes, in the order they were read.
     std::vector<SavedObjects> objectSets;
+    /// Their types' objects, read in this order.
+    std::vector<SavedPart> parts;
+    size_t nextPart = 0;
     bool hasLines = false;
     bool hasPoints = false;
     /// Scan types in the map's order, each with the place of its points
@@ -105,6 +125,28 @@ struct KxQKestrixMapProducerImpl
     std::vector<std::string> lineTypes;
   };
   SaveCopy mySaveCopy;
+  /// Where a save's copy stands: a large map's objects are read over
+  /// several turns of the loop, a slice each, the rest of the copy at its
+  /// start and its end. What the slices read holds while the map data's
+  /// edit serial and the lists read stay as they were.
+  struct CopyRun
+  {
+    enum Phase
+    {
+      BEGIN,
+      OBJECTS,
+      END,
+      DONE
+    };
+    int phase = DONE;
+    quint64 editSerial = 0;
+    QStringList types;
+    /// Times the copy began again after an edit between two slices.
+    int restarts = 0;
+    /// The write asked for, to ask for again after a load begun meanwhile.
+    std::function<void()> write;
+  };
+  CopyRun myCopyRun;
   /// A save's data lines by scan type; kept between saves so that their
   /// storage is not allocated (and first touched) again every time.
   std::map<std::string, QVector<QLine>> mySaveLines;

@@ -44,6 +44,7 @@
 #include "map/KxMapScan.h"
 #include "map/KxMapSimple.h"
 
+#include <QElapsedTimer>
 #include <QtDebug>
 
 #include <algorithm>
@@ -263,30 +264,75 @@ void KxQKestrixMapProducer::setWriterCopyHook(std::function<void()> hook)
   ourWriterCopyHook = std::move(hook);
 }
 
-bool KxQKestrixMapProducer::copyForWrite()
+bool KxQKestrixMapProducer::runCopySlice(int msec)
 {
-  KxQKestrixMapProducerImpl::SaveCopy &copy = myImpl->mySaveCopy;
-  copy = KxQKestrixMapProducerImpl::SaveCopy();
+  typedef KxQKestrixMapProducerImpl::CopyRun Run;
+  Run &run = myImpl->myCopyRun;
   KxQMapData *map = mapData();
   if (!KXQ_ASSERT_TEXT(myImpl->myIsMapEditable && (myKestrixMap != nullptr) && (map != nullptr),
                        "(myImpl->myIsMapEditable) && (myKestrixMap != NULL) && (myMapDataPtr)",
                        UNIT))
   {
-    copy.ok = false;
-    return false;
+    myImpl->mySaveCopy = KxQKestrixMapProducerImpl::SaveCopy();
+    myImpl->mySaveCopy.ok = false;
+    myImpl->myReadLines.clear();
+    run.phase = Run::DONE;
+    return true;
   }
-  // Lines read by this save only serve this save.
-  struct ReadLinesDropper
-  {
-    ~ReadLinesDropper() { readLines->clear(); }
-    std::map<QString, KxQKestrixMapProducerImpl::ReadLines> *readLines;
-  } dropReadLines{&myImpl->myReadLines};
-  myImpl->myReadLines.clear();
+  QElapsedTimer clock;
+  clock.start();
   // The core map first, then the map data, as a load takes them. Both are
-  // held throughout and no event runs meanwhile: no edit lands between two
-  // parts of the copy.
+  // held for the slice and no event runs meanwhile: no edit lands within
+  // it.
   CoreGuard coreGuard(*myKestrixMap);
   MapGuard mapGuard(*map);
+  if (run.phase != Run::BEGIN && !isCopyCurrent(map))
+  {
+    // An edit came between two slices: what was read may be stale, its
+    // objects gone. Read again, in one go once the user has edited on
+    // through a few tries.
+    qDebug("%sKxQKestrixMapProducer::runCopySlice() map edited during the copy, read again",
+           myLogPrefix.c_str());
+    if (++run.restarts >= SAVE_COPY_RESTARTS_MAX)
+      msec = -1;
+    run.phase = Run::BEGIN;
+  }
+  if (run.phase == Run::BEGIN)
+  {
+    beginCopy(map);
+    run.editSerial = map->editSerial();
+    run.types = map->prototypeMgr()->registeredTypes();
+    run.phase = Run::OBJECTS;
+  }
+  if (run.phase == Run::OBJECTS && readObjectParts(clock, msec))
+    run.phase = Run::END;
+  // The end in the next slice when this one is spent.
+  if (run.phase == Run::END && (msec < 0 || clock.elapsed() < msec))
+  {
+    endCopy(map);
+    run.phase = Run::DONE;
+  }
+  return run.phase == Run::DONE;
+}
+
+bool KxQKestrixMapProducer::isCopyCurrent(KxQMapData *map)
+{
+  const KxQKestrixMapProducerImpl::CopyRun &run = myImpl->myCopyRun;
+  if (map->editSerial() != run.editSerial || map->prototypeMgr()->registeredTypes() != run.types)
+    return false;
+  // A list changed (an object added, taken or gone) is another list: the
+  // map data's lists are shared with what was read until they change.
+  for (const KxQKestrixMapProducerImpl::SavedPart &part : myImpl->mySaveCopy.parts)
+    if (!map->objects(part.type, part.objectSet).isSharedWith(part.subjects))
+      return false;
+  return true;
+}
+
+bool KxQKestrixMapProducer::beginCopy(KxQMapData *map)
+{
+  KxQKestrixMapProducerImpl::SaveCopy &copy = myImpl->mySaveCopy;
+  copy = KxQKestrixMapProducerImpl::SaveCopy();
+  myImpl->myReadLines.clear();
   // The core map changes now: a checksum taken before is stale.
   myImpl->myHasLoadChecksum = false;
   dropLoadPoints();
@@ -309,6 +355,7 @@ bool KxQKestrixMapProducer::copyForWrite()
            myLogPrefix.c_str());
     map->addSupportedFeature(changeProcessing);
   }
+  copy.writeAll = writeAll;
   if (KxMapChangeDetails *details = changeDetails())
   {
     KxMapId id;
@@ -366,8 +413,19 @@ bool KxQKestrixMapProducer::copyForWrite()
   if (writeAll || map->isEdited(KxQMapData::MAP_OBJECT_DATA) ||
       map->isEdited(KxQMapData::LINE_DATA))
     ok = createMapObjects(map, KxQMapData::ACTIVE_OBJECTS) && ok;
+  copy.ok = ok;
+  return ok;
+}
+
+bool KxQKestrixMapProducer::endCopy(KxQMapData *map)
+{
+  KxQKestrixMapProducerImpl::SaveCopy &copy = myImpl->mySaveCopy;
+  const bool writeAll = copy.writeAll;
+  bool ok = copy.ok;
   if (writeAll || map->isEdited(KxQMapData::CAIRN_INFO_DATA))
     ok = createCairnInfo(map) && ok;
+  // Lines read by this save only serve this save.
+  myImpl->myReadLines.clear();
   if (writeAll || map->isEdited(KxQMapData::TASK_INFO_DATA))
     ok = createTaskInfo(map) && ok;
   if (writeAll || map->isEdited(KxQMapData::ROUTE_INFO_DATA))
@@ -381,6 +439,8 @@ bool KxQKestrixMapProducer::copyForWrite()
     copy.hasPoints = true;
     ok = createScanPoints(map) && ok;
   }
+  // The lists read are let go: the map's next edit of them copies nothing.
+  copy.parts.clear();
   copy.ok = ok;
   // What is marked edited from here on is not in this save.
   map->noteSaveCopy();
@@ -425,10 +485,12 @@ bool KxQKestrixMapProducer::createMapObjects(KxQMapData *mapData, int objectSet)
   if (!KXQ_ASSERT_TEXT(myImpl->myIsMapEditable && (myKestrixMap != nullptr) && (mapData != nullptr),
                        "(myImpl->myIsMapEditable) && (myKestrixMap != NULL) && (mapData)", UNIT))
     return false;
-  // Read here, made, ordered and put into the core map by the writer.
+  // Read by the copy's slices here, made, ordered and put into the core
+  // map by the writer.
   myImpl->mySaveCopy.objectSets.emplace_back();
   KxQKestrixMapProducerImpl::SavedObjects &saved = myImpl->mySaveCopy.objectSets.back();
   saved.objectSet = objectSet;
+  const size_t firstPart = myImpl->mySaveCopy.parts.size();
   bool ok = true;
   for (const QString &type : mapData->prototypeMgr()->registeredTypes())
   {
@@ -437,8 +499,13 @@ bool KxQKestrixMapProducer::createMapObjects(KxQMapData *mapData, int objectSet)
       continue;
     if (!isObjectTypeIncluded(type))
       continue;
-    ok = writeObjectsOfType(mapData, type) && ok;
+    ok = planObjectsOfType(mapData, type) && ok;
   }
+  // Room for them all at once, not type by type.
+  size_t count = 0;
+  for (size_t i = firstPart; i < myImpl->mySaveCopy.parts.size(); ++i)
+    count += size_t(myImpl->mySaveCopy.parts[i].subjects.size());
+  saved.objects.reserve(count);
   if (!ok)
     qWarning("KxQKestrixMapProducer::createMapObjects() an error occurred while saving the map "
              "items");
@@ -473,21 +540,41 @@ bool KxQKestrixMapProducer::putMapObjects()
   return true;
 }
 
-bool KxQKestrixMapProducer::writeObjectsOfType(KxQMapData *mapData, const QString &type)
+namespace
 {
-  KxQKestrixMapProducerImpl::SavedObjects *saved = &myImpl->mySaveCopy.objectSets.back();
+/// How a type's objects are written.
+enum SavedShape
+{
+  SAVED_POSE,
+  SAVED_LINE,
+  SAVED_RECT,
+  SAVED_POLY,
+  SAVED_GROUP
+};
+
+/// See KxQKestrixMapProducer::setSaveCopySliceObjects (GUI thread).
+int ourCopySliceObjects = 0;
+} // namespace
+
+void KxQKestrixMapProducer::setSaveCopySliceObjects(int count)
+{
+  ourCopySliceObjects = std::max(0, count);
+}
+
+bool KxQKestrixMapProducer::isSaveCopying() const
+{
+  return myImpl->myCopyRun.phase != KxQKestrixMapProducerImpl::CopyRun::DONE;
+}
+
+bool KxQKestrixMapProducer::planObjectsOfType(KxQMapData *mapData, const QString &type)
+{
+  KxQKestrixMapProducerImpl::SaveCopy &copy = myImpl->mySaveCopy;
+  KxQKestrixMapProducerImpl::SavedObjects *saved = &copy.objectSets.back();
   QString fileType = type;
-  enum Shape
-  {
-    POSE,
-    LINE,
-    RECT,
-    POLY,
-    GROUP
-  } shape = LINE;
+  SavedShape shape = SAVED_LINE;
   if (type == QLatin1String("HomeArea") || type == QLatin1String("HomePoint"))
   {
-    shape = type == QLatin1String("HomeArea") ? RECT : POSE;
+    shape = type == QLatin1String("HomeArea") ? SAVED_RECT : SAVED_POSE;
     fileType = QStringLiteral("RobotHome");
   }
   else
@@ -496,103 +583,141 @@ bool KxQKestrixMapProducer::writeObjectsOfType(KxQMapData *mapData, const QStrin
     if (!KXQ_ASSERT_TEXT(proto != nullptr, "subject != NULL", UNIT))
       return true;
     if (qobject_cast<KxQPoseData *>(proto) != nullptr)
-      shape = POSE;
+      shape = SAVED_POSE;
     else if (qobject_cast<KxQRectData *>(proto) != nullptr)
-      shape = RECT;
+      shape = SAVED_RECT;
     else if (qobject_cast<KxQPolyData *>(proto) != nullptr)
-      shape = POLY;
+      shape = SAVED_POLY;
     else if (qobject_cast<KxQGroupData *>(proto) != nullptr)
-      shape = GROUP;
+      shape = SAVED_GROUP;
   }
   // The type's texts once, not per object.
-  const int typeIndex = int(saved->types.size());
+  KxQKestrixMapProducerImpl::SavedPart part;
+  part.objectSets = copy.objectSets.size() - 1;
+  part.objectSet = saved->objectSet;
+  part.type = type;
+  part.shape = shape;
+  part.typeIndex = int(saved->types.size());
   saved->types.push_back(utf8(fileType));
   saved->types.push_back(saved->types.back() + "WithHeading");
-  const QList<KxQCoordDataSubject *> subjects = mapData->objects(type, saved->objectSet);
-  saved->objects.reserve(saved->objects.size() + size_t(subjects.size()));
-  const auto held = holdSubjects(subjects);
-  for (KxQCoordDataSubject *subject : subjects)
+  part.subjects = mapData->objects(type, saved->objectSet);
+  copy.parts.push_back(std::move(part));
+  return true;
+}
+
+bool KxQKestrixMapProducer::readObjectParts(const QElapsedTimer &clock, int msec)
+{
+  KxQKestrixMapProducerImpl::SaveCopy &copy = myImpl->mySaveCopy;
+  // The clock is asked every so many objects; a test's count is exact.
+  const int CLOCK_EVERY = 64;
+  // The objects read ahead, and how many cache lines of each (an object's
+  // fields the copy reads lie in its first few hundred bytes).
+  const int PREFETCH_AHEAD = 8;
+  const int PREFETCH_LINES = 6;
+  int left = msec >= 0 && ourCopySliceObjects > 0 ? ourCopySliceObjects : -1;
+  for (; copy.nextPart < copy.parts.size(); ++copy.nextPart)
   {
-    if (subject == nullptr)
-      continue;
-    // Filled in place; dropped again when the subject cannot be read.
-    saved->objects.emplace_back();
-    KxQKestrixMapProducerImpl::SavedObject &object = saved->objects.back();
-    object.type = typeIndex;
-    KxPose &pose = object.pose;
-    auto setEnds = [&object](double fromX, double fromY, double toX, double toY)
+    KxQKestrixMapProducerImpl::SavedPart &part = copy.parts[copy.nextPart];
+    KxQKestrixMapProducerImpl::SavedObjects *saved = &copy.objectSets[part.objectSets];
+    const QList<KxQCoordDataSubject *> &subjects = part.subjects;
+    const int typeIndex = part.typeIndex;
+    const auto held = holdSubjects(subjects);
+    for (; part.next < subjects.size(); ++part.next)
     {
-      object.hasFromTo = true;
-      object.from[0] = fromX;
-      object.from[1] = fromY;
-      object.to[0] = toX;
-      object.to[1] = toY;
-    };
-    switch (shape)
-    {
-    case POSE:
-    {
-      auto *p = qobject_cast<KxQPoseData *>(subject);
-      if (!KXQ_ASSERT_TEXT(p != nullptr, "poseData != NULL", UNIT))
-      {
-        saved->objects.pop_back();
+      if (left == 0 ||
+          (left < 0 && msec >= 0 && part.next % CLOCK_EVERY == 0 && clock.elapsed() >= msec))
+        return false;
+      if (left > 0)
+        --left;
+      // A large map's objects lie apart in memory: those a few ahead are
+      // asked for now, so that each read does not wait for its own.
+      if (part.next + PREFETCH_AHEAD < subjects.size())
+        if (const char *ahead =
+                reinterpret_cast<const char *>(subjects.at(part.next + PREFETCH_AHEAD)))
+          for (int line = 0; line < PREFETCH_LINES; ++line)
+            __builtin_prefetch(ahead + 64 * line);
+      KxQCoordDataSubject *subject = subjects.at(part.next);
+      if (subject == nullptr)
         continue;
-      }
-      if (p->headingMode() == 1 && p->hasHeading())
-        object.type = typeIndex + 1;
-      pose = KxPose(p->x(), p->y(), KxMath::wrapDegrees(p->heading()));
-      break;
-    }
-    case LINE:
-    {
-      const QPolygon points = subject->points();
-      if (!KXQ_ASSERT_TEXT(points.count() == 2, "points.count() == 2", UNIT))
+      // Filled in place; dropped again when the subject cannot be read.
+      saved->objects.emplace_back();
+      KxQKestrixMapProducerImpl::SavedObject &object = saved->objects.back();
+      object.type = typeIndex;
+      KxPose &pose = object.pose;
+      auto setEnds = [&object](double fromX, double fromY, double toX, double toY)
       {
-        saved->objects.pop_back();
-        continue;
-      }
-      pose = KxPose(points.at(0).x(), points.at(0).y(), 0);
-      setEnds(points.at(0).x(), points.at(0).y(), points.at(1).x(), points.at(1).y());
-      break;
-    }
-    case RECT:
-    {
-      auto *r = qobject_cast<KxQRectData *>(subject);
-      if (!KXQ_ASSERT_TEXT(r != nullptr, "rectData != NULL", UNIT))
+        object.hasFromTo = true;
+        object.from[0] = fromX;
+        object.from[1] = fromY;
+        object.to[0] = toX;
+        object.to[1] = toY;
+      };
+      switch (part.shape)
       {
-        saved->objects.pop_back();
-        continue;
-      }
-      r->normalizeLocalCoords();
-      const KxQDoubleRect local = r->localRect();
-      pose = KxPose(0, 0, KxMath::wrapDegrees(r->rotation()));
-      setEnds(local.minX, local.minY, local.maxX, local.maxY);
-      break;
-    }
-    case POLY:
-    {
-      if (auto *withPose = qobject_cast<KxQPolyPlusPoseData *>(subject))
-        pose = withPose->pose();
-      const KxQDoubleRect box = subject->boundingRect();
-      setEnds(int(box.minX), int(box.minY), int(box.maxX), int(box.maxY));
-      break;
-    }
-    case GROUP:
-    {
-      auto *g = qobject_cast<KxQGroupData *>(subject);
-      if (!KXQ_ASSERT_TEXT(g != nullptr, "group != NULL", UNIT))
+      case SAVED_POSE:
       {
-        saved->objects.pop_back();
-        continue;
+        auto *p = qobject_cast<KxQPoseData *>(subject);
+        if (!KXQ_ASSERT_TEXT(p != nullptr, "poseData != NULL", UNIT))
+        {
+          saved->objects.pop_back();
+          continue;
+        }
+        if (p->headingMode() == 1 && p->hasHeading())
+          object.type = typeIndex + 1;
+        pose = KxPose(p->x(), p->y(), KxMath::wrapDegrees(p->heading()));
+        break;
       }
-      pose = KxPose(roundToInt(g->x()), roundToInt(g->y()),
-                    KxMath::wrapDegrees(roundToInt(g->rotation())));
-      break;
+      case SAVED_LINE:
+      {
+        const QPolygon points = subject->points();
+        if (!KXQ_ASSERT_TEXT(points.count() == 2, "points.count() == 2", UNIT))
+        {
+          saved->objects.pop_back();
+          continue;
+        }
+        pose = KxPose(points.at(0).x(), points.at(0).y(), 0);
+        setEnds(points.at(0).x(), points.at(0).y(), points.at(1).x(), points.at(1).y());
+        break;
+      }
+      case SAVED_RECT:
+      {
+        auto *r = qobject_cast<KxQRectData *>(subject);
+        if (!KXQ_ASSERT_TEXT(r != nullptr, "rectData != NULL", UNIT))
+        {
+          saved->objects.pop_back();
+          continue;
+        }
+        r->normalizeLocalCoords();
+        const KxQDoubleRect local = r->localRect();
+        pose = KxPose(0, 0, KxMath::wrapDegrees(r->rotation()));
+        setEnds(local.minX, local.minY, local.maxX, local.maxY);
+        break;
+      }
+      case SAVED_POLY:
+      {
+        if (auto *withPose = qobject_cast<KxQPolyPlusPoseData *>(subject))
+          pose = withPose->pose();
+        const KxQDoubleRect box = subject->boundingRect();
+        setEnds(int(box.minX), int(box.minY), int(box.maxX), int(box.maxY));
+        break;
+      }
+      case SAVED_GROUP:
+      {
+        auto *g = qobject_cast<KxQGroupData *>(subject);
+        if (!KXQ_ASSERT_TEXT(g != nullptr, "group != NULL", UNIT))
+        {
+          saved->objects.pop_back();
+          continue;
+        }
+        pose = KxPose(roundToInt(g->x()), roundToInt(g->y()),
+                      KxMath::wrapDegrees(roundToInt(g->rotation())));
+        break;
+      }
+      }
+      object.description = subject->description();
+      object.fileName = mapObjectFileName(subject);
+      object.name = subject->tag();
     }
-    }
-    object.description = subject->description();
-    object.fileName = mapObjectFileName(subject);
-    object.name = subject->tag();
   }
   return true;
 }

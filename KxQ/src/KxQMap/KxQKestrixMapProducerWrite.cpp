@@ -7,6 +7,7 @@
 #include "KxQKestrixMapProducerImpl.h"
 
 #include "KxQCore/KxQGlobal.h"
+#include "KxQCore/KxQLaterTurn.h"
 #include "KxQMap/KxQMapData.h"
 
 #include "base/KxMD5Calculator.h"
@@ -72,11 +73,22 @@ bool KxQKestrixMapProducer::startWrite(const QString &fileName, const QString &s
   qDebug("%sKxQKestrixMapProducer::startWrite(%s, %i)", myLogPrefix.c_str(),
          utf8(fileName).constData(), int(startFlag));
   KxQMapData *map = mapData();
+  // This write asked for again, as it is asked for now.
+  const bool hasScanTypes = scanTypes != nullptr;
+  const bool hasObjectTypes = objectTypes != nullptr;
+  const QStringList scans = hasScanTypes ? *scanTypes : QStringList();
+  const QStringList objects = hasObjectTypes ? *objectTypes : QStringList();
+  std::function<void()> again = [=]
+  {
+    KxQKestrixMapProducer::startWrite(fileName, sourceName, sourceFileName, startFlag,
+                                      hasScanTypes ? &scans : nullptr,
+                                      hasObjectTypes ? &objects : nullptr, keepMapId);
+  };
   if (isLoading() && map != nullptr)
   {
     // The load reads the core map between its slices: the write, which
     // changes it, follows the load.
-    if (myImpl->myWriteAfterLoad)
+    if (myImpl->myWriteAfterLoad || isSaveCopying())
     {
       map->postSaveComplete(false, QCoreApplication::translate("KxQKestrixMapProducer",
                                                                "Map save already in progress"));
@@ -84,22 +96,14 @@ bool KxQKestrixMapProducer::startWrite(const QString &fileName, const QString &s
     }
     qDebug("%sKxQKestrixMapProducer::startWrite() %s waits for the load", myLogPrefix.c_str(),
            utf8(fileName).constData());
-    const bool hasScanTypes = scanTypes != nullptr;
-    const bool hasObjectTypes = objectTypes != nullptr;
-    const QStringList scans = hasScanTypes ? *scanTypes : QStringList();
-    const QStringList objects = hasObjectTypes ? *objectTypes : QStringList();
-    myImpl->myWriteAfterLoad = [=]
-    {
-      KxQKestrixMapProducer::startWrite(fileName, sourceName, sourceFileName, startFlag,
-                                        hasScanTypes ? &scans : nullptr,
-                                        hasObjectTypes ? &objects : nullptr, keepMapId);
-    };
+    myImpl->myWriteAfterLoad = std::move(again);
     return true;
   }
   if (myImpl->myWriterThread == nullptr)
     myImpl->myWriterThread = new KxQKestrixMapFileWriterThread(this);
-  else if (myImpl->myWriterThread->isRunning() &&
-           !(myImpl->myWriterThread->hasReported() && myImpl->myWriterThread->wait()))
+  else if (isSaveCopying() ||
+           (myImpl->myWriterThread->isRunning() &&
+            !(myImpl->myWriterThread->hasReported() && myImpl->myWriterThread->wait())))
   {
     qWarning("%sKxQKestrixMapProducer::startWrite() %s is already being saved", myLogPrefix.c_str(),
              utf8(fileName).constData());
@@ -125,12 +129,51 @@ bool KxQKestrixMapProducer::startWrite(const QString &fileName, const QString &s
   if (!myImpl->myWriterThread->prepareWrite(fileName, sourceName, sourceFileName, map, startFlag,
                                             keepMapId))
     return false;
-  // The map data is read here, all at once; the writer thread then needs
-  // only the core map, so that nobody waits for the map data's lock while
-  // it converts and writes. Its failure is reported by the writer.
-  copyForWrite();
-  myImpl->myWriterThread->start();
+  // The map data is read here, a large map's objects over a few turns of
+  // the loop; the writer thread then needs only the core map, so that
+  // nobody waits for the map data's lock while it converts and writes. The
+  // copy's failure is reported by the writer.
+  KxQKestrixMapProducerImpl::CopyRun &run = myImpl->myCopyRun;
+  run = KxQKestrixMapProducerImpl::CopyRun();
+  run.phase = KxQKestrixMapProducerImpl::CopyRun::BEGIN;
+  run.write = std::move(again);
+  continueCopy(SAVE_COPY_FIRST_SLICE_MSEC);
   return true;
+}
+
+void KxQKestrixMapProducer::continueCopy(int msec)
+{
+  KxQKestrixMapProducerImpl::CopyRun &run = myImpl->myCopyRun;
+  if (!isSaveCopying())
+    return;
+  KxQMapData *map = mapData();
+  if (map == nullptr || myKestrixMap == nullptr)
+  {
+    // The map data went with its window: no one waits for this save.
+    qDebug("%sKxQKestrixMapProducer::continueCopy() map data gone, save ended",
+           myLogPrefix.c_str());
+    myImpl->mySaveCopy = KxQKestrixMapProducerImpl::SaveCopy();
+    myImpl->myReadLines.clear();
+    run = KxQKestrixMapProducerImpl::CopyRun();
+    return;
+  }
+  if (isLoading())
+  {
+    // A load began between two slices: the write follows it, from the
+    // start.
+    myImpl->mySaveCopy = KxQKestrixMapProducerImpl::SaveCopy();
+    myImpl->myReadLines.clear();
+    myImpl->myWriteAfterLoad = std::move(run.write);
+    run = KxQKestrixMapProducerImpl::CopyRun();
+    return;
+  }
+  if (!runCopySlice(msec))
+  {
+    KxQLaterTurn::run(this, [this] { continueCopy(SAVE_COPY_SLICE_MSEC); });
+    return;
+  }
+  run = KxQKestrixMapProducerImpl::CopyRun();
+  myImpl->myWriterThread->start();
 }
 
 void KxQKestrixMapProducer::reportWriteResult(const QString &fileName, KxQMapData *mapData,

@@ -1004,6 +1004,12 @@ bool KxQMapData::isEditedSinceSaveCopy()
   return myImpl->myEditSerial != myImpl->mySaveCopySerial;
 }
 
+quint64 KxQMapData::editSerial()
+{
+  Guard guard(*this);
+  return myImpl->myEditSerial;
+}
+
 void KxQMapData::resetEdited()
 {
   Guard guard(*this);

@@ -9,6 +9,8 @@ class KxHeapTrim
 {
 public:
   static void trim();
+  /// The trims asked for so far, sanitized or not (for tests).
+  static unsigned long trimCount();
 
   /// While one lives, the heap merges small blocks as they are freed (no
   /// fast bins): a big map's release frees hundreds of thousands of them a

@@ -172,7 +172,14 @@ void deliver(const LineBuf &line, bool locked)
 
 bool levelPasses(KxLog::LogLevel level)
 {
-  return static_cast<int>(level) <= state().level.load(std::memory_order_relaxed);
+  const LogState &s = state();
+  if (static_cast<int>(level) > s.level.load(std::memory_order_relaxed))
+    return false;
+  // A log that goes nowhere (an application's default) formats nothing:
+  // a fleet's thousand toolkits write thousands of lines as they go.
+  return s.type.load(std::memory_order_relaxed) != KxLog::None ||
+         s.stream.load(std::memory_order_relaxed) != nullptr ||
+         s.alsoPrint.load(std::memory_order_relaxed);
 }
 
 bool timeOn()

@@ -2,6 +2,7 @@
 
 #include <malloc.h>
 
+#include <atomic>
 #include <mutex>
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
@@ -14,6 +15,7 @@
 
 namespace
 {
+std::atomic<unsigned long> ourTrimCount{0};
 #if !defined(KX_HEAP_IS_SANITIZED)
 std::mutex ourTrimMutex;
 std::mutex ourMergeMutex;
@@ -25,10 +27,16 @@ const int DEFAULT_MXFAST = int(64 * sizeof(size_t) / 4);
 
 void KxHeapTrim::trim()
 {
+  ++ourTrimCount;
 #if !defined(KX_HEAP_IS_SANITIZED)
   const std::lock_guard<std::mutex> lock(ourTrimMutex);
   malloc_trim(0);
 #endif
+}
+
+unsigned long KxHeapTrim::trimCount()
+{
+  return ourTrimCount.load();
 }
 
 KxHeapTrim::MergeScope::MergeScope()

@@ -104,6 +104,12 @@ public:
 /// trim gives back, and large blocks go straight back to the system. First
 /// thing in main, while this is the only thread.
 void setUpAllocator();
+
+/// What the application does once its event loop has ended, before the
+/// application object goes: the environment deleted with what it holds,
+/// the deletions that asks for done, the log closed and the core library
+/// shut down.
+void shutDown();
 } // namespace FWEditorMain
 
 #endif // FWEDITORMAIN_H

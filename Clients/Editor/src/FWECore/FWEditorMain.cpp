@@ -2,9 +2,13 @@
 
 #include "KxQCore/DerivedSettings.h"
 #include "KxQCore/KxQEnv.h"
+#include "KxQCore/KxQGlobal.h"
 #include "KxQCore/KxQUserPrefs.h"
 #include "KxQGui/KxQOptionalMessageBox.h"
+#include "base/KxLog.h"
+#include "base/KxThread.h"
 #include "platform/KxPrivateTempDir.h"
+#include "startup/Kestrix.h"
 
 #include <malloc.h>
 
@@ -12,6 +16,7 @@
 #include <QDateTime>
 #include <QDebug>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
@@ -398,5 +403,23 @@ void setUpAllocator()
 {
   mallopt(M_MMAP_THRESHOLD, 1 << 20);
   mallopt(M_TRIM_THRESHOLD, 8 << 20);
+}
+
+void shutDown()
+{
+  KxQEnv::deleteIt();
+  for (int i = 0; i < 10; ++i)
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  qDebug("Deletion complete.");
+  KxLog::close();
+  try
+  {
+    Kestrix::shutdown();
+  }
+  catch (...)
+  {
+    qDebug("Unknown exception in Kestrix shutdown");
+  }
+  KXQ_ASSERT(KxThread::getMapSize() == 0, "FWECore/FWEditorMain");
 }
 } // namespace FWEditorMain
