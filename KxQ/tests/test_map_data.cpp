@@ -230,6 +230,36 @@ TEST(KxQMapData, GeneratedNamesSkipEveryNameInUse)
             f.map->autoGenerateObjectName(QStringLiteral("Goal"), QStringLiteral("Goal2")));
 }
 
+// A tag that the tag index lost (two objects shared it, the indexed one
+// went) is still found by the walk of the lists, in every set; a name no
+// object holds is found nowhere, in any case.
+TEST(KxQMapData, FindsATagTheIndexLostAndNoneForANameNobodyHolds)
+{
+  MapDataFixture f;
+  KxQGoalData *kept = f.addGoal(QStringLiteral("Dock"), KxQMapData::INACTIVE_OBJECTS);
+  KxQGoalData *indexed = f.addGoal(QStringLiteral("Dock"));
+  f.addGoal(QStringLiteral("Other"));
+  ASSERT_EQ(indexed, f.map->findObject(QStringLiteral("Dock")));
+  ASSERT_TRUE(f.map->takeObject(indexed, false, KxQMapData::ACTIVE_OBJECTS));
+  std::unique_ptr<KxQGoalData> owned(indexed);
+  for (int set = 0; set < KxQMapData::OBJECT_SET_COUNT; ++set)
+  {
+    SCOPED_TRACE(set);
+    EXPECT_EQ(set == KxQMapData::INACTIVE_OBJECTS ? kept : nullptr,
+              f.map->findObject(QStringLiteral("Dock"), set, true, QString()));
+    EXPECT_EQ(set == KxQMapData::INACTIVE_OBJECTS ? kept : nullptr,
+              f.map->findObject(QStringLiteral("dOCK"), set, false, QString()));
+    for (const bool caseSensitive : {true, false})
+      EXPECT_EQ(nullptr, f.map->findObject(QStringLiteral("Goal"), set, caseSensitive, QString()));
+  }
+  // Renamed from the lost tag: found by its new one, not the old.
+  kept->setTag(QStringLiteral("Berth"));
+  EXPECT_EQ(kept, f.map->findObject(QStringLiteral("Berth"), KxQMapData::INACTIVE_OBJECTS, true,
+                                    QString()));
+  EXPECT_EQ(nullptr, f.map->findObject(QStringLiteral("Dock"), KxQMapData::INACTIVE_OBJECTS, true,
+                                       QString()));
+}
+
 TEST(KxQMapData, NamesInUseMatchAsTheirLowerCase)
 {
   MapDataFixture f;

@@ -1493,6 +1493,39 @@ TEST(KxQMapFileProducer, MidLoad)
   }
 }
 
+// The loop's timers (and with them input and repaints) come between two
+// slices of a load: a timer of 1 ms sees a slice or two (an object each)
+// from one of its ticks to the next.
+TEST(KxQMapFileProducer, ALoadsSlicesLetTheLoopsTimersIn)
+{
+  fwtest::TempDir dir;
+  const std::string path = dir.write("a.map", slicedLoadMapText());
+  LoadSlice slice(0);
+  OpenMap open(path);
+  ASSERT_TRUE(kxqtest::waitTurnByTurn([&] { return open.producer->isLoading(); }));
+  const QString goal = QStringLiteral("Goal");
+  int last = open.map->objects(goal, KxQMapData::ACTIVE_OBJECTS).size();
+  int mostBetweenTicks = 0;
+  QTimer tick;
+  tick.setTimerType(Qt::PreciseTimer);
+  tick.setInterval(1);
+  const auto look = [&]
+  {
+    const int now = open.map->objects(goal, KxQMapData::ACTIVE_OBJECTS).size();
+    mostBetweenTicks = std::max(mostBetweenTicks, now - last);
+    last = now;
+  };
+  QObject::connect(&tick, &QTimer::timeout, look);
+  tick.start();
+  ASSERT_TRUE(open.waitRead());
+  tick.stop();
+  look();
+  EXPECT_TRUE(open.readOk());
+  EXPECT_EQ(150, last);
+  // Slices posted one from the other made dozens between two ticks.
+  EXPECT_LE(mostBetweenTicks, 2);
+}
+
 TEST(KxQMapFileProducer, InvalidTasksAndTypesEqualButForCase)
 {
   fwtest::TempDir dir;

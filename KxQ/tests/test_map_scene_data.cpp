@@ -18,6 +18,7 @@
 #include "KxQMap/KxQMapTile.h"
 #include "KxQMap/KxQMapTileComposite.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QSignalSpy>
 #include <QTimer>
@@ -409,13 +410,14 @@ TEST(KxQMapScene, AClosedLargeMapsItemsGoOverLoopTurnsAndAllGo)
       view.render();
     }
     scene->destroy();
-    // Some go at each loop turn, not all at once.
-    int turns = 0;
+    // Some go at each loop turn, not all at once; the slices come from a
+    // timer, so a turn may find nothing due yet (the bound catches a hang).
     int partTurns = 0;
-    while (scene && turns < 1000)
+    QElapsedTimer bound;
+    bound.start();
+    while (scene && !bound.hasExpired(60000))
     {
       QCoreApplication::processEvents();
-      ++turns;
       const int left = KxQMapItem::itemCount();
       if (scene && left < itemsMade)
         ++partTurns;
@@ -452,13 +454,14 @@ TEST(KxQMapScene, ABigMapsDataGoesOverLoopTurnsListingNothingMeanwhile)
       return int(
           std::count_if(goals.begin(), goals.end(), [](const auto &g) { return g.isNull(); }));
     };
-    int turns = 0;
+    // The slices come from a timer: a turn may find nothing due yet.
     int partTurns = 0;
-    while (data && turns < 1000)
+    QElapsedTimer bound;
+    bound.start();
+    while (data && !bound.hasExpired(60000))
     {
       QCoreApplication::processEvents();
       QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-      ++turns;
       if (!data)
         break;
       // The goals go before the map, over turns of their own.

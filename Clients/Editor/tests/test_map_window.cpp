@@ -19,6 +19,7 @@
 #include "FWEMap/FWEMapErrorDialog.h"
 #include "FWEMap/FWEMapView.h"
 #include "FWEMap/FWEPaneMap.h"
+#include "FWETasks/FWEPaneTasks.h"
 #include "KxQArgModel/KxQArgModel.h"
 #include "KxQClient/KxQClientConfigData.h"
 #include "fwtesting/RobotConfigService.h"
@@ -340,6 +341,14 @@ protected:
                                      window->mapData()->readState() != KxQMapData::READ_PENDING &&
                                      window->mapViewWidget()->map()->areMapItemsCreated());
         });
+    // A large map's Route Builder comes a turn after its items: the view
+    // takes its size then.
+    waitFor(
+        [&]
+        {
+          return window.isNull() || window->mapData()->readState() != KxQMapData::READ_SUCCEEDED ||
+                 window->pane(FWEEditMapWindow::ROUTE_PANE) != nullptr;
+        });
     flushEvents();
     return window.data();
   }
@@ -477,6 +486,41 @@ TEST_F(FWEMapWindowTest, ClosedWhileItsMapLoadsInSlices)
   EXPECT_TRUE(waitForWork([&] { return data.isNull(); }));
   EXPECT_EQ(KxQMapData::READ_SUCCEEDED, again->mapData()->readState());
   EXPECT_NE(nullptr, again->mapData()->findGoal(QStringLiteral("Goal0")));
+}
+
+// A large map's Route Builder is made in a loop turn before the rest of
+// the read's end, which then shows it as its tab: one pane, made for that
+// map. A window closed between the two turns goes with it.
+TEST_F(FWEMapWindowTest, ALargeMapsRouteBuilderIsMadeATurnAheadOfItsTab)
+{
+  const QString file = writeMap(QStringLiteral("route.map"), busyMapText(2000, 0, 6000));
+  const auto panes = [](FWEEditMapWindow *window)
+  { return window->findChildren<FWEPaneTasks *>().size(); };
+  // Made, not yet the window's pane.
+  const auto isAhead = [&](FWEEditMapWindow *window)
+  { return panes(window) == 1 && window->pane(FWEEditMapWindow::ROUTE_PANE) == nullptr; };
+  for (const bool isClosedBetween : {false, true})
+  {
+    SCOPED_TRACE(isClosedBetween);
+    QPointer<FWEEditMapWindow> window = qobject_cast<FWEEditMapWindow *>(
+        mapMainWindow()->addEditWindow(file, FWEEditWindow::ADD_ACTION_NONE));
+    ASSERT_FALSE(window.isNull());
+    ASSERT_TRUE(kxqtest::waitTurnByTurn([&] { return window.isNull() || isAhead(window); }));
+    ASSERT_FALSE(window.isNull());
+    QPointer<FWEPaneTasks> ahead(window->findChildren<FWEPaneTasks *>().first());
+    EXPECT_FALSE(ahead->isVisible());
+    if (isClosedBetween)
+    {
+      ASSERT_TRUE(closeAndWait(window));
+      EXPECT_TRUE(ahead.isNull());
+      continue;
+    }
+    ASSERT_TRUE(waitFor([&] { return window->pane(FWEEditMapWindow::ROUTE_PANE) != nullptr; }));
+    EXPECT_EQ(ahead.data(), window->pane(FWEEditMapWindow::ROUTE_PANE));
+    EXPECT_TRUE(window->isPaneVisible(FWEEditMapWindow::ROUTE_PANE));
+    EXPECT_EQ(1, panes(window));
+    ASSERT_TRUE(closeAndWait(window));
+  }
 }
 
 // A closed window leaves nothing of its map: no items, tiles or objects,

@@ -287,6 +287,7 @@ private:
   void beginRelease();
   bool releaseItems(qint64 budgetNs);
   void releaseSlice();
+  void askReleaseSlice();
   /// Whether a drawing loop takes the item.
   bool takesPart(KxQMapItem *item, KxQMapView *view, const KxQDoubleRect &rect, bool includeHidden);
   void paintTileLayer(const QList<KxQMapItem *> &list, KxQMapView *view, const KxQDoubleRect &rect,

@@ -177,9 +177,10 @@ void KxQKestrixMapFromFileProducer::applyReadSlice()
   QString errorText;
   if (isLoading() && !applyLoadSlice(loadSliceMsec(), &ok, errorText))
   {
-    // The rest at a later turn of the loop; nothing when this producer has
-    // gone by then.
-    QTimer::singleShot(0, this, &KxQKestrixMapFromFileProducer::applyReadSlice);
+    // The rest at a later turn of the loop, from a timer (a call posted
+    // from a posted call runs before the loop's timers and input); nothing
+    // when this producer has gone by then.
+    KxQLaterTurn::run(this, [this] { applyReadSlice(); });
     return;
   }
   if (!ok)

@@ -703,7 +703,7 @@ void KxQMap::releaseSlice()
   std::lock_guard<QMutex> guard(myMutex);
   if (!isBegun || !releaseItems(RELEASE_SLICE_NS))
   {
-    QTimer::singleShot(0, this, &KxQMap::releaseSlice);
+    askReleaseSlice();
     return;
   }
   // Then the big tables, a part a turn.
@@ -731,7 +731,14 @@ void KxQMap::releaseSlice()
   }
   if (isDone)
     ++myPrivate->release.tableStep;
-  QTimer::singleShot(0, this, &KxQMap::releaseSlice);
+  askReleaseSlice();
+}
+
+void KxQMap::askReleaseSlice()
+{
+  // From a timer: slices posted one from the other would run back to back
+  // ahead of the loop's timers and input.
+  KxQLaterTurn::run(this, [this] { releaseSlice(); });
 }
 
 void KxQMap::destroy()
@@ -765,7 +772,7 @@ void KxQMap::destroy()
   myPrivate->release.isSliced = true;
   myPrivate->release.merging.reset(new KxHeapTrim::MergeScope);
   connect(app, &QCoreApplication::aboutToQuit, this, &QObject::deleteLater);
-  QTimer::singleShot(0, this, &KxQMap::releaseSlice);
+  askReleaseSlice();
 }
 
 void KxQMap::showWaitCursor()
@@ -1628,6 +1635,11 @@ void KxQMap::untrackObjectItem(KxQMapItem *item)
     myPrivate->objectItems.remove(subject);
     return;
   }
+  // An item is filed under the subject it was made for: with that subject
+  // alive and filed for another item (or not at all), this one is not
+  // filed, as a tool's own item of a subject outside the map never is.
+  if (subject != nullptr)
+    return;
   // The subject died first: find the entry by its item.
   QList<KxQCoordDataSubject *> stale;
   for (auto entry = myPrivate->objectItems.constBegin(); entry != myPrivate->objectItems.constEnd();

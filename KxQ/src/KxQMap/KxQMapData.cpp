@@ -8,6 +8,7 @@
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
 #include "KxQCore/KxQHooks.h"
+#include "KxQCore/KxQLaterTurn.h"
 #include "KxQCore/KxQPostBatch.h"
 #include "KxQCore/KxQLineData.h"
 #include "KxQMap/KxQMapDefaultPrototypesMap.h"
@@ -750,6 +751,10 @@ KxQCoordDataSubject *KxQMapData::findObject(const QString &name, int set, bool c
   auto indexed = myImpl->myTagIndex.constFind(name);
   if (indexed != myImpl->myTagIndex.constEnd())
     return indexed.value();
+  // Every filed object's name is listed: with none of that text, no list
+  // holds it (a map line naming a missing object walked every list).
+  if (caseSensitive && !myImpl->myNames.contains(NameKey::of(name)))
+    return nullptr;
   myImpl->settleTaken(set);
   for (const auto &entry : myImpl->myObjects[set])
   {
@@ -1044,7 +1049,9 @@ void KxQMapData::deleteDestroyed()
     myImpl->myIsNumberedNamesKept = false;
   }
   connect(app, &QCoreApplication::aboutToQuit, this, &QObject::deleteLater);
-  QTimer::singleShot(0, this, &KxQMapData::releaseSlice);
+  // Slices from a timer: posted one from the other they would run back to
+  // back ahead of the loop's timers and input.
+  KxQLaterTurn::run(this, [this] { releaseSlice(); });
 }
 
 void KxQMapData::releaseSlice()
@@ -1053,7 +1060,7 @@ void KxQMapData::releaseSlice()
     return;
   if (!releaseSome(RELEASE_SLICE_NS))
   {
-    QTimer::singleShot(0, this, &KxQMapData::releaseSlice);
+    KxQLaterTurn::run(this, [this] { releaseSlice(); });
     return;
   }
   deleteLater();

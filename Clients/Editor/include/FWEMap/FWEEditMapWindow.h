@@ -308,6 +308,9 @@ private:
   /// What the end of a read does (handleMapDataReadComplete, maybe a turn
   /// later).
   void applyMapDataRead(bool isSuccess, const QString &errorMsg);
+  /// Makes the Route Builder that the end of a read shows, in a loop turn
+  /// of its own; false when there is none to make.
+  bool makeRoutePaneAhead();
   KxQDoubleRect exportBounds(bool swapForRotation);
 
   int myLocalRobotId;
@@ -316,6 +319,10 @@ private:
   QSplitter *mySplitter;
   KxQPseudoTabWidget *myTabBox;
   QPointer<QWidget> myPanes[PANE_COUNT];
+  /// The Route Builder made ahead (hidden, not yet a tab) and the map data
+  /// it was made for.
+  QPointer<QWidget> myRoutePaneAhead;
+  QPointer<KxQMapData> myRoutePaneAheadData;
   QPointer<KxQMapViewWidget> myMapViewPtr;
   QPointer<FWETaskUndoProxyModel> myTaskUndoProxyModel;
   QPointer<FWEUndoProxyModel> myUndoProxyModel;

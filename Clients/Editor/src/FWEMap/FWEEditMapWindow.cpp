@@ -524,7 +524,16 @@ void FWEEditMapWindow::setPaneVisible(int paneId, bool isVisible)
              mapViewWidget()->map() != nullptr)
     {
       FWEWindowKinds::TaskPaneCreator create = FWEWindowKinds::taskPaneCreator();
-      QWidget *routeBuilder = create != nullptr ? create(this) : nullptr;
+      QWidget *routeBuilder = nullptr;
+      if (!myRoutePaneAhead.isNull() && !myRoutePaneAheadData.isNull() &&
+          myRoutePaneAheadData.data() == mapData())
+        routeBuilder = myRoutePaneAhead.data();
+      else
+      {
+        delete myRoutePaneAhead.data();
+        routeBuilder = create != nullptr ? create(this) : nullptr;
+      }
+      myRoutePaneAhead.clear();
       if (routeBuilder != nullptr)
       {
         myPanes[ROUTE_PANE] = routeBuilder;
@@ -1309,11 +1318,41 @@ void FWEEditMapWindow::handleMapDataReadComplete(bool isSuccess, const QString &
       return;
     *isDone = true;
     disconnect(*made);
-    if (!readData.isNull() && readData.data() == mapData())
+    if (readData.isNull() || readData.data() != mapData())
+      return;
+    // The Route Builder's widgets take a turn of their own: with the rest
+    // of the read's end in the same turn they would hold the loop too long.
+    if (!makeRoutePaneAhead())
+    {
       applyMapDataRead(true, errorMsg);
+      return;
+    }
+    KxQLaterTurn::run(this,
+                      [this, readData, errorMsg]
+                      {
+                        if (!readData.isNull() && readData.data() == mapData())
+                          applyMapDataRead(true, errorMsg);
+                        delete myRoutePaneAhead.data();
+                      });
   };
   *made = connect(map, qOverload<>(&KxQMap::mapItemsCreated), this, apply);
   KxQLaterTurn::run(this, apply);
+}
+
+bool FWEEditMapWindow::makeRoutePaneAhead()
+{
+  if (mapWindowPrefs() == nullptr || !myPanes[ROUTE_PANE].isNull() || !myRoutePaneAhead.isNull() ||
+      mapViewWidget() == nullptr || mapViewWidget()->map() == nullptr)
+    return false;
+  FWEWindowKinds::TaskPaneCreator create = FWEWindowKinds::taskPaneCreator();
+  QWidget *routeBuilder = create != nullptr ? create(this) : nullptr;
+  if (routeBuilder == nullptr)
+    return false;
+  // The window's until its tab takes it (hidden meanwhile).
+  routeBuilder->setParent(this);
+  myRoutePaneAhead = routeBuilder;
+  myRoutePaneAheadData = mapData();
+  return true;
 }
 
 void FWEEditMapWindow::applyMapDataRead(bool isSuccess, const QString &errorMsg)
