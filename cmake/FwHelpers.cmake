@@ -42,8 +42,9 @@ function(fw_add_tests prefix dir)
     # every test derived from a fixture in an anonymous namespace.
     target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
   endif()
-  if(NOT ARG_LIBS MATCHES "gtest_main|fw_qt_test_main")
-    target_link_libraries(${target} PRIVATE GTest::gtest_main)
+  # A main that fails where the filter names no test (fwtesting/TestMain.h).
+  if(NOT ARG_LIBS MATCHES "fw_qt_test_main")
+    target_link_libraries(${target} PRIVATE fw_test_main)
   endif()
   # The suites are listed when ctest starts, from the program just built.
   set(suites_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake)

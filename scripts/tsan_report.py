@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """Sums up a ThreadSanitizer run of ctest (run with --output-on-failure).
 
-Reads the run's log and prints the suites that failed, then each distinct
-report once: its kind, the suites and test cases it stopped, and for each of
-its stacks the first frames in the project's own code.
+Reads the run's log and prints the suites that failed (for one without a
+report, the failed expectations: where and what each says), then each
+distinct report once: its kind, the suites and test cases it stopped, and
+for each of its stacks the first frames in the project's own code.
 
 Usage: tsan_report.py <ctest log> <project root> [frames per stack]
 Exit status: 0 when no suite failed, 1 otherwise.
@@ -21,7 +22,11 @@ WARNING = re.compile(r"^WARNING: (?:ThreadSanitizer|fw_tsan_qt): (.*?)(?: \(pid=
 SECTION = re.compile(r"^  (\S.*):$")
 FRAME = re.compile(r"^\s+#\d+ (.*?) (/\S+?)(?::(\d+))?(?::\d+)? \(")
 RUN = re.compile(r"^\[ RUN      \] (\S+)")
-GTEST_FAILURE = re.compile(r"^(\S+:\d+): Failure$")
+GTEST_FAILURE = re.compile(r"^(\S+):(\d+): Failure$")
+# The lines of a failed expectation end at GoogleTest's next line of its own.
+GTEST_OWN = re.compile(r"^\[ *[A-Z]+ *\]|^\S+:\d+: Failure$")
+FAILURES_TOLD = 5
+LINES_TOLD = 8
 # A project frame in these files says nothing of the fault: the shim that
 # shows Qt's hand-overs to the tool, and the test programs' main.
 UNTOLD = ("testing/qt/src/fw_tsan_qt.cpp", "testing/qt/src/fw_qt_test_main.cpp")
@@ -56,16 +61,22 @@ def project_frame(match, root):
     return "%s  %s" % (match.group(1), where)
 
 
-def reports(output, root, depth):
-    """The reports in one test's output: (kind, case, [(section, frames)])."""
-    found = []
+def with_cases(output):
+    """Each line of one test's output with the case it belongs to."""
     case = None
-    current = None
-    section = None
     for line in output:
         run = RUN.match(line)
         if run:
             case = run.group(1)
+        yield case, line
+
+
+def reports(output, root, depth):
+    """The reports in one test's output: (kind, case, [(section, frames)])."""
+    found = []
+    current = None
+    section = None
+    for case, line in with_cases(output):
         warning = WARNING.match(line)
         if warning:
             current = (warning.group(1), case, [])
@@ -87,6 +98,28 @@ def reports(output, root, depth):
             told = project_frame(frame, root)
             if told is not None:
                 section[1].append(told)
+    return found
+
+
+def failures(output, root):
+    """The failed expectations in one test's output: (case, where, lines)."""
+    found = []
+    current = None
+    for case, line in with_cases(output):
+        failure = GTEST_FAILURE.match(line)
+        if failure:
+            path = os.path.normpath(failure.group(1))
+            if path.startswith(root + os.sep):
+                path = os.path.relpath(path, root)
+            current = (case, "%s:%s" % (path, failure.group(2)), [])
+            found.append(current)
+            continue
+        if current is None:
+            continue
+        if GTEST_OWN.match(line) or not line.strip() or len(current[2]) >= LINES_TOLD:
+            current = None
+            continue
+        current[2].append(line.rstrip())
     return found
 
 
@@ -133,9 +166,15 @@ def main(argv):
                 order.append(key)
             distinct[key][2].append(case or suite)
         if not found:
-            reasons = [m.group(1) for m in map(GTEST_FAILURE.match, output) if m]
-            tail = ", ".join(reasons[:5]) if reasons else "no report; see the log"
-            print("      %s" % tail)
+            failed = failures(output, root)
+            if not failed:
+                print("      no report; see the log")
+            for case, where, lines in failed[:FAILURES_TOLD]:
+                print("      %s%s" % (case + "  " if case else "", where))
+                for text in lines:
+                    print("          " + text)
+            if len(failed) > FAILURES_TOLD:
+                print("      and %d more" % (len(failed) - FAILURES_TOLD))
 
     for number, key in enumerate(order, 1):
         kind, sections, cases = distinct[key]

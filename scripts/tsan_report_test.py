@@ -117,15 +117,34 @@ class TsanReportTest(unittest.TestCase):
         self.assertIn("Data::lock()  KxQ/src/KxQMap/Data.cpp:19", out)
         self.assertNotIn("fw_tsan_qt.cpp", out)
 
-    def test_a_failure_without_a_report_names_its_failed_checks(self):
+    def test_a_failure_without_a_report_names_its_failed_checks_and_what_they_say(self):
         output = ("[ RUN      ] RobotTest.Drops\n"
                   "/src/project/KxQ/tests/test_robot.cpp:410: Failure\n"
-                  "Expected: (count) >= (1), actual: 0 vs 1\n")
+                  "Expected: (count) >= (1), actual: 0 vs 1\n"
+                  "Google Test trace:\n"
+                  "/src/project/KxQ/tests/test_robot.cpp:402: the second robot\n"
+                  "/src/project/KxQ/tests/test_robot.cpp:415: Failure\n"
+                  "Expected equality of these values:\n"
+                  "  stops\n"
+                  "    Which is: 2\n"
+                  "  1\n"
+                  "[  FAILED  ] RobotTest.Drops (12 ms)\n"
+                  "the robot's own log line\n")
         code, out = run(log(("RobotTest", "Failed", output), ("Slow", "Timeout", "")))
         self.assertEqual(1, code)
         self.assertIn("RobotTest                                Failed, 0 report(s)", out)
-        self.assertIn("/src/project/KxQ/tests/test_robot.cpp:410", out)
+        self.assertIn("RobotTest.Drops  KxQ/tests/test_robot.cpp:410\n"
+                      "          Expected: (count) >= (1), actual: 0 vs 1\n"
+                      "          Google Test trace:\n"
+                      "          /src/project/KxQ/tests/test_robot.cpp:402: the second robot\n"
+                      "      RobotTest.Drops  KxQ/tests/test_robot.cpp:415\n"
+                      "          Expected equality of these values:\n"
+                      "            stops\n"
+                      "              Which is: 2\n"
+                      "            1\n", out)
+        self.assertNotIn("the robot's own log line", out)
         self.assertIn("Slow                                     Timeout, 0 report(s)", out)
+        self.assertIn("no report; see the log", out)
 
 
 if __name__ == "__main__":

@@ -1,10 +1,12 @@
 // The environment's toolkit registry, current robot and shutdown, and the
 // toolkit base class.
 
+#include "fwtesting/HeldTurn.h"
 #include "fwtesting/TestUtil.h"
 #include "fwtesting/qt/KxQRobotLink.h"
 #include "fwtesting/qt/KxQTestUtil.h"
 
+#include "KxQClient/KxQClientBaseManager.h"
 #include "KxQClient/KxQClientRobotToolkit.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQHasModifiableRobotId.h"
@@ -15,6 +17,7 @@
 #include "KxQRobot/KxQNullRobotToolkit.h"
 #include "KxQRobot/KxQRobotServerInfo.h"
 #include "KxQRobot/KxQUserInfo.h"
+#include "net/KxClientBase.h"
 #include "platform/KxHeapTrim.h"
 
 #include <QPointer>
@@ -367,6 +370,34 @@ TEST_F(KxQEnvTest, ShutdownActsOnceAndDeletesAllToolkits)
   ASSERT_TRUE(waitFor([&] { return a.isNull() && b.isNull() && completeSpy.count() == 1; }));
   flushEvents();
   EXPECT_EQ(1, completeSpy.count());
+}
+
+// The network thread runs in the idle class, which a busy machine leaves
+// without a processor for up to seconds: the shutdown stops it and
+// completes without waiting for its end. A turn held on the thread stands
+// for the processor it lacks.
+TEST_F(KxQEnvTest, ShutdownCompletesWhileTheNetworkThreadIsStillBusy)
+{
+  fwtest::HeldTurn held;
+  KxClientBase busy;
+  busy.addCycleCallback(&held.functor);
+  KxQClientBaseManager *network = KxQClientBaseManager::getIt();
+  ASSERT_TRUE(network->addClientBase(KxQEnv::getIt()->nextRobotId(), &busy));
+  // No return while the connection is registered.
+  EXPECT_TRUE(held.waitHeld());
+  KxQEnv *env = KxQEnv::getIt();
+  bool wasHeldAtTheEnd = false;
+  QObject::connect(env, &KxQEnv::shutdownComplete, [&] { wasHeldAtTheEnd = held.stillHeld(); });
+  QSignalSpy completeSpy(env, SIGNAL(shutdownComplete()));
+
+  env->shutdown();
+  const bool isComplete = waitFor([&] { return completeSpy.count() == 1; });
+  EXPECT_TRUE(wasHeldAtTheEnd) << "the shutdown waited for the network thread";
+  held.release();
+  // The thread lets go of the connection before it goes.
+  KxQClientBaseManager::joinIt();
+  network->remClientBase(&busy);
+  EXPECT_TRUE(isComplete);
 }
 
 // A fleet's toolkits, shut down as its disconnect shuts them down, go a
@@ -770,7 +801,6 @@ TEST(KxQHooks, EveryCallIsFilledInWhenTheLibraryIsLoaded)
       {"setMapEdited", hooks.setMapEdited != nullptr},
       {"sendRobotCommand", hooks.sendRobotCommand != nullptr},
       {"stopNetworkThread", hooks.stopNetworkThread != nullptr},
-      {"joinNetworkThread", hooks.joinNetworkThread != nullptr},
       {"reloadRobotMap", hooks.reloadRobotMap != nullptr},
       {"makeRobotServerUserPrefs", hooks.makeRobotServerUserPrefs != nullptr},
       {"isMinimizeMemory", hooks.isMinimizeMemory != nullptr}};

@@ -2,6 +2,8 @@
 
 #include "KxQCore/KxQGlobal.h"
 
+#include "fwtesting/TestUtil.h"
+
 #include <QDir>
 #include <QLocale>
 #include <QRegularExpression>
@@ -83,7 +85,8 @@ TEST(KxQGlobalTest, ListMembershipAndAccess)
 
 TEST(KxQGlobalTest, CategoryAndLocaleSorting)
 {
-  QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+  const fwtest::ScopedValue<QLocale> english(
+      &QLocale::setDefault, QLocale(QLocale::English, QLocale::UnitedStates), QLocale());
   // Unknown names follow the user's collation, whatever it is here.
   const bool alphaFirst = QString::localeAwareCompare("alpha", "Zeta") < 0;
   QStringList list = {"debug", "Zeta", "Robot Physical", "Debug", "alpha"};

@@ -27,6 +27,7 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -201,22 +202,26 @@ TEST_F(KeyDriveTest, HeldUpRepeatsEveryFiftyMillisecondsAndTheReleaseStopsOnce)
   ASSERT_NE(nullptr, connectRobot(RATIO_NAMES));
   makePalette();
   link->robot.clearCommands();
-  QElapsedTimer held;
-  held.start();
+  // The controller's own repeat timer paces the drive: its ticks are what
+  // the drives are counted against, however late a busy machine runs them.
+  QTimer *repeat = palette->keyDriveController()->autoRepeatTimer();
+  ASSERT_NE(nullptr, repeat);
+  EXPECT_EQ(int(KxQRobotKeyDriveController::AUTO_REPEAT_INTERVAL), repeat->interval());
+  QSignalSpy ticks(repeat, &QTimer::timeout);
   pressKey(Qt::Key_Up);
   EXPECT_TRUE(palette->buttonBox()->button(0)->isDown());
-  ASSERT_TRUE(waitFor([&] { return countOf("ratioDrive") >= 6; }));
-  const qint64 heldMs = held.elapsed();
+  ASSERT_TRUE(waitFor([&] { return ticks.count() >= 5; }));
   releaseKey(Qt::Key_Up);
   EXPECT_TRUE(waitFor([&] { return !palette->buttonBox()->button(0)->isDown(); }));
   const std::vector<DriveCommand> sent = untilMarker();
+  EXPECT_FALSE(repeat->isActive()) << "the timer still presses the key";
   ASSERT_GE(sent.size(), 7u);
   for (size_t i = 0; i + 1 < sent.size(); ++i)
     EXPECT_EQ(std::vector<double>({100, 0, 50, 0}), ratioValues(sent[i])) << i;
   EXPECT_TRUE(isZero(sent.back()));
-  // One at the press and one per 50 ms tick, no more. (The fixture's
-  // stamps show when it handled a request, which a busy machine bunches.)
-  EXPECT_LE(qint64(sent.size() - 1), heldMs / 50 + 2) << heldMs;
+  // One at the press and one a tick until the release took effect, no
+  // more, and a stop.
+  EXPECT_EQ(sent.size(), size_t(1 + ticks.count() + 1)) << ticks.count() << " ticks";
   for (size_t i = 0; i + 1 < sent.size(); ++i)
     EXPECT_LE(sent[i].at, sent.back().at);
   // Up and Left together.
@@ -232,6 +237,7 @@ TEST_F(KeyDriveTest, HeldUpRepeatsEveryFiftyMillisecondsAndTheReleaseStopsOnce)
   // A window system's repeat: releases each followed at once by a press,
   // none marked as a repeat. The drive goes on, its pace the timer's: the
   // repeat's presses send nothing; only the last release stops.
+  ticks.clear();
   pressKey(Qt::Key_Up);
   for (int i = 0; i < 5; ++i)
   {
@@ -241,23 +247,26 @@ TEST_F(KeyDriveTest, HeldUpRepeatsEveryFiftyMillisecondsAndTheReleaseStopsOnce)
   }
   releaseKey(Qt::Key_Up);
   const std::vector<DriveCommand> repeated = untilMarker();
-  ASSERT_EQ(2u, repeated.size());
+  ASSERT_EQ(size_t(1 + ticks.count() + 1), repeated.size()) << ticks.count() << " ticks";
   EXPECT_EQ(std::vector<double>({100, 0, 50, 0}), ratioValues(repeated[0]));
   EXPECT_TRUE(isZero(repeated.back()));
 }
 
 // The window system repeats a held key every 40 ms, its events marked as
-// repeats or not: the robot hears from the key every 50 ms all the same,
-// as without the repeat (within one request a second of the hold the test
-// measures), and one stop after the last release.
+// repeats or not: the robot hears from the key at the pace of the key
+// drive's own timer all the same, as without the repeat, the timer running
+// through the whole hold, and one stop after the last release.
 TEST_F(KeyDriveTest, AHeldKeyKeepsItsPaceThroughTheWindowSystemsRepeat)
 {
   ASSERT_NE(nullptr, connectRobot(RATIO_NAMES));
   makePalette();
+  QTimer *pace = palette->keyDriveController()->autoRepeatTimer();
+  ASSERT_NE(nullptr, pace);
   for (bool isMarked : {false, true})
   {
     SCOPED_TRACE(isMarked);
     link->robot.clearCommands();
+    QSignalSpy ticks(pace, &QTimer::timeout);
     auto send = [&](QEvent::Type type, bool isRepeat)
     {
       QKeyEvent event(type, Qt::Key_Up, Qt::NoModifier, QString(), isRepeat);
@@ -265,6 +274,8 @@ TEST_F(KeyDriveTest, AHeldKeyKeepsItsPaceThroughTheWindowSystemsRepeat)
     };
     const int PAIRS = 25;
     int pairs = 0;
+    // Pairs after which the key drive's timer no longer ran.
+    int pairsUnpaced = 0;
     QTimer repeat;
     repeat.setInterval(40);
     QObject::connect(&repeat, &QTimer::timeout,
@@ -272,16 +283,14 @@ TEST_F(KeyDriveTest, AHeldKeyKeepsItsPaceThroughTheWindowSystemsRepeat)
                      {
                        send(QEvent::KeyRelease, isMarked);
                        send(QEvent::KeyPress, isMarked);
+                       pairsUnpaced += pace->isActive() ? 0 : 1;
                        if (++pairs == PAIRS)
                          repeat.stop();
                      });
-    QElapsedTimer held;
-    held.start();
     send(QEvent::KeyPress, false);
     repeat.start();
     ASSERT_TRUE(waitFor([&] { return pairs == PAIRS; }));
     send(QEvent::KeyRelease, false);
-    const qint64 heldMs = held.elapsed();
     const std::vector<DriveCommand> sent = untilMarker();
     ASSERT_GE(sent.size(), 2u);
     int stops = 0;
@@ -289,12 +298,10 @@ TEST_F(KeyDriveTest, AHeldKeyKeepsItsPaceThroughTheWindowSystemsRepeat)
       stops += isZero(c) ? 1 : 0;
     EXPECT_EQ(1, stops);
     EXPECT_TRUE(isZero(sent.back()));
+    EXPECT_EQ(0, pairsUnpaced) << "the repeat stopped the key drive's timer";
     // One at the press, then one a tick until the release takes effect.
-    const qint64 drives = qint64(sent.size()) - 1;
-    const qint64 paced = 1 + (heldMs + KxQRobotKeyDriveHandler::RELEASE_WINDOW) /
-                                 KxQRobotKeyDriveController::AUTO_REPEAT_INTERVAL;
-    EXPECT_LE(std::abs(drives - paced), 1 + heldMs / 1000)
-        << drives << " drive requests in " << heldMs << " ms";
+    EXPECT_EQ(qint64(sent.size()) - 1, 1 + ticks.count())
+        << sent.size() - 1 << " drive requests in " << ticks.count() << " ticks";
   }
 }
 

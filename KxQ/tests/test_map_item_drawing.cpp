@@ -3,6 +3,7 @@
 // prototypes' item classes and the snapping updater.
 
 #include "KxQMapTestView.h"
+#include "fwtesting/TestUtil.h"
 #include "fwtesting/qt/KxQTestUtil.h"
 
 #include "KxQCore/KxQLineData.h"
@@ -467,14 +468,13 @@ TEST(KxQMapLineUpdater, DragsSnapToAxesAndDiagonals)
     KxQMapLine item(&line, nullptr, nullptr, -10);
     KxQMapLineUpdater updater(&scene);
     updater.setItem(&item);
-    KxQMapCoordItemSnapUpdater::setSnapOn(c.snapOn);
+    const fwtest::ScopedValue<bool> snap(&KxQMapCoordItemSnapUpdater::setSnapOn, c.snapOn, false);
     updater.beginUpdate(QPointF(0, 0), 0.1);
     EXPECT_EQ(QPoint(0, 0), line.point(1));
     updater.continueUpdate(c.to, 0.1);
     EXPECT_EQ(QPoint(0, 0), line.point(0));
     EXPECT_EQ(c.end, line.point(1));
   }
-  KxQMapCoordItemSnapUpdater::setSnapOn(false);
 }
 
 namespace

@@ -2,6 +2,7 @@
 // with the same pixels, remade when the tiles change, and dropped cleanly
 // when the view goes while they are being made.
 
+#include "fwtesting/TestUtil.h"
 #include "fwtesting/qt/KxQTestUtil.h"
 #include "KxQCore/KxQPoseData.h"
 
@@ -399,8 +400,8 @@ TEST(KxQMapTileCache, DeletingTheViewAndSceneWhilePicturesAreMadeIsClean)
 TEST(KxQMapTileCache, PicturesAskedForLateInAPassAreMadeAfterItInSlices)
 {
   // Every picture asked for late, as in a large scene's long first pass.
-  const int kept = KxQMapTileCache::passRequestMs();
-  KxQMapTileCache::setPassRequestMs(0);
+  const fwtest::ScopedValue<int> late(&KxQMapTileCache::setPassRequestMs, 0,
+                                      KxQMapTileCache::passRequestMs());
   {
     CacheFixture f(30000, QSize(300, 200), false);
     f.widget->moveAround(KxQDoubleRect(0, 0, MAX_X, MAX_Y), 1.0);
@@ -427,7 +428,6 @@ TEST(KxQMapTileCache, PicturesAskedForLateInAPassAreMadeAfterItInSlices)
     f.reset();
     EXPECT_TRUE(waitFor([] { return KxQMapTileCache::jobsInFlight() == 0; }));
   }
-  KxQMapTileCache::setPassRequestMs(kept);
 }
 
 // Ten thousand pictures asked for at once, more than a cache queues for the
@@ -436,8 +436,8 @@ TEST(KxQMapTileCache, PicturesAskedForLateInAPassAreMadeAfterItInSlices)
 // those, and all come.
 TEST(KxQMapTileCache, TenThousandPicturesAskedAtOnceAreQueuedUpToTheCapAndAllCome)
 {
-  const int kept = KxQMapTileCache::passRequestMs();
-  KxQMapTileCache::setPassRequestMs(0);
+  const fwtest::ScopedValue<int> late(&KxQMapTileCache::setPassRequestMs, 0,
+                                      KxQMapTileCache::passRequestMs());
   {
     CacheFixture f(200000, QSize(640, 400), false, true, 0, 120);
     f.widget->moveAround(KxQDoubleRect(0, 0, MAX_X, MAX_Y), 1.0);
@@ -467,21 +467,19 @@ TEST(KxQMapTileCache, TenThousandPicturesAskedAtOnceAreQueuedUpToTheCapAndAllCom
     ASSERT_TRUE(f.cachedFrame(&cached));
     EXPECT_EQ(0, differingPixels(direct, cached));
   }
-  KxQMapTileCache::setPassRequestMs(kept);
 }
 
 TEST(KxQMapTileCache, TranslucentInkIsDrawnDirectly)
 {
   CacheFixture f;
-  const QColor kept = KxQMapTile::defaultColor();
-  KxQMapTile::setDefaultColor(QColor(0, 0, 255, 128));
+  const fwtest::ScopedValue<QColor> ink(&KxQMapTile::setDefaultColor, QColor(0, 0, 255, 128),
+                                        KxQMapTile::defaultColor());
   f.widget->moveAround(KxQDoubleRect(0, 0, MAX_X, MAX_Y), 1.0);
   const int blits = f.cache()->blitCount();
   f.frame();
   f.frame();
   EXPECT_EQ(blits, f.cache()->blitCount());
   EXPECT_EQ(0, f.cache()->pendingCount() + f.cache()->readyCount());
-  KxQMapTile::setDefaultColor(kept);
 }
 
 TEST(KxQMapTileCache, ALargeSceneFirstShowsWhatItCanAndIsCompleteWhenItsPicturesCome)
@@ -588,9 +586,9 @@ TEST(KxQMapTileCache, ARunOfZoomStepsDrawsEveryTileFromPicturesAndTheExactOnesWh
   QImage cached;
   ASSERT_TRUE(f.cachedFrame(&cached));
   const QImage whole = f.frame();
-  const int settle = KxQMapTileCache::settleMs();
   // The steps go on till the test stops them.
-  KxQMapTileCache::setSettleMs(600000);
+  fwtest::ScopedValue<int> settle(&KxQMapTileCache::setSettleMs, 600000,
+                                  KxQMapTileCache::settleMs());
   // Near a corner: most tiles leave the view at the first step.
   const QPointF center(3000, 3000);
   auto zoom = [&](double factor)
@@ -634,7 +632,7 @@ TEST(KxQMapTileCache, ARunOfZoomStepsDrawsEveryTileFromPicturesAndTheExactOnesWh
   for (int edge = 0; edge < 4; ++edge)
     EXPECT_NEAR(a[edge], b[edge], 3) << edge;
   // A last step after which the view stays put: its exact pictures come.
-  KxQMapTileCache::setSettleMs(settle);
+  settle.putBack();
   const int before = arrived.size();
   zoom(1.25);
   f.frame();

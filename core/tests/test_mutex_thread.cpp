@@ -217,8 +217,8 @@ TEST(KxMutexTest, TraceLinesAndLockTimeWarnings)
   mutex.unlock();
   EXPECT_TRUE(capture.take().empty());
 
-  KxMutex::setUnlockWarningTime(10);
-  KxMutex::setLockWarningTime(10);
+  fwtest::ScopedValue<unsigned int> unlockWarning(&KxMutex::setUnlockWarningTime, 10, 0);
+  fwtest::ScopedValue<unsigned int> lockWarning(&KxMutex::setLockWarningTime, 10, 0);
   mutex.lock();
   spinFor(15);
   mutex.unlock();
@@ -236,8 +236,8 @@ TEST(KxMutexTest, TraceLinesAndLockTimeWarnings)
   spinFor(30);
   mutex.unlock();
   waiter.join();
-  KxMutex::setUnlockWarningTime(0);
-  KxMutex::setLockWarningTime(0);
+  unlockWarning.putBack();
+  lockWarning.putBack();
 
   EXPECT_TRUE(capture.startsWith("LockWarning: unlocking 'M' from thread ('unknown' "));
   EXPECT_TRUE(capture.startsWith("LockWarning: locking 'M' from thread 'unknown' "));

@@ -87,6 +87,21 @@ public:
     *at = myLastClose;
     return myCloses > 0;
   }
+  /// The connections whose other end is still open at this moment: neither
+  /// closed here nor shut by the other side (its end reached this socket),
+  /// whether or not this peer's thread has had a processor to see it yet.
+  int heldOpen() const
+  {
+    std::lock_guard<std::mutex> guard(myMutex);
+    int held = 0;
+    for (int socket : myOpen)
+    {
+      pollfd look{socket, POLLRDHUP, 0};
+      if (::poll(&look, 1, 0) <= 0 || (look.revents & (POLLRDHUP | POLLHUP | POLLERR)) == 0)
+        ++held;
+    }
+    return held;
+  }
 
 private:
   void run()

@@ -378,7 +378,8 @@ TEST(FWEConnectValidators, ServerTextAndInches)
       FWEInchesValidator::showInvalidInputMessage(message);
     }
   };
-  KxQ::setCoordDisplay(KxQ::COORD_DISPLAY_FEET_INCHES);
+  const fwtest::ScopedValue<int> units(&KxQ::setCoordDisplay, KxQ::COORD_DISPLAY_FEET_INCHES,
+                                       KxQ::coordDisplay());
   Inches inches;
   struct Refusal
   {
@@ -419,7 +420,6 @@ TEST(FWEConnectValidators, ServerTextAndInches)
     int pos = 0;
     EXPECT_NE(QValidator::Invalid, inches.validate(text, pos)) << good;
   }
-  KxQ::setCoordDisplay(KxQ::COORD_DISPLAY_MILLIMETERS);
 }
 
 TEST(FWEConnectStatusMonitor, RetryTextsTellThatEscCancels)

@@ -4,6 +4,7 @@
 
 #include "fwtesting/qt/KxQTestUtil.h"
 
+#include "FWEClient/FWERobotRestartManager.h"
 #include "FWEClient/FWEToolkitInitializer.h"
 #include "FWECore/FWEFileFormats.h"
 #include "FWEFleet/FWEEditFleetWindow.h"
@@ -78,7 +79,7 @@
 using fwtest::RobotQueueService;
 using fwtest::SimulatedFleet;
 using kxqtest::flushEvents;
-using kxqtest::waitFor;
+using kxqtest::waitForWork;
 
 namespace fwe_fleet_window_test
 {
@@ -130,6 +131,11 @@ protected:
 
   void SetUp() override
   {
+    // The robots of an earlier test, lost as it ended, may still be on
+    // record as restarting: this test's own of the same names would be
+    // taken for them come back, and their maps cleared under the test.
+    for (const char *name : {"Central", "R1", "R2", "R3", "R4"})
+      FWERobotRestartManager::getIt()->removeRestartingRobot(QString::fromLatin1(name));
     fleet.reset(new SimulatedFleet({"identGetConnectionID"}));
     queue.reset(new RobotQueueService(fleet->central(), RobotQueueService::Mode::Central));
     fwtest::ConfigParam completed = fwtest::ConfigParam::Int("Jobs Completed", 7, 0, 1000);
@@ -154,7 +160,7 @@ protected:
         box->hide();
     for (FWEEditWindow *window : fwetest::openEditWindows())
       window->close();
-    EXPECT_TRUE(waitFor([] { return fwetest::openEditWindows().isEmpty(); }));
+    EXPECT_TRUE(waitForWork([] { return fwetest::openEditWindows().isEmpty(); }));
     flushEvents();
     kxqtest::clearToolkits();
     flushEvents();
@@ -176,7 +182,7 @@ protected:
         KxQRobotServerInfo("127.0.0.1", fleet->central().port(), "Central"));
     if (centralId == 0)
       return false;
-    return waitFor(
+    return waitForWork(
         [&]
         {
           KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(centralId);
@@ -265,7 +271,7 @@ protected:
         KxQRobotServerInfo("127.0.0.1", fleet->central().port(), "Central"));
     ASSERT_NE(0, centralId);
     KxQSubRobotListData *list = nullptr;
-    ASSERT_TRUE(waitFor(
+    ASSERT_TRUE(waitForWork(
         [&]
         {
           KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(centralId);
@@ -313,20 +319,20 @@ TEST_F(FWEFleetWindowTest, OneWindowPerServerShowsJobsStatisticsAndTheFleet)
   EXPECT_EQ(window->jobsPane(), window->tabWidget()->widget(window->tabWidget()->currentIndex()));
 
   FWEPaneJobsWidget *jobs = jobsOf(window);
-  ASSERT_TRUE(waitFor([&] { return jobs->proxyModel()->rowCount() == 4; }))
+  ASSERT_TRUE(waitForWork([&] { return jobs->proxyModel()->rowCount() == 4; }))
       << jobs->queueData()->rowCount();
   kxqtest::MessageCapture capture(true);
   QAbstractItemModelTester tester(jobs->proxyModel(),
                                   QAbstractItemModelTester::FailureReportingMode::Warning);
   // Live: a new job shows; the default sort puts job ids in descending order.
   queue->addSegment(fleetSegment("S6", "J5", "Dock7", "R2"));
-  ASSERT_TRUE(waitFor([&] { return jobs->proxyModel()->rowCount() == 5; }));
+  ASSERT_TRUE(waitForWork([&] { return jobs->proxyModel()->rowCount() == 5; }));
   EXPECT_EQ("J5", jobs->proxyModel()->index(0, 0).data().toString());
   EXPECT_EQ(0, capture.count("FAIL!"));
 
   // Failed and Cancelling count only in the total.
   FWEJobsDashboardWidget *dashboard = window->jobsPane()->jobsDashboard();
-  ASSERT_TRUE(waitFor([&] { return dashboard->countLabel("totalJobs")->text() == "5"; }));
+  ASSERT_TRUE(waitForWork([&] { return dashboard->countLabel("totalJobs")->text() == "5"; }));
   EXPECT_EQ("2", dashboard->countLabel("pending")->text());
   EXPECT_EQ("1", dashboard->countLabel("interrupted")->text());
   EXPECT_EQ("-", dashboard->countLabel("cancelled")->text());
@@ -341,7 +347,7 @@ TEST_F(FWEFleetWindowTest, OneWindowPerServerShowsJobsStatisticsAndTheFleet)
 
   // The statistics page shows the queue's section of the data store only.
   FWEPaneStatisticsWidget *statistics = window->statisticsPane()->statisticsWidget();
-  ASSERT_TRUE(waitFor(
+  ASSERT_TRUE(waitForWork(
       [&]
       {
         QAbstractItemModel *model = statistics->treeView()->model();
@@ -355,7 +361,7 @@ TEST_F(FWEFleetWindowTest, OneWindowPerServerShowsJobsStatisticsAndTheFleet)
 
   // The fleet pane: the robots dashboard and one tile per robot.
   FWEPaneFleet *fleetPane = window->fleetPane();
-  ASSERT_TRUE(waitFor([&] { return fleetPane->robotGrid()->tileCount() == 3; }));
+  ASSERT_TRUE(waitForWork([&] { return fleetPane->robotGrid()->tileCount() == 3; }));
   EXPECT_EQ("3", fleetPane->robotsDashboard()->countLabel("totalRobots")->text());
   EXPECT_TRUE(fleetPane->toolBar()->isVisibleTo(window));
 
@@ -408,13 +414,13 @@ TEST_F(FWEFleetWindowTest, CancelAsksOnceForTheJobAndSendsItsReason)
   FWEEditFleetWindow *window = openWindow();
   ASSERT_NE(nullptr, window);
   FWEPaneJobsWidget *jobs = jobsOf(window);
-  ASSERT_TRUE(waitFor([&] { return jobs->proxyModel()->rowCount() == 12; }));
+  ASSERT_TRUE(waitForWork([&] { return jobs->proxyModel()->rowCount() == 12; }));
   jobs->treeView()->expandAll();
   const QModelIndex s1 = tableIndexOf(jobs, "S1");
   ASSERT_TRUE(s1.isValid());
   jobs->treeView()->selectionModel()->select(s1, QItemSelectionModel::ClearAndSelect |
                                                      QItemSelectionModel::Rows);
-  ASSERT_TRUE(waitFor([&] { return jobs->cancelButton()->isEnabled(); }));
+  ASSERT_TRUE(waitForWork([&] { return jobs->cancelButton()->isEnabled(); }));
   EXPECT_EQ("Cancel Job J1", jobs->cancelJobsAction()->text());
   const int boxesBefore = FWEMainWindow::getIt()->findChildren<QMessageBox *>().size();
   {
@@ -431,7 +437,7 @@ TEST_F(FWEFleetWindowTest, CancelAsksOnceForTheJobAndSendsItsReason)
     kxqtest::BoxAnswerer answer(QStringLiteral("Yes"));
     jobs->cancelSelectedJobs();
   }
-  ASSERT_TRUE(waitFor([&] { return !fleetBodies(fleet->central(), "queueCancel").empty(); }));
+  ASSERT_TRUE(waitForWork([&] { return !fleetBodies(fleet->central(), "queueCancel").empty(); }));
   flushEvents();
   const auto cancels = fleetBodies(fleet->central(), "queueCancel");
   ASSERT_EQ(1u, cancels.size());
@@ -455,7 +461,7 @@ TEST_F(FWEFleetWindowTest, PriorityChangesAreAskedSentAndRefusalsExplained)
   FWEEditFleetWindow *window = openWindow();
   ASSERT_NE(nullptr, window);
   FWEPaneJobsWidget *jobs = jobsOf(window);
-  ASSERT_TRUE(waitFor([&] { return jobs->proxyModel()->rowCount() == 1; }));
+  ASSERT_TRUE(waitForWork([&] { return jobs->proxyModel()->rowCount() == 1; }));
   jobs->treeView()->expandAll();
   const QModelIndex priority = tableIndexOf(jobs, "S1", KxQQueueData::PRIORITY_COLUMN);
   ASSERT_TRUE(priority.isValid());
@@ -477,12 +483,13 @@ TEST_F(FWEFleetWindowTest, PriorityChangesAreAskedSentAndRefusalsExplained)
   {
     kxqtest::BoxAnswerer answer(QStringLiteral("Yes"));
     edit(15);
-    ASSERT_TRUE(waitFor([&] { return !answer.texts.isEmpty(); }));
+    ASSERT_TRUE(waitForWork([&] { return !answer.texts.isEmpty(); }));
     EXPECT_EQ("Change J1 > S1 priority from '10' to '15'?", answer.texts[0]);
   }
-  ASSERT_TRUE(waitFor([&] { return jobs->queueData()->findJobSegment("S1")->priority() == 15; }));
+  ASSERT_TRUE(
+      waitForWork([&] { return jobs->queueData()->findJobSegment("S1")->priority() == 15; }));
   // The server keeps the change on its own thread: waited for, not raced.
-  EXPECT_TRUE(waitFor([&] { return queue->segments()[0].priority == 15; }));
+  EXPECT_TRUE(waitForWork([&] { return queue->segments()[0].priority == 15; }));
 
   // A goal that differs only in letter case asks nothing.
   const QModelIndex goal = tableIndexOf(jobs, "S1", KxQQueueData::GOAL_NAME_COLUMN);
@@ -500,18 +507,18 @@ TEST_F(FWEFleetWindowTest, PriorityChangesAreAskedSentAndRefusalsExplained)
     delegate->setEditorData(editor.get(), priority);
     qobject_cast<QSpinBox *>(editor.get())->setValue(25);
     delegate->setModelData(editor.get(), jobs->proxyModel(), priority);
-    ASSERT_TRUE(waitFor([&] { return !answer.texts.isEmpty(); }));
+    ASSERT_TRUE(waitForWork([&] { return !answer.texts.isEmpty(); }));
   }
   const QModelIndex icon = tableIndexOf(jobs, "S1", KxQQueueData::ICON_COLUMN);
   FWEJobIconColumnDelegate *icons = jobs->iconDelegate();
-  ASSERT_TRUE(waitFor([&] { return icons->pictureFile(icon) == "box_failure.png"; }));
+  ASSERT_TRUE(waitForWork([&] { return icons->pictureFile(icon) == "box_failure.png"; }));
   {
     kxqtest::BoxAnswerer answer(QStringLiteral("OK"));
     icons->showFailureReason(icon);
-    ASSERT_TRUE(waitFor([&] { return !answer.texts.isEmpty(); }));
+    ASSERT_TRUE(waitForWork([&] { return !answer.texts.isEmpty(); }));
     EXPECT_TRUE(answer.texts[0].startsWith("The job segment 'S1' could not be modified"));
   }
-  ASSERT_TRUE(waitFor([&] { return icons->pictureFile(icon) == "pending_pickup.png"; }));
+  ASSERT_TRUE(waitForWork([&] { return icons->pictureFile(icon) == "pending_pickup.png"; }));
 
   // Each new queue binding replaces the delegate's box: none is left over.
   QPointer<QMessageBox> first = delegate->messageBox();
@@ -553,12 +560,12 @@ TEST_F(FWEFleetWindowTest, AddJobComposesSendsAndKeepsAHistory)
   EXPECT_EQ("queueMulti 2 2 Dock7 pickup 10 Line3 dropoff 20 J7", dialog->commandLabel()->text());
   ASSERT_TRUE(dialog->submitButton()->isEnabled());
   dialog->submitButton()->click();
-  ASSERT_TRUE(
-      waitFor([&] { return !fleetBodies(fleet->central(), "queueMultiGoalTwoArgPer").empty(); }));
+  ASSERT_TRUE(waitForWork(
+      [&] { return !fleetBodies(fleet->central(), "queueMultiGoalTwoArgPer").empty(); }));
   const auto bodies = fleetBodies(fleet->central(), "queueMultiGoalTwoArgPer");
   EXPECT_TRUE(fleetBodyHas(bodies[0], "Dock7") && fleetBodyHas(bodies[0], "Line3") &&
               fleetBodyHas(bodies[0], "J7"));
-  ASSERT_TRUE(waitFor([&] { return jobs->queueData()->findJob("J7") != nullptr; }));
+  ASSERT_TRUE(waitForWork([&] { return jobs->queueData()->findJob("J7") != nullptr; }));
 
   // Ten different submissions keep nine behind "<New>"; a repeat moves up.
   for (int i = 1; i <= 10; ++i)
@@ -607,7 +614,7 @@ TEST_F(FWEFleetWindowTest, GridSelectionReachesMapJobsAndTheCurrentRobot)
   FWEPaneFleetRobotGrid *grid = fleetPane->robotGrid();
   FWEPaneJobsWidget *jobs = jobsOf(window);
   ASSERT_TRUE(
-      waitFor([&] { return grid->tileCount() == 3 && jobs->proxyModel()->rowCount() == 2; }));
+      waitForWork([&] { return grid->tileCount() == 3 && jobs->proxyModel()->rowCount() == 2; }));
   // Sorted by name.
   EXPECT_EQ("R1", grid->tileAt(0)->robotName());
   EXPECT_EQ("R3", grid->tileAt(2)->robotName());
@@ -672,7 +679,7 @@ TEST_F(FWEFleetWindowTest, RobotsLiveOnTheirMapsAndAMapThatGoesTakesItsSceneAlon
   const int r2 = env->subRobotId("R2", centralId);
   const int r3 = env->subRobotId("R3", centralId);
   // The robots behind the server are up before the window opens.
-  ASSERT_TRUE(waitFor(
+  ASSERT_TRUE(waitForWork(
       [&]
       {
         for (int id : {r1, r2, r3})
@@ -692,7 +699,7 @@ TEST_F(FWEFleetWindowTest, RobotsLiveOnTheirMapsAndAMapThatGoesTakesItsSceneAlon
   FWEPaneFleet *fleetPane = window->fleetPane();
   // The pane follows the robots' maps as the environment reports them; a
   // map's scene and robot items are made when the map is first shown.
-  ASSERT_TRUE(waitFor(
+  ASSERT_TRUE(waitForWork(
       [&]
       {
         placeRobots(places);
@@ -710,7 +717,7 @@ TEST_F(FWEFleetWindowTest, RobotsLiveOnTheirMapsAndAMapThatGoesTakesItsSceneAlon
   EXPECT_NE(nullptr, fleetPane->robotMapMgr("yard.map", r3));
   EXPECT_EQ(nullptr, fleetPane->robotMapMgr("yard.map", r1));
   FWEPaneJobsWidget *jobs = jobsOf(window);
-  ASSERT_TRUE(waitFor([&] { return jobs->proxyModel()->rowCount() == 2; }));
+  ASSERT_TRUE(waitForWork([&] { return jobs->proxyModel()->rowCount() == 2; }));
   const QModelIndex j1 = tableIndexOf(jobs, "S1");
   jobs->treeView()->expandAll();
   jobs->treeView()->selectionModel()->select(j1, QItemSelectionModel::ClearAndSelect |
@@ -751,7 +758,7 @@ TEST_F(FWEFleetWindowTest, TheSelectedRobotsDetailsAndPalettesFollowTheirButtons
   KxQEnv *env = KxQEnv::getIt();
   const int r1 = env->subRobotId("R1", centralId);
   const int r2 = env->subRobotId("R2", centralId);
-  ASSERT_TRUE(waitFor(
+  ASSERT_TRUE(waitForWork(
       [&]
       {
         for (int id : {r1, r2})
@@ -765,7 +772,7 @@ TEST_F(FWEFleetWindowTest, TheSelectedRobotsDetailsAndPalettesFollowTheirButtons
   ASSERT_NE(nullptr, window);
   FWEMainWindow::getIt()->activateEditWindow(window);
   FWEPaneFleet *pane = window->fleetPane();
-  ASSERT_TRUE(waitFor(
+  ASSERT_TRUE(waitForWork(
       [&]
       {
         placeRobots(places);
@@ -785,7 +792,7 @@ TEST_F(FWEFleetWindowTest, TheSelectedRobotsDetailsAndPalettesFollowTheirButtons
   // the robot actions, and gives the drive tool bar the robot.
   pane->setSelectedRobot("R1");
   KxQRobotToolkit *robot1 = KxQRobotToolkit::getIt(r1);
-  ASSERT_TRUE(waitFor(
+  ASSERT_TRUE(waitForWork(
       [&]
       {
         placeRobots(places);
@@ -840,7 +847,7 @@ TEST_F(FWEFleetWindowTest, TheSelectedRobotsDetailsAndPalettesFollowTheirButtons
   // follows.
   KxQToolButton *extended = pane->robotBox(0)->extendedStatusButton();
   ASSERT_NE(nullptr, extended);
-  ASSERT_TRUE(waitFor([&] { return extended->isEnabled(); }));
+  ASSERT_TRUE(waitForWork([&] { return extended->isEnabled(); }));
   const bool wasExtended = extended->isChecked();
   if (wasExtended)
   {
@@ -873,7 +880,7 @@ TEST_F(FWEFleetWindowTest, TheSelectedRobotsDetailsAndPalettesFollowTheirButtons
   EXPECT_FALSE(pane->toolBar()->isRobotActionsVisible());
   // Selecting R2 shows its details in the same widgets.
   pane->setSelectedRobot("R2");
-  EXPECT_TRUE(waitFor(
+  EXPECT_TRUE(waitForWork(
       [&]
       {
         placeRobots(places);
@@ -895,7 +902,7 @@ TEST_F(FWEFleetWindowTest, AFilterKeepsTheExpandedJobsThatStayShown)
   FWEEditFleetWindow *window = openWindow();
   ASSERT_NE(nullptr, window);
   FWEPaneJobsWidget *jobs = jobsOf(window);
-  ASSERT_TRUE(waitFor([&] { return jobs->proxyModel()->rowCount() == 3; }));
+  ASSERT_TRUE(waitForWork([&] { return jobs->proxyModel()->rowCount() == 3; }));
   QTreeView *tree = jobs->treeView();
   auto jobRow = [&](const QString &segmentId)
   {
@@ -940,12 +947,14 @@ public:
 
 TEST_F(FWEFleetWindowTest, TheConnectToolBarsDisconnectClosesTheFleetsWindowsOnly)
 {
-  ASSERT_TRUE(connectFleet({}));
   FWEMainWindow *main = FWEMainWindow::getIt();
   auto *bar = qobject_cast<FWEToolBarRobotServer *>(main->toolBar(0));
   ASSERT_NE(nullptr, bar);
   // A robot outside the fleet, and R3 once more on its own: a window of
-  // another robot of a fleet robot's name is closed with the fleet's.
+  // another robot of a fleet robot's name is closed with the fleet's. R3
+  // connects on its own first: connected after the fleet, it would take
+  // the place of the fleet's R3, whose robot id then lasts only until its
+  // shutdown ends, and the close would depend on how soon Disconnect comes.
   fwtest::RobotServer otherServer;
   fwtest::SimulatedRobot otherRobot(otherServer);
   otherServer.login().protocolVersion = "4VYQ";
@@ -965,6 +974,9 @@ TEST_F(FWEFleetWindowTest, TheConnectToolBarsDisconnectClosesTheFleetsWindowsOnl
       KxQRobotServerInfo("127.0.0.1", fleet->server("R3").port(), "R3"));
   ASSERT_NE(0, otherId);
   ASSERT_NE(0, aloneId);
+  ASSERT_TRUE(connectFleet({}));
+  ASSERT_NE(aloneId, KxQEnv::getIt()->subRobotId(QStringLiteral("R3"), centralId));
+  ASSERT_NE(nullptr, KxQRobotToolkit::getIt(aloneId)) << "the fleet's R3 took the place of R3's";
 
   QPointer<FWEEditWindow> fleetWindow = openWindow();
   QPointer<FWEEditWindow> r2Map = main->addNewRemoteEditWindow(QStringLiteral("R2"));
@@ -972,7 +984,7 @@ TEST_F(FWEFleetWindowTest, TheConnectToolBarsDisconnectClosesTheFleetsWindowsOnl
   QPointer<FWEEditWindow> otherMap = main->addNewRemoteEditWindow(QStringLiteral("Other"));
   ASSERT_FALSE(fleetWindow.isNull() || r2Map.isNull() || aloneMap.isNull() || otherMap.isNull());
   const int r2 = KxQEnv::getIt()->subRobotId("R2", centralId);
-  ASSERT_TRUE(waitFor(
+  ASSERT_TRUE(waitForWork(
       [&]
       {
         return bar->hasTargetWindow(centralId, FWEFileFormats::UNKNOWN_TARGET) &&
@@ -982,12 +994,13 @@ TEST_F(FWEFleetWindowTest, TheConnectToolBarsDisconnectClosesTheFleetsWindowsOnl
       }));
   // The user works in the fleet window: the fleet is the current robot.
   main->activateEditWindow(fleetWindow);
-  ASSERT_TRUE(waitFor([&] { return bar->currentRobotId() == centralId; }));
+  ASSERT_TRUE(waitForWork([&] { return bar->currentRobotId() == centralId; }));
   EXPECT_EQ(QStringLiteral("Central"), bar->serverComboBox()->currentText());
 
   bar->connectButton()->click();
-  ASSERT_TRUE(waitFor([&] { return fleetWindow.isNull() && r2Map.isNull() && aloneMap.isNull(); }));
-  ASSERT_TRUE(waitFor(
+  ASSERT_TRUE(
+      waitForWork([&] { return fleetWindow.isNull() && r2Map.isNull() && aloneMap.isNull(); }));
+  ASSERT_TRUE(waitForWork(
       [&]
       {
         KxQRobotToolkit *central = KxQRobotToolkit::getIt(centralId);
@@ -997,7 +1010,7 @@ TEST_F(FWEFleetWindowTest, TheConnectToolBarsDisconnectClosesTheFleetsWindowsOnl
   EXPECT_TRUE(KxQRobotToolkit::getIt(otherId) != nullptr &&
               KxQRobotToolkit::getIt(otherId)->isConnected());
   // The window left is the active one, and its robot the current one.
-  ASSERT_TRUE(waitFor([&] { return bar->currentRobotId() == otherId; }));
+  ASSERT_TRUE(waitForWork([&] { return bar->currentRobotId() == otherId; }));
   EXPECT_EQ(QStringLiteral("Other"), bar->serverComboBox()->currentText());
   EXPECT_EQ(QStringLiteral("Dis&connect"), bar->connectButton()->text());
   EXPECT_EQ(KxQ::plainToolTip(QStringLiteral("Close Other's windows and disconnect")),
@@ -1020,7 +1033,7 @@ TEST_F(FWEFleetWindowTest, AFleetWindowsTilesGoBeforeTheWindowAndAreNotRemadeMea
   auto *fleetWindow = qobject_cast<FWEEditFleetWindow *>(window.data());
   ASSERT_NE(nullptr, fleetWindow);
   QPointer<FWEPaneFleetRobotGrid> grid = fleetWindow->fleetPane()->robotGrid();
-  ASSERT_TRUE(waitFor([&] { return grid->tileCount() == 400; }));
+  ASSERT_TRUE(waitForWork([&] { return grid->tileCount() == 400; }));
 
   // Released tiles are not made again by a change, until they are kept.
   const int rebuilds = grid->rebuildCount();
@@ -1033,7 +1046,7 @@ TEST_F(FWEFleetWindowTest, AFleetWindowsTilesGoBeforeTheWindowAndAreNotRemadeMea
   EXPECT_FALSE(grid->gridContainer()->isVisibleTo(grid));
   grid->resetFiltering();
   grid->keepTiles();
-  ASSERT_TRUE(waitFor([&] { return grid->tileCount() == 400; }));
+  ASSERT_TRUE(waitForWork([&] { return grid->tileCount() == 400; }));
   EXPECT_TRUE(grid->gridContainer()->isVisibleTo(grid));
   EXPECT_EQ(QStringLiteral("R1"), grid->tileAt(0)->robotName());
 
@@ -1048,7 +1061,7 @@ TEST_F(FWEFleetWindowTest, AFleetWindowsTilesGoBeforeTheWindowAndAreNotRemadeMea
                        tilesAtClose += grid->tileAt(row) != nullptr ? 1 : 0;
                    });
   main->subWindowOf(window)->close();
-  ASSERT_TRUE(waitFor([&] { return window.isNull(); }));
+  ASSERT_TRUE(waitForWork([&] { return window.isNull(); }));
   EXPECT_EQ(0, tilesAtClose);
   EXPECT_TRUE(fwetest::openEditWindows().isEmpty());
 }
@@ -1088,7 +1101,7 @@ TEST_F(FWEFleetWindowTest, AGridBuiltInSlicesEndsWithEveryRobotsTileInOrderAndLa
       expected << QString("R%1").arg(i);
   expected << QStringLiteral("R55");
   expected.sort();
-  ASSERT_TRUE(waitFor(
+  ASSERT_TRUE(waitForWork(
       [&]
       {
         // The fleet is bound in a turn after the window's.
@@ -1112,7 +1125,7 @@ TEST_F(FWEFleetWindowTest, AGridBuiltInSlicesEndsWithEveryRobotsTileInOrderAndLa
   EXPECT_EQ(expected, shown);
   grid->setSliceHook(0, nullptr);
   main->subWindowOf(window)->close();
-  EXPECT_TRUE(waitFor([&] { return window.isNull(); }));
+  EXPECT_TRUE(waitForWork([&] { return window.isNull(); }));
 }
 
 TEST_F(FWEFleetWindowTest, ATilesStatusFollowsItsRobotAndIsElidedAgainAtANewWidth)
@@ -1124,7 +1137,7 @@ TEST_F(FWEFleetWindowTest, ATilesStatusFollowsItsRobotAndIsElidedAgainAtANewWidt
   FWEEditFleetWindow *window = openWindow();
   ASSERT_NE(nullptr, window);
   FWEPaneFleetRobotGrid *grid = window->fleetPane()->robotGrid();
-  ASSERT_TRUE(waitFor([&] { return grid->tileCount() == 4 && !grid->isLayoutPending(); }));
+  ASSERT_TRUE(waitForWork([&] { return grid->tileCount() == 4 && !grid->isLayoutPending(); }));
   FWEPaneFleetRobotWidget *tile = grid->tileAt(3);
   ASSERT_NE(nullptr, tile);
   ASSERT_EQ(QStringLiteral("R4"), tile->robotName());
@@ -1140,7 +1153,8 @@ TEST_F(FWEFleetWindowTest, ATilesStatusFollowsItsRobotAndIsElidedAgainAtANewWidt
   { return status->fontMetrics().elidedText(text, Qt::ElideRight, status->width()); };
   fleet->robot("R4").change([&](fwtest::SimulatedRobot::State &state)
                             { state.status = text.toStdString(); });
-  ASSERT_TRUE(waitFor([&] { return status->text() == elided(); })) << status->text().toStdString();
+  ASSERT_TRUE(waitForWork([&] { return status->text() == elided(); }))
+      << status->text().toStdString();
   EXPECT_NE(text, status->text());
   EXPECT_EQ(KxQ::plainToolTip(text), status->toolTip());
   // The same text at another width, as the view lays the tile out again.

@@ -42,6 +42,7 @@
 #include "config/KxConfig.h"
 
 #include "fwtesting/MapData.h"
+#include "fwtesting/TestUtil.h"
 #include "fwtesting/qt/KxQTestUtil.h"
 
 #include <QApplication>
@@ -863,7 +864,8 @@ TEST_F(FWEItemEditorsTest, NamesFromTheMapAreShownAsText)
 
 TEST(FWECoordEdit, ShowsMillimetresInTheUnitAndKeepsTheValue)
 {
-  KxQ::setCoordDisplay(KxQ::COORD_DISPLAY_MILLIMETERS);
+  const fwtest::ScopedValue<int> units(&KxQ::setCoordDisplay, KxQ::COORD_DISPLAY_MILLIMETERS,
+                                       KxQ::coordDisplay());
   FWECoordEdit edit(nullptr, nullptr, 10);
   edit.setCoord(1234);
   bool ok = false;
@@ -888,12 +890,12 @@ TEST(FWECoordEdit, ShowsMillimetresInTheUnitAndKeepsTheValue)
   EXPECT_FALSE(ok);
   QMetaObject::invokeMethod(&edit, "handleCoordDisplayChanged");
   EXPECT_EQ(KxQ::toCoordText(1235), edit.text());
-  KxQ::setCoordDisplay(KxQ::COORD_DISPLAY_MILLIMETERS);
 }
 
 TEST(FWEInchesValidator, TakesFeetAndInchesAndRefusesWhatCannotBeOne)
 {
-  KxQ::setCoordDisplay(KxQ::COORD_DISPLAY_FEET_INCHES);
+  const fwtest::ScopedValue<int> units(&KxQ::setCoordDisplay, KxQ::COORD_DISPLAY_FEET_INCHES,
+                                       KxQ::coordDisplay());
   FWEInchesValidator validator;
   struct Case
   {
@@ -915,5 +917,4 @@ TEST(FWEInchesValidator, TakesFeetAndInchesAndRefusesWhatCannotBeOne)
   int pos = 0;
   validator.validate(good, pos);
   EXPECT_EQ(0, validator.invalidCount());
-  KxQ::setCoordDisplay(KxQ::COORD_DISPLAY_MILLIMETERS);
 }

@@ -98,6 +98,8 @@ struct InFlightQuit
   bool isRequested = false;
   SilentPeer::Clock::time_point requested;
   SilentPeer::Clock::time_point ended;
+  /// The connections still open as the loop ended (-1: not looked at).
+  int openAtEnd = -1;
   /// The boxes the user met and answered with Esc before the quit was
   /// taken (a close button under one does nothing).
   QStringList boxes;
@@ -106,9 +108,11 @@ struct InFlightQuit
 
 /// Types the server into the connect tool bar and clicks Connect from
 /// inside the application's loop; once isUnderWay holds (checked every
-/// 10 ms, inside the connect's waits too), the user quits.
+/// 10 ms, inside the connect's waits too), the user quits. openNow, if
+/// given, counts the connections still open as the loop has ended.
 InFlightQuit quitDuringConnect(const QString &server, Ending ending,
-                               const std::function<bool()> &isUnderWay)
+                               const std::function<bool()> &isUnderWay,
+                               const std::function<int()> &openNow = nullptr)
 {
   InFlightQuit quit;
   QElapsedTimer clock;
@@ -135,6 +139,8 @@ InFlightQuit quitDuringConnect(const QString &server, Ending ending,
       },
       60000);
   quit.ended = SilentPeer::Clock::now();
+  if (openNow)
+    quit.openAtEnd = openNow();
   quit.msec = quit.isRequested ? clock.elapsed() : -1;
   quit.boxes = user.boxes;
   quit.isCloseTakenUnderABox = user.isCloseTakenUnderABox;
@@ -142,8 +148,9 @@ InFlightQuit quitDuringConnect(const QString &server, Ending ending,
 }
 
 /// How long before the loop's end the silent peer saw its last connection
-/// close (negative: after it), once it has seen one; false when it saw
-/// none within the deadline.
+/// close, once it has seen one (its thread may see it late on a busy
+/// machine: InFlightQuit::openAtEnd tells whether it closed before the
+/// end); false when it saw none within the deadline.
 bool closeBeforeEnd(const SilentPeer &peer, const InFlightQuit &quit, qint64 *msec)
 {
   SilentPeer::Clock::time_point at;
@@ -164,8 +171,8 @@ void quitDuringSilentConnect(Ending ending)
   journey::chooseWindows(false, true, false);
   SilentPeer peer;
   ASSERT_NE(0, peer.port());
-  const InFlightQuit quit =
-      quitDuringConnect(peer.server(), ending, [&] { return peer.accepted() > 0; });
+  const InFlightQuit quit = quitDuringConnect(
+      peer.server(), ending, [&] { return peer.accepted() > 0; }, [&] { return peer.heldOpen(); });
   qint64 closeToEnd = 0;
   const bool isClosed = closeBeforeEnd(peer, quit, &closeToEnd);
   std::printf("quit (%s) during a connect to a silent server: the loop ended %lld ms after the "
@@ -178,7 +185,9 @@ void quitDuringSilentConnect(Ending ending)
   EXPECT_FALSE(main->isVisible());
   EXPECT_FALSE(quit.isCloseTakenUnderABox) << "a close went through a modal box";
   ASSERT_TRUE(isClosed) << "the connection outlived the application";
-  // The loop ends on the connection's end, not on a later poll or limit.
+  // The loop ends on the connection's end: not before it, nor on a later
+  // poll or limit.
+  EXPECT_EQ(0, quit.openAtEnd) << "the loop ended before the connection closed";
   EXPECT_LT(closeToEnd, 500);
   EXPECT_LT(quit.msec, 2000);
   end.expectEndedByShutdown();
@@ -241,7 +250,8 @@ void quitDuringFleetLogin(Ending ending)
           return false;
         upAtQuit = up;
         return true;
-      });
+      },
+      [&] { return fleet.silent.heldOpen(); });
   qint64 closeToEnd = 0;
   const bool isClosed = closeBeforeEnd(fleet.silent, quit, &closeToEnd);
   std::printf("quit (%s) during a fleet's login, %d of %d robots up and one silent: the loop "
@@ -255,6 +265,7 @@ void quitDuringFleetLogin(Ending ending)
   EXPECT_FALSE(main->isVisible());
   EXPECT_FALSE(quit.isCloseTakenUnderABox) << "a close went through a modal box";
   EXPECT_TRUE(isClosed) << "the silent robot's connection outlived the application";
+  EXPECT_EQ(0, quit.openAtEnd) << "the loop ended before the silent robot's connection closed";
   EXPECT_TRUE(kxqtest::waitFor([&] { return fleet.serverLogins() == 0; }, 5000))
       << "a connection outlived the application";
   EXPECT_LT(quit.msec, 2000);

@@ -1029,13 +1029,19 @@ std::string childLine(int fd, std::string *buffer, int timeoutMs)
 }
 
 /// Counts the key events of one key a widget receives, repeats apart, and
-/// measures the hold: from its first press to its last release.
+/// the presses after the first that came with the key drive's timer
+/// stopped (pace: null when there is none to look at); measures the hold,
+/// from its first press to its last release, for the record.
 class KeyEvents : public QObject
 {
 public:
-  KeyEvents(QWidget *widget, int key) : myKey(key) { widget->installEventFilter(this); }
+  KeyEvents(QWidget *widget, int key, const QTimer *pace) : myKey(key), myPace(pace)
+  {
+    widget->installEventFilter(this);
+  }
   int releases = 0;
   int markedRepeats = 0;
+  int unpacedPresses = 0;
   qint64 pressedAt = -1;
   qint64 releasedAt = -1;
 
@@ -1046,6 +1052,9 @@ public:
     if (event->type() == QEvent::KeyRelease || event->type() == QEvent::KeyPress)
     {
       auto *key = static_cast<QKeyEvent *>(event);
+      if (key->key() == myKey && event->type() == QEvent::KeyPress && pressedAt >= 0 &&
+          myPace != nullptr && !myPace->isActive())
+        ++unpacedPresses;
       if (key->key() == myKey && event->type() == QEvent::KeyPress && pressedAt < 0)
       {
         myClock.start();
@@ -1064,6 +1073,7 @@ public:
 
 private:
   int myKey;
+  const QTimer *myPace;
   QElapsedTimer myClock;
 };
 
@@ -1073,8 +1083,13 @@ struct Hold
   std::string pressed;
   int releases = 0;
   int markedRepeats = 0;
+  /// Repeated presses that came with the key drive's timer stopped.
+  int unpacedPresses = 0;
   qint64 heldMs = 0;
   qint64 drives = 0;
+  /// The key drive's own timer's ticks from the press until the release
+  /// took effect.
+  qint64 ticks = 0;
   int stops = 0;
 };
 
@@ -1084,7 +1099,13 @@ Hold holdUp(journey::Fixture &fixture, KxQToolBarRobotDrive *palette, int robotI
             bool isRepeating)
 {
   Hold hold;
-  KeyEvents seen(keys, Qt::Key_Up);
+  KxQRobotKeyDriveController *controller = palette->keyDriveController();
+  const QTimer *pace = controller != nullptr ? controller->autoRepeatTimer() : nullptr;
+  KeyEvents seen(keys, Qt::Key_Up, pace);
+  int ticks = 0;
+  QMetaObject::Connection counting;
+  if (pace != nullptr)
+    counting = QObject::connect(pace, &QTimer::timeout, [&ticks] { ++ticks; });
   const size_t before = fixture.commandBodies("ratioDrive").size();
   pid_t pid = -1;
   int input = -1;
@@ -1112,30 +1133,27 @@ Hold holdUp(journey::Fixture &fixture, KxQToolBarRobotDrive *palette, int robotI
   close(output);
   size_t count = 0;
   hold.stops = stopsUntilMarker(fixture, palette, robotId, before, &count);
+  QObject::disconnect(counting);
   hold.drives = qint64(count) - qMax(0, hold.stops);
+  hold.ticks = ticks;
   hold.releases = seen.releases;
   hold.markedRepeats = seen.markedRepeats;
+  hold.unpacedPresses = seen.unpacedPresses;
   hold.heldMs = seen.heldMs();
   std::printf("held on the X server with the repeat %s: %d releases (%d events marked as "
-              "repeats) in %lld ms, %lld drive requests, %d stops\n",
+              "repeats) in %lld ms, %lld drive requests in %lld ticks, %d stops\n",
               isRepeating ? "on" : "off", hold.releases, hold.markedRepeats,
-              static_cast<long long>(hold.heldMs), static_cast<long long>(hold.drives), hold.stops);
+              static_cast<long long>(hold.heldMs), static_cast<long long>(hold.drives),
+              static_cast<long long>(hold.ticks), hold.stops);
   return hold;
-}
-
-/// The drive requests a hold of heldMs sends at the key drive's pace: one
-/// at the press, then one a tick until the release takes effect.
-qint64 pacedDrives(qint64 heldMs)
-{
-  return 1 + (heldMs + KxQRobotKeyDriveHandler::RELEASE_WINDOW) /
-                 KxQRobotKeyDriveController::AUTO_REPEAT_INTERVAL;
 }
 } // namespace journey_robot
 
 // Up held on a real X server (ctest: FloorwrightXvfbView) with the server's
-// own key repeat: the robot is driven on all along at the key drive's pace,
-// as with the repeat off (within one request a second of the hold the test
-// measures), and receives one stop, after the key is let go.
+// own key repeat: the robot is driven on all along at the pace of the key
+// drive's own timer, as with the repeat off (one request at the press, then
+// one a tick, the timer running at every press of the repeat), and receives
+// one stop, after the key is let go.
 TEST(JourneyKeyRepeat, AKeyHeldOnTheXServerDrivesOnAndStopsOnce)
 {
   if (QGuiApplication::platformName() != QLatin1String("xcb"))
@@ -1169,14 +1187,13 @@ TEST(JourneyKeyRepeat, AKeyHeldOnTheXServerDrivesOnAndStopsOnce)
     else
       EXPECT_EQ(1, hold.releases);
     EXPECT_EQ(1, hold.stops);
-    EXPECT_LE(std::abs(hold.drives - pacedDrives(hold.heldMs)), 1 + hold.heldMs / 1000)
-        << hold.drives << " drive requests in " << hold.heldMs << " ms";
+    EXPECT_EQ(0, hold.unpacedPresses) << "the repeat stopped the key drive's timer";
+    EXPECT_GT(hold.ticks, 0);
+    EXPECT_EQ(1 + hold.ticks, hold.drives)
+        << hold.drives << " drive requests in " << hold.ticks << " ticks";
     holds.push_back(hold);
   }
   ASSERT_EQ(2u, holds.size());
-  EXPECT_LE(std::abs(holds[0].drives - holds[1].drives),
-            1 + qMax(holds[0].heldMs, holds[1].heldMs) / 1000)
-      << holds[0].drives << " drive requests with the repeat, " << holds[1].drives << " without";
   driving.drive->setChecked(false);
 
   ASSERT_TRUE(journey::disconnectRobot(driving.server, driving.robotId));

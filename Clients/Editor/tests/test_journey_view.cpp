@@ -518,6 +518,14 @@ int unlikeAFreshPaint(KxQMapViewWidget *view)
   return unlike;
 }
 
+/// Puts the scene's threshold for drawing a layer from its picture back.
+struct PictureMinItems
+{
+  explicit PictureMinItems(int count) { KxQMap::setLayerPictureMinItems(count); }
+  ~PictureMinItems() { KxQMap::setLayerPictureMinItems(kept); }
+  int kept = KxQMap::layerPictureMinItems();
+};
+
 /// Whether the screen shows the view much as its items drawn afresh show
 /// (not a picture standing in for a while): a few pixels of their text
 /// round a level or two apart from the pictures'.
@@ -525,11 +533,12 @@ bool isLikeItsItems(KxQMapViewWidget *view)
 {
   flushEvents();
   const QImage shown = shownInsideFrame(view);
-  const int kept = KxQMap::layerPictureMinItems();
-  KxQMap::setLayerPictureMinItems(1 << 30);
-  view->repaint();
-  const QImage items = shownInsideFrame(view);
-  KxQMap::setLayerPictureMinItems(kept);
+  QImage items;
+  {
+    const PictureMinItems none(1 << 30);
+    view->repaint();
+    items = shownInsideFrame(view);
+  }
   view->repaint();
   if (shown.isNull() || shown.size() != items.size())
     return false;
@@ -545,13 +554,6 @@ bool isLikeItsItems(KxQMapViewWidget *view)
   return unlike <= items.width() * items.height() / 1000;
 }
 
-/// Puts the scene's threshold for drawing a layer from its picture back.
-struct PictureMinItems
-{
-  explicit PictureMinItems(int count) { KxQMap::setLayerPictureMinItems(count); }
-  ~PictureMinItems() { KxQMap::setLayerPictureMinItems(kept); }
-  int kept = KxQMap::layerPictureMinItems();
-};
 } // namespace journey_view
 
 // Goals whose long names reach far past their neighbours, drawn from the

@@ -370,8 +370,9 @@ protected:
       open->undoStack()->setClean();
       open->close();
     }
-    ASSERT_TRUE(waitFor([] { return fwetest::openEditWindows().isEmpty(); }));
+    // The snap a test turned on goes first: the wait below may fail.
     KxQMapCoordItemSnapUpdater::setSnapOn(false);
+    ASSERT_TRUE(waitFor([] { return fwetest::openEditWindows().isEmpty(); }));
     flushEvents();
   }
 

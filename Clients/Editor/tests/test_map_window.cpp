@@ -87,7 +87,7 @@
 #include <memory>
 
 using kxqtest::flushEvents;
-using kxqtest::waitFor;
+using kxqtest::waitForWork;
 
 namespace fwe_map_window_test
 {
@@ -314,7 +314,7 @@ protected:
       window->undoStack()->setClean();
       window->close();
     }
-    ASSERT_TRUE(waitFor([] { return fwetest::openEditWindows().isEmpty(); }));
+    ASSERT_TRUE(waitForWork([] { return fwetest::openEditWindows().isEmpty(); }));
     flushEvents();
   }
 
@@ -334,7 +334,7 @@ protected:
         mapMainWindow()->addEditWindow(file, FWEEditWindow::ADD_ACTION_NONE));
     if (window.isNull())
       return nullptr;
-    waitFor(
+    waitForWork(
         [&]
         {
           return window.isNull() || (window->mapData() != nullptr &&
@@ -359,7 +359,7 @@ protected:
     QPointer<FWEEditMapWindow> guard(window);
     window->undoStack()->setClean();
     window->close();
-    const bool gone = waitFor([&] { return guard.isNull(); });
+    const bool gone = waitForWork([&] { return guard.isNull(); });
     flushEvents();
     return gone;
   }
@@ -377,7 +377,7 @@ protected:
 
   bool waitSaved(FWEEditMapWindow *window)
   {
-    const bool done = waitFor([window] { return !window->isSaveInProgress(); }, 60000);
+    const bool done = waitForWork([window] { return !window->isSaveInProgress(); });
     flushEvents();
     return done;
   }
@@ -483,7 +483,7 @@ TEST_F(FWEMapWindowTest, ClosedWhileItsMapLoadsInSlices)
   // again.
   FWEEditMapWindow *again = open(file);
   ASSERT_NE(nullptr, again);
-  EXPECT_TRUE(waitFor([&] { return data.isNull(); }));
+  EXPECT_TRUE(waitForWork([&] { return data.isNull(); }));
   EXPECT_EQ(KxQMapData::READ_SUCCEEDED, again->mapData()->readState());
   EXPECT_NE(nullptr, again->mapData()->findGoal(QStringLiteral("Goal0")));
 }
@@ -537,10 +537,10 @@ TEST_F(FWEMapWindowTest, AClosedWindowLeavesNoItemsPictureJobsOrLabels)
     AutoDelete() { KxQEnv::getIt()->setAutoDeleteMapData(true); }
     ~AutoDelete() { KxQEnv::getIt()->setAutoDeleteMapData(was); }
   } autoDelete;
-  ASSERT_TRUE(waitFor([] { return KxQMapTileCache::heldJobCount() == 0; }, 30000));
+  ASSERT_TRUE(waitForWork([] { return KxQMapTileCache::heldJobCount() == 0; }));
   // A window closed by an earlier test may still drop its labels when its
   // map goes: none are left before this window's own are measured.
-  ASSERT_TRUE(waitFor([] { return KxQMapPose::labelMeasureCount() == 0; }, 30000))
+  ASSERT_TRUE(waitForWork([] { return KxQMapPose::labelMeasureCount() == 0; }))
       << KxQMapPose::labelMeasureCount() << " labels left by an earlier test";
   const MapCounts before;
   for (int round = 0; round < 2; ++round)
@@ -559,21 +559,20 @@ TEST_F(FWEMapWindowTest, AClosedWindowLeavesNoItemsPictureJobsOrLabels)
     EXPECT_GT(MapCounts().tiles, before.tiles + 100);
     // The goals' labels are measured (by the paints or ahead of them) before
     // the close, so that their going below is seen.
-    ASSERT_TRUE(waitFor(
+    ASSERT_TRUE(waitForWork(
         [&]
         {
           view->repaint();
           return KxQMapPose::labelMeasureCount() > 0;
-        },
-        30000))
+        }))
         << "the goals' labels are measured";
 
     ASSERT_TRUE(closeAndWait(window));
-    EXPECT_TRUE(waitFor([&] { return MapCounts().isAtMost(before); }, 30000))
+    EXPECT_TRUE(waitForWork([&] { return MapCounts().isAtMost(before); }))
         << MapCounts().text() << " after, " << before.text() << " before";
-    EXPECT_TRUE(waitFor([] { return KxQMapTileCache::heldJobCount() == 0; }, 30000))
+    EXPECT_TRUE(waitForWork([] { return KxQMapTileCache::heldJobCount() == 0; }))
         << KxQMapTileCache::heldJobCount() << " picture jobs held";
-    EXPECT_TRUE(waitFor([] { return KxQMapPose::labelMeasureCount() == 0; }, 30000))
+    EXPECT_TRUE(waitForWork([] { return KxQMapPose::labelMeasureCount() == 0; }))
         << KxQMapPose::labelMeasureCount() << " labels kept";
     EXPECT_EQ(0, KxQMapTileCache::jobsInFlight());
   }
@@ -670,7 +669,7 @@ bool settleView(QWidget *view)
   bool isSettled = false;
   for (int round = 0; round < 100 && !isSettled; ++round)
   {
-    if (!waitFor([] { return KxQMapTileCache::jobsInFlight() == 0; }, 30000))
+    if (!waitForWork([] { return KxQMapTileCache::jobsInFlight() == 0; }))
       break;
     const int before = paints.count;
     flushEvents();
@@ -695,7 +694,7 @@ TEST_F(FWEMapWindowTest, ADragMovesWhatIsShownAndPaintsOnlyWhatCameIntoSight)
   // The view has the focus, as after a click, so its frame shows.
   QApplication::setActiveWindow(view->window());
   view->setFocus();
-  ASSERT_TRUE(waitFor([&] { return view->hasFocus(); }));
+  ASSERT_TRUE(waitForWork([&] { return view->hasFocus(); }));
   // Near enough that goals and their labels show, with lines across.
   view->zoomAtPoint(view->center(), 3);
   view->repaint();
@@ -736,7 +735,7 @@ TEST_F(FWEMapWindowTest, ADragMovesWhatIsShownAndPaintsOnlyWhatCameIntoSight)
   drag.moveBy(QPoint(7, 7));
   paints.areas.clear();
   drag.release();
-  EXPECT_TRUE(waitFor([&] { return paints.areas.contains(full); }, 10000));
+  EXPECT_TRUE(waitForWork([&] { return paints.areas.contains(full); }));
   view->removeEventFilter(&paints);
 }
 
@@ -757,7 +756,7 @@ TEST_F(FWEMapWindowTest, ADragFarInSettlesOnWhatAFreshPaintShows)
   ASSERT_TRUE(view->setZoomAndCenter(
       QPointF((goal.minX + goal.maxX) / 2, (goal.minY + goal.maxY) / 2), view->width() / 1000.0));
   view->repaint();
-  ASSERT_TRUE(waitFor([] { return KxQMapTileCache::jobsInFlight() == 0; }, 30000));
+  ASSERT_TRUE(waitForWork([] { return KxQMapTileCache::jobsInFlight() == 0; }));
   flushEvents();
 
   struct FullPaints : QObject
@@ -785,8 +784,8 @@ TEST_F(FWEMapWindowTest, ADragFarInSettlesOnWhatAFreshPaintShows)
   drag.release();
   EXPECT_NE(before, view->center());
   full.count = 0;
-  ASSERT_TRUE(waitFor([&] { return full.count > 0; }, 10000)) << "the settled view was not painted";
-  ASSERT_TRUE(waitFor([] { return KxQMapTileCache::jobsInFlight() == 0; }, 30000));
+  ASSERT_TRUE(waitForWork([&] { return full.count > 0; })) << "the settled view was not painted";
+  ASSERT_TRUE(waitForWork([] { return KxQMapTileCache::jobsInFlight() == 0; }));
   flushEvents();
   view->removeEventFilter(&full);
   EXPECT_EQ(0, pixelsUnlikeFresh(view));
@@ -807,9 +806,9 @@ TEST_F(FWEMapWindowTest, AWheelRunSettlesOnWhatAFreshPaintShows)
   // The wheel zooms a view that has the focus.
   QApplication::setActiveWindow(view->window());
   view->setFocus();
-  ASSERT_TRUE(waitFor([&] { return view->hasFocus(); }));
+  ASSERT_TRUE(waitForWork([&] { return view->hasFocus(); }));
   view->repaint();
-  ASSERT_TRUE(waitFor([] { return KxQMapTileCache::jobsInFlight() == 0; }, 30000));
+  ASSERT_TRUE(waitForWork([] { return KxQMapTileCache::jobsInFlight() == 0; }));
   flushEvents();
   const QPoint at(view->width() / 3, view->height() / 2);
   const int painted = KxQMapTile::paintCount();
@@ -824,13 +823,12 @@ TEST_F(FWEMapWindowTest, AWheelRunSettlesOnWhatAFreshPaintShows)
   }
   // No tile was drawn directly meanwhile.
   EXPECT_EQ(painted, KxQMapTile::paintCount());
-  ASSERT_TRUE(waitFor(
+  ASSERT_TRUE(waitForWork(
       [&]
       {
         QCoreApplication::processEvents();
         return KxQMapTileCache::jobsInFlight() == 0 && view->tileCache()->pendingCount() == 0;
-      },
-      30000));
+      }));
   flushEvents();
   EXPECT_EQ(0, pixelsUnlikeFresh(view));
 }
@@ -849,13 +847,12 @@ TEST_F(FWEMapWindowTest, ADragFarInAmongLongLinesShowsAFreshPaintAtEveryMove)
   flushEvents();
   ASSERT_TRUE(view->setZoomAndCenter(view->center(), view->width() / 1000.0));
   view->repaint();
-  ASSERT_TRUE(waitFor(
+  ASSERT_TRUE(waitForWork(
       [&]
       {
         return KxQMapTileCache::jobsInFlight() == 0 &&
                view->map()->drawsDataLinesFromTiles(view, view->resolutionLevel());
-      },
-      30000));
+      }));
   view->repaint();
   flushEvents();
 
@@ -922,19 +919,19 @@ TEST_F(FWEMapWindowTest, ReloadsTakeNewRobotIdsAndFreeTheOldData)
   {
     QPointer<KxQMapData> old = window->mapData();
     window->reload(false);
-    ASSERT_TRUE(waitFor(
+    ASSERT_TRUE(waitForWork(
         [&]
         {
           return window->mapData() != nullptr && window->mapData() != old &&
                  window->mapData()->readState() == KxQMapData::READ_SUCCEEDED;
         }));
-    ASSERT_TRUE(waitFor([&] { return old.isNull(); })) << "reload " << i;
+    ASSERT_TRUE(waitForWork([&] { return old.isNull(); })) << "reload " << i;
     EXPECT_FALSE(ids.contains(window->localRobotId()));
     ids << window->localRobotId();
   }
   // Kept changes survive a reload as unsaved changes.
   window->reload(true);
-  ASSERT_TRUE(waitFor([&] { return window->windowTitle().endsWith(QLatin1Char('*')); }));
+  ASSERT_TRUE(waitForWork([&] { return window->windowTitle().endsWith(QLatin1Char('*')); }));
 }
 
 TEST_F(FWEMapWindowTest, AFailedReadTellsClosesAndLeavesTheHistory)
@@ -946,7 +943,7 @@ TEST_F(FWEMapWindowTest, AFailedReadTellsClosesAndLeavesTheHistory)
   QPointer<FWEEditWindow> window =
       mapMainWindow()->addEditWindow(file, FWEEditWindow::ADD_ACTION_NONE);
   ASSERT_FALSE(window.isNull());
-  ASSERT_TRUE(waitFor([&] { return window.isNull(); }));
+  ASSERT_TRUE(waitForWork([&] { return window.isNull(); }));
   ASSERT_FALSE(answer.texts.isEmpty());
   EXPECT_TRUE(answer.texts.last().startsWith(
       QStringLiteral("An error occurred while opening \"broken.map\".")))
@@ -1481,7 +1478,7 @@ TEST_F(FWEMapWindowTest, ConfirmSaveValidatesInvalidTasksAgainAndAsksAboutTheRob
     const int robotId = FWEToolkitInitializer::getIt()->connectToServer(
         KxQUserInfo("operator", "secret"), KxQRobotServerInfo("127.0.0.1", server.port(), "R"));
     ASSERT_NE(0, robotId);
-    ASSERT_TRUE(waitFor(
+    ASSERT_TRUE(waitForWork(
         [&]
         {
           KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(robotId);
@@ -1536,7 +1533,7 @@ TEST(FWEMapWindowRobot, SavedChangesReachTheRobotOrTheFileIsMarked)
   const int robotId = init->connectToServer(KxQUserInfo("operator", "secret"),
                                             KxQRobotServerInfo("127.0.0.1", server.port(), "R"));
   ASSERT_NE(0, robotId);
-  ASSERT_TRUE(waitFor(
+  ASSERT_TRUE(waitForWork(
       [&]
       {
         KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(robotId);
@@ -1546,7 +1543,7 @@ TEST(FWEMapWindowRobot, SavedChangesReachTheRobotOrTheFileIsMarked)
   auto *window = qobject_cast<FWEEditMapWindow *>(mapMainWindow()->addRemoteEditWindow(
       serverName, QString::fromStdString(robotFile), QString::fromStdString(localFile)));
   ASSERT_NE(nullptr, window);
-  ASSERT_TRUE(waitFor(
+  ASSERT_TRUE(waitForWork(
       [&]
       {
         return window->mapData() != nullptr &&
@@ -1572,7 +1569,7 @@ TEST(FWEMapWindowRobot, SavedChangesReachTheRobotOrTheFileIsMarked)
   KxQRobotCommander *commander = KxQRobotToolkit::getIt(robotId)->getRobotCommander();
   ASSERT_NE(nullptr, commander);
   EXPECT_TRUE(commander->sendCommand(KxQRobotCommands::GO_TO_GOAL, QStringLiteral("Goal0")));
-  ASSERT_TRUE(waitFor([&] { return !robot.commands().empty(); }));
+  ASSERT_TRUE(waitForWork([&] { return !robot.commands().empty(); }));
   EXPECT_EQ("gotoPose", robot.commands().back().name);
 
   // Back to the same robot and path: sent as changes.
@@ -1582,7 +1579,7 @@ TEST(FWEMapWindowRobot, SavedChangesReachTheRobotOrTheFileIsMarked)
   window->mapData()->setEdited(KxQMapData::MAP_OBJECT_DATA, true);
   window->undoStack()->changeClean(false, true);
   window->save();
-  ASSERT_TRUE(waitFor([&] { return !window->isSaveInProgress(); }, 60000));
+  ASSERT_TRUE(waitForWork([&] { return !window->isSaveInProgress(); }));
   EXPECT_FALSE(producer->isTransferFile());
   EXPECT_TRUE(service.lastApplyResult());
   KxMapId robotId1;
@@ -1598,13 +1595,13 @@ TEST(FWEMapWindowRobot, SavedChangesReachTheRobotOrTheFileIsMarked)
   goal->setPoint(goal->x() + 500, goal->y());
   window->mapData()->setEdited(KxQMapData::MAP_OBJECT_DATA, true);
   window->save();
-  ASSERT_TRUE(waitFor([&] { return !window->isSaveInProgress(); }, 60000));
+  ASSERT_TRUE(waitForWork([&] { return !window->isSaveInProgress(); }));
   EXPECT_TRUE(producer->isTransferFile());
   EXPECT_FALSE(window->isModified());
 
   window->undoStack()->setClean();
   window->close();
-  ASSERT_TRUE(waitFor([] { return fwetest::openEditWindows().isEmpty(); }));
+  ASSERT_TRUE(waitForWork([] { return fwetest::openEditWindows().isEmpty(); }));
   flushEvents();
   kxqtest::clearToolkits();
   flushEvents();

@@ -64,7 +64,8 @@ public:
 
   /// The process-wide manager; the first call starts its thread.
   static KxQClientBaseManager *getIt();
-  /// Lets the loop end after its current pass (nothing when never made).
+  /// Lets the loop end after its current pass (nothing when never made);
+  /// the thread is joined as the application goes (joinIt).
   static void stopIt();
   /// Stops the loop and waits for its thread to end.
   static void joinIt();
@@ -78,6 +79,8 @@ public:
   ~KxQClientBaseManager() override;
 
   void *runThread(void *arg) override;
+  /// Ends the loop after its current pass, waking a wait on quiet sockets.
+  void stopRunning() override;
 
   /// Registers a robot's connection; false (and no change) when it is
   /// already registered. Never waits for a turn: the thread takes the
@@ -116,6 +119,9 @@ public:
   long passCount() const { return myPassTotal; }
 
 private:
+  /// Ends a wait of the thread on its sockets.
+  void wakeThread();
+
   struct Record
   {
     Record(int robotId, KxClientBase *client);

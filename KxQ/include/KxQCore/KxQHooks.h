@@ -46,10 +46,9 @@ struct KxQHooks
   /// sent, when the robot has no commander.
   bool (*sendRobotCommand)(int robotId, int commandId, const QVariantList &args) = nullptr;
 
-  /// Stops the network thread that serves the robot connections, and joins
-  /// it (KxQClientBaseManager::stopIt, joinIt).
+  /// Stops the network thread that serves the robot connections
+  /// (KxQClientBaseManager::stopIt); it is joined as the application goes.
   void (*stopNetworkThread)() = nullptr;
-  void (*joinNetworkThread)() = nullptr;
   /// Has a robot's map loaded afresh from the robot when its map producer
   /// reads it from its connection; the map name is for the log.
   void (*reloadRobotMap)(KxQRobotToolkit *toolkit, const char *mapName) = nullptr;

@@ -26,9 +26,12 @@ std::map<ClientBaseDestroyer *, KxClientBase *> &waitingDestroyers()
 
 /// When the application goes, a destroyer still waiting (its events are
 /// never delivered any more) deletes its connection now, which joins the
-/// connection's thread; one the network thread still serves stays.
+/// connection's thread, once the network thread has ended.
 void finishWaitingAtExit()
 {
+  // The network thread, stopped by the environment's shutdown, lets go of
+  // the connections it served once it has ended.
+  KxQClientBaseManager::joinIt();
   std::map<ClientBaseDestroyer *, KxClientBase *> waiting;
   waiting.swap(waitingDestroyers());
   // Their start events are dropped in one pass over the queue: deleted with

@@ -74,7 +74,6 @@ void joinAtExit()
 const bool networkHooksSet = []
 {
   KxQHooks::get().stopNetworkThread = &KxQClientBaseManager::stopIt;
-  KxQHooks::get().joinNetworkThread = &KxQClientBaseManager::joinIt;
   return true;
 }();
 } // namespace
@@ -109,6 +108,22 @@ void KxQClientBaseManager::stopIt()
   KxQClientBaseManager *manager = ourInstance.load();
   if (manager != nullptr)
     manager->stopRunning();
+}
+
+void KxQClientBaseManager::stopRunning()
+{
+  KxASyncTask::stopRunning();
+  // A thread waiting on quiet sockets sees the stop at once.
+  wakeThread();
+}
+
+void KxQClientBaseManager::wakeThread()
+{
+  if (myWakeFd < 0 || myIsWoken.exchange(true))
+    return;
+  const uint64_t one = 1;
+  if (::write(myWakeFd, &one, sizeof one) < 0)
+    KxLog::log(KxLog::Verbose, "KxQClientBaseManager: cannot wake the thread (error %d)", errno);
 }
 
 void KxQClientBaseManager::joinIt()
@@ -247,12 +262,7 @@ void KxQClientBaseManager::closeSoon(KxClientBase *client)
     myHasChanges.store(true);
   }
   // A thread waiting on quiet sockets takes it on at once.
-  if (myWakeFd >= 0 && !myIsWoken.exchange(true))
-  {
-    const uint64_t one = 1;
-    if (::write(myWakeFd, &one, sizeof one) < 0)
-      KxLog::log(KxLog::Verbose, "KxQClientBaseManager: cannot wake the thread (error %d)", errno);
-  }
+  wakeThread();
 }
 
 void KxQClientBaseManager::closeSoonByAll(KxClientBase *client)

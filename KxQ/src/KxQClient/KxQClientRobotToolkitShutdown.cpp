@@ -570,7 +570,8 @@ void KxQClientRobotToolkit::deleteProducers()
 void KxQClientRobotToolkit::restartConnection()
 {
   handleBeginCancelConnection();
-  QTimer::singleShot(int(RESTART_DELAY_MSEC), this, SLOT(handleBeginRestart()));
+  // Its whole delay: a coarse timer of two seconds may fire a tenth early.
+  QTimer::singleShot(int(RESTART_DELAY_MSEC), Qt::PreciseTimer, this, SLOT(handleBeginRestart()));
 }
 
 void KxQClientRobotToolkit::handleBeginRestart()

@@ -71,9 +71,11 @@ void KxQEnv::toolkitInitChanged(KxQRobotToolkit *toolkit)
 
 void KxQEnv::deleteIt()
 {
-  std::lock_guard<std::recursive_mutex> locker(envCreateMutex());
+  // Not under the creation lock: the toolkits' deletion delivers the
+  // deferred deletions, whose handlers may take it (GUI thread only).
   if (KxQEnv *current = ourEnv.load())
     deleteRetired(current->myMutex, current->myImpl->myDeleteList);
+  std::lock_guard<std::recursive_mutex> locker(envCreateMutex());
   KxQEnv *env = ourEnv.exchange(nullptr);
   if (env != nullptr)
     env->deleteLater();
@@ -81,9 +83,9 @@ void KxQEnv::deleteIt()
 
 void KxQEnv::deleteAtExit()
 {
-  std::lock_guard<std::recursive_mutex> locker(envCreateMutex());
   if (KxQEnv *current = ourEnv.load())
     deleteRetired(current->myMutex, current->myImpl->myDeleteList);
+  std::lock_guard<std::recursive_mutex> locker(envCreateMutex());
   KxQEnv *env = ourEnv.exchange(nullptr);
   delete env;
 }

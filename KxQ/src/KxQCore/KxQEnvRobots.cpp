@@ -763,12 +763,13 @@ void KxQEnv::continueShutdown()
   myImpl->myIsShutdownComplete = true;
   myImpl->myIsShutdownTurnRunning = false;
   KxLog::log(KxLog::Normal, "KxQEnv::shutdown() every toolkit is gone");
-  // The network thread ends after its current pass and is joined.
+  // The network thread ends after its current pass, and is joined as the
+  // application goes: it runs in the idle class, which a busy machine
+  // leaves without a processor for up to seconds, and the quit does not
+  // wait for it once every connection has closed.
   const KxQHooks &hooks = KxQHooks::get();
   if (hooks.stopNetworkThread != nullptr)
     hooks.stopNetworkThread();
-  if (hooks.joinNetworkThread != nullptr)
-    hooks.joinNetworkThread();
   QCoreApplication::postEvent(this, new KxQEmitSignalEvent(SIGNAL_SHUTDOWN_COMPLETE));
 }
 

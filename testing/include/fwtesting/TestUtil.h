@@ -15,6 +15,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "base/KxFunctor.h"
@@ -52,6 +53,38 @@ long long bytesReadByProcess();
 
 /// size bytes that the seed always makes the same.
 std::string randomBytes(size_t size, unsigned seed);
+
+/// Sets a process-wide value (a test hook, a budget, a mode) for the
+/// guard's life, and sets the one given for afterwards when it goes,
+/// however the test leaves (an ASSERT_ returns at once):
+/// ScopedValue<int> slices(&Cache::setSliceMs, 0, Cache::sliceMs());
+template <class T>
+class ScopedValue
+{
+public:
+  ScopedValue(std::function<void(T)> set, T value, T after)
+      : mySet(std::move(set)), myAfter(std::move(after))
+  {
+    mySet(std::move(value));
+  }
+  ~ScopedValue() { putBack(); }
+  ScopedValue(const ScopedValue &) = delete;
+  ScopedValue &operator=(const ScopedValue &) = delete;
+
+  /// Sets the value for afterwards now (once).
+  void putBack()
+  {
+    if (myIsPutBack)
+      return;
+    myIsPutBack = true;
+    mySet(myAfter);
+  }
+
+private:
+  std::function<void(T)> mySet;
+  T myAfter;
+  bool myIsPutBack = false;
+};
 
 /// A private directory (mode 0700, unpredictable name) under the system temp
 /// directory, removed with everything in it when the object goes.

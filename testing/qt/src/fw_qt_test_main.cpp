@@ -2,6 +2,7 @@
 // offscreen platform. Settings go to a private temporary home so no test
 // touches the real one.
 #include "KxQGui/KxQApplication.h"
+#include "fwtesting/TestMain.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -31,7 +32,7 @@ int main(int argc, char **argv)
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     KxQApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    result = RUN_ALL_TESTS();
+    result = fwtest::runSelectedTests();
   }
   return result;
 }

@@ -25,6 +25,8 @@
 //   std::function) goes in a runnable made here, released once made and
 //   acquired as the pool thread runs it; the pool is released when it has
 //   run, and waitForDone acquires the pool once it reports every job done;
+//   a runnable the program hands over (start and tryStart with a QRunnable,
+//   one of its own or QRunnable::create's) is run by one made here alike;
 //   what Qt's pool code touches around the jobs is ignored (see
 //   ProjectPoolCall);
 // - QSettings objects of one file share Qt's cached copy of the file, which
@@ -36,9 +38,10 @@
 //   name lookups a socket starts) is ignored by the tool for its whole run.
 // - the global thread pool is waited for, its threads ended and deleted,
 //   as the application goes, while the tool ignores that thread's accesses;
-// - a lock the program's own code holds as it enters a nested event loop
-//   is reported, and ends the program as a report of the tool does (see
-//   checkNoLockHeld).
+// - a lock the program's own code holds as it enters a nested event loop,
+//   or as its call delivers the posted events (which runs their handlers
+//   as a loop does), is reported, and ends the program as a report of the
+//   tool does (see checkNoLockHeld).
 // By default a QMutex is told as happens-before edges only; with
 // FW_TSAN_QT_LOCK_ORDER=1 one the program's own code takes is told as a
 // mutex, so that the tool also checks the order in which QMutexes and other
@@ -77,6 +80,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <mutex>
+#include <unordered_map>
 #include <utility>
 
 namespace
@@ -736,6 +741,7 @@ typedef bool (*LoopProcessFn)(QEventLoop *, QEventLoop::ProcessEventsFlags);
 typedef void (*LoopProcessForFn)(QEventLoop *, QEventLoop::ProcessEventsFlags, int);
 typedef void (*AppProcessFn)(QEventLoop::ProcessEventsFlags);
 typedef void (*AppProcessForFn)(QEventLoop::ProcessEventsFlags, int);
+typedef void (*SendPostedFn)(QObject *, int);
 
 namespace
 {
@@ -820,6 +826,17 @@ extern "C"
         "_ZN16QCoreApplication13processEventsE6QFlagsIN10QEventLoop17ProcessEventsFlagEEi");
     checkNoLockHeld("QCoreApplication::processEvents");
     passOn(real, flags, msec);
+  }
+  // static void QCoreApplication::sendPostedEvents(QObject*, int), as the
+  // program calls it: the posted events' handlers run inside, as in a loop
+  // (Qt's own calls, inside its loops and layouts, are checked there).
+  void _ZN16QCoreApplication16sendPostedEventsEP7QObjecti(QObject *receiver, int eventType)
+  {
+    static const SendPostedFn real =
+        realFunction<SendPostedFn>("_ZN16QCoreApplication16sendPostedEventsEP7QObjecti");
+    if (isProgramCode(__builtin_return_address(0)))
+      checkNoLockHeld("QCoreApplication::sendPostedEvents");
+    passOn(real, receiver, eventType);
   }
 }
 
@@ -928,6 +945,65 @@ public:
 private:
   QThreadPool *myPool;
   std::function<void()> myJob;
+};
+
+/// The starts of each auto-deleted runnable of the program still to run:
+/// the pool deletes one after its last run, and now holds its told
+/// runnable instead (below).
+std::mutex ourRunnableStartsMutex;
+std::unordered_map<QRunnable *, int> &runnableStarts()
+{
+  static std::unordered_map<QRunnable *, int> starts;
+  return starts;
+}
+
+/// A runnable the program hands to a pool, run as a function is: released
+/// once handed over, acquired as the pool thread runs it, the pool released
+/// after it. Deleted by the pool; the program's runnable is deleted here
+/// after its last run when it is auto-deleted, as the pool would. (The pool
+/// holds this one, not the program's: its tryTake of the program's finds
+/// nothing.)
+class ToldRunnableOf : public QRunnable
+{
+public:
+  ToldRunnableOf(QThreadPool *pool, QRunnable *job) : myPool(pool), myJob(job)
+  {
+    if (myJob->autoDelete())
+    {
+      std::lock_guard<std::mutex> lock(ourRunnableStartsMutex);
+      ++runnableStarts()[myJob];
+    }
+    __tsan_release(this);
+  }
+  void run() override
+  {
+    endPoolBookkeeping();
+    __tsan_acquire(this);
+    myJob->run();
+    if (isLastStart(true))
+      delete myJob;
+    __tsan_release(myPool);
+    beginPoolBookkeeping();
+  }
+  /// Not taken by the pool: the start does not count.
+  void withdraw() { isLastStart(false); }
+
+private:
+  /// Counts a start of an auto-deleted job off; whether it was its last.
+  bool isLastStart(bool isRun)
+  {
+    std::lock_guard<std::mutex> lock(ourRunnableStartsMutex);
+    auto it = runnableStarts().find(myJob);
+    if (it == runnableStarts().end())
+      return false;
+    if (--it->second > 0)
+      return false;
+    runnableStarts().erase(it);
+    return isRun;
+  }
+
+  QThreadPool *myPool;
+  QRunnable *myJob;
 };
 } // namespace
 
@@ -1157,11 +1233,19 @@ typedef void (*PoolStartFn)(QThreadPool *, QRunnable *, int);
 
 extern "C"
 {
-  // void QThreadPool::start(QRunnable*, int), as Qt's network library calls it.
+  // void QThreadPool::start(QRunnable*, int): the program's runnable run by
+  // a told one; as Qt's network library calls it, on a thread of its own.
   void _ZN11QThreadPool5startEP9QRunnablei(QThreadPool *self, QRunnable *runnable, int priority)
   {
     static const PoolStartFn real =
         realFunction<PoolStartFn>("_ZN11QThreadPool5startEP9QRunnablei");
+    if (runnable != nullptr && isProgramCode(__builtin_return_address(0)))
+    {
+      auto *told = new ToldRunnableOf(self, runnable);
+      const ProjectPoolCall call;
+      passOn(real, self, static_cast<QRunnable *>(told), priority);
+      return;
+    }
     const bool isNetwork =
         !tlsIsNetworkPoolStart && isInLibrary(__builtin_return_address(0), "/libQt5Network.so");
     if (isNetwork)
@@ -1169,6 +1253,28 @@ extern "C"
     passOn(real, self, runnable, priority);
     if (isNetwork)
       tlsIsNetworkPoolStart = false;
+  }
+
+  // bool QThreadPool::tryStart(QRunnable*): the program's runnable as start.
+  bool _ZN11QThreadPool8tryStartEP9QRunnable(QThreadPool *self, QRunnable *runnable)
+  {
+    static const PoolTryStartRunnableFn real =
+        realFunction<PoolTryStartRunnableFn>("_ZN11QThreadPool8tryStartEP9QRunnable");
+    if (runnable == nullptr || !isProgramCode(__builtin_return_address(0)))
+      return passOn(real, self, runnable);
+    auto *told = new ToldRunnableOf(self, runnable);
+    bool isStarted = false;
+    {
+      const ProjectPoolCall call;
+      isStarted = passOn(real, self, static_cast<QRunnable *>(told));
+    }
+    // Not taken when no thread is free: the program keeps its runnable.
+    if (!isStarted)
+    {
+      told->withdraw();
+      delete told;
+    }
+    return isStarted;
   }
 }
 

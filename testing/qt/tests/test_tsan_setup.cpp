@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRunnable>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QThread>
@@ -54,6 +55,15 @@ __attribute__((noinline)) void plantedLockTaker(KxQRankedMutex *mutex)
 }
 
 /// Waits on another thread's flag without a hand-over the tool would see.
+/// The flag lies apart from the planted value (UnseenFlag): the tool keeps
+/// a few accesses for every 8 bytes, and the waiting thread's many reads of
+/// a flag beside the value pushed the other thread's write out (5 of 12
+/// runs on a starved core).
+struct UnseenFlag
+{
+  alignas(64) std::atomic<bool> flag{false};
+};
+
 void waitUnseen(const std::atomic<bool> &flag)
 {
   while (!flag.load(std::memory_order_relaxed))
@@ -75,6 +85,43 @@ void poolRace(bool isTold)
     QThreadPool::globalInstance()->waitForDone();
   plantedGuiWrite(&value);
   QThreadPool::globalInstance()->waitForDone();
+}
+
+/// A runnable of the program's own handed to the thread pool (a raw one
+/// with start, one made by QRunnable::create with tryStart) and the GUI
+/// thread write one value; told, the GUI thread waits for the pool first.
+/// A function handed over before leaves a thread of the pool waiting, which
+/// runs the runnable, as in the application.
+class PlantedRunnable : public QRunnable
+{
+public:
+  explicit PlantedRunnable(int *value) : myValue(value) {}
+  void run() override { plantedPoolWrite(myValue); }
+
+private:
+  int *myValue;
+};
+
+void runnableRace(bool isTryStart, bool isTold)
+{
+  int value = 0;
+  QThreadPool *pool = QThreadPool::globalInstance();
+  pool->start([] {});
+  // Its thread then waits for the next job (waitForDone would end it).
+  while (pool->activeThreadCount() > 0)
+    std::this_thread::yield();
+  if (isTryStart)
+  {
+    QRunnable *job = QRunnable::create([&value] { plantedPoolWrite(&value); });
+    // The pool's thread waits for a job: it takes this one.
+    ASSERT_TRUE(pool->tryStart(job));
+  }
+  else
+    pool->start(new PlantedRunnable(&value));
+  if (isTold)
+    pool->waitForDone();
+  plantedGuiWrite(&value);
+  pool->waitForDone();
 }
 
 /// Jobs on the thread pool at once: each writes a value of its own
@@ -107,14 +154,19 @@ void poolJobs(bool isShared)
   EXPECT_EQ(2 * JOBS, sum);
 }
 
-/// A lock taken and held (isReleased: let go first) as the loop turns.
-void lockAcrossLoop(bool isReleased)
+/// A lock taken and held (isReleased: let go first) as the loop turns, or
+/// as the posted events are delivered (isPostedEvents), which runs their
+/// handlers as a loop does.
+void lockAcrossLoop(bool isReleased, bool isPostedEvents = false)
 {
   KxQRankedMutex mutex("TsanChild");
   plantedLockTaker(&mutex);
   if (isReleased)
     mutex.unlock();
-  QCoreApplication::processEvents();
+  if (isPostedEvents)
+    QCoreApplication::sendPostedEvents();
+  else
+    QCoreApplication::processEvents();
   if (!isReleased)
     mutex.unlock();
 }
@@ -129,7 +181,8 @@ void settingsRace(bool isTold)
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("planted.ini"));
   int value = 0;
-  std::atomic<bool> isSet{false};
+  UnseenFlag set;
+  std::atomic<bool> &isSet = set.flag;
   std::thread writer(
       [&]
       {
@@ -156,7 +209,8 @@ void directCallRace(Qt::ConnectionType type)
 {
   QObject receiver;
   int value = 0;
-  std::atomic<bool> isWritten{false};
+  UnseenFlag written;
+  std::atomic<bool> &isWritten = written.flag;
   std::thread other(
       [&]
       {
@@ -240,6 +294,22 @@ TEST(DISABLED_TsanChild, PoolTold)
 {
   poolRace(true);
 }
+TEST(DISABLED_TsanChild, RunnableRace)
+{
+  runnableRace(false, false);
+}
+TEST(DISABLED_TsanChild, RunnableTold)
+{
+  runnableRace(false, true);
+}
+TEST(DISABLED_TsanChild, TryStartRunnableRace)
+{
+  runnableRace(true, false);
+}
+TEST(DISABLED_TsanChild, TryStartRunnableTold)
+{
+  runnableRace(true, true);
+}
 TEST(DISABLED_TsanChild, PoolJobsRace)
 {
   poolJobs(true);
@@ -255,6 +325,14 @@ TEST(DISABLED_TsanChild, LockHeldAcrossLoop)
 TEST(DISABLED_TsanChild, LockReleasedBeforeLoop)
 {
   lockAcrossLoop(true);
+}
+TEST(DISABLED_TsanChild, LockHeldAcrossPostedEvents)
+{
+  lockAcrossLoop(false, true);
+}
+TEST(DISABLED_TsanChild, LockReleasedBeforePostedEvents)
+{
+  lockAcrossLoop(true, true);
 }
 TEST(DISABLED_TsanChild, SettingsRace)
 {
@@ -291,6 +369,10 @@ TEST(TsanSetUp, EachPlantedRaceIsReportedAndEachToldHandOverIsNot)
   } cases[] = {
       {"PoolRace", RACE, "plantedPoolWrite", RACE},
       {"PoolTold", RACE, nullptr, nullptr},
+      {"RunnableRace", RACE, "plantedPoolWrite", RACE},
+      {"RunnableTold", RACE, nullptr, nullptr},
+      {"TryStartRunnableRace", RACE, "plantedPoolWrite", RACE},
+      {"TryStartRunnableTold", RACE, nullptr, nullptr},
       {"PoolJobsRace", RACE, "plantedPoolWrite", RACE},
       {"PoolJobsApart", RACE, nullptr, nullptr},
       {"SettingsRace", RACE, "plantedSettingsWriterWrite", RACE},
@@ -301,6 +383,8 @@ TEST(TsanSetUp, EachPlantedRaceIsReportedAndEachToldHandOverIsNot)
       // Named where it was taken, past the lock's own member.
       {"LockHeldAcrossLoop", HELD, "plantedLockTaker", TAKEN},
       {"LockReleasedBeforeLoop", HELD, nullptr, nullptr},
+      {"LockHeldAcrossPostedEvents", HELD, "plantedLockTaker", TAKEN},
+      {"LockReleasedBeforePostedEvents", HELD, nullptr, nullptr},
   };
   for (const auto &c : cases)
   {

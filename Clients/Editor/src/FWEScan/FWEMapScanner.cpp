@@ -556,9 +556,12 @@ bool FWEMapScanner::closeScan()
   stopFastForward();
   if (myScanWrapper == nullptr)
   {
-    // Nothing runs: only the window is let go.
+    // Nothing runs: only the window is let go. The signals posted so far
+    // reach their slots with the lock let go, as in a loop's turn.
     setScanning(false);
+    guard.unlock();
     QCoreApplication::sendPostedEvents(this, KxQEmitSignalEvent::EVENT_TYPE);
+    guard.relock();
     myScanWindowPtr = nullptr;
     myScanFileName = QString();
     return true;
@@ -573,7 +576,10 @@ bool FWEMapScanner::closeScan()
   myFunctors.clear();
   setScanning(false);
   setRequestInProgress(0, false);
+  // The worker is gone: what it posted is delivered with the lock let go.
+  guard.unlock();
   QCoreApplication::sendPostedEvents(this, 0);
+  guard.relock();
   myScanWindowPtr = nullptr;
   qDebug("FWEMapScanner::closeScan() about to kill redraw events");
   QCoreApplication::removePostedEvents(this, FWEMapScanRedrawEvent::EVENT_TYPE);

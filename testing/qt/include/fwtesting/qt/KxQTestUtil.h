@@ -59,6 +59,18 @@ bool waitFor(Cond cond, int timeoutMs = 20000)
   return true;
 }
 
+/// The bound of a wait for work that a busy machine slows many times over
+/// (a map of tens of thousands of objects read, drawn, saved or closed, a
+/// fleet's logins): a wait this long is a hang, whatever the load.
+const int HANG_MS = 300000;
+
+/// waitFor bounded by HANG_MS: a wait for work, which fails only on a hang.
+template <class Cond>
+bool waitForWork(Cond cond)
+{
+  return waitFor(cond, HANG_MS);
+}
+
 /// Like waitFor, but looks at cond after every turn of the event loop: for
 /// a state that lasts a number of turns the test sets (a load of one object
 /// a turn), which one of waitFor's runs of events may pass whole.
