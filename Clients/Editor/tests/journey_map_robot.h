@@ -9,6 +9,7 @@
 #include "journey_app_support.h"
 #include "journey_quit_support.h"
 #include "journey_robot_support.h"
+#include "config_edit_support.h"
 
 #include "FWEConfig/FWEEditConfigWindow.h"
 #include "FWECore/FWEFileFormats.h"
@@ -17,8 +18,6 @@
 #include "FWEMap/FWEEditMapWindow.h"
 #include "FWETransfer/FWEFileTransferDialog.h"
 #include "FWETransfer/FWEFileTransferUserPrefs.h"
-#include "KxQArgModel/KxQArgModel.h"
-#include "KxQArgView/KxQArgTreeView.h"
 #include "KxQArgView/KxQConfigBox2.h"
 #include "KxQArgView/KxQConfigTabBox.h"
 #include "KxQCore/KxQEnv.h"
@@ -180,35 +179,6 @@ inline EditedRobotMap connectAndEditMap(const MapRobot &robot)
   return robotId != 0 ? editRobotMap(robotId) : EditedRobotMap();
 }
 
-/// Sets a value of the configuration window as its own editor does:
-/// through its view's model.
-inline bool editConfig(FWEEditConfigWindow *window, const QString &category, const QString &section,
-                       const QString &name, const QVariant &value)
-{
-  KxQConfigBox2 *box = window->tabBox()->boxOf(category);
-  if (box == nullptr)
-    return false;
-  window->tabBox()->selectTabOfCategory(category);
-  box->selectSection(section);
-  QAbstractItemModel *model = box->treeView()->model();
-  const std::function<QModelIndex(const QModelIndex &)> find = [&](const QModelIndex &parent)
-  {
-    for (int row = 0; row < model->rowCount(parent); ++row)
-    {
-      const QModelIndex index = model->index(row, 0, parent);
-      if (index.data().toString() == name)
-        return index;
-      const QModelIndex inner = find(index);
-      if (inner.isValid())
-        return inner;
-    }
-    return QModelIndex();
-  };
-  const QModelIndex row = find(QModelIndex());
-  return row.isValid() &&
-         model->setData(row.sibling(row.row(), KxQArgModel::VALUE_COLUMN), value, Qt::EditRole);
-}
-
 /// The robot's configuration window, once its Files section is shown.
 inline FWEEditConfigWindow *configWindowOf(int robotId)
 {
@@ -234,8 +204,8 @@ inline FWEEditConfigWindow *connectAndEditConfig(const MapRobot &robot)
   const int robotId = journey::connectAs(robot.text(), QString(), QString());
   FWEEditConfigWindow *config = robotId != 0 ? configWindowOf(robotId) : nullptr;
   if (config == nullptr ||
-      !editConfig(config, QStringLiteral("Files"), QStringLiteral("Files"), QStringLiteral("Map"),
-                  QStringLiteral("other.map")) ||
+      !editConfigValue(config, QStringLiteral("Files"), QStringLiteral("Files"),
+                       QStringLiteral("Map"), QStringLiteral("other.map")) ||
       !kxqtest::waitFor([&] { return config->isModified(); }))
     return nullptr;
   FWEMainWindow::getIt()->activateEditWindow(config);

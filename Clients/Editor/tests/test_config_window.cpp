@@ -48,6 +48,7 @@
 #include "fwtesting/SimulatedRobot.h"
 #include "fwtesting/TestUtil.h"
 #include "fwtesting/qt/KxQTestUtil.h"
+#include "config_edit_support.h"
 #include "fwe_open_windows.h"
 
 #include <QApplication>
@@ -117,22 +118,6 @@ void cfgwinGrab(QWidget *widget, const QString &name)
 FWEMainWindow *cfgwinMain()
 {
   return FWEMainWindow::getIt();
-}
-
-/// The index in model of the row named name (column 0), searched depth first.
-QModelIndex cfgwinFindRow(const QAbstractItemModel *model, const QString &name,
-                          const QModelIndex &parent = QModelIndex())
-{
-  for (int row = 0; row < model->rowCount(parent); ++row)
-  {
-    const QModelIndex index = model->index(row, 0, parent);
-    if (index.data().toString() == name)
-      return index;
-    const QModelIndex inner = cfgwinFindRow(model, name, index);
-    if (inner.isValid())
-      return inner;
-  }
-  return QModelIndex();
 }
 
 /// Answers the next modal message box with the button of that text and
@@ -291,24 +276,13 @@ protected:
   static bool edit(FWEEditConfigWindow *window, const QString &category, const QString &section,
                    const QString &name, const QVariant &value)
   {
-    KxQConfigBox2 *box = window->tabBox()->boxOf(category);
-    if (box == nullptr)
-      return false;
-    window->tabBox()->selectTabOfCategory(category);
-    box->selectSection(section);
-    flushEvents();
-    QAbstractItemModel *model = box->treeView()->model();
-    const QModelIndex row = cfgwinFindRow(model, name);
-    if (!row.isValid())
-      return false;
-    const QModelIndex cell = row.sibling(row.row(), KxQArgModel::VALUE_COLUMN);
-    return model->setData(cell, value, Qt::EditRole);
+    return editConfigValue(window, category, section, name, value);
   }
 
   QString shownValue(const QString &name)
   {
     KxQConfigData *data = KxQRobotToolkit::getIt(robotId)->getConfigData();
-    const QModelIndex row = cfgwinFindRow(data, name);
+    const QModelIndex row = findConfigRow(data, name);
     return row.sibling(row.row(), KxQArgModel::VALUE_COLUMN).data().toString();
   }
 
@@ -851,7 +825,7 @@ TEST_F(FWEConfigWindowTest, ConfigDialogSizesCancelsAppliesAndWaits)
     dialog->configBox()->selectSection(QStringLiteral("Motion"));
     flushEvents();
     QAbstractItemModel *model = dialog->configBox()->treeView()->model();
-    const QModelIndex row = cfgwinFindRow(model, name);
+    const QModelIndex row = findConfigRow(model, name);
     return row.isValid() &&
            model->setData(row.sibling(row.row(), KxQArgModel::VALUE_COLUMN), value, Qt::EditRole);
   };
@@ -1147,7 +1121,7 @@ INSTANTIATE_TEST_SUITE_P(
                       dialog.configBox()->selectSection(QStringLiteral("Motion"));
                       flushEvents();
                       QAbstractItemModel *model = dialog.configBox()->treeView()->model();
-                      const QModelIndex row = cfgwinFindRow(model, QStringLiteral("MaxSpeed"));
+                      const QModelIndex row = findConfigRow(model, QStringLiteral("MaxSpeed"));
                       ASSERT_TRUE(row.isValid());
                       ASSERT_TRUE(model->setData(row.sibling(row.row(), KxQArgModel::VALUE_COLUMN),
                                                  42, Qt::EditRole));
