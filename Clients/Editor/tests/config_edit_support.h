@@ -13,15 +13,15 @@
 #include <QVariant>
 
 /// The row of that name at any depth of the model.
-inline QModelIndex findConfigRow(const QAbstractItemModel *model, const QString &name,
-                                 const QModelIndex &parent = QModelIndex())
+inline QModelIndex rowNamed(const QAbstractItemModel *model, const QString &name,
+                            const QModelIndex &parent = QModelIndex())
 {
   for (int row = 0; row < model->rowCount(parent); ++row)
   {
     const QModelIndex index = model->index(row, 0, parent);
     if (index.data().toString() == name)
       return index;
-    const QModelIndex inner = findConfigRow(model, name, index);
+    const QModelIndex inner = rowNamed(model, name, index);
     if (inner.isValid())
       return inner;
   }
@@ -40,7 +40,7 @@ inline bool editConfigValue(FWEEditConfigWindow *window, const QString &category
   box->selectSection(section);
   kxqtest::flushEvents();
   QAbstractItemModel *model = box->treeView()->model();
-  const QModelIndex row = findConfigRow(model, name);
+  const QModelIndex row = rowNamed(model, name);
   return row.isValid() &&
          model->setData(row.sibling(row.row(), KxQArgModel::VALUE_COLUMN), value, Qt::EditRole);
 }

@@ -282,7 +282,7 @@ protected:
   QString shownValue(const QString &name)
   {
     KxQConfigData *data = KxQRobotToolkit::getIt(robotId)->getConfigData();
-    const QModelIndex row = findConfigRow(data, name);
+    const QModelIndex row = rowNamed(data, name);
     return row.sibling(row.row(), KxQArgModel::VALUE_COLUMN).data().toString();
   }
 
@@ -825,7 +825,7 @@ TEST_F(FWEConfigWindowTest, ConfigDialogSizesCancelsAppliesAndWaits)
     dialog->configBox()->selectSection(QStringLiteral("Motion"));
     flushEvents();
     QAbstractItemModel *model = dialog->configBox()->treeView()->model();
-    const QModelIndex row = findConfigRow(model, name);
+    const QModelIndex row = rowNamed(model, name);
     return row.isValid() &&
            model->setData(row.sibling(row.row(), KxQArgModel::VALUE_COLUMN), value, Qt::EditRole);
   };
@@ -1121,7 +1121,7 @@ INSTANTIATE_TEST_SUITE_P(
                       dialog.configBox()->selectSection(QStringLiteral("Motion"));
                       flushEvents();
                       QAbstractItemModel *model = dialog.configBox()->treeView()->model();
-                      const QModelIndex row = findConfigRow(model, QStringLiteral("MaxSpeed"));
+                      const QModelIndex row = rowNamed(model, QStringLiteral("MaxSpeed"));
                       ASSERT_TRUE(row.isValid());
                       ASSERT_TRUE(model->setData(row.sibling(row.row(), KxQArgModel::VALUE_COLUMN),
                                                  42, Qt::EditRole));

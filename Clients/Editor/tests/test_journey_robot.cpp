@@ -6,6 +6,7 @@
 // robot's configuration names are renamed and deleted on its map.
 #include "journey_robot_support.h"
 #include "journey_app_support.h"
+#include "config_edit_support.h"
 
 #include "FWECommand/FWEUndoStack.h"
 #include "FWEConfig/FWEEditConfigWindow.h"
@@ -94,22 +95,6 @@ FWEMainWindow *mainWin()
 bool has(const std::vector<std::string> &names, const std::string &name)
 {
   return std::find(names.begin(), names.end(), name) != names.end();
-}
-
-/// The row of a name in a model, searched depth first.
-QModelIndex rowNamed(const QAbstractItemModel *model, const QString &name,
-                     const QModelIndex &parent = QModelIndex())
-{
-  for (int row = 0; row < model->rowCount(parent); ++row)
-  {
-    const QModelIndex index = model->index(row, 0, parent);
-    if (index.data().toString() == name)
-      return index;
-    const QModelIndex inner = rowNamed(model, name, index);
-    if (inner.isValid())
-      return inner;
-  }
-  return QModelIndex();
 }
 
 /// The plant with the robot's goal task, so that its goals have goal tasks.
