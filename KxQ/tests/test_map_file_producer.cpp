@@ -161,11 +161,16 @@ public:
   WriterGate(const WriterGate &) = delete;
   WriterGate &operator=(const WriterGate &) = delete;
 
-  /// Whether a writer came to the gate within a minute.
+  /// Whether a writer came to the gate. The loop turns meanwhile: the
+  /// save's copy may take several turns before the writer goes on.
   bool waitHeld()
   {
-    std::unique_lock<std::mutex> lock(myMutex);
-    return myChanged.wait_for(lock, std::chrono::minutes(1), [this] { return myIsHeld; });
+    return kxqtest::waitForWork(
+        [this]
+        {
+          std::lock_guard<std::mutex> lock(myMutex);
+          return myIsHeld;
+        });
   }
   void open()
   {
