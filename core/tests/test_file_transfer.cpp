@@ -1020,6 +1020,9 @@ TEST_F(KxClientFileFromClientTest, ThePutsEndWaitsWhileTheSocketHasChunksToSend)
                                         KxClientFileFromClient::SPEED_FAST));
   ASSERT_TRUE(fwtest::waitFor([&] { return client.getTcpQueuedCount() <= 1; }));
   EXPECT_EQ(1, client.getTcpQueuedCount()) << "the end was written behind unsent chunks";
+  // The robot has read the opening and holds its reads (both under the
+  // service's lock): let go before that, its hold would come after.
+  ASSERT_TRUE(fwtest::waitFor([&] { return !service->puts().empty(); }));
   EXPECT_TRUE(putter.cancelPut());
   server.setReadsHeld(false);
   ASSERT_TRUE(fwtest::waitFor(
