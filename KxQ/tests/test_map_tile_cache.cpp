@@ -461,7 +461,9 @@ TEST(KxQMapTileCache, TenThousandPicturesAskedAtOnceAreQueuedUpToTheCapAndAllCom
       EXPECT_GT(f.cache()->pendingCount(), cap);
     }
     ASSERT_TRUE(waitFor([&] { return f.cache()->pendingCount() == 0; }));
-    EXPECT_EQ(0, KxQMapTileCache::jobsInFlight());
+    // A worker counts its job done after it has handed the picture on.
+    EXPECT_TRUE(waitFor([] { return KxQMapTileCache::jobsInFlight() == 0; }))
+        << KxQMapTileCache::jobsInFlight();
     EXPECT_EQ(0, f.cache()->queuedJobCount());
     QImage cached;
     ASSERT_TRUE(f.cachedFrame(&cached));
