@@ -139,16 +139,20 @@ private:
   int myTicks = 0;
 };
 
-/// Draws the view until every tile's picture is made; false when they are
-/// not made within a minute.
+/// Draws the view until it is drawn from its tiles' pictures alone; false
+/// when it is not within a minute. (A view not yet shown draws nothing and
+/// asks for no picture.)
 bool isViewSettled(FWEEditMapWindow *window)
 {
   KxQMapTileCache *cache = window->mapView()->tileCache();
   return waitFor(
       [&]
       {
+        const int blits = cache->blitCount();
+        const int direct = cache->directCount();
         window->mapViewWidget()->repaint();
-        return cache->pendingCount() == 0 && KxQMapTileCache::jobsInFlight() == 0;
+        return cache->pendingCount() == 0 && KxQMapTileCache::jobsInFlight() == 0 &&
+               cache->blitCount() > blits && cache->directCount() == direct;
       },
       60000);
 }
