@@ -226,6 +226,56 @@ TEST(KxQDataSubjectTest, PostedInitializedComesAfterWhatWasPostedBefore)
   EXPECT_EQ(1, initSpy.count());
 }
 
+// A batch's subjects share one initialized notice, which tells of the
+// changes made before it came; a later change is a notice of its own.
+TEST(KxQDataSubjectTest, SubjectsInitializedInABatchHearOneNoticeEachInOrder)
+{
+  TestSubject first;
+  TestSubject second;
+  auto gone = std::make_unique<TestSubject>();
+  // Moved to a thread with a loop before the batch is delivered.
+  auto moved = std::make_unique<TestSubject>();
+  QThread other;
+  other.start();
+  QSignalSpy firstInit(&first, SIGNAL(initialized()));
+  QSignalSpy firstChanged(&first, SIGNAL(subjectChanged()));
+  QSignalSpy secondInit(&second, SIGNAL(initialized()));
+  QSignalSpy secondChanged(&second, SIGNAL(subjectChanged()));
+  std::atomic<int> movedInits{0};
+  QObject::connect(moved.get(), &KxQDataSubject::initialized, moved.get(),
+                   [&] { movedInits += QThread::currentThread() == &other; });
+  std::thread worker(
+      [&]
+      {
+        KxQPostBatch::begin();
+        for (TestSubject *subject : {&first, gone.get(), &second, moved.get()})
+        {
+          subject->setInitialized(true);
+          subject->notifySubjectChanged();
+          subject->notifySubjectChanged();
+        }
+        KxQPostBatch::end();
+      });
+  worker.join();
+  gone.reset();
+  moved->moveToThread(&other);
+  flushEvents();
+  EXPECT_EQ(1, firstInit.count());
+  EXPECT_EQ(1, firstChanged.count());
+  EXPECT_EQ(1, secondInit.count());
+  EXPECT_EQ(1, secondChanged.count());
+  EXPECT_TRUE(waitFor([&] { return movedInits.load() == 1; }, 10000));
+
+  first.notifySubjectChanged();
+  flushEvents();
+  EXPECT_EQ(2, firstChanged.count());
+  EXPECT_EQ(1, firstInit.count());
+  // Deleted on its thread as that ends.
+  moved.release()->deleteLater();
+  other.quit();
+  other.wait();
+}
+
 TEST(KxQDataSubjectTest, ProductionOnDemandPausesAndResumesProducer)
 {
   FakeProducer producer;

@@ -1145,8 +1145,9 @@ TEST(KxQMapData, ALineOfALoadMadeAloneLeavesTheOthersBare)
 TEST(KxQMapData, LinesMadeIntoObjectsHearTheirNoticesOnTheGuiThreadInOrder)
 {
   // The lines of a load become objects when first read, on the map's thread
-  // or on a worker: each line's notices (made initialised, given its type)
-  // reach it on the GUI thread, line after line in the order of the list.
+  // or on a worker: each line's notice (made initialised, which tells of its
+  // type given since) reaches it on the GUI thread, line after line in the
+  // order of the list.
   for (const bool onWorker : {false, true})
   {
     SCOPED_TRACE(onWorker ? "read on a worker" : "read on the GUI thread");
@@ -1170,19 +1171,21 @@ TEST(KxQMapData, LinesMadeIntoObjectsHearTheirNoticesOnTheGuiThreadInOrder)
     {
       EXPECT_EQ(qApp->thread(), lines.at(i)->thread());
       EXPECT_EQ(QStringLiteral("DataLine"), lines.at(i)->type());
-      QObject::connect(lines.at(i), &KxQDataSubject::subjectChanged,
-                       [&heard, &wrongThread, i]
+      KxQCoordDataSubject *line = lines.at(i);
+      QObject::connect(line, &KxQDataSubject::subjectChanged,
+                       [&heard, &wrongThread, i, line]
                        {
                          heard.append(i);
-                         if (QThread::currentThread() != qApp->thread())
+                         if (QThread::currentThread() != qApp->thread() ||
+                             line->type() != QStringLiteral("DataLine"))
                            ++wrongThread;
                        });
     }
-    ASSERT_TRUE(waitFor([&] { return heard.size() >= 100; }));
+    ASSERT_TRUE(waitFor([&] { return heard.size() >= 50; }));
     flushEvents();
     QList<int> expected;
     for (int i = 0; i < 50; ++i)
-      expected << i << i;
+      expected << i;
     EXPECT_EQ(expected, heard);
     EXPECT_EQ(0, wrongThread);
   }

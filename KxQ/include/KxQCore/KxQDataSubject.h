@@ -42,7 +42,10 @@ public:
     FLAG_DATA_CURRENT = 0x20,
     FLAG_CHANGE_PENDING = 0x40,
     FLAG_DELETE_PENDING = 0x80,
-    FLAG_WAIT_FOR_INITIALIZED = 0x100
+    FLAG_WAIT_FOR_INITIALIZED = 0x100,
+    /// The initialized notice is on its way: it tells of changes made
+    /// meanwhile too (its subjectChanged comes after them).
+    FLAG_INITIALIZED_POSTED = 0x200
   };
 
   KxQDataSubject(QObject *parent = nullptr, const char *objectName = nullptr,

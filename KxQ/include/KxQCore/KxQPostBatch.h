@@ -55,6 +55,14 @@ public:
   /// Takes the event into the calling thread's batch, or posts it when the
   /// thread has none. The event is owned from here on.
   static void post(QObject *receiver, QEvent *event);
+  /// Takes into the calling thread's open batch an event that stays the
+  /// caller's and is sent as it is, unchanged by its receiver, to each
+  /// receiver it is posted for (the same notice for the many objects a load
+  /// makes, none made and freed for each); make gives an event of the
+  /// receiver's own where it must be posted on. False, taking nothing, when
+  /// the thread has no batch open. GUI-thread receivers; the event outlives
+  /// every batch.
+  static bool postShared(QObject *receiver, QEvent *event, QEvent *(*make)());
   /// As post, but for a receiver of the GUI thread the queue holds the
   /// event for it, not the event itself: deleting the receiver then costs
   /// no search of the thread's queue (Qt searches it for every deleted

@@ -47,6 +47,14 @@ bool isWithoutLoop(QThread *thread)
          QAbstractEventDispatcher::instance(thread) == nullptr;
 }
 std::atomic<quint64> ourChangeStamp{0};
+
+/// The initialized notice the subjects of a batch share; never destroyed,
+/// as a batch may be delivered as the program ends.
+QEvent *sharedInitializedEvent()
+{
+  static QEvent *event = new KxQEmitSignalEvent(KxQDataSubject::SIGNAL_INITIALIZED);
+  return event;
+}
 } // namespace
 
 KxQDataSubject::KxQDataSubject(QObject *parent, const char *objectName, QObject *producer,
@@ -142,9 +150,20 @@ void KxQDataSubject::setInitialized(bool value)
   }
   if (value && (myFlags & FLAG_PRODUCTION_PAUSED) == 0)
     myFlags |= FLAG_DATA_CURRENT;
+  const bool isPosted =
+      newlyInitialized && !signalsBlocked() && (myFlags & FLAG_DELETE_PENDING) == 0;
+  if (isPosted)
+    myFlags |= FLAG_INITIALIZED_POSTED;
   unlock();
-  if (newlyInitialized)
-    postEvent(new KxQEmitSignalEvent(SIGNAL_INITIALIZED));
+  if (!isPosted)
+    return;
+  // In a batch (a load's many objects) all share one notice.
+  if (!myIsHolding.load(std::memory_order_acquire) && !isWithoutLoop(thread()) &&
+      KxQPostBatch::postShared(this, sharedInitializedEvent(),
+                               []() -> QEvent *
+                               { return new KxQEmitSignalEvent(SIGNAL_INITIALIZED); }))
+    return;
+  postOwn(new KxQEmitSignalEvent(SIGNAL_INITIALIZED), true);
 }
 
 void KxQDataSubject::postSetInitialized(bool value)
@@ -246,7 +265,8 @@ void KxQDataSubject::postSubjectChanged()
   lock();
   const bool isHeld =
       (myFlags & (FLAG_WAIT_FOR_INITIALIZED | FLAG_INITIALIZED)) == FLAG_WAIT_FOR_INITIALIZED;
-  if ((myFlags & FLAG_CHANGE_PENDING) == 0 && !isHeld)
+  // The initialized notice on its way tells of this change too.
+  if ((myFlags & (FLAG_CHANGE_PENDING | FLAG_INITIALIZED_POSTED)) == 0 && !isHeld)
   {
     // Made only to be posted: a copy filled with signals blocked makes none.
     if (!signalsBlocked() && (myFlags & FLAG_DELETE_PENDING) == 0)
@@ -487,6 +507,8 @@ void KxQDataSubject::customEvent(QEvent *event)
   case SIGNAL_INITIALIZED:
   {
     lock();
+    // Changes from here on are notices of their own.
+    myFlags &= ~FLAG_INITIALIZED_POSTED;
     if ((myFlags & FLAG_DELETE_PENDING) != 0)
     {
       qDebug("KxQDataSubject::customEvent() SIGNAL_INITIALIZED delete pending");

@@ -13,7 +13,26 @@
 
 namespace
 {
-typedef std::vector<std::pair<QPointer<QObject>, QEvent *>> Posts;
+/// An event for its receiver; a shared one (made set) stays its poster's
+/// and is copied by made where it must be posted on.
+struct Post
+{
+  Post(QObject *receiver, QEvent *event, QEvent *(*make)() = nullptr)
+      : receiver(receiver), event(event), made(make)
+  {
+  }
+  QPointer<QObject> receiver;
+  QEvent *event;
+  QEvent *(*made)();
+  /// Frees the event if it is the post's own.
+  void drop()
+  {
+    if (made == nullptr)
+      delete event;
+    event = nullptr;
+  }
+};
+typedef std::vector<Post> Posts;
 
 thread_local Posts *ourBatch = nullptr;
 thread_local bool ourIsTakingHandedOver = false;
@@ -78,8 +97,8 @@ public:
   }
   ~BatchEvent() override
   {
-    for (auto &post : myPosts)
-      delete post.second;
+    for (Post &post : myPosts)
+      post.drop();
     recycle(std::move(myPosts));
   }
 
@@ -100,21 +119,21 @@ protected:
       return;
     BatchEvent *batch = static_cast<BatchEvent *>(event);
     bool isFollowing = false;
-    for (auto &post : batch->myPosts)
+    for (Post &post : batch->myPosts)
     {
-      QObject *receiver = post.first.data();
+      QObject *receiver = post.receiver.data();
       if (receiver != nullptr && (isFollowing || receiver->thread() != thread()))
       {
         // Moved to another thread meanwhile: its own queue delivers it.
-        QCoreApplication::postEvent(receiver, post.second);
-        post.second = nullptr;
+        QCoreApplication::postEvent(receiver, post.made != nullptr ? post.made() : post.event);
+        post.event = nullptr;
+        post.made = nullptr;
         isFollowing = batch->myIsOneReceiver;
         continue;
       }
       if (receiver != nullptr)
-        QCoreApplication::sendEvent(receiver, post.second);
-      delete post.second;
-      post.second = nullptr;
+        QCoreApplication::sendEvent(receiver, post.event);
+      post.drop();
     }
   }
 };
@@ -153,8 +172,8 @@ void KxQPostBatch::flush()
   // Without an application nothing would deliver it.
   if (QCoreApplication::instance() == nullptr)
   {
-    for (auto &post : posts)
-      delete post.second;
+    for (Post &post : posts)
+      post.drop();
     return;
   }
   QCoreApplication::postEvent(batchReceiver(), new BatchEvent(std::move(posts)));
@@ -181,7 +200,15 @@ void KxQPostBatch::post(QObject *receiver, QEvent *event)
     QCoreApplication::postEvent(receiver, event);
     return;
   }
-  ourBatch->emplace_back(QPointer<QObject>(receiver), event);
+  ourBatch->emplace_back(receiver, event);
+}
+
+bool KxQPostBatch::postShared(QObject *receiver, QEvent *event, QEvent *(*make)())
+{
+  if (ourBatch == nullptr || make == nullptr)
+    return false;
+  ourBatch->emplace_back(receiver, event, make);
+  return true;
 }
 
 void KxQPostBatch::postGuarded(QObject *receiver, QEvent *event)
@@ -195,7 +222,7 @@ void KxQPostBatch::postGuarded(QObject *receiver, QEvent *event)
     return;
   }
   Posts posts;
-  posts.emplace_back(QPointer<QObject>(receiver), event);
+  posts.emplace_back(receiver, event);
   QCoreApplication::postEvent(batchReceiver(), new BatchEvent(std::move(posts)));
 }
 
@@ -216,12 +243,12 @@ void KxQPostBatch::postHandedOver(QObject *receiver, std::vector<QEvent *> &&eve
   if (ourBatch != nullptr && ourIsTakingHandedOver)
   {
     for (QEvent *event : taken)
-      ourBatch->emplace_back(guard, event);
+      ourBatch->emplace_back(guard.data(), event);
     return;
   }
   Posts posts;
   posts.reserve(taken.size());
   for (QEvent *event : taken)
-    posts.emplace_back(guard, event);
+    posts.emplace_back(guard.data(), event);
   QCoreApplication::postEvent(batchReceiver(), new BatchEvent(std::move(posts), true));
 }
