@@ -1,6 +1,7 @@
 // The environment's toolkit registry, current robot and shutdown, and the
 // toolkit base class.
 
+#include "fwtesting/HeapPages.h"
 #include "fwtesting/HeldTurn.h"
 #include "fwtesting/TestUtil.h"
 #include "fwtesting/qt/KxQRobotLink.h"
@@ -788,6 +789,50 @@ TEST_F(KxQEnvTest, FreeMemoryFollowsTheMainWindowsOption)
     EXPECT_EQ(trims + (c.isFreed ? 1 : 0), KxHeapTrim::trimCount());
   }
   env->setMainWindowUserPrefs(nullptr);
+}
+
+// A big release's free pages go back while the heap stays free to allocate
+// from. The heap's memory freed by a release asked for earlier (on the
+// release thread) is waited for; then the GUI thread takes the free memory
+// as blocks a slice a loop turn, and the release thread gives their pages
+// back, frees them and trims the rest, once.
+TEST(KxQWorkerReleaseTest, AClosedMapsFreePagesGoBackAfterItsReleasesThenTheHeapIsTrimmed)
+{
+  const size_t freed = 48u << 20;
+  auto range = std::make_shared<fwtest::SmallBlocks>(freed);
+  const size_t span = range->high - range->low;
+  const size_t freeInUse = KxHeapTrim::freeBytes();
+  const unsigned long trims = KxHeapTrim::trimCount();
+  {
+    ReleaseThreadHeld heldBeforeTheFree;
+    ASSERT_TRUE(heldBeforeTheFree.waitHeld());
+    KxQWorkerRelease::run([range] { range->freeBlocks(); });
+    KxQWorkerRelease::trimHeap();
+    flushEvents();
+    EXPECT_EQ(trims, KxHeapTrim::trimCount());
+  }
+  if (KxHeapTrim::isActive())
+  {
+    // The pages' release held, their memory is seen taken.
+    ReleaseThreadHeld heldBeforeThePages;
+    ASSERT_TRUE(heldBeforeThePages.waitHeld());
+    ASSERT_TRUE(waitFor([&] { return KxHeapTrim::freeBytes() < freeInUse + freed / 10; }))
+        << KxHeapTrim::freeBytes() << " bytes free, " << freeInUse << " before the free";
+    EXPECT_GT(fwtest::residentBytes(range->low, range->high), span * 9 / 10);
+    void *more = malloc(1 << 16);
+    ASSERT_NE(nullptr, more);
+    free(more);
+    flushEvents();
+    EXPECT_EQ(trims, KxHeapTrim::trimCount());
+  }
+  ASSERT_TRUE(waitFor([&] { return KxHeapTrim::trimCount() == trims + 1; }));
+  ASSERT_TRUE(ReleaseThreadHeld::waitForEarlierReleases());
+  EXPECT_EQ(trims + 1, KxHeapTrim::trimCount());
+  if (KxHeapTrim::isActive())
+  {
+    EXPECT_LT(fwtest::residentBytes(range->low, range->high), span / 20);
+  }
+  free(range->pin);
 }
 
 // The calls the environment, task data and argument models make into the

@@ -11,6 +11,13 @@ class KxQWorkerRelease
 {
 public:
   static void run(std::function<void()> release);
+  /// Gives the heap's free pages back to the system (after a big map has
+  /// gone) while the heap stays free to allocate from: once the releases
+  /// asked for before have run, the GUI thread's free memory is taken as
+  /// blocks a slice a loop turn, and the release thread gives their pages
+  /// back, frees them and trims the rest. Call on the GUI thread; from
+  /// another, or with no application, it trims on the release thread.
+  static void trimHeap();
 };
 
 #endif // KXQWORKERRELEASE_H

@@ -7,6 +7,7 @@
 #include "KxQMap/KxQMapData.h"
 #include "KxQMap/KxQMapItemUserPrefs.h"
 #include "KxQMap/KxQMapView.h"
+#include "platform/KxHeapTrim.h"
 
 #include <QDebug>
 #include <QFontMetrics>
@@ -257,7 +258,13 @@ void KxQMapPose::dropLabelMeasures(const std::function<void()> &afterwards)
   KxQWorkerRelease::run(
       [texts, afterwards]() mutable
       {
-        texts.reset();
+        {
+          // Merged as freed: tens of thousands of small texts left for the
+          // heap to merge later would stop the next thread that asks it
+          // for a large block.
+          KxHeapTrim::MergeScope merging;
+          texts.reset();
+        }
         if (afterwards)
           afterwards();
       });

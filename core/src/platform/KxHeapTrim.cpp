@@ -1,8 +1,12 @@
 #include "platform/KxHeapTrim.h"
 
 #include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <cstdint>
+#include <cstdlib>
 #include <mutex>
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
@@ -34,9 +38,78 @@ void KxHeapTrim::trim()
 #endif
 }
 
+bool KxHeapTrim::isActive()
+{
+#if defined(KX_HEAP_IS_SANITIZED)
+  return false;
+#else
+  return true;
+#endif
+}
+
 unsigned long KxHeapTrim::trimCount()
 {
   return ourTrimCount.load();
+}
+
+const void *KxHeapTrim::heapEnd()
+{
+  return sbrk(0);
+}
+
+size_t KxHeapTrim::takeFreeBlocks(std::vector<Block> *blocks, size_t blockBytes, size_t maxBlocks,
+                                  size_t maxBytes, const void *heapEnd)
+{
+#if defined(KX_HEAP_IS_SANITIZED)
+  (void)blocks;
+  (void)blockBytes;
+  (void)maxBlocks;
+  (void)maxBytes;
+  (void)heapEnd;
+  return 0;
+#else
+  size_t taken = 0;
+  for (size_t count = 0; count < maxBlocks && taken + blockBytes <= maxBytes; ++count)
+  {
+    void *block = malloc(blockBytes);
+    if (block == nullptr)
+      break;
+    // Beyond the end the heap grew for it: no free page of before.
+    if (uintptr_t(block) + blockBytes > uintptr_t(heapEnd))
+    {
+      free(block);
+      break;
+    }
+    blocks->push_back({block, blockBytes});
+    taken += blockBytes;
+  }
+  return taken;
+#endif
+}
+
+void KxHeapTrim::dropPages(const std::vector<Block> &blocks)
+{
+  const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+  for (const Block &block : blocks)
+  {
+    // Only pages wholly inside the block: the heap's own words lie around it.
+    const uintptr_t begin = (uintptr_t(block.at) + page - 1) & ~(page - 1);
+    const uintptr_t end = (uintptr_t(block.at) + block.bytes) & ~(page - 1);
+    if (end > begin)
+      madvise(reinterpret_cast<void *>(begin), end - begin, MADV_DONTNEED);
+  }
+}
+
+void KxHeapTrim::freeBlocks(std::vector<Block> *blocks)
+{
+  for (const Block &block : *blocks)
+    free(block.at);
+  blocks->clear();
+}
+
+size_t KxHeapTrim::freeBytes()
+{
+  return mallinfo2().fordblks;
 }
 
 KxHeapTrim::MergeScope::MergeScope()

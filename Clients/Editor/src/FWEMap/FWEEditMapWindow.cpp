@@ -61,7 +61,7 @@
 #include "KxQClient/KxQClientConfigData.h"
 #include "KxQRobot/KxQRobotTaskData.h"
 #include "KxQRobot/KxQRobotToolkit.h"
-#include "platform/KxHeapTrim.h"
+#include "KxQCore/KxQWorkerRelease.h"
 #include "platform/KxPrivateTempDir.h"
 
 #include <QApplication>
@@ -104,9 +104,14 @@ void releaseWhenGone(KxQMap *scene, QObject *localToolkit)
                          : nullptr;
   const QList<QObject *> objects = {scene, data, data != nullptr ? data->mapProducer() : nullptr,
                                     localToolkit};
-  // The heap's free pages go back on a worker too: a trim after a big map
-  // takes tens of milliseconds.
-  auto release = [] { KxQMapPose::dropLabelMeasures([] { KxHeapTrim::trim(); }); };
+  // The heap's free pages go back on a worker too, the heap free to
+  // allocate from meanwhile (a trim after a big map takes a hundred
+  // milliseconds), once the labels' texts between them have gone.
+  auto release = []
+  {
+    KxQMapPose::dropLabelMeasures();
+    KxQWorkerRelease::trimHeap();
+  };
   auto pending = std::make_shared<QSet<QObject *>>();
   QSet<QObject *> watched;
   for (QObject *object : objects)
