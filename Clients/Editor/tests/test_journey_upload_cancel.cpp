@@ -299,20 +299,21 @@ TEST(JourneyUploadCancelTransfer, CancelInTheTransferWindowTakesBackWhatIsQueued
   fwtest::LogCapture log(KxLog::Normal);
   uploadAll(dialog);
   // The socket holds more of the big file than the robot takes while it
-  // reads nothing, and the application's queue the rest.
+  // reads nothing, and the application's queue the rest. The queue can be
+  // full a moment before the network thread fills the socket (a busy
+  // machine's): the socket's share is waited for too.
   size_t stuck = 0;
   ASSERT_TRUE(kxqtest::waitFor(
       [&]
       {
         stuck = robot.server.clientBytesStuck(connection);
-        return stuck > 0 && isQueueFull(robotId);
+        return stuck > size_t(4 * KxClientFileFromClient::CHUNK_SIZE) && isQueueFull(robotId);
       },
       30000))
-      << "the sockets took the whole file";
+      << "the sockets took the whole file, or hold " << stuck << " bytes of it";
   // What the robot takes later makes room in the socket for all of the
   // small file and leaves chunks of the big one there.
   const size_t taken = stuck / 2;
-  ASSERT_GT(taken, size_t(2 * KxClientFileFromClient::CHUNK_SIZE));
   // Held until let go, whatever comes next.
   robot.files.setHoldReadsAtPut(false);
   FWEFileTransferProgressDialog *progress = uploadingBox(dialog, "a_big.bin");
