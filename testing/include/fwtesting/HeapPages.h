@@ -1,8 +1,8 @@
 #ifndef FWTESTING_HEAPPAGES_H
 #define FWTESTING_HEAPPAGES_H
 
-// The heap's free memory as a test sees it: small blocks written and freed
-// on the calling thread, and how much of a range is resident.
+// The heap's free memory as a test sees it: small blocks written on the
+// calling thread and freed on any, and how much of a range is resident.
 
 #include <malloc.h>
 #include <sys/mman.h>
