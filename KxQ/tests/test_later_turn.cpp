@@ -61,3 +61,27 @@ TEST(LaterTurn, ALateTurnLetsTheLoopsTimersGoFirstAndTheWorkStillRuns)
   kxqtest::flushEvents();
   EXPECT_FALSE(isRun);
 }
+
+TEST(LaterTurn, WorkDueStraightAfterALongPieceLetsADueTimerGoFirst)
+{
+  QObject context;
+  std::string order;
+  KxQLaterTurn::run(&context, [&] { order += "work;"; });
+  // The work's late turns used up on busy passes: lateness alone no longer
+  // puts it off.
+  for (int pass = 0; pass < KxQLaterTurn::PASSES_MAX; ++pass)
+  {
+    holdThread(KxQLaterTurn::WAIT_MSEC + KxQLaterTurn::LATE_MSEC + 2);
+    QCoreApplication::processEvents();
+  }
+  ASSERT_EQ(order, "");
+  // A timer due after the work's, and a long piece (a paint) that ends just
+  // as both are due: the timer goes first.
+  QTimer::singleShot(KxQLaterTurn::WAIT_MSEC + 2, &context, [&] { order += "timer;"; });
+  {
+    const KxQLaterTurn::TimedPiece paint;
+    holdThread(KxQLaterTurn::LONG_MSEC + 4);
+  }
+  ASSERT_TRUE(kxqtest::waitFor([&] { return order.find("work;") != std::string::npos; }));
+  EXPECT_EQ(order, "timer;work;");
+}

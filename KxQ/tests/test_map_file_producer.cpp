@@ -1443,8 +1443,8 @@ std::string loadedAndSavedWhole(fwtest::TempDir &dir, const std::string &path, i
 } // namespace
 
 // A load a slice at a time, the loop turning between two, makes the same map
-// data as one in one go: saved whole, the same bytes; no receiver sees the
-// map half made (goals' task copies stay unmade alike).
+// data as one in one go: saved whole, the same bytes; the goals' task
+// copies stay unmade alike, though each slice's notices come before the next.
 TEST(KxQMapFileProducer, ALoadInSlicesMakesTheSameMap)
 {
   fwtest::TempDir dir;

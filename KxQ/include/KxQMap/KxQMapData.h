@@ -346,6 +346,8 @@ public:
   /// The task list of a kind, made on first use; the special list comes
   /// with the macros run before and after every goal.
   virtual KxQTaskListData *taskList(int list);
+  /// The task list as it stands, due goal tasks not made.
+  KxQTaskListData *ownTaskList(int list);
   /// The first invalid task of the special, goal, macro and route lists.
   virtual KxQTaskData *findInvalidTask();
   /// Once the robot's "goto" task is known, every goal gets a copy of it:
@@ -421,9 +423,8 @@ private:
   /// The goal types: "Goal" and its sub-types.
   QStringList goalTypes();
   void makeEveryGoalMacros(KxQTaskListData *specialList);
-  /// The task model and the lists as they stand, due goal tasks not made.
+  /// The task model as it stands, due goal tasks not made.
   KxQTaskModel *ownTaskModel();
-  KxQTaskListData *ownTaskList(int list);
   /// Makes every due goal task, in the goal list's order.
   void makeDueGoalTasks();
   /// Makes the due goal task of an entry (locked).

@@ -523,10 +523,11 @@ bool KxQKestrixMapProducer::beginLoad()
   }
   endLoad();
   myImpl->myLoad.reset(new KxQKestrixMapProducerImpl::Load());
-  // The notifications of every object the load makes go as one event at
-  // its end, as they would in one go: posted one by one, each would wake
-  // the event loop, and a receiver would see a map half made. Loads that
-  // overlap (a fleet's robots downloading) share one batch.
+  // The notifications of the objects a slice makes go as one event before
+  // the next slice: posted one by one, each would wake the event loop, and
+  // all of them at the end would hold one turn long. The map's own notice
+  // comes with the last slice, after all its objects'. Loads that overlap
+  // (a fleet's robots downloading) share one batch.
   if (ourBatchLoads > 0 || !KxQPostBatch::isOpen())
   {
     if (ourBatchLoads++ == 0)
@@ -588,7 +589,11 @@ bool KxQKestrixMapProducer::applyLoadSlice(int msec, bool *ok, QString &errorTex
     while (load->phase != Load::DONE && (msec < 0 || clock.elapsed() < msec));
   }
   if (load->phase != Load::DONE)
+  {
+    if (load->isOwnBatch)
+      KxQPostBatch::flush();
     return false;
+  }
   *ok = load->ok && load->mapInfoOk && load->taskInfoOk && load->routeInfoOk;
   errorText += load->errorText;
   endLoad();
@@ -851,9 +856,10 @@ void KxQKestrixMapProducer::runLoadStep(KxQMapData *map)
         for (KxQCoordDataSubject *object : map->objects(type, set))
           object->createFullParams(map, false);
 
+    // The goals' due copies stay unmade, as the map's users ask for them.
     for (int kind = KxQMapData::ROBOT_TASK_LIST; kind <= KxQMapData::ROUTE_LIST; ++kind)
     {
-      KxQTaskListData *list = map->taskList(kind);
+      KxQTaskListData *list = map->ownTaskList(kind);
       if (list == nullptr)
         continue;
       list->setMapData(map);

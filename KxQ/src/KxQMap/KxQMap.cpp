@@ -86,8 +86,11 @@ const int RELEASE_SLICE_ITEMS = 2048;
 /// Objects from which a map's items are made a slice per loop turn.
 const int SLICED_ITEM_COUNT = 5000;
 /// The time one slice of item making takes at most (ms): with a repaint
-/// between two slices the GUI thread still answers within 50 ms.
+/// between two slices the GUI thread still answers within 50 ms. Other
+/// work that ran while the slice waited for its turn comes off it, down to
+/// ITEM_SLICE_MIN_MS.
 const int ITEM_SLICE_MS = 20;
+const int ITEM_SLICE_MIN_MS = 5;
 /// The time between the first two updates of the views while slices make
 /// items (ms); it doubles after each.
 const int SLICE_UPDATE_MS = 250;
@@ -2853,6 +2856,8 @@ void KxQMap::makeItemSlice(quint64 serial)
   }
   std::unique_lock<KxQMapData> dataLock(*data);
   setUpdatesEnabled(false, true);
+  const qint64 budgetMs =
+      qMax<qint64>(ITEM_SLICE_MIN_MS, ITEM_SLICE_MS - KxQLaterTurn::waitedMsec());
   QElapsedTimer clock;
   clock.start();
   KxQMapCoordItem *prototype = nullptr;
@@ -2860,7 +2865,7 @@ void KxQMap::makeItemSlice(quint64 serial)
   bool isDone = false;
   bool isWorked = false;
   bool madeOthers = false;
-  while (clock.elapsed() < ITEM_SLICE_MS)
+  while (clock.elapsed() < budgetMs)
   {
     if (d->sliceType.isEmpty())
     {
@@ -2905,7 +2910,7 @@ void KxQMap::makeItemSlice(quint64 serial)
     // The clock read at every item: an item with a label may take a
     // fraction of a millisecond, and 500 of them far more than a slice.
     const int end = std::min<int>(d->sliceNext + 500, d->sliceObjects.size());
-    for (; d->sliceNext < end && clock.elapsed() < ITEM_SLICE_MS; ++d->sliceNext)
+    for (; d->sliceNext < end && clock.elapsed() < budgetMs; ++d->sliceNext)
     {
       KxQCoordDataSubject *object = d->sliceObjects.at(d->sliceNext);
       if (object == nullptr || hasObjectItem(object))
@@ -4205,6 +4210,7 @@ bool KxQMap::isFewToDraw(int layerId, const QList<KxQMapItem *> &list,
 
 void KxQMap::makeLayerPictureSlice(KxQMapView *view, int layerId, int pass)
 {
+  const KxQLaterTurn::TimedPiece piece;
   if (!myMapViews.contains(view))
     return;
   KxQMapLayerPicture *picture = view->layerPicture(layerId, pass);

@@ -368,8 +368,10 @@ void KxQMapData::addObjectTask(const QString &type, const QString &parentType,
   {
     ownTaskList(GOAL_LIST);
     kind = GOAL_LIST;
-    // Behind goals whose copies are not made yet, this one waits too.
-    if (!myImpl->myMasterGoalTask.isNull() && !myImpl->myDueGoalTaskIndex.isEmpty())
+    // Behind goals whose copies are not made yet, this one waits too; so
+    // does any goal of a map that starts, however its notices came.
+    if (!myImpl->myMasterGoalTask.isNull() &&
+        (!myImpl->myDueGoalTaskIndex.isEmpty() || !isInitialized()))
     {
       KxQMapDataImpl::DueGoalTask entry;
       entry.goal = object;

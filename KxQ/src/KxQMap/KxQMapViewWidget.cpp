@@ -2,6 +2,7 @@
 
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
+#include "KxQCore/KxQLaterTurn.h"
 #include "KxQCore/KxQPoseData.h"
 #include "KxQMap/DerivedToolTip.h"
 #include "KxQMap/KxQMap.h"
@@ -427,6 +428,8 @@ void KxQMapViewWidget::handlePrefsChanged()
 
 void KxQMapViewWidget::paintEvent(QPaintEvent *event)
 {
+  // A slice due straight after a long paint lets the loop turn first.
+  const KxQLaterTurn::TimedPiece piece;
   if (myMap == nullptr)
   {
     QPainter painter(this);
