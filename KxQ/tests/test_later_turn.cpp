@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -84,4 +85,43 @@ TEST(LaterTurn, WorkDueStraightAfterALongPieceLetsADueTimerGoFirst)
   }
   ASSERT_TRUE(kxqtest::waitFor([&] { return order.find("work;") != std::string::npos; }));
   EXPECT_EQ(order, "timer;work;");
+}
+
+TEST(LaterTurn, WorkPutOffGoesBeforeARunOfLongPiecesAskedAfterIt)
+{
+  // A run of long pieces, each asking for the next as it ends (a map's
+  // items made slice by slice), and a long piece of other work asked for
+  // during the run.
+  QObject context;
+  QElapsedTimer clock;
+  clock.start();
+  int left = 12;
+  qint64 pieceEnded = -1;
+  qint64 otherBegan = -1;
+  qint64 pieceEndedBefore = -1;
+  int piecesBefore = -1;
+  std::function<void()> piece = [&]
+  {
+    if (left == 10)
+      KxQLaterTurn::run(&context,
+                        [&]
+                        {
+                          otherBegan = clock.nsecsElapsed();
+                          pieceEndedBefore = pieceEnded;
+                          piecesBefore = 12 - left;
+                          holdThread(KxQLaterTurn::LONG_MSEC + 6);
+                        });
+    holdThread(KxQLaterTurn::LONG_MSEC + 6);
+    pieceEnded = clock.nsecsElapsed();
+    if (--left > 0)
+      KxQLaterTurn::run(&context, piece);
+  };
+  KxQLaterTurn::run(&context, piece);
+  ASSERT_TRUE(kxqtest::waitFor([&] { return left == 0; }));
+  // The other work ran during the run, and not straight after a piece: the
+  // loop went on from that piece with a break first.
+  ASSERT_GE(otherBegan, 0);
+  EXPECT_LT(piecesBefore, 12);
+  EXPECT_GE(otherBegan - pieceEndedBefore, qint64(KxQLaterTurn::BREAK_USEC) * 1000)
+      << "after " << piecesBefore << " pieces";
 }

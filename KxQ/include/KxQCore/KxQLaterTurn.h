@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 
 #include <functional>
+#include <memory>
 
 class QObject;
 
@@ -17,6 +18,7 @@ class QObject;
 /// one done. Work due straight after another long piece (its own kind, or
 /// work that said so) lets the loop's due timers go first, a bounded number
 /// of times: two long pieces back to back would hold the loop as one.
+/// Work that was put off goes before the thread's work asked after it.
 class KxQLaterTurn
 {
 public:
@@ -36,7 +38,10 @@ public:
     /// after it.
     BREAK_USEC = 2000,
     /// The times a piece of work lets the due timers go first at most.
-    YIELDS_MAX = 4
+    YIELDS_MAX = 4,
+    /// The times a piece of work lets work asked before it and put off go
+    /// first at most: about the turns that work can still let pass.
+    DEFERS_MAX = PASSES_MAX + YIELDS_MAX + 1
   };
   /// Runs work on context's thread at a later turn; nothing when context
   /// has gone by then.
@@ -68,8 +73,16 @@ public:
   };
 
 private:
+  class Waiting;
+  /// The times a piece of work was put off, by reason.
+  struct Counts
+  {
+    int passes = 0;
+    int yields = 0;
+    int defers = 0;
+  };
   static void start(QObject *context, std::function<void()> work, QElapsedTimer firstAsked,
-                    int passes, int yields);
+                    quint64 ticket, std::shared_ptr<Waiting> waiting, Counts counts);
 };
 
 #endif // KXQLATERTURN_H

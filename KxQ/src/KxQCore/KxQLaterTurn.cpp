@@ -5,6 +5,9 @@
 #include <QThread>
 #include <QTimer>
 
+#include <atomic>
+#include <memory>
+#include <set>
 #include <utility>
 
 namespace
@@ -13,6 +16,19 @@ namespace
 thread_local QElapsedTimer ourSinceLongWork;
 /// How long the running piece waited for its turn (ms).
 thread_local qint64 ourWaitedMsec = 0;
+
+/// The number of the next work asked for, on any thread: the lower, the
+/// earlier asked.
+std::atomic<quint64> ourNextTicket{1};
+/// The numbers of this thread's work that was put off and waits for its
+/// turn.
+thread_local std::set<quint64> ourWaiting;
+
+/// Whether work asked for before ticket was put off and waits for its turn.
+bool isEarlierWorkWaiting(quint64 ticket)
+{
+  return !ourWaiting.empty() && *ourWaiting.begin() < ticket;
+}
 
 /// Whether a long piece of work ended just now: the loop went on from it
 /// without a break.
@@ -31,11 +47,34 @@ bool isOtherWorkReady(QObject *context)
 }
 } // namespace
 
+/// Work of ticket that waits for its turn, while it is kept: the thread's
+/// later work lets it go first.
+class KxQLaterTurn::Waiting
+{
+public:
+  explicit Waiting(quint64 ticket) : myTicket(ticket), myThread(QThread::currentThread())
+  {
+    ourWaiting.insert(ticket);
+  }
+  ~Waiting()
+  {
+    // Kept by the work's timer, which goes with its thread's context.
+    if (QThread::currentThread() == myThread)
+      ourWaiting.erase(myTicket);
+  }
+  Waiting(const Waiting &) = delete;
+  Waiting &operator=(const Waiting &) = delete;
+
+private:
+  quint64 myTicket;
+  QThread *myThread;
+};
+
 void KxQLaterTurn::run(QObject *context, std::function<void()> work)
 {
   QElapsedTimer asked;
   asked.start();
-  start(context, std::move(work), asked, 0, 0);
+  start(context, std::move(work), asked, ourNextTicket.fetch_add(1), nullptr, Counts{});
 }
 
 qint64 KxQLaterTurn::waitedMsec()
@@ -49,26 +88,46 @@ void KxQLaterTurn::noteLongWorkEnded()
 }
 
 void KxQLaterTurn::start(QObject *context, std::function<void()> work, QElapsedTimer firstAsked,
-                         int passes, int yields)
+                         quint64 ticket, std::shared_ptr<Waiting> waiting, Counts counts)
 {
   QElapsedTimer asked;
   asked.start();
   QTimer::singleShot(WAIT_MSEC, context,
-                     [context, work = std::move(work), firstAsked, asked, passes, yields]() mutable
+                     [context, work = std::move(work), firstAsked, asked, ticket,
+                      waiting = std::move(waiting), counts]() mutable
                      {
+                       const auto putOff = [&]
+                       {
+                         if (waiting == nullptr)
+                           waiting = std::make_shared<Waiting>(ticket);
+                         start(context, std::move(work), firstAsked, ticket, std::move(waiting),
+                               counts);
+                       };
                        // Straight after another long piece: the loop's timers that came
                        // due meanwhile go first.
-                       if (yields < YIELDS_MAX && isRightAfterLongWork())
+                       if (counts.yields < YIELDS_MAX && isRightAfterLongWork())
                        {
-                         start(context, std::move(work), firstAsked, passes, yields + 1);
+                         ++counts.yields;
+                         putOff();
                          return;
                        }
-                       if (passes < PASSES_MAX &&
+                       if (counts.passes < PASSES_MAX &&
                            (asked.elapsed() >= WAIT_MSEC + LATE_MSEC || isOtherWorkReady(context)))
                        {
-                         start(context, std::move(work), firstAsked, passes + 1, yields);
+                         ++counts.passes;
+                         putOff();
                          return;
                        }
+                       // Work asked for earlier and put off goes first: a run of long
+                       // pieces asked one after another would otherwise use up its
+                       // yields, and it would then run straight after one of them.
+                       if (counts.defers < DEFERS_MAX && isEarlierWorkWaiting(ticket))
+                       {
+                         ++counts.defers;
+                         putOff();
+                         return;
+                       }
+                       waiting.reset();
                        const qint64 waited = ourWaitedMsec;
                        ourWaitedMsec = firstAsked.elapsed();
                        const TimedPiece piece;
