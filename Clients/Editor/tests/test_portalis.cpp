@@ -184,6 +184,8 @@ TEST_F(PortalisTest, LoginAsksOnceSendsTheCredentialsAndKeepsOnlyTheUserName)
 {
   trustCertificate(host, server.identity().certificate);
   server.setCredentials(QStringLiteral("admin"), QStringLiteral("s3cret.pw"));
+  // The refused page is still loading when OK comes.
+  server.holdNextRefusal();
   FWEEditPortalisWindow *window = open();
   QSignalSpy finished(window->webPage(), &QWebEnginePage::loadFinished);
   ASSERT_TRUE(kxqtest::waitFor([&] { return window->loginDialog() != nullptr; }, 30000));
@@ -202,14 +204,27 @@ TEST_F(PortalisTest, LoginAsksOnceSendsTheCredentialsAndKeepsOnlyTheUserName)
       ++dialogs;
   EXPECT_EQ(1, dialogs);
   EXPECT_FALSE(dialog->okButton()->isEnabled()) << "no user name yet";
+  ASSERT_TRUE(kxqtest::waitFor(
+      [&] { return window->webPage()->title() == "Authorization required"; }, 30000));
   QTest::keyClicks(dialog->loginInfoBox()->userNameCombo(), "admin");
   QTest::keyClicks(dialog->loginInfoBox()->passwordField(), "s3cret.pw");
   ASSERT_TRUE(dialog->okButton()->isEnabled());
   kxqtest::saveShot(dialog, "portalis_login");
+  // The engine folds a load started while another runs into that one, and
+  // may then tell the refused page's end for both: the new load must wait
+  // for that end.
+  int askedAtFirstEnd = -1;
+  QObject::connect(window->webPage(), &QWebEnginePage::loadFinished, window,
+                   [&]
+                   {
+                     if (askedAtFirstEnd < 0)
+                       askedAtFirstEnd = server.requestCount("GET /?s=0");
+                   });
   dialog->okButton()->click();
   ASSERT_TRUE(waitLoaded(window, finished))
       << qPrintable(server.requests().join(", ") + " | " + server.authorizations().join(", "));
   EXPECT_TRUE(server.authorizations().contains("admin:s3cret.pw"));
+  EXPECT_EQ(1, askedAtFirstEnd) << "the page was asked for again before the refused one ended";
   EXPECT_TRUE(pageText(window).contains("Ready"));
   EXPECT_EQ(QString("admin"), window->userPrefs()->getCurrent());
   EXPECT_EQ(QString("/Portalis/") + host, window->userPrefs()->settingsGroup());
@@ -217,6 +232,17 @@ TEST_F(PortalisTest, LoginAsksOnceSendsTheCredentialsAndKeepsOnlyTheUserName)
   const QString settings = allSettingsText();
   EXPECT_TRUE(settings.contains("admin"));
   EXPECT_FALSE(settings.contains("s3cret.pw"));
+
+  // OK after the refused page ended loads at once.
+  FWEEditPortalisWindow *late = open();
+  QSignalSpy lateFinished(late->webPage(), &QWebEnginePage::loadFinished);
+  ASSERT_TRUE(kxqtest::waitFor(
+      [&] { return late->loginDialog() != nullptr && !lateFinished.isEmpty(); }, 30000));
+  late->loginDialog()->loginInfoBox()->userNameCombo()->setEditText("admin");
+  QTest::keyClicks(late->loginDialog()->loginInfoBox()->passwordField(), "s3cret.pw");
+  late->loginDialog()->okButton()->click();
+  ASSERT_TRUE(waitLoaded(late, lateFinished));
+  EXPECT_TRUE(pageText(late).contains("Ready"));
 
   // Cancel closes the window and keeps no user name.
   QPointer<FWEEditPortalisWindow> other = open();

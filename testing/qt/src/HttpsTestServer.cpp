@@ -171,10 +171,19 @@ void HttpsTestServer::answer(QSslSocket *socket, const QByteArray &head)
   }
   if (!myUserName.isEmpty() && authorization != myUserName + QLatin1Char(':') + myPassword)
   {
-    const QByteArray body = "<html><body>Authorization required</body></html>";
-    socket->write("HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"Robot\"\r\n"
-                  "Content-Type: text/html\r\nConnection: close\r\nContent-Length: " +
-                  QByteArray::number(body.size()) + "\r\n\r\n" + body);
+    const QByteArray body = "<html><head><title>Authorization required</title></head>"
+                            "<body>Authorization required</body></html>";
+    const QByteArray reply =
+        "HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"Robot\"\r\n"
+        "Content-Type: text/html\r\nConnection: close\r\nContent-Length: " +
+        QByteArray::number(body.size()) + "\r\n\r\n" + body;
+    if (myIsRefusalHeld)
+    {
+      myIsRefusalHeld = false;
+      socket->write(reply.chopped(int(sizeof("</body></html>")) - 1));
+      return;
+    }
+    socket->write(reply);
     socket->disconnectFromHost();
     return;
   }

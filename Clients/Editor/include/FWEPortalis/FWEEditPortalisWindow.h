@@ -142,6 +142,10 @@ private:
   bool myIsRecovering = false;
   bool myIsIgnoreRecoveryFailure = true;
   bool myIsLoginRequested = false;
+  // Between the page's loadStarted and loadFinished.
+  bool myIsLoading = false;
+  // A load waits for the end of a stopped one.
+  bool myIsLoadAfterStop = false;
   QString myUserName;
   QString myPassword;
   QTimer myLoginTimer;

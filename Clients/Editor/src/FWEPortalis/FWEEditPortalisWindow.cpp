@@ -369,6 +369,7 @@ void FWEEditPortalisWindow::handleTimeout()
   if (myIsDebugInfoDownloading)
     return;
   qDebug("FWEEditPortalisWindow::handleTimeout() entering error recovery mode");
+  myIsLoadAfterStop = false;
   // The engine reports the stopped load later, so the recovery lasts until
   // a load finishes.
   myIsRecovering = true;
@@ -385,6 +386,15 @@ void FWEEditPortalisWindow::handleLoadFinished(bool isOk)
   if (!KXQ_ASSERT_TEXT((myWebView != nullptr) && (myWebPage != nullptr),
                        "(myWebView != NULL) && (myWebPage != NULL)", UNIT))
     return;
+  myIsLoading = false;
+  if (myIsLoadAfterStop)
+  {
+    // The stopped page's end: the load that waited for it goes now.
+    myIsLoadAfterStop = false;
+    if (!isClosing())
+      loadStartPage();
+    return;
+  }
   if (isOk)
   {
     myIsRecovering = false;
@@ -548,8 +558,19 @@ void FWEEditPortalisWindow::handleLoginFinished(int result)
     myIsCredentialsEntered = true;
     myIsLoginRequested = false;
     // The refused request is not asked again by the engine: load anew so the
-    // credentials go out.
-    loadStartPage();
+    // credentials go out. A load started while the refused page still loads
+    // is folded into it and may end with that page's failure, the new page's
+    // end never told: the refused page is stopped and its end awaited first.
+    if (myIsLoading)
+    {
+      myIsLoadAfterStop = true;
+      restartLoadTimeout();
+      myWebPage->triggerAction(QWebEnginePage::Stop);
+    }
+    else
+    {
+      loadStartPage();
+    }
   }
 }
 
@@ -583,6 +604,7 @@ void FWEEditPortalisWindow::handleLoadStarted()
 {
   // A new load asks for the credentials afresh.
   myIsCredentialsOffered = false;
+  myIsLoading = true;
 }
 
 void FWEEditPortalisWindow::handleWindowCloseRequested() {}

@@ -48,6 +48,9 @@ public:
   void setDownload(const QByteArray &body, bool isLengthSent);
   /// While set, page requests (not downloads) get no answer at all.
   void setStalling(bool isStalling) { myIsStalling = isStalling; }
+  /// The next 401 leaves the end of its body unsent: the refused page shows
+  /// its title ("Authorization required") and goes on loading.
+  void holdNextRefusal() { myIsRefusalHeld = true; }
 
   /// "GET /path?query" of every request read, in order.
   QStringList requests() const;
@@ -68,6 +71,7 @@ private:
   QByteArray myDownload;
   bool myIsLengthSent = true;
   bool myIsStalling = false;
+  bool myIsRefusalHeld = false;
   QStringList myRequests;
   QStringList myAuthorizations;
   QList<QPointer<QSslSocket>> mySockets;
