@@ -129,7 +129,9 @@ void quitDuringOpenOnRobot(Ending ending, Wait wait)
       }));
   fwtest::TempDir local("fwe_journey_quit_open");
   if (wait == Wait::OTHER_TRANSFER)
+  {
     ASSERT_TRUE(holdAnotherDownload(robot, robotId, local));
+  }
   QAction *openOnRobot =
       journeyapp::menuEntry(QStringLiteral("File"), QStringLiteral("Open on Robot"));
   ASSERT_NE(nullptr, openOnRobot);

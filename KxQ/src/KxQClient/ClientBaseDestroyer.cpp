@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <map>
+#include <utility>
 
 namespace
 {
@@ -32,8 +33,8 @@ void finishWaitingAtExit()
   // The network thread, stopped by the environment's shutdown, lets go of
   // the connections it served once it has ended.
   KxQClientBaseManager::joinIt();
-  std::map<ClientBaseDestroyer *, KxClientBase *> waiting;
-  waiting.swap(waitingDestroyers());
+  std::map<ClientBaseDestroyer *, KxClientBase *> waiting = std::move(waitingDestroyers());
+  waitingDestroyers().clear();
   // Their start events are dropped in one pass over the queue: deleted with
   // its event still posted, each destroyer looked through the whole queue
   // (a thousand robots took seconds). None is delivered any more at exit.

@@ -23,8 +23,8 @@ const int PLACE_GAP = 4;
 } // namespace
 
 KxQPaletteToolBar::KxQPaletteToolBar(const QString &name, QMainWindow *mainWindow, QWidget *parent)
-    : QDockWidget(parent), KxQSystemEventFunctorImpl(this), myIsAutoRepeat(false), myName(name),
-      myMainWindow(mainWindow), myFollowTimer(new QTimer(this))
+    : QDockWidget(parent), KxQSystemEventFunctorImpl(this), myIsAutoRepeat(false),
+      myFollowTimer(new QTimer(this)), myName(name), myMainWindow(mainWindow)
 {
   if (titleBarWidget() != nullptr)
     titleBarWidget()->installEventFilter(this);

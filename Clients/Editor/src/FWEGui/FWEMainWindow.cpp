@@ -957,9 +957,13 @@ void FWEMainWindow::finishEditWindow(QWidget *editWindow, const QString &name)
   if (!KXQ_ASSERT_TEXT((editWindow != NULL) && (myMdiArea != NULL),
                        "(editWindow != NULL) && (myMdiArea != NULL)", UNIT))
     return;
+  // The frame goes into the area before it takes the window, so that the
+  // window's widgets are styled once; the window is polished here, as it
+  // would be when the frame joins the area.
   QMdiSubWindow *sub = new QMdiSubWindow();
-  sub->setWidget(editWindow);
   myMdiArea->addSubWindow(sub);
+  sub->setWidget(editWindow);
+  editWindow->ensurePolished();
   sub->setAttribute(Qt::WA_DeleteOnClose);
   sub->setWindowIcon(QApplication::windowIcon());
   FWEEditWindow *window = qobject_cast<FWEEditWindow *>(editWindow);
