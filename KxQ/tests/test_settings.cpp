@@ -24,11 +24,14 @@
 #include <QSignalSpy>
 #include <QSplitter>
 #include <QStandardPaths>
+#include <QThread>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <mutex>
+#include <vector>
 
 using kxqtest::flushEvents;
 
@@ -114,6 +117,81 @@ TEST_F(KxQUserPrefsTest, StringHistoryGroupRoundTrip)
   KxQStringHistoryUserPrefs read("/Servers", true);
   EXPECT_EQ(QString("a"), read.getCurrent());
   EXPECT_EQ(QStringList({"b", "c"}), read.getHistory());
+}
+
+namespace
+{
+/// The threads that wrote a store of the recording format.
+std::mutex ourWritersMutex;
+std::vector<QThread *> ourWriters;
+
+bool readRecorded(QIODevice &device, QSettings::SettingsMap &map)
+{
+  for (const QByteArray &line : device.readAll().split('\n'))
+  {
+    const int equals = line.indexOf('=');
+    if (equals > 0)
+      map.insert(QString::fromUtf8(line.left(equals)), QString::fromUtf8(line.mid(equals + 1)));
+  }
+  return true;
+}
+
+bool writeRecorded(QIODevice &device, const QSettings::SettingsMap &map)
+{
+  {
+    std::lock_guard<std::mutex> lock(ourWritersMutex);
+    ourWriters.push_back(QThread::currentThread());
+  }
+  for (auto it = map.begin(); it != map.end(); ++it)
+    device.write((it.key() + '=' + it.value().toString() + '\n').toUtf8());
+  return true;
+}
+} // namespace
+
+TEST_F(KxQUserPrefsTest, SavesOnTheGuiThreadReachTheDiskFromTheBackgroundWriter)
+{
+  static const QSettings::Format recorded =
+      QSettings::registerFormat("recorded", &readRecorded, &writeRecorded);
+  ASSERT_NE(QSettings::InvalidFormat, recorded);
+  KxQEnv::getIt()->setSettingsFormat(int(recorded));
+  {
+    std::lock_guard<std::mutex> lock(ourWritersMutex);
+    ourWriters.clear();
+  }
+  QString fileName;
+  {
+    std::unique_ptr<QSettings> settings(KxQEnv::getIt()->createSettings());
+    fileName = settings->fileName();
+  }
+  {
+    // Two groups saved in one turn: one write.
+    KxQStringHistoryUserPrefs servers("/Servers", false);
+    servers.setCurrent("server-a");
+    servers.saveState();
+    KxQStringHistoryUserPrefs maps("/Maps", false);
+    maps.setCurrent("plant.map");
+    maps.saveState();
+  }
+  flushEvents();
+  KxQUserPrefs::waitForBackgroundSaves();
+  {
+    std::lock_guard<std::mutex> lock(ourWritersMutex);
+    ASSERT_EQ(1u, ourWriters.size());
+    EXPECT_NE(QCoreApplication::instance()->thread(), ourWriters.front());
+  }
+  QFile file(fileName);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << fileName.toStdString();
+  const QByteArray written = file.readAll();
+  EXPECT_TRUE(written.contains("Servers/current=server-a")) << written.constData();
+  EXPECT_TRUE(written.contains("Maps/current=plant.map")) << written.constData();
+
+  // Read back in this process, as a new store.
+  KxQStringHistoryUserPrefs read("/Servers", true);
+  EXPECT_EQ(QString("server-a"), read.getCurrent());
+  // What was given back to be deleted goes with nothing more to write.
+  flushEvents();
+  std::lock_guard<std::mutex> lock(ourWritersMutex);
+  EXPECT_EQ(1u, ourWriters.size());
 }
 
 TEST_F(KxQUserPrefsTest, StringHistoryIsBoundedAndUnique)

@@ -61,6 +61,9 @@ public:
   static int restoreTreeColumnWidths(const QHash<int, int> &widths, QTreeView *view);
   /// Returns once every save handed to the background writer is on disk.
   static void waitForBackgroundSaves();
+  /// Writes every save made so far and waits for it; for the end of the
+  /// application, whose loop no longer turns.
+  static void finishSaves();
 
 protected:
   /// saveState() whose disk write, if any, runs on the background writer:

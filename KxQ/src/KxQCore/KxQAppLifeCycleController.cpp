@@ -2,6 +2,7 @@
 
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
+#include "KxQCore/KxQUserPrefs.h"
 
 #include "startup/Kestrix.h"
 #include "base/KxLog.h"
@@ -103,6 +104,7 @@ void KxQAppLifeCycleController::handleShutdown()
   KxQEnv::deleteIt();
   for (int i = 0; i < 10; ++i)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  KxQUserPrefs::finishSaves();
   qDebug("Deletion complete.");
   KxLog::close();
   Kestrix::shutdown();

@@ -7,6 +7,7 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QPointer>
 #include <QThread>
 #include <QHeaderView>
@@ -108,6 +109,36 @@ KxQSerialWorker &settingsWriter()
   static KxQSerialWorker ourWriter;
   return ourWriter;
 }
+
+/// Background saves started and not yet done (the turn writers' disk
+/// writes not counted).
+std::atomic<int> ourBackgroundSaves{0};
+
+/// Ends a turn writer's turn: its file is written on the background
+/// writer, so that the GUI thread never waits on the disk. Until then the
+/// values are held by the settings file shared by every settings object of
+/// the process: a read meanwhile finds them.
+void handOffTurnWriter(const QPointer<QSettings> &writer)
+{
+  if (writer.isNull())
+    return;
+  if (ourTurnWriter == writer)
+  {
+    ourTurnWriter.clear();
+    ourTurnWriterKey.clear();
+  }
+  QSettings *settings = writer.data();
+  // Its own update request would write the file here, on this thread.
+  QCoreApplication::removePostedEvents(settings, QEvent::UpdateRequest);
+  // Nothing on this thread touches it any more; it comes back to be
+  // deleted once written, with nothing left to write.
+  settingsWriter().start(
+      [settings]
+      {
+        settings->sync();
+        settings->deleteLater();
+      });
+}
 } // namespace
 
 KxQUserPrefs::KxQUserPrefs(QObject *parent, const char *name) : QObject(parent)
@@ -123,7 +154,9 @@ void KxQUserPrefs::saveState()
   // A save on its way to the disk goes first, so that this one is the
   // later on the disk too. Reads do not wait: the background saves write
   // only the defaults a store lacks, which read the same while missing.
-  waitForBackgroundSaves();
+  // A turn writer's write holds no values of its own: it is not waited for.
+  if (ourBackgroundSaves.load() > 0)
+    waitForBackgroundSaves();
   // On the GUI thread the states saved in one loop turn (a window closing
   // saves several) share one settings object: each new object would first
   // write what the one before left, so the file was written once per
@@ -142,12 +175,18 @@ void KxQUserPrefs::saveState()
     settings = env->createSettings();
     if (!KXQ_ASSERT(settings != NULL, UNIT))
       return;
-    settings->deleteLater();
     if (isShared)
     {
       ourTurnWriter = settings;
       ourTurnWriterKey = key;
+      // Asked before the values are set, it comes before the settings
+      // object's own update request.
+      QPointer<QSettings> writer(settings);
+      QMetaObject::invokeMethod(
+          app, [writer] { handOffTurnWriter(writer); }, Qt::QueuedConnection);
     }
+    else
+      settings->deleteLater();
   }
   ourIsTurnWriterBusy = ourIsTurnWriterBusy || isShared;
   settings->beginGroup(settingsGroup());
@@ -176,20 +215,33 @@ void KxQUserPrefs::saveStateInBackground()
   // Nothing was set in it: deleting it writes nothing.
   store.reset();
   // Copies only: nothing of this object is read on the writer's thread.
+  ++ourBackgroundSaves;
   settingsWriter().start(
       [=]
       {
-        DerivedSettings settings(format, scope, organization, application);
-        settings.beginGroup(group);
-        applyChanges(&settings, changes);
-        settings.endGroup();
-        settings.sync();
+        {
+          DerivedSettings settings(format, scope, organization, application);
+          settings.beginGroup(group);
+          applyChanges(&settings, changes);
+          settings.endGroup();
+          settings.sync();
+        }
+        --ourBackgroundSaves;
       });
 }
 
 void KxQUserPrefs::waitForBackgroundSaves()
 {
   settingsWriter().waitForDone();
+}
+
+void KxQUserPrefs::finishSaves()
+{
+  // The turn writer not handed over yet writes its file as it goes.
+  delete ourTurnWriter.data();
+  waitForBackgroundSaves();
+  // The written ones, given back to be deleted.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 void KxQUserPrefs::readState()

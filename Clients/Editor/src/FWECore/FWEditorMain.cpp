@@ -410,6 +410,7 @@ void shutDown()
   KxQEnv::deleteIt();
   for (int i = 0; i < 10; ++i)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  KxQUserPrefs::finishSaves();
   qDebug("Deletion complete.");
   KxLog::close();
   try
