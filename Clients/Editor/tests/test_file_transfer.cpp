@@ -585,6 +585,38 @@ TEST_F(TransferRobotTest, ProgressCancelIsOffWithoutARequestOfItsOwn)
   EXPECT_EQ(0, capture.count(QStringLiteral("ASSERT")));
 }
 
+// A box whose request waits for its turn behind another offers Cancel: the
+// click gives the wait up (the box rejected, as by Esc) and cancels none of
+// the others.
+TEST_F(TransferRobotTest, ProgressCancelWhileWaitingForTheTurnGivesTheWaitUp)
+{
+  robotFile("one.bin", "1");
+  kxqtest::MessageCapture capture(true);
+  FWEFileTransferProgressDialog progress(QStringLiteral("Progress"), mgr, nullptr);
+  QPushButton *cancel = progress.cancelButton();
+  QSignalSpy rejected(&progress, &QDialog::rejected);
+  files.setHoldGets(true);
+  const int other = mgr->getFile("one.bin", localRoot + "/one.bin");
+  ASSERT_TRUE(fwtest::waitFor([&] { return files.heldGets() == 1; }));
+  progress.setWaitingForTurn(true);
+  progress.show();
+  EXPECT_TRUE(cancel->isEnabled());
+  ASSERT_TRUE(waitFor([&] { return progress.isVisible(); }));
+  QTest::mouseClick(cancel, Qt::LeftButton);
+  EXPECT_EQ(1, rejected.count());
+  EXPECT_FALSE(progress.isVisible());
+  EXPECT_EQ(KxQFileTransferJob::STARTED, mgr->findRequest(other)->state())
+      << "the other request was cancelled";
+  // Its turn come, Cancel is for its own request again.
+  progress.setWaitingForTurn(false);
+  EXPECT_FALSE(cancel->isEnabled());
+  files.setHoldGets(false);
+  ASSERT_TRUE(files.releaseGet());
+  ASSERT_TRUE(waitQueueDone());
+  EXPECT_EQ(KxQFileTransferJob::SUCCEEDED, mgr->findRequest(other)->state());
+  EXPECT_EQ(0, capture.count(QStringLiteral("ASSERT")));
+}
+
 TEST_F(TransferRobotTest, LogRowsFollowTheirRequestsAfterASort)
 {
   robotFile("one.bin", "1");

@@ -8,9 +8,11 @@
 // the application ends as soon as the robot's connection has closed. The
 // close button does nothing under the box: the user's Esc there gives the
 // open up first, then the close button ends the application.
-// File > Save of a robot's map waiting for its turn: the box stays up
-// through a quit, for the user; its Esc gives the save up, nothing is sent,
-// and the box does not come back when the other transfer ends.
+// File > Save of a robot's map waiting for its turn keeps the edit whatever
+// comes: the box's Esc or Cancel gives the save up, nothing sent, the window
+// still modified, and the box does not come back when the other transfer
+// ends; a quit ends the wait and the window asks at once; the robot lost
+// offers the local copy, as for every window of a lost robot.
 // Each case is a suite of its own: a process quits its application once.
 #include "journey_app_support.h"
 #include "journey_map_robot.h"
@@ -29,15 +31,21 @@
 #include "KxQRobot/KxQRobotToolkit.h"
 
 #include "fwtesting/TestUtil.h"
-#include "fwtesting/qt/KxQModalAnswerer.h"
+#include "fwtesting/qt/KxQTestUtil.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QFileDialog>
 #include <QGuiApplication>
+#include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
 #include <QScreen>
+#include <QTest>
 
 #include <csignal>
 #include <cstdio>
@@ -244,16 +252,56 @@ void quitDuringOpenOnRobot(Ending ending, Wait wait)
   EXPECT_TRUE(end.trap.isClean()) << end.trap.warnings().toStdString();
 }
 
-/// Whether a quit comes before the user's Esc in the save's box.
-enum class SaveQuit
+/// What comes while an edited robot map's File > Save waits for its turn
+/// behind another download that the robot holds.
+enum class WhileSaveWaits
 {
-  BEFORE_ESC,
-  AFTER_ESC
+  /// The user's Esc in the save's box, later a quit.
+  ESC_KEY,
+  /// A click on the box's Cancel, later a quit.
+  CANCEL_BUTTON,
+  /// SIGTERM: the quit ends the wait, nothing sent, and the window asks;
+  /// Yes saves the map on the robot once the other download ends.
+  QUIT_SIGNAL,
+  /// The robot's connection drops: the notice says that a local copy can
+  /// be kept, and the window's question as the robot ends keeps it.
+  ROBOT_DROPPED
 };
 
+const char *nameOf(WhileSaveWaits what)
+{
+  static const char *const NAMES[] = {"Esc", "Cancel", "SIGTERM", "the robot dropped"};
+  return NAMES[static_cast<int>(what)];
+}
+
+/// The button of that text in a dialog, or null.
+QPushButton *buttonOf(QWidget *dialog, const QString &text)
+{
+  if (dialog != nullptr)
+    for (QPushButton *button : dialog->findChildren<QPushButton *>())
+      if (button->text().remove('&') == text)
+        return button;
+  return nullptr;
+}
+
+/// Answers a Save As with that path, as a user types it and saves.
+void answerSaveAs(QFileDialog *dialog, const QString &path)
+{
+  kxqtest::chooseInFileDialog(dialog, path);
+  if (auto *buttons = dialog->findChild<QDialogButtonBox *>())
+    for (QAbstractButton *button : buttons->buttons())
+      if (buttons->buttonRole(button) == QDialogButtonBox::AcceptRole && button->isEnabled())
+      {
+        button->click();
+        return;
+      }
+  QMetaObject::invokeMethod(dialog, "accept");
+}
+
 /// An edited robot map saved with File > Save while another download holds
-/// the robot's transfers; the user gives the save up with the box's Esc.
-void escWhileASaveWaitsForItsTurn(SaveQuit when)
+/// the robot's transfers, then what comes. Whatever it is, the edit is
+/// kept: on the robot, in a local copy, or in the window, still modified.
+void whileASaveWaitsForItsTurn(WhileSaveWaits what)
 {
   EndWatch end;
   kxqtest::resetEnv(QStringLiteral("JourneyQuitTransferWaits"));
@@ -261,18 +309,31 @@ void escWhileASaveWaitsForItsTurn(SaveQuit when)
   MapRobot robot;
   const EditedRobotMap edited = connectAndEditMap(robot);
   ASSERT_TRUE(edited.isEdited());
-  const QString question = QStringLiteral("Save changes to %1?").arg(edited.map->editWindowName());
+  QPointer<FWEEditMapWindow> map = edited.map;
+  const QString name = edited.map->editWindowName();
   fwtest::TempDir local("fwe_journey_quit_save_wait");
+  const QString copy = QString::fromStdString(local.file("kept.map"));
   ASSERT_TRUE(holdAnotherDownload(robot, edited.robotId, local));
 
-  // Only the window's question is answered by the answerer: No.
-  kxqtest::ModalAnswerer answerer({QStringLiteral("No")});
   Shows boxShows([](QObject *window)
                  { return window->objectName() == QLatin1String("SaveAsRemoteProgress"); });
-  int ticks = -1;
-  int showsAtEsc = -1;
-  bool isKeptThroughQuit = false;
+  QStringList asked;
+  QString notice;
   QString waitText;
+  bool isCancelEnabled = false;
+  bool isModifiedAfter = false;
+  bool wasBoxUpAfterDrop = false;
+  int showsAfter = -1;
+  int saveAsShown = 0;
+  int ticks = -1;
+  int ticksAfter = -1;
+  qint64 askedAfterMsec = -1;
+  QElapsedTimer clock;
+  const auto answer = [&](QMessageBox *box, const QString &button)
+  {
+    asked << box->objectName();
+    clickButton(box, button);
+  };
   journey::Poll step(
       [&]
       {
@@ -283,44 +344,142 @@ void escWhileASaveWaitsForItsTurn(SaveQuit when)
             return;
           waitText = messageOf(box);
           ticks = 0;
-          if (when == SaveQuit::BEFORE_ESC)
-            ::raise(SIGTERM);
         }
-        ++ticks;
-        // A quarter of a second for the quit to close what it closes.
-        if (ticks == 25)
+        // The box waits as the user sees it for a fifth of a second.
+        if (++ticks == 20)
         {
-          isKeptThroughQuit = box != nullptr;
-          if (box != nullptr)
+          const QString shot =
+              journeyapp::artefactFolder() + QStringLiteral("/journey_save_waits_its_turn");
+          box->grab().save(shot + QStringLiteral(".png"));
+          if (QGuiApplication::platformName() == QLatin1String("xcb"))
+            QGuiApplication::primaryScreen()->grabWindow(0).save(shot +
+                                                                 QStringLiteral("_screen.png"));
+          QPushButton *cancel = buttonOf(box, QStringLiteral("Cancel"));
+          isCancelEnabled = cancel != nullptr && cancel->isEnabled();
+          clock.start();
+          if (what == WhileSaveWaits::ESC_KEY)
             WindowSystem::pressKey(box, Qt::Key_Escape, "Escape");
-          showsAtEsc = boxShows.count;
+          else if (what == WhileSaveWaits::CANCEL_BUTTON && cancel != nullptr)
+            QTest::mouseClick(cancel, Qt::LeftButton);
+          else if (what == WhileSaveWaits::QUIT_SIGNAL)
+            ::raise(SIGTERM);
+          else if (what == WhileSaveWaits::ROBOT_DROPPED)
+            robot.server.shutdownAll();
+          ticksAfter = 0;
+          return;
         }
-        // Then the other download ends, which gave the save its turn.
-        if (ticks == 50)
+        if (ticksAfter < 0)
+          return;
+        ++ticksAfter;
+        if (QFileDialog *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            dialog != nullptr && dialog->isVisible())
+        {
+          ++saveAsShown;
+          answerSaveAs(dialog, copy);
+          return;
+        }
+        if (QMessageBox *question = visibleBox("FWEEditWindowSaveQueryMsgBox"))
+        {
+          if (askedAfterMsec < 0)
+            askedAfterMsec = clock.elapsed();
+          answer(question, what == WhileSaveWaits::QUIT_SIGNAL ? QStringLiteral("Yes")
+                                                               : QStringLiteral("No"));
+          return;
+        }
+        if (QMessageBox *question = visibleBox("FWEActionsRobotServerSaveCopyMsgBox"))
+        {
+          answer(question, QStringLiteral("Yes"));
+          return;
+        }
+        if (QMessageBox *lost = visibleBox("FWEActionsRobotServerDisconnectMsgBox"))
+        {
+          // Read a moment after it came, as a user reads it.
+          if (notice.isEmpty())
+          {
+            notice = lost->text();
+            wasBoxUpAfterDrop = saveProgressBox() != nullptr;
+            return;
+          }
+          answer(lost, QStringLiteral("OK"));
+          return;
+        }
+        if (what == WhileSaveWaits::QUIT_SIGNAL)
+        {
+          // The save that Yes started waits for its turn in turn; the other
+          // download ends then.
+          if (!asked.isEmpty() && robot.files.heldGets() == 1 && saveProgressBox() != nullptr)
+            robot.files.releaseGet();
+          return;
+        }
+        if (what == WhileSaveWaits::ROBOT_DROPPED)
+        {
+          // The copy kept and the robot's windows gone: the user quits.
+          if (saveAsShown > 0 && journeyapp::openEditWindows().isEmpty() && showsAfter < 0)
+          {
+            showsAfter = boxShows.count;
+            ::raise(SIGTERM);
+          }
+          return;
+        }
+        // A quarter of a second after the answer, the other download ends,
+        // which would have given the save its turn; then the user quits.
+        if (ticksAfter == 25)
+        {
+          isModifiedAfter = !map.isNull() && map->isModified();
+          showsAfter = boxShows.count;
           robot.files.releaseGet();
-        if (ticks == 100 && when == SaveQuit::AFTER_ESC)
+        }
+        if (ticksAfter == 75)
           ::raise(SIGTERM);
       });
   const int exitCode = journeyapp::runApplication(
       [] { journeyapp::pick(QStringLiteral("File"), QStringLiteral("Save")); }, 60000);
-  std::printf("Esc in the save's box waiting for its turn (\"%s\"), %s\n",
-              qPrintable(waitText.simplified()),
-              when == SaveQuit::BEFORE_ESC ? "during a quit" : "then a quit");
+  std::printf("%s while the save waits for its turn (\"%s\"): asked %s, the first question "
+              "%lld ms after it\n",
+              nameOf(what), qPrintable(waitText.simplified()), qPrintable(asked.join(", ")),
+              static_cast<long long>(askedAfterMsec));
   std::fflush(stdout);
   ASSERT_GE(ticks, 0) << "the save never waited for its turn";
+  EXPECT_TRUE(isCancelEnabled) << "the box's Cancel is greyed while the save waits";
   EXPECT_EQ(0, exitCode) << "99: the quit was lost";
   EXPECT_FALSE(main->isVisible());
-  if (when == SaveQuit::BEFORE_ESC)
+  const double stored = robot.storedGoalX("Shelf");
+  switch (what)
   {
-    EXPECT_TRUE(isKeptThroughQuit) << "the quit closed the save's box";
+  case WhileSaveWaits::ESC_KEY:
+  case WhileSaveWaits::CANCEL_BUTTON:
+    EXPECT_TRUE(isModifiedAfter) << "the window given up on lost its edit";
+    EXPECT_EQ(showsAfter, boxShows.count) << "the box came back after it was answered";
+    EXPECT_TRUE(robot.files.puts().empty()) << "the save went to the robot after it was given up";
+    EXPECT_NEAR(6000, stored, 1.0) << "the robot keeps its map";
+    EXPECT_EQ("FWEEditWindowSaveQueryMsgBox", asked.join(", ").toStdString())
+        << "the edit went without a word";
+    break;
+  case WhileSaveWaits::QUIT_SIGNAL:
+    EXPECT_EQ("FWEEditWindowSaveQueryMsgBox", asked.join(", ").toStdString());
+    EXPECT_GE(askedAfterMsec, 0);
+    EXPECT_LT(askedAfterMsec, 3000) << "the quit waited for the other transfer";
+    ASSERT_EQ(1u, robot.files.puts().size()) << "the quit's Yes did not save on the robot";
+    EXPECT_NEAR(edited.movedX, stored, 1.0) << "the robot lacks the edit";
+    break;
+  case WhileSaveWaits::ROBOT_DROPPED:
+    EXPECT_NE(-1, notice.indexOf("You will have an opportunity to save a local copy"))
+        << "the notice offers no copy: " << notice.toStdString();
+    EXPECT_FALSE(wasBoxUpAfterDrop) << "the save's box stayed up after the robot went";
+    EXPECT_EQ("FWEActionsRobotServerDisconnectMsgBox, FWEActionsRobotServerSaveCopyMsgBox",
+              asked.join(", ").toStdString());
+    EXPECT_EQ(1, saveAsShown);
+    EXPECT_NEAR(edited.movedX, storedGoalX(copy.toStdString(), "Shelf"), 1.0)
+        << "the local copy of " << name.toStdString() << " lacks the edit";
+    EXPECT_EQ(showsAfter, boxShows.count) << "the save's box came back";
+    EXPECT_TRUE(robot.files.puts().empty());
+    break;
   }
-  EXPECT_EQ(showsAtEsc, boxShows.count) << "the box came back after its Esc";
-  EXPECT_TRUE(robot.files.puts().empty()) << "the save went to the robot after its Esc";
-  EXPECT_NEAR(6000, robot.storedGoalX("Shelf"), 1.0) << "the robot keeps its map";
-  EXPECT_EQ(question.toStdString(), answerer.texts.join('|').toStdString())
-      << "the edit went without a word";
-  EXPECT_TRUE(kxqtest::waitFor([&] { return robot.server.loggedInConnections().empty(); }, 5000));
-  end.expectEndedByShutdown();
+  if (what != WhileSaveWaits::ROBOT_DROPPED)
+  {
+    EXPECT_TRUE(kxqtest::waitFor([&] { return robot.server.loggedInConnections().empty(); }, 5000));
+    end.expectEndedByShutdown();
+  }
   EXPECT_TRUE(end.trap.isClean()) << end.trap.warnings().toStdString();
 }
 } // namespace journeyquittransferwaits
@@ -335,12 +494,22 @@ using namespace journeyquittransferwaits;
                   {Ending::CLOSE_BUTTON, Ending::QUIT_SIGNAL},
                   [](Ending ending) { quitDuringOpenOnRobot(ending, Wait::OWN_DOWNLOAD); });
 
-TEST(JourneyQuitRobotsSaveWaitQuitFirst, EscInTheSaveBoxDuringAQuitGivesTheWaitingSaveUp)
+TEST(JourneyQuitRobotsSaveWaitEsc, EscInTheSaveBoxGivesTheWaitingSaveUpAndKeepsTheEdit)
 {
-  escWhileASaveWaitsForItsTurn(SaveQuit::BEFORE_ESC);
+  whileASaveWaitsForItsTurn(WhileSaveWaits::ESC_KEY);
 }
 
-TEST(JourneyQuitRobotsSaveWaitEscFirst, EscInTheSaveBoxGivesTheWaitingSaveUpForGood)
+TEST(JourneyQuitRobotsSaveWaitCancel, CancelInTheSaveBoxGivesTheWaitingSaveUpAndKeepsTheEdit)
 {
-  escWhileASaveWaitsForItsTurn(SaveQuit::AFTER_ESC);
+  whileASaveWaitsForItsTurn(WhileSaveWaits::CANCEL_BUTTON);
+}
+
+TEST(JourneyQuitRobotsSaveWaitSignal, SigtermEndsTheWaitAndAsksAboutTheEdit)
+{
+  whileASaveWaitsForItsTurn(WhileSaveWaits::QUIT_SIGNAL);
+}
+
+TEST(JourneyQuitRobotsSaveWaitDrop, TheRobotLostWhileTheSaveWaitsOffersTheLocalCopy)
+{
+  whileASaveWaitsForItsTurn(WhileSaveWaits::ROBOT_DROPPED);
 }

@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QMap>
+#include <QPair>
 #include <QPointer>
 #include <QString>
 
@@ -158,6 +159,9 @@ private:
   QTimer *myCheckCloseTimer = nullptr;
   QTimer *myCloseTimer = nullptr;
   QList<int> myCloseQueue;
+  /// The robot files whose save is under way (robot name, robot path), one
+  /// entry a save: their windows' edits are not on the robot yet.
+  QList<QPair<QString, QString>> myRemoteSaves;
 };
 
 #endif // FWEACTIONSROBOTSERVER_H

@@ -47,6 +47,11 @@ public:
 
   virtual void setCloseTimeout(int msecs);
   virtual void setTransferMessage(int transferType, const QString &message);
+  /// While on, the request the box is for waits for its turn behind the
+  /// robot's other transfers: Cancel is offered and gives it up as Esc
+  /// does (the box is rejected), cancelling none of the others.
+  void setWaitingForTurn(bool isWaiting);
+  bool isWaitingForTurn() const { return myIsWaitingForTurn; }
 
   int closeTimeout() const { return myCloseDelay; }
   bool isCountdownStarted() const { return myIsCountdownStarted; }
@@ -100,6 +105,7 @@ private:
   int myRobotId = 0;
   bool myIsCountdownStarted = false;
   bool myIsClosing = false;
+  bool myIsWaitingForTurn = false;
   int myCloseDelay = DEFAULT_CLOSE_DELAY_MSECS;
 };
 

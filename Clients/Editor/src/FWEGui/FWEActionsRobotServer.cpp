@@ -40,6 +40,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTimer>
 
 namespace
@@ -597,10 +598,11 @@ bool FWEActionsRobotServer::openRemoteFile(int robotId, const QString &robotName
   {
     progressDialogPtr->setTransferMessage(0, openingText);
   }
-  // A quit, or the box's Esc or close button, gives the open up: the box
-  // the user or the quit closed does not come back, and the download, once
-  // asked for, is cancelled. The box closes itself (accepted) when the
-  // transfers it waits for end: that is no giving up.
+  // A quit, or the box's Esc, close button or (while it waits) Cancel,
+  // gives the open up: the box the user or the quit closed does not come
+  // back, and the download, once asked for, is cancelled. The box closes
+  // itself (accepted) when the transfers it waits for end: that is no
+  // giving up.
   FWEQuitWatch quit;
   bool isRejected = false;
   // At once: what the manager says next (the start of the download, other
@@ -619,6 +621,7 @@ bool FWEActionsRobotServer::openRemoteFile(int robotId, const QString &robotName
             keepClosed();
           });
   const auto isGivenUp = [&quit, &isRejected] { return quit.isQuitting() || isRejected; };
+  progressDialogPtr->setWaitingForTurn(true);
   if (!quit.isQuitting())
     progressDialogPtr->show();
   int transferId = 0;
@@ -629,6 +632,7 @@ bool FWEActionsRobotServer::openRemoteFile(int robotId, const QString &robotName
       waitTurn(&quit);
       continue;
     }
+    progressDialogPtr->setWaitingForTurn(false);
     progressDialogPtr->setTransferMessage(0, openingText);
     progressDialogPtr->show();
     transferId = transferMgrPtr->getFile(remoteFilePathName, localName);
@@ -920,6 +924,11 @@ bool FWEActionsRobotServer::saveAsRemoteFile(int robotId, const QString &robotNa
   // A quit waits for the file to reach the robot, the box up with its
   // Cancel: cut, the robot would keep its old file and the edit look saved.
   KxQModalGuard::keepThroughQuit(progressDialogPtr.data());
+  // Until it returns, the window's edit is not on the robot, whatever its
+  // undo stack says meanwhile.
+  const QPair<QString, QString> saveKey(robotName, remoteFilePathName);
+  myRemoteSaves.append(saveKey);
+  const auto unlist = qScopeGuard([this, saveKey] { myRemoteSaves.removeOne(saveKey); });
   const QString waitingText = tr("Waiting for other file transfers to complete...  ");
   const QString savingText =
       tr("Saving file %1 on %2...     ").arg(KxQ::pathFileName(remoteFilePathName), robotName);
@@ -932,11 +941,18 @@ bool FWEActionsRobotServer::saveAsRemoteFile(int robotId, const QString &robotNa
   {
     progressDialogPtr->setTransferMessage(1, savingText);
   }
-  // The box's Esc or close button is the user's answer, in a quit too
-  // (which keeps the box up for it): while the file waits for its turn it
-  // gives the save up, nothing sent; while the robot's reply to a cancel
+  // The box's Esc, close button or Cancel is the user's answer, in a quit
+  // too (which keeps the box up for it): while the file waits for its turn
+  // it gives the save up, nothing sent; while the robot's reply to a cancel
   // is awaited it ends that wait, the outcome unknown. The box closes
   // itself (accepted) when the transfers it waits for end: no answer.
+  // A quit that comes while the file waits gives the save up too, and the
+  // window asks about its edit; a save asked for in a quit (its question's
+  // Yes) waits on. The robot lost while the file waits gives it up: the
+  // window keeps its edit for the lost robot's close question.
+  FWEQuitWatch quit;
+  const bool isQuitHeard = !quit.isQuitting();
+  bool isRobotLost = false;
   int rejections = 0;
   bool isTurnCome = false;
   // Heard only during the wait: a failure's box stays up after it.
@@ -950,28 +966,44 @@ bool FWEActionsRobotServer::saveAsRemoteFile(int robotId, const QString &robotNa
             if (!isTurnCome && !transferMgrPtr.isNull() && !progressDialogPtr.isNull())
               disconnect(transferMgrPtr.data(), nullptr, progressDialogPtr.data(), nullptr);
           });
+  const QPointer<KxQRobotToolkit> toolkitPtr = toolkit;
+  connect(toolkit, QOverload<int, bool>::of(&KxQRobotToolkit::connectionChanged), &waiting,
+          [&isRobotLost](int, bool isConnected)
+          {
+            if (!isConnected)
+              isRobotLost = true;
+          });
+  progressDialogPtr->setWaitingForTurn(true);
   progressDialogPtr->show();
   for (;;)
   {
-    if (!KXQ_ASSERT_TEXT(!transferMgrPtr.isNull(), "transferMgrPtr", UNIT))
-      return true;
-    if (rejections > 0 && !progressDialogPtr.isNull())
+    if (transferMgrPtr.isNull() || toolkitPtr.isNull() || !toolkitPtr->isConnected())
+      isRobotLost = true;
+    const bool isQuit = isQuitHeard && quit.isQuitting();
+    if ((rejections > 0 || isQuit || isRobotLost) && !progressDialogPtr.isNull())
     {
-      qDebug("FWEActionsRobotServer::saveAsRemoteFile() given up before its turn");
+      qDebug("FWEActionsRobotServer::saveAsRemoteFile() given up before its turn (%s)",
+             rejections > 0 ? "answered" : (isRobotLost ? "robot lost" : "quit"));
       KxQModalGuard::keepThroughQuit(progressDialogPtr.data(), false);
+      if (!transferMgrPtr.isNull())
+        disconnect(transferMgrPtr.data(), nullptr, progressDialogPtr.data(), nullptr);
       progressDialogPtr->hide();
       progressDialogPtr->deleteLater();
       if (transferStatus != nullptr)
-        *transferStatus = KxQFileTransferJob::CANCELLED;
+        *transferStatus = rejections == 0 && isRobotLost ? KxQFileTransferJob::FAILED
+                                                         : KxQFileTransferJob::CANCELLED;
       return true;
     }
+    if (!KXQ_ASSERT_TEXT(!transferMgrPtr.isNull(), "transferMgrPtr", UNIT))
+      return true;
     if (isManagerBusy(transferMgrPtr.data()))
     {
-      waitTurn();
+      waitTurn(isQuitHeard ? &quit : nullptr);
       continue;
     }
     if (!KXQ_ASSERT_TEXT(!progressDialogPtr.isNull(), "progressDialogPtr", UNIT))
       return true;
+    progressDialogPtr->setWaitingForTurn(false);
     isTurnCome = true;
     progressDialogPtr->setTransferMessage(1, savingText);
     progressDialogPtr->show();
@@ -1011,7 +1043,7 @@ bool FWEActionsRobotServer::saveAsRemoteFile(int robotId, const QString &robotNa
         progressDialogPtr->show();
       const int answered = rejections;
       while (!transferMgrPtr.isNull() && job->state() == KxQFileTransferJob::STARTED &&
-             rejections == answered)
+             rejections == answered && !isRobotLost)
         waitTurn();
     }
     if (!progressDialogPtr.isNull())
@@ -1165,7 +1197,10 @@ void FWEActionsRobotServer::handleRobotDisconnected(int robotId, bool isRobotVis
     int modified = 0;
     for (const QPointer<FWEEditWindow> &window : windows)
     {
-      if (!window.isNull() && window->isModified())
+      // One whose save to the robot is under way still holds its edit.
+      if (!window.isNull() &&
+          (window->isModified() ||
+           myRemoteSaves.contains(qMakePair(robotName, window->remoteFilePathName()))))
         ++modified;
     }
     if (!windows.isEmpty())

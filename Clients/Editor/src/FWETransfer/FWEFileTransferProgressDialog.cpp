@@ -143,6 +143,13 @@ void FWEFileTransferProgressDialog::setTransferMessage(int transferType, const Q
     myMessageLabel->setText(message);
 }
 
+void FWEFileTransferProgressDialog::setWaitingForTurn(bool isWaiting)
+{
+  myIsWaitingForTurn = isWaiting;
+  if (myCancelButton != nullptr)
+    myCancelButton->setEnabled(isWaiting || myCurrentRequest != nullptr);
+}
+
 QString FWEFileTransferProgressDialog::robotName()
 {
   KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(myRobotId);
@@ -295,7 +302,7 @@ void FWEFileTransferProgressDialog::setCurrentRequest(KxQFileTransferJob *reques
   // Without a request of its own, Cancel would stop whatever the manager
   // runs next, before this box has heard of it.
   if (request == nullptr && myCancelButton != nullptr)
-    myCancelButton->setEnabled(false);
+    myCancelButton->setEnabled(myIsWaitingForTurn);
   if (myProgressLabel == nullptr)
     return;
   if (request == nullptr)
@@ -309,6 +316,13 @@ void FWEFileTransferProgressDialog::setCurrentRequest(KxQFileTransferJob *reques
 
 void FWEFileTransferProgressDialog::handleCancel()
 {
+  // What waits for its turn has sent nothing: it is given up, and another
+  // request the box shows meanwhile goes on.
+  if (myIsWaitingForTurn)
+  {
+    reject();
+    return;
+  }
   if (!KXQ_ASSERT_TEXT(myTransferMgrPtr, "myTransferMgrPtr", UNIT))
     return;
   if (myCancelButton != nullptr)
