@@ -25,6 +25,7 @@
 #include "fwtesting/qt/HttpsTestServer.h"
 #include "fwtesting/qt/KxQTestUtil.h"
 
+#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QPointer>
 #include <QSettings>
@@ -90,6 +91,7 @@ void quitDuringDebugInfoDownload(Ending ending, Moment moment)
   int questionsSeen = 0;
   QPointer<QMessageBox> question;
   journeyquitrobots::UserQuit user(ending);
+  QElapsedTimer quitClock;
   journey::Poll step(
       [&]
       {
@@ -119,6 +121,8 @@ void quitDuringDebugInfoDownload(Ending ending, Moment moment)
             return;
         }
         user.step();
+        if (user.isTaken && !quitClock.isValid())
+          quitClock.start();
       });
   const int exitCode = journeyapp::runApplication(
       [&]
@@ -143,11 +147,12 @@ void quitDuringDebugInfoDownload(Ending ending, Moment moment)
                          });
       },
       60000);
-  std::printf("%s %s: the question about the download seen %d times\n",
+  std::printf("%s %s: the question about the download seen %d times; the loop ended %lld ms "
+              "after the quit\n",
               journeyquitrobots::nameOf(ending),
               moment == Moment::DOWNLOADING ? "during a held debug-info download"
                                             : "under the question about the download",
-              questionsSeen);
+              questionsSeen, quitClock.isValid() ? quitClock.elapsed() : -1LL);
   std::fflush(stdout);
   EXPECT_NE(97, exitCode) << "no web configuration window opened";
   EXPECT_TRUE(user.isTaken) << "the download never got under way";
