@@ -15,6 +15,7 @@
 #include "KxQGui/KxQLoginInfoBox.h"
 #include "fwtesting/qt/HttpsTestServer.h"
 #include "fwtesting/qt/KxQTestUtil.h"
+#include "portalis_support.h"
 
 #include <QApplication>
 #include <QAuthenticator>
@@ -40,30 +41,9 @@ namespace fwe_portalis_test
 {
 using kxqtest::HttpsTestServer;
 
-// The engine draws in software here (no GPU on a test machine) and runs
-// without its sandbox only when the test runs as root, as CI does.
-void prepareWebEngine()
-{
-  static bool isPrepared = false;
-  if (isPrepared)
-    return;
-  isPrepared = true;
-  qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu --disable-logging");
-  qputenv("QT_QUICK_BACKEND", "software");
-  if (geteuid() == 0)
-    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-}
-
-QString sha256Of(const QSslCertificate &certificate)
-{
-  return QString::fromLatin1(certificate.digest(QCryptographicHash::Sha256).toHex());
-}
-
-void trustCertificate(const QString &host, const QSslCertificate &certificate)
-{
-  std::unique_ptr<QSettings> settings(KxQEnv::getIt()->createSettings());
-  settings->setValue(QStringLiteral("/PortalisCertificates/") + host, sha256Of(certificate));
-}
+using portalistest::prepareWebEngine;
+using portalistest::sha256Of;
+using portalistest::trustCertificate;
 
 // Every value of the application's settings, as one text.
 QString allSettingsText()

@@ -2,6 +2,8 @@
 // in the test: which members decide how it opens, what it shows, what a
 // save stores and keeps, the package's own settings, promotion onto the
 // map of a map package window, and the open timer's answers.
+#include "FWECommand/FWECommand.h"
+#include "FWECommand/FWEUndoStack.h"
 #include "FWECore/FWEFileFormats.h"
 #include "FWECore/FWEMainWindowUserPrefs.h"
 #include "FWEGui/FWEMainWindow.h"
@@ -12,6 +14,7 @@
 #include "FWEScan/FWEEditZ2dWindow.h"
 #include "FWEScan/FWEMapScanner.h"
 #include "FWEScan/FWEMapScannerUserPrefs.h"
+#include "KxQCore/KxQEmitSignalEvent.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
 #include "KxQGui/KxQOptionalMessageBox.h"
@@ -19,6 +22,8 @@
 #include "KxQMap/KxQMapData.h"
 #include "KxQGui/KxQAction.h"
 #include "KxQMap/KxQMapView.h"
+#include "KxQLocal/KxQLocalConfigData.h"
+#include "KxQRobot/KxQConfigData.h"
 #include "zip/KxZipFile.h"
 
 #include "fwtesting/MapData.h"
@@ -35,6 +40,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
+#include <QPointer>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTimer>
@@ -647,4 +653,161 @@ TEST_F(Z2dWindowTest, OpenTimerWithoutBatchStopsAndTheBusyMessageShowsOnce)
   KxQOptionalMessageBox::setShowMessage(QStringLiteral("/scanBusy"), false);
   scanner->closeScan();
 }
+/// While it lives, the end of every local configuration's load is held
+/// back (the file is read on its thread, but the configuration does not
+/// hear it) until release(), which delivers each as it came.
+class ConfigLoadEndHold : public QObject
+{
+public:
+  ConfigLoadEndHold() { QCoreApplication::instance()->installEventFilter(this); }
+  ~ConfigLoadEndHold() override
+  {
+    QCoreApplication::instance()->removeEventFilter(this);
+    release();
+  }
+  bool isHolding() const { return !myHeld.isEmpty(); }
+  /// The configurations whose end was held.
+  QList<QPointer<QObject>> held() const
+  {
+    QList<QPointer<QObject>> configs;
+    for (const Held &h : myHeld)
+      configs << h.config;
+    return configs;
+  }
+  void release()
+  {
+    myIsReleased = true;
+    for (const Held &h : myHeld)
+      if (!h.config.isNull())
+        QCoreApplication::postEvent(
+            h.config.data(),
+            new KxQEmitSignalEvent(KxQConfigData::LOAD_FROM_FILE_COMPLETE_CODE,
+                                   new QVariant(h.isSuccess), new QVariant(h.info)));
+    myHeld.clear();
+  }
+  bool eventFilter(QObject *watched, QEvent *event) override
+  {
+    if (myIsReleased || event->type() != QEvent::Type(KxQEmitSignalEvent::EVENT_TYPE) ||
+        qobject_cast<KxQLocalConfigData *>(watched) == nullptr)
+      return false;
+    auto *signal = dynamic_cast<KxQEmitSignalEvent *>(event);
+    if (signal == nullptr || signal->mySignalCode != KxQConfigData::LOAD_FROM_FILE_COMPLETE_CODE)
+      return false;
+    myHeld.append({watched, signal->myArg1 != nullptr && signal->myArg1->toBool(),
+                   signal->myArg2 != nullptr ? signal->myArg2->toString() : QString()});
+    return true;
+  }
+
+private:
+  struct Held
+  {
+    QPointer<QObject> config;
+    bool isSuccess;
+    QString info;
+  };
+  QList<Held> myHeld;
+  bool myIsReleased = false;
+};
+
+// A quit while the package's configuration loads ends the window's wait
+// for it, and the quit goes on at once (the user gives it up at a modified
+// map's question), not after the wait's own limit: the quit's bound never
+// runs out. The load's end, held until then, comes later: to the window,
+// which makes the package's processor from it, or after the window went,
+// which it no longer reaches.
+TEST_F(Z2dWindowTest, AQuitEndsTheWaitForTheConfigurationWhoseLaterEndIsSafe)
+{
+  for (bool isWindowKept : {true, false})
+  {
+    SCOPED_TRACE(isWindowKept);
+    QPointer<FWEEditMapWindow> doc = qobject_cast<FWEEditMapWindow *>(main->addNewEditWindow());
+    ASSERT_FALSE(doc.isNull());
+    doc->undoStack()->push(new FWECommand(QStringLiteral("Edit"), FWECommand::MAP_DATA));
+    // Whatever comes, the map closes unasked at the end.
+    const struct Unmodified
+    {
+      QPointer<FWEEditMapWindow> map;
+      ~Unmodified()
+      {
+        if (!map.isNull())
+          map->undoStack()->setClean();
+      }
+    } unmodified{doc};
+    // A scan with ceiling lights: the preview waits for the package's
+    // configuration, which its light processing needs.
+    Members members = completedMembers(true);
+    std::string lightScan = scanLogText(20);
+    const std::string marker = "LaserOdometryLog\n";
+    ASSERT_EQ(0u, lightScan.find(marker));
+    lightScan.insert(marker.size(), "locationTypes: robotLight\n");
+    members[0].second = lightScan;
+    members.push_back({"KestrixConfig.txt", "Section Motion\nMaxSpeed 750\n"});
+    const QString path = package(isWindowKept ? "kept.z2d" : "gone.z2d", members);
+    ConfigLoadEndHold hold;
+    QPointer<FWEEditZ2dWindow> w;
+    bool isQuitAsked = false;
+    int boundsRunOut = 0;
+    QString asked;
+    QTimer poll;
+    QObject::connect(
+        &poll, &QTimer::timeout,
+        [&]
+        {
+          if (!isQuitAsked)
+          {
+            // Inside the wait: the file is read, its end held.
+            w = qobject_cast<FWEEditZ2dWindow *>(scanner->scanWindow());
+            if (w.isNull() || !w->isLoadingPackageConfig() || !hold.isHolding())
+              return;
+            isQuitAsked = true;
+            main->activateEditWindow(doc);
+            FWEMainWindow::quitRequested();
+            if (auto *bound = main->findChild<QTimer *>(QStringLiteral("shutdownTimer")))
+              QObject::connect(bound, &QTimer::timeout, &poll, [&] { ++boundsRunOut; });
+            return;
+          }
+          auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+          if (box != nullptr && box->isVisible() && asked.isEmpty())
+          {
+            asked = box->text();
+            box->button(QMessageBox::Cancel)->click();
+          }
+        });
+    poll.start(10);
+    ASSERT_NE(open(path), nullptr);
+    ASSERT_TRUE(waitFor([&] { return !asked.isEmpty() && !main->isQuitRequested(); }, 40000))
+        << "the quit never came to the map's question";
+    poll.stop();
+    EXPECT_EQ(0, boundsRunOut) << "the quit waited for the configuration";
+    EXPECT_EQ(QStringLiteral("Save changes to %1?").arg(doc->editWindowName()), asked);
+    ASSERT_FALSE(w.isNull());
+    EXPECT_TRUE(w->isLoadingPackageConfig());
+    EXPECT_EQ(nullptr, w->extraProcessor());
+    const QList<QPointer<QObject>> configs = hold.held();
+    ASSERT_EQ(1, configs.size());
+    if (isWindowKept)
+    {
+      hold.release();
+      EXPECT_TRUE(
+          waitFor([&] { return !w->isLoadingPackageConfig() && w->extraProcessor() != nullptr; }))
+          << "the load's late end did not reach the window";
+      scanner->closeScan();
+      w->close();
+    }
+    else
+    {
+      scanner->closeScan();
+      w->close();
+      ASSERT_TRUE(waitFor([&] { return w.isNull(); }));
+      hold.release();
+      // The configuration went with its last listener, its end unheard.
+      EXPECT_TRUE(waitFor([&] { return configs.first().isNull(); }));
+    }
+    flushEvents();
+    doc->undoStack()->setClean();
+    doc->close();
+    flushEvents();
+  }
+}
+
 } // namespace z2dwindowtest

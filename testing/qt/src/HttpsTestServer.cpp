@@ -194,6 +194,11 @@ void HttpsTestServer::answer(QSslSocket *socket, const QByteArray &head)
                        "Connection: close\r\n";
     if (myIsLengthSent)
       reply += "Content-Length: " + QByteArray::number(myDownload.size()) + "\r\n";
+    if (myIsDownloadHeld)
+    {
+      socket->write(reply + "\r\n" + myDownload.left(myDownload.size() / 2));
+      return;
+    }
     socket->write(reply + "\r\n" + myDownload);
     socket->disconnectFromHost();
     return;

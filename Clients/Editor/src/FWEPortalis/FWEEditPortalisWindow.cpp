@@ -3,6 +3,7 @@
 #include "FWECore/FWEMainWindowUserPrefs.h"
 #include "FWETransfer/FWEFileTransferUserPrefs.h"
 #include "FWECore/FWEMainWindowServices.h"
+#include "FWECore/FWEQuitWatch.h"
 #include "FWEPortalis/FWEEditPortalisWindowUserPrefs.h"
 #include "FWEPortalis/FWEPortalisDownloadItem.h"
 #include "FWEPortalis/FWEPortalisLoginDialog.h"
@@ -14,6 +15,7 @@
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
 #include "KxQCore/KxQPlainText.h"
+#include "KxQGui/KxQModalGuard.h"
 #include "KxQRobot/KxQRobotData.h"
 #include "KxQRobot/KxQRobotToolkit.h"
 
@@ -652,21 +654,32 @@ void FWEEditPortalisWindow::closeEvent(QCloseEvent *event)
   }
   if (myIsDebugInfoDownloading)
   {
-    QMainWindow *mainWindow = FWEMainWindowServices::existingWindow();
-    QMessageBox box(QMessageBox::Question,
-                    QStringLiteral("%1-%2").arg(KxQEnv::getIt()->appName(), filePathName()),
-                    tr("A DebugInfo download is currently in progress.\nClosing the Portalis "
-                       "window will cancel the download.\n\nContinue to close the window?"),
-                    QMessageBox::Yes | QMessageBox::No,
-                    mainWindow != nullptr ? static_cast<QWidget *>(mainWindow)
-                                          : static_cast<QWidget *>(this));
-    box.setObjectName(QStringLiteral("portalisCloseQuestion"));
-    box.setDefaultButton(QMessageBox::No);
-    box.setEscapeButton(QMessageBox::No);
-    if (box.exec() != QMessageBox::Yes)
+    // The report is the robot's, made anew on request, not the user's work:
+    // a quit is the user's word that it goes, and closes the window without
+    // asking. A question up as the quit comes is closed by it (its No), and
+    // the quit's next step closes the window; asked again, each step would
+    // close the question and meet it anew.
+    FWEQuitWatch quit;
+    if (!quit.isQuitting())
     {
-      event->ignore();
-      return;
+      QMainWindow *mainWindow = FWEMainWindowServices::existingWindow();
+      QMessageBox box(QMessageBox::Question,
+                      QStringLiteral("%1-%2").arg(KxQEnv::getIt()->appName(), filePathName()),
+                      tr("A DebugInfo download is currently in progress.\nClosing the Portalis "
+                         "window will cancel the download.\n\nContinue to close the window?"),
+                      QMessageBox::Yes | QMessageBox::No,
+                      mainWindow != nullptr ? static_cast<QWidget *>(mainWindow)
+                                            : static_cast<QWidget *>(this));
+      box.setObjectName(QStringLiteral("portalisCloseQuestion"));
+      box.setDefaultButton(QMessageBox::No);
+      box.setEscapeButton(QMessageBox::No);
+      int answer = QMessageBox::No;
+      // A window that went while its question was up is not closed again.
+      if (!KxQModalGuard::exec(box, this, &answer) || answer != QMessageBox::Yes)
+      {
+        event->ignore();
+        return;
+      }
     }
     handleLoadFinished(true);
   }

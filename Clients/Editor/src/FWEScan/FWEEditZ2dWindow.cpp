@@ -4,6 +4,7 @@
 #include "FWEConfig/FWEConfigManager.h"
 #include "FWECore/FWEMainWindowUserPrefs.h"
 #include "FWECore/FWEMainWindowServices.h"
+#include "FWECore/FWEQuitWatch.h"
 #include "FWEScan/FWEActionsMapScan.h"
 #include "FWEMap/FWEMap.h"
 #include "FWEScan/FWEMapScanner.h"
@@ -964,14 +965,22 @@ bool FWEEditZ2dWindow::loadConfigData(const QStringList &requiredSections)
       manager->addListener(data, this);
       // Set before the wait: the end of the load may be reported inside it.
       myConfigDataPtr = data;
+      // A quit ends the wait: the windows close from the top-level turn,
+      // which comes once this handler has returned.
+      FWEQuitWatch quit;
       QElapsedTimer timer;
       timer.start();
-      while (myConfigDataPtr && !myConfigDataPtr->isInitialized() && timer.elapsed() < 31000)
+      while (myConfigDataPtr && !myConfigDataPtr->isInitialized() && !quit.isQuitting() &&
+             timer.elapsed() < 31000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
       if (myConfigDataPtr)
       {
+        // The load's slots have done their part once it has ended. One
+        // still under way (its wait given up) keeps them: its end makes the
+        // package's processor, and a window gone by then hears nothing.
+        if (myConfigDataPtr->isInitialized())
+          disconnect(myConfigDataPtr, nullptr, this, nullptr);
         // Edits of the package's configuration change the package.
-        disconnect(myConfigDataPtr, nullptr, this, nullptr);
         connect(myConfigDataPtr, &KxQConfigData::configChanged, this,
                 [this] { handleConfigChanged(0); });
         // A configuration loaded before (no end of load to wait for).

@@ -3,7 +3,8 @@
 
 // A small HTTPS server on 127.0.0.1 for the web window's tests: a
 // self-signed certificate made at start, optional basic authentication, a
-// status page, a download with or without a length, and pages that stall.
+// status page, a download with or without a length (or held half-way), and
+// pages that stall.
 
 #include <QByteArray>
 #include <QList>
@@ -46,6 +47,9 @@ public:
   void setCredentials(const QString &userName, const QString &password);
   /// The body of "debugInfo.cgi" and whether its length is sent.
   void setDownload(const QByteArray &body, bool isLengthSent);
+  /// While set, a download sends its head and the first half of its body,
+  /// and holds the rest and the connection: it stays under way.
+  void setDownloadHeld(bool isHeld) { myIsDownloadHeld = isHeld; }
   /// While set, page requests (not downloads) get no answer at all.
   void setStalling(bool isStalling) { myIsStalling = isStalling; }
   /// The next 401 leaves the end of its body unsent: the refused page shows
@@ -70,6 +74,7 @@ private:
   QString myPassword;
   QByteArray myDownload;
   bool myIsLengthSent = true;
+  bool myIsDownloadHeld = false;
   bool myIsStalling = false;
   bool myIsRefusalHeld = false;
   QStringList myRequests;
