@@ -1,9 +1,10 @@
 // Saves as a user meets them in the main window. File > Save As asks
 // before it replaces the file it will write, whatever name is typed in its
-// dialog, and No leaves that file as it was. Saves that fail: File > Save
-// As of a map to another name and as an SVG drawing, over files that are
-// there, on a disk that fills up. The file replaced stays whole, the box
-// names it and says why, and no temporary file is left beside it.
+// dialog (spaces at its ends dropped), and No leaves that file as it was.
+// Saves that fail: File > Save As of a map to another name and as an SVG
+// drawing, over files that are there, on a disk that fills up. The file
+// replaced stays whole, the box names it and says why, and no temporary
+// file is left beside it.
 #include "journey_app_support.h"
 #include "journey_robot_support.h"
 
@@ -26,7 +27,9 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -80,6 +83,13 @@ struct ReplaceCase
 };
 
 const ReplaceCase REPLACE_CASES[] = {
+    {"spaces after the name, over a file, No", "victim ", Qt::Key_Escape,
+     "Save As, replace victim.map, Save As", ""},
+    {"spaces after the extension, over a file, Yes", "victim.map  ", Qt::Key_Y,
+     "Save As, replace victim.map", "victim.map"},
+    {"spaces at both ends of a new name", " fresh.map ", Qt::Key_Escape, "Save As", "fresh.map"},
+    {"spaces after the window's own file, No", "plant ", Qt::Key_Escape,
+     "Save As, replace plant.map, Save As", ""},
     {"without its extension, over a file, No", "victim", Qt::Key_Escape,
      "Save As, replace victim.map, Save As", ""},
     {"without its extension, over a file, Yes", "victim", Qt::Key_Y, "Save As, replace victim.map",
@@ -96,6 +106,84 @@ const ReplaceCase REPLACE_CASES[] = {
      "plant.map"},
     {"the name suggested, No", nullptr, Qt::Key_Escape, "Save As, replace plant.map, Save As", ""},
 };
+
+/// A user at File > Save As: the first file dialog gets typed over the name
+/// it suggests (null: the suggestion as it stands) and Return, a later one
+/// its Esc; a question about replacing a file is answered with the key
+/// answer, any other box with Return. What was met is kept in order, a
+/// question by the file it names, with the texts of the boxes.
+class SaveAsUser
+{
+public:
+  SaveAsUser(const QString &typed, bool isTyped, Qt::Key answer, const QString &shot = QString())
+      : myTyped(typed), myIsTyped(isTyped), myAnswer(answer), myShot(shot),
+        myPoll([this] { step(); })
+  {
+  }
+
+  QStringList met;
+  QStringList texts;
+
+private:
+  void step()
+  {
+    QWidget *modal = QApplication::activeModalWidget();
+    if (modal == nullptr || !modal->isVisible() || modal == myAnswered.data())
+      return;
+    myAnswered = modal;
+    if (auto *dialog = qobject_cast<QFileDialog *>(modal))
+    {
+      met << QStringLiteral("Save As");
+      auto *nameBox = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+      if (nameBox == nullptr || ++mySaveAsCount > 1)
+      {
+        QTest::keyClick(dialog, Qt::Key_Escape);
+        return;
+      }
+      if (myIsTyped)
+      {
+        QTest::keyClick(nameBox, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(nameBox, myTyped);
+      }
+      // Posted: what the key brings up runs its own loop, in which this
+      // step must run again.
+      QTimer::singleShot(0, nameBox, [nameBox] { QTest::keyClick(nameBox, Qt::Key_Return); });
+      return;
+    }
+    auto *box = qobject_cast<QMessageBox *>(modal);
+    if (box == nullptr)
+      return;
+    texts << box->text();
+    if (!box->objectName().contains(QLatin1String("Replace")))
+    {
+      met << box->objectName();
+      QTest::keyClick(box, Qt::Key_Return);
+      return;
+    }
+    QString named = QStringLiteral("?");
+    for (const char *file : {"victim.map", "plant.map", "fresh.map"})
+      if (box->text().contains(QLatin1String(file)))
+        named = QLatin1String(file);
+    met << QStringLiteral("replace ") + named;
+    if (!myShot.isEmpty())
+      box->grab().save(journeyapp::artefactFolder() + QLatin1Char('/') + myShot);
+    QTest::keyClick(box, myAnswer);
+  }
+
+  QString myTyped;
+  bool myIsTyped;
+  Qt::Key myAnswer;
+  QString myShot;
+  QPointer<QWidget> myAnswered;
+  int mySaveAsCount = 0;
+  journey::Poll myPoll;
+};
+
+/// The files of a folder, sorted, hidden ones among them.
+QStringList filesIn(const QString &folder)
+{
+  return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
 } // namespace journeysaves
 
 using namespace journeysaves;
@@ -179,55 +267,17 @@ TEST(JourneySaves, SaveAsAsksBeforeReplacingTheFileItWritesWhateverNameIsTyped)
     const QByteArray plantBytes = journeyapp::fileBytes(plant);
     const ino_t plantInode = inodeOf(plant);
 
-    // The dialog and the questions driven by keys, as a user answers them:
-    // the first Save As gets the name, a later one its Esc.
-    QStringList met;
-    QPointer<QWidget> answered;
-    int saveAsCount = 0;
-    journey::Poll step(
-        [&]
-        {
-          QWidget *modal = QApplication::activeModalWidget();
-          if (modal == nullptr || !modal->isVisible() || modal == answered.data())
-            return;
-          answered = modal;
-          if (auto *dialog = qobject_cast<QFileDialog *>(modal))
-          {
-            met << QStringLiteral("Save As");
-            auto *nameBox = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-            if (nameBox == nullptr || ++saveAsCount > 1)
-            {
-              QTest::keyClick(dialog, Qt::Key_Escape);
-              return;
-            }
-            if (c.typed != nullptr)
-            {
-              QTest::keyClick(nameBox, Qt::Key_A, Qt::ControlModifier);
-              QTest::keyClicks(nameBox, QString::fromLatin1(c.typed));
-            }
-            // Posted: what the key brings up runs its own loop, in which this
-            // step must run again.
-            QTimer::singleShot(0, nameBox, [nameBox] { QTest::keyClick(nameBox, Qt::Key_Return); });
-            return;
-          }
-          if (auto *box = qobject_cast<QMessageBox *>(modal))
-          {
-            QString named = QStringLiteral("?");
-            for (const char *file : {"victim.map", "plant.map", "fresh.map"})
-              if (box->text().contains(QLatin1String(file)))
-                named = QLatin1String(file);
-            met << QStringLiteral("replace ") + named;
-            if (&c == &REPLACE_CASES[0])
-              box->grab().save(journeyapp::artefactFolder() +
-                               QStringLiteral("/journey_save_as_replace_question.png"));
-            QTest::keyClick(box, c.answer);
-          }
-        });
+    const QStringList before = filesIn(folder);
+
+    // The dialog and the questions driven by keys, as a user answers them.
+    SaveAsUser user(QString::fromLatin1(c.typed), c.typed != nullptr, c.answer,
+                    &c == &REPLACE_CASES[0] ? QStringLiteral("journey_save_as_replace_question.png")
+                                            : QString());
     // The Save As runs inside the menu entry's handler.
     ASSERT_TRUE(journeyapp::pick(QStringLiteral("File"), QStringLiteral("Save As...")));
     EXPECT_TRUE(waitFor([&] { return !window->isSaveInProgress(); }, 30000));
     flushEvents();
-    EXPECT_EQ(std::string(c.met), met.join(QStringLiteral(", ")).toStdString());
+    EXPECT_EQ(std::string(c.met), user.met.join(QStringLiteral(", ")).toStdString());
     QStringList written;
     if (inodeOf(plant) != plantInode || journeyapp::fileBytes(plant) != plantBytes)
       written << QStringLiteral("plant.map");
@@ -235,6 +285,11 @@ TEST(JourneySaves, SaveAsAsksBeforeReplacingTheFileItWritesWhateverNameIsTyped)
       written << QStringLiteral("victim.map");
     if (QFileInfo::exists(fresh))
       written << QStringLiteral("fresh.map");
+    // Any other file but a checksum is one the user did not mean.
+    for (const QString &file : filesIn(folder))
+      if (!before.contains(file) && file != QStringLiteral("fresh.map") &&
+          !file.endsWith(QStringLiteral(".md5")))
+        written << QLatin1Char('"') + file + QLatin1Char('"');
     EXPECT_EQ(std::string(c.written), written.join(QStringLiteral(", ")).toStdString());
     // What was written is the map, read back by the core reader.
     if (!written.isEmpty())
