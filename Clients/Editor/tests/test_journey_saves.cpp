@@ -1,10 +1,11 @@
 // Saves as a user meets them in the main window. File > Save As asks
 // before it replaces the file it will write, whatever name is typed in its
 // dialog (spaces at its ends dropped), and No leaves that file as it was.
-// Saves that fail: File > Save As of a map to another name and as an SVG
-// drawing, over files that are there, on a disk that fills up. The file
-// replaced stays whole, the box names it and says why, and no temporary
-// file is left beside it.
+// A name too long for a file the save writes (the map or its checksum
+// file) is refused before anything is written. Saves that fail: File > Save
+// As of a map to another name and as an SVG drawing, over files that are
+// there, on a disk that fills up. The file replaced stays whole, the box
+// names it and says why, and no temporary file is left beside it.
 #include "journey_app_support.h"
 #include "journey_robot_support.h"
 
@@ -14,6 +15,7 @@
 #include "FWEGui/FWEMainWindow.h"
 #include "FWECore/FWEWindowKinds.h"
 #include "FWEMap/FWEEditMapWindow.h"
+#include "KxQMap/KxQMapData.h"
 #include "KxQTaskModel/KxQMacroTemplateTaskData.h"
 #include "map/KxMapObject.h"
 #include "map/KxMapSimple.h"
@@ -33,7 +35,9 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -156,7 +160,9 @@ private:
     texts << box->text();
     if (!box->objectName().contains(QLatin1String("Replace")))
     {
-      met << box->objectName();
+      met << (box->objectName() == QLatin1String("FWEActionsFileNameTooLongMsgBox")
+                  ? QStringLiteral("too long")
+                  : box->objectName());
       QTest::keyClick(box, Qt::Key_Return);
       return;
     }
@@ -183,6 +189,43 @@ private:
 QStringList filesIn(const QString &folder)
 {
   return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+/// The window has edits that are not in its file.
+void makeModified(FWEEditMapWindow *window)
+{
+  window->mapData()->setEdited(true);
+  window->undoStack()->changeClean(false, true);
+}
+
+/// One map name of a given length in bytes, with its extension, as typed
+/// in the Save As with or without that extension.
+struct LongNameCase
+{
+  const char *name;
+  int length;
+  bool isExtensionTyped;
+  const char *met;
+  bool isWritten;
+};
+
+const LongNameCase LONG_NAME_CASES[] = {
+    {"250 bytes typed without its extension", 250, false, "Save As", true},
+    {"251 bytes, its checksum file's name 255", 251, true, "Save As", true},
+    {"252 bytes, its checksum file's name 256", 252, true, "Save As, too long, Save As", false},
+    {"253 bytes once its extension is added", 253, false, "Save As, too long, Save As", false},
+};
+
+/// A map file name of length bytes.
+QString longMapName(int length)
+{
+  return QString(length - 4, QLatin1Char('n')) + QStringLiteral(".map");
+}
+
+/// The longest file name the folder takes, as the system says.
+long nameMaxOf(const QString &folder)
+{
+  return ::pathconf(QFile::encodeName(folder).constData(), _PC_NAME_MAX);
 }
 } // namespace journeysaves
 
@@ -302,4 +345,88 @@ TEST(JourneySaves, SaveAsAsksBeforeReplacingTheFileItWritesWhateverNameIsTyped)
     closeAll();
   }
   EXPECT_TRUE(trap.isClean()) << trap.warnings().toStdString();
+}
+
+TEST(JourneySaves, SaveAsRefusesANameTooLongForAFileItWritesBeforeWritingAny)
+{
+  journeyapp::WarningTrap trap;
+  showMain(QStringLiteral("JourneySaves"));
+  for (const LongNameCase &c : LONG_NAME_CASES)
+  {
+    SCOPED_TRACE(c.name);
+    trap.stage(QString::fromLatin1(c.name));
+    fwtest::TempDir dir("journey_long");
+    const QString folder = QString::fromStdString(dir.dir());
+    ASSERT_EQ(255, nameMaxOf(folder)) << "the rows are laid out for names of at most 255 bytes";
+    const QString plant = QString::fromStdString(dir.write("plant.map", journey::plantMap()));
+    FWEEditMapWindow *window = journeyapp::openMap(plant);
+    ASSERT_NE(nullptr, window);
+    makeModified(window);
+    const QString name = longMapName(c.length);
+    ASSERT_EQ(c.length, QFile::encodeName(name).size());
+
+    SaveAsUser user(c.isExtensionTyped ? name : name.left(name.size() - 4), true, Qt::Key_Escape);
+    ASSERT_TRUE(journeyapp::pick(QStringLiteral("File"), QStringLiteral("Save As...")));
+    EXPECT_TRUE(waitFor([&] { return !window->isSaveInProgress(); }, 30000));
+    flushEvents();
+    EXPECT_EQ(std::string(c.met), user.met.join(QStringLiteral(", ")).toStdString());
+    const QString target = folder + QLatin1Char('/') + name;
+    QStringList expected{QStringLiteral("plant.map")};
+    if (c.isWritten)
+    {
+      expected << name << name + QStringLiteral(".md5");
+      expected.sort();
+      EXPECT_EQ(target, window->filePathName());
+      KxMapSimple map;
+      EXPECT_TRUE(map.readFile(QFile::encodeName(target).constData()));
+    }
+    else
+    {
+      EXPECT_EQ(plant, window->filePathName());
+      ASSERT_EQ(1, user.texts.size());
+      EXPECT_TRUE(user.texts[0].contains(QStringLiteral("at most 255 bytes")))
+          << user.texts[0].toStdString();
+      EXPECT_TRUE(user.texts[0].contains(name + QStringLiteral(".md5")))
+          << user.texts[0].toStdString();
+    }
+    EXPECT_EQ(expected.join(QStringLiteral(", ")).toStdString(),
+              filesIn(folder).join(QStringLiteral(", ")).toStdString());
+    EXPECT_EQ(!c.isWritten, window->isModified());
+    closeAll();
+  }
+  EXPECT_TRUE(trap.isClean()) << trap.warnings().toStdString();
+}
+
+TEST(JourneySaves, SaveOfAFileWhoseChecksumNameIsTooLongWritesNothing)
+{
+  journeyapp::WarningTrap trap;
+  trap.allow(QStringLiteral("FWEEditMapWindow::handleMapDataSaveComplete()"),
+             QStringLiteral("a failed save is logged with its reason"));
+  showMain(QStringLiteral("JourneySaves"));
+  fwtest::TempDir dir("journey_long_save");
+  const QString folder = QString::fromStdString(dir.dir());
+  ASSERT_EQ(255, nameMaxOf(folder));
+  // Made by another program: the name fits, its checksum file's would not.
+  const QString name = longMapName(253);
+  const QString plant = QString::fromStdString(dir.write(name.toStdString(), journey::plantMap()));
+  FWEEditMapWindow *window = journeyapp::openMap(plant);
+  ASSERT_NE(nullptr, window);
+  makeModified(window);
+  const QByteArray bytes = journeyapp::fileBytes(plant);
+  const ino_t inode = inodeOf(plant);
+
+  kxqtest::BoxAnswerer told(QStringLiteral("OK"));
+  ASSERT_TRUE(journeyapp::pick(QStringLiteral("File"), QStringLiteral("Save")));
+  ASSERT_TRUE(waitFor([&] { return !window->isSaveInProgress(); }, 30000));
+  flushEvents();
+  EXPECT_TRUE(std::any_of(told.texts.begin(), told.texts.end(),
+                          [](const QString &text)
+                          { return text.contains(QStringLiteral("at most 255 bytes")); }))
+      << told.texts.join(QStringLiteral(" | ")).toStdString();
+  EXPECT_EQ(inode, inodeOf(plant)) << "the map was written again";
+  EXPECT_TRUE(bytes == journeyapp::fileBytes(plant));
+  EXPECT_EQ(name.toStdString(), filesIn(folder).join(QStringLiteral(", ")).toStdString());
+  EXPECT_TRUE(window->isModified());
+  EXPECT_TRUE(trap.isClean()) << trap.warnings().toStdString();
+  closeAll();
 }

@@ -92,6 +92,9 @@ public:
   QString saveAsFilePathName(const QString &filePathName, const QString &filter) override;
   virtual QString saveAsFilePathName(const QString &filePathName, const QString &selectedFilter,
                                      bool clean, bool *changed);
+  /// A map also writes its checksum file beside it.
+  QStringList savedFilePathNames(const QString &filePathName,
+                                 const QString &selectedFilter) override;
   bool saveAs(const QString &filePathName, const QString &filter) override;
   /// Starts a save under a new name or format; a SaveResult.
   virtual int saveAs(const QString &filePathName, const QString &robotName,

@@ -8,6 +8,7 @@
 #include "FWECore/FWEFileFormats.h"
 #include "FWECore/FWEMainWindowServices.h"
 #include "FWEMap/FWEImageUserPrefs.h"
+#include "FWEMap/FWEKestrixMapFromFileProducer.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQHeldInput.h"
 #include "KxQCore/KxQGlobal.h"
@@ -284,6 +285,15 @@ QString FWEEditMapWindow::saveAsFilePathName(const QString &filePathName,
     return makeScaledImageName(meant, exportText(format).constData(), exportBounds(true),
                                prefs->resolution(), 0.0, 1.0);
   return ff->replaceExtension(meant, selectedFilter, fileFormat());
+}
+
+QStringList FWEEditMapWindow::savedFilePathNames(const QString &filePathName,
+                                                 const QString &selectedFilter)
+{
+  QStringList names = FWEEditWindow::savedFilePathNames(filePathName, selectedFilter);
+  if (FWEFileFormats::getIt()->formatForFilter(selectedFilter) == FWEFileFormats::MAP_FORMAT)
+    names << FWEKestrixMapFromFileProducer::checksumFileNameOf(filePathName);
+  return names;
 }
 
 int FWEEditMapWindow::saveImage(const QString &filePathName, const char *imageFormat)
