@@ -115,7 +115,8 @@ const ReplaceCase REPLACE_CASES[] = {
 /// it suggests (null: the suggestion as it stands) and Return, a later one
 /// its Esc; a question about replacing a file is answered with the key
 /// answer, any other box with Return. What was met is kept in order, a
-/// question by the file it names, with the texts of the boxes.
+/// question by the file it names, with the texts of the boxes; the first
+/// box is kept as a picture named shot.
 class SaveAsUser
 {
 public:
@@ -158,6 +159,8 @@ private:
     if (box == nullptr)
       return;
     texts << box->text();
+    if (!myShot.isEmpty() && texts.size() == 1)
+      box->grab().save(journeyapp::artefactFolder() + QLatin1Char('/') + myShot);
     if (!box->objectName().contains(QLatin1String("Replace")))
     {
       met << (box->objectName() == QLatin1String("FWEActionsFileNameTooLongMsgBox")
@@ -171,8 +174,6 @@ private:
       if (box->text().contains(QLatin1String(file)))
         named = QLatin1String(file);
     met << QStringLiteral("replace ") + named;
-    if (!myShot.isEmpty())
-      box->grab().save(journeyapp::artefactFolder() + QLatin1Char('/') + myShot);
     QTest::keyClick(box, myAnswer);
   }
 
@@ -365,7 +366,9 @@ TEST(JourneySaves, SaveAsRefusesANameTooLongForAFileItWritesBeforeWritingAny)
     const QString name = longMapName(c.length);
     ASSERT_EQ(c.length, QFile::encodeName(name).size());
 
-    SaveAsUser user(c.isExtensionTyped ? name : name.left(name.size() - 4), true, Qt::Key_Escape);
+    SaveAsUser user(c.isExtensionTyped ? name : name.left(name.size() - 4), true, Qt::Key_Escape,
+                    &c == &LONG_NAME_CASES[2] ? QStringLiteral("journey_save_as_name_too_long.png")
+                                              : QString());
     ASSERT_TRUE(journeyapp::pick(QStringLiteral("File"), QStringLiteral("Save As...")));
     EXPECT_TRUE(waitFor([&] { return !window->isSaveInProgress(); }, 30000));
     flushEvents();
@@ -386,7 +389,9 @@ TEST(JourneySaves, SaveAsRefusesANameTooLongForAFileItWritesBeforeWritingAny)
       ASSERT_EQ(1, user.texts.size());
       EXPECT_TRUE(user.texts[0].contains(QStringLiteral("at most 255 bytes")))
           << user.texts[0].toStdString();
-      EXPECT_TRUE(user.texts[0].contains(name + QStringLiteral(".md5")))
+      EXPECT_TRUE(user.texts[0].contains(QStringLiteral(".map.md5 in the same folder. That name "
+                                                        "is %1 bytes long")
+                                             .arg(c.length + 4)))
           << user.texts[0].toStdString();
     }
     EXPECT_EQ(expected.join(QStringLiteral(", ")).toStdString(),
@@ -421,7 +426,11 @@ TEST(JourneySaves, SaveOfAFileWhoseChecksumNameIsTooLongWritesNothing)
   flushEvents();
   EXPECT_TRUE(std::any_of(told.texts.begin(), told.texts.end(),
                           [](const QString &text)
-                          { return text.contains(QStringLiteral("at most 255 bytes")); }))
+                          {
+                            return text.contains(
+                                       QStringLiteral("checksum file is 257 bytes long")) &&
+                                   text.contains(QStringLiteral("at most 255 bytes"));
+                          }))
       << told.texts.join(QStringLiteral(" | ")).toStdString();
   EXPECT_EQ(inode, inodeOf(plant)) << "the map was written again";
   EXPECT_TRUE(bytes == journeyapp::fileBytes(plant));

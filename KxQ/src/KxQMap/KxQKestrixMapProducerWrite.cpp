@@ -205,14 +205,14 @@ bool KxQKestrixMapProducer::writeFile(const QString &fileName, KxQMapData *mapDa
   int nameMax = 0;
   if (!checksumName.isEmpty() && !hasTypeFilter() && KxQ::isFileNameTooLong(checksumName, &nameMax))
   {
-    const QString name = KxQ::pathFileName(checksumName);
-    *errorText = QCoreApplication::translate("KxQKestrixMapProducer",
-                                             "The map was not written: the name of its checksum "
-                                             "file %1 is %2 bytes long, and a file name in its "
-                                             "folder may have at most %3 bytes.")
-                     .arg(name)
-                     .arg(QFile::encodeName(name).size())
-                     .arg(nameMax);
+    // Not named itself: a name that long would not wrap in a box.
+    *errorText =
+        QCoreApplication::translate("KxQKestrixMapProducer",
+                                    "The map was not written: the name of its checksum file is "
+                                    "%1 bytes long, and a file name in its folder may have at "
+                                    "most %2 bytes.")
+            .arg(QFile::encodeName(KxQ::pathFileName(checksumName)).size())
+            .arg(nameMax);
     qDebug("%sKxQKestrixMapProducer::writeFile() %s not written, checksum file name too long",
            myLogPrefix.c_str(), utf8(fileName).constData());
     return false;

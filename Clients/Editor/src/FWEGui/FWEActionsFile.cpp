@@ -433,6 +433,10 @@ void FWEActionsFile::customEvent(QEvent *event)
 QString FWEActionsFile::refusedSaveName(FWEEditWindow *window, const QString &filePathName,
                                         const QString &selectedFilter)
 {
+  // A name of a few hundred characters would not wrap in the box: its
+  // middle is left out.
+  const auto shown = [](const QString &name)
+  { return name.size() <= 60 ? name : name.left(32) + QChar(0x2026) + name.right(24); };
   for (const QString &path : window->savedFilePathNames(filePathName, selectedFilter))
   {
     int limit = 0;
@@ -442,14 +446,14 @@ QString FWEActionsFile::refusedSaveName(FWEEditWindow *window, const QString &fi
     const int length = QFile::encodeName(name).size();
     const QString why =
         path == filePathName
-            ? tr("The name of %1 is %2 bytes long: a file name in this folder may have at most "
+            ? tr("The name %1 is %2 bytes long, and a file name in this folder may have at most "
                  "%3 bytes.")
-                  .arg(filePathName)
+                  .arg(shown(name))
                   .arg(length)
                   .arg(limit)
-            : tr("Saving %1 also writes %2, whose name is %3 bytes long: a file name in this "
-                 "folder may have at most %4 bytes.")
-                  .arg(filePathName, name)
+            : tr("Saving %1 also writes %2 in the same folder. That name is %3 bytes long, and a "
+                 "file name there may have at most %4 bytes.")
+                  .arg(shown(KxQ::pathFileName(filePathName)), shown(name))
                   .arg(length)
                   .arg(limit);
     return why + tr("\n\nPlease choose a shorter name.");
