@@ -1,6 +1,8 @@
 // Saves as a user meets them in the main window. File > Save As asks
 // before it replaces the file it will write, whatever name is typed in its
-// dialog, and No leaves that file as it was. Saves that fail: File > Save
+// dialog (spaces at its ends dropped), and No leaves that file as it was.
+// A name too long for a file the save writes (the map or its checksum
+// file) is refused before anything is written. Saves that fail: File > Save
 // As of a map to another name and as an SVG drawing, over files that are
 // there, on a disk that fills up. The file replaced stays whole, the box
 // names it and says why, and no temporary file is left beside it.
@@ -13,6 +15,7 @@
 #include "FWEGui/FWEMainWindow.h"
 #include "FWECore/FWEWindowKinds.h"
 #include "FWEMap/FWEEditMapWindow.h"
+#include "KxQMap/KxQMapData.h"
 #include "KxQTaskModel/KxQMacroTemplateTaskData.h"
 #include "map/KxMapObject.h"
 #include "map/KxMapSimple.h"
@@ -26,11 +29,15 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -80,6 +87,13 @@ struct ReplaceCase
 };
 
 const ReplaceCase REPLACE_CASES[] = {
+    {"spaces after the name, over a file, No", "victim ", Qt::Key_Escape,
+     "Save As, replace victim.map, Save As", ""},
+    {"spaces after the extension, over a file, Yes", "victim.map  ", Qt::Key_Y,
+     "Save As, replace victim.map", "victim.map"},
+    {"spaces at both ends of a new name", " fresh.map ", Qt::Key_Escape, "Save As", "fresh.map"},
+    {"spaces after the window's own file, No", "plant ", Qt::Key_Escape,
+     "Save As, replace plant.map, Save As", ""},
     {"without its extension, over a file, No", "victim", Qt::Key_Escape,
      "Save As, replace victim.map, Save As", ""},
     {"without its extension, over a file, Yes", "victim", Qt::Key_Y, "Save As, replace victim.map",
@@ -96,6 +110,124 @@ const ReplaceCase REPLACE_CASES[] = {
      "plant.map"},
     {"the name suggested, No", nullptr, Qt::Key_Escape, "Save As, replace plant.map, Save As", ""},
 };
+
+/// A user at File > Save As: the first file dialog gets typed over the name
+/// it suggests (null: the suggestion as it stands) and Return, a later one
+/// its Esc; a question about replacing a file is answered with the key
+/// answer, any other box with Return. What was met is kept in order, a
+/// question by the file it names, with the texts of the boxes; the first
+/// box is kept as a picture named shot.
+class SaveAsUser
+{
+public:
+  SaveAsUser(const QString &typed, bool isTyped, Qt::Key answer, const QString &shot = QString())
+      : myTyped(typed), myIsTyped(isTyped), myAnswer(answer), myShot(shot),
+        myPoll([this] { step(); })
+  {
+  }
+
+  QStringList met;
+  QStringList texts;
+
+private:
+  void step()
+  {
+    QWidget *modal = QApplication::activeModalWidget();
+    if (modal == nullptr || !modal->isVisible() || modal == myAnswered.data())
+      return;
+    myAnswered = modal;
+    if (auto *dialog = qobject_cast<QFileDialog *>(modal))
+    {
+      met << QStringLiteral("Save As");
+      auto *nameBox = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+      if (nameBox == nullptr || ++mySaveAsCount > 1)
+      {
+        QTest::keyClick(dialog, Qt::Key_Escape);
+        return;
+      }
+      if (myIsTyped)
+      {
+        QTest::keyClick(nameBox, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(nameBox, myTyped);
+      }
+      // Posted: what the key brings up runs its own loop, in which this
+      // step must run again.
+      QTimer::singleShot(0, nameBox, [nameBox] { QTest::keyClick(nameBox, Qt::Key_Return); });
+      return;
+    }
+    auto *box = qobject_cast<QMessageBox *>(modal);
+    if (box == nullptr)
+      return;
+    texts << box->text();
+    if (!myShot.isEmpty() && texts.size() == 1)
+      box->grab().save(journeyapp::artefactFolder() + QLatin1Char('/') + myShot);
+    if (!box->objectName().contains(QLatin1String("Replace")))
+    {
+      met << (box->objectName() == QLatin1String("FWEActionsFileNameTooLongMsgBox")
+                  ? QStringLiteral("too long")
+                  : box->objectName());
+      QTest::keyClick(box, Qt::Key_Return);
+      return;
+    }
+    QString named = QStringLiteral("?");
+    for (const char *file : {"victim.map", "plant.map", "fresh.map"})
+      if (box->text().contains(QLatin1String(file)))
+        named = QLatin1String(file);
+    met << QStringLiteral("replace ") + named;
+    QTest::keyClick(box, myAnswer);
+  }
+
+  QString myTyped;
+  bool myIsTyped;
+  Qt::Key myAnswer;
+  QString myShot;
+  QPointer<QWidget> myAnswered;
+  int mySaveAsCount = 0;
+  journey::Poll myPoll;
+};
+
+/// The files of a folder, sorted, hidden ones among them.
+QStringList filesIn(const QString &folder)
+{
+  return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+/// The window has edits that are not in its file.
+void makeModified(FWEEditMapWindow *window)
+{
+  window->mapData()->setEdited(true);
+  window->undoStack()->changeClean(false, true);
+}
+
+/// One map name of a given length in bytes, with its extension, as typed
+/// in the Save As with or without that extension.
+struct LongNameCase
+{
+  const char *name;
+  int length;
+  bool isExtensionTyped;
+  const char *met;
+  bool isWritten;
+};
+
+const LongNameCase LONG_NAME_CASES[] = {
+    {"250 bytes typed without its extension", 250, false, "Save As", true},
+    {"251 bytes, its checksum file's name 255", 251, true, "Save As", true},
+    {"252 bytes, its checksum file's name 256", 252, true, "Save As, too long, Save As", false},
+    {"253 bytes once its extension is added", 253, false, "Save As, too long, Save As", false},
+};
+
+/// A map file name of length bytes.
+QString longMapName(int length)
+{
+  return QString(length - 4, QLatin1Char('n')) + QStringLiteral(".map");
+}
+
+/// The longest file name the folder takes, as the system says.
+long nameMaxOf(const QString &folder)
+{
+  return ::pathconf(QFile::encodeName(folder).constData(), _PC_NAME_MAX);
+}
 } // namespace journeysaves
 
 using namespace journeysaves;
@@ -179,55 +311,17 @@ TEST(JourneySaves, SaveAsAsksBeforeReplacingTheFileItWritesWhateverNameIsTyped)
     const QByteArray plantBytes = journeyapp::fileBytes(plant);
     const ino_t plantInode = inodeOf(plant);
 
-    // The dialog and the questions driven by keys, as a user answers them:
-    // the first Save As gets the name, a later one its Esc.
-    QStringList met;
-    QPointer<QWidget> answered;
-    int saveAsCount = 0;
-    journey::Poll step(
-        [&]
-        {
-          QWidget *modal = QApplication::activeModalWidget();
-          if (modal == nullptr || !modal->isVisible() || modal == answered.data())
-            return;
-          answered = modal;
-          if (auto *dialog = qobject_cast<QFileDialog *>(modal))
-          {
-            met << QStringLiteral("Save As");
-            auto *nameBox = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-            if (nameBox == nullptr || ++saveAsCount > 1)
-            {
-              QTest::keyClick(dialog, Qt::Key_Escape);
-              return;
-            }
-            if (c.typed != nullptr)
-            {
-              QTest::keyClick(nameBox, Qt::Key_A, Qt::ControlModifier);
-              QTest::keyClicks(nameBox, QString::fromLatin1(c.typed));
-            }
-            // Posted: what the key brings up runs its own loop, in which this
-            // step must run again.
-            QTimer::singleShot(0, nameBox, [nameBox] { QTest::keyClick(nameBox, Qt::Key_Return); });
-            return;
-          }
-          if (auto *box = qobject_cast<QMessageBox *>(modal))
-          {
-            QString named = QStringLiteral("?");
-            for (const char *file : {"victim.map", "plant.map", "fresh.map"})
-              if (box->text().contains(QLatin1String(file)))
-                named = QLatin1String(file);
-            met << QStringLiteral("replace ") + named;
-            if (&c == &REPLACE_CASES[0])
-              box->grab().save(journeyapp::artefactFolder() +
-                               QStringLiteral("/journey_save_as_replace_question.png"));
-            QTest::keyClick(box, c.answer);
-          }
-        });
+    const QStringList before = filesIn(folder);
+
+    // The dialog and the questions driven by keys, as a user answers them.
+    SaveAsUser user(QString::fromLatin1(c.typed), c.typed != nullptr, c.answer,
+                    &c == &REPLACE_CASES[0] ? QStringLiteral("journey_save_as_replace_question.png")
+                                            : QString());
     // The Save As runs inside the menu entry's handler.
     ASSERT_TRUE(journeyapp::pick(QStringLiteral("File"), QStringLiteral("Save As...")));
     EXPECT_TRUE(waitFor([&] { return !window->isSaveInProgress(); }, 30000));
     flushEvents();
-    EXPECT_EQ(std::string(c.met), met.join(QStringLiteral(", ")).toStdString());
+    EXPECT_EQ(std::string(c.met), user.met.join(QStringLiteral(", ")).toStdString());
     QStringList written;
     if (inodeOf(plant) != plantInode || journeyapp::fileBytes(plant) != plantBytes)
       written << QStringLiteral("plant.map");
@@ -235,6 +329,11 @@ TEST(JourneySaves, SaveAsAsksBeforeReplacingTheFileItWritesWhateverNameIsTyped)
       written << QStringLiteral("victim.map");
     if (QFileInfo::exists(fresh))
       written << QStringLiteral("fresh.map");
+    // Any other file but a checksum is one the user did not mean.
+    for (const QString &file : filesIn(folder))
+      if (!before.contains(file) && file != QStringLiteral("fresh.map") &&
+          !file.endsWith(QStringLiteral(".md5")))
+        written << QLatin1Char('"') + file + QLatin1Char('"');
     EXPECT_EQ(std::string(c.written), written.join(QStringLiteral(", ")).toStdString());
     // What was written is the map, read back by the core reader.
     if (!written.isEmpty())
@@ -247,4 +346,96 @@ TEST(JourneySaves, SaveAsAsksBeforeReplacingTheFileItWritesWhateverNameIsTyped)
     closeAll();
   }
   EXPECT_TRUE(trap.isClean()) << trap.warnings().toStdString();
+}
+
+TEST(JourneySaves, SaveAsRefusesANameTooLongForAFileItWritesBeforeWritingAny)
+{
+  journeyapp::WarningTrap trap;
+  showMain(QStringLiteral("JourneySaves"));
+  for (const LongNameCase &c : LONG_NAME_CASES)
+  {
+    SCOPED_TRACE(c.name);
+    trap.stage(QString::fromLatin1(c.name));
+    fwtest::TempDir dir("journey_long");
+    const QString folder = QString::fromStdString(dir.dir());
+    ASSERT_EQ(255, nameMaxOf(folder)) << "the rows are laid out for names of at most 255 bytes";
+    const QString plant = QString::fromStdString(dir.write("plant.map", journey::plantMap()));
+    FWEEditMapWindow *window = journeyapp::openMap(plant);
+    ASSERT_NE(nullptr, window);
+    makeModified(window);
+    const QString name = longMapName(c.length);
+    ASSERT_EQ(c.length, QFile::encodeName(name).size());
+
+    SaveAsUser user(c.isExtensionTyped ? name : name.left(name.size() - 4), true, Qt::Key_Escape,
+                    &c == &LONG_NAME_CASES[2] ? QStringLiteral("journey_save_as_name_too_long.png")
+                                              : QString());
+    ASSERT_TRUE(journeyapp::pick(QStringLiteral("File"), QStringLiteral("Save As...")));
+    EXPECT_TRUE(waitFor([&] { return !window->isSaveInProgress(); }, 30000));
+    flushEvents();
+    EXPECT_EQ(std::string(c.met), user.met.join(QStringLiteral(", ")).toStdString());
+    const QString target = folder + QLatin1Char('/') + name;
+    QStringList expected{QStringLiteral("plant.map")};
+    if (c.isWritten)
+    {
+      expected << name << name + QStringLiteral(".md5");
+      expected.sort();
+      EXPECT_EQ(target, window->filePathName());
+      KxMapSimple map;
+      EXPECT_TRUE(map.readFile(QFile::encodeName(target).constData()));
+    }
+    else
+    {
+      EXPECT_EQ(plant, window->filePathName());
+      ASSERT_EQ(1, user.texts.size());
+      EXPECT_TRUE(user.texts[0].contains(QStringLiteral("at most 255 bytes")))
+          << user.texts[0].toStdString();
+      EXPECT_TRUE(user.texts[0].contains(QStringLiteral(".map.md5 in the same folder. That name "
+                                                        "is %1 bytes long")
+                                             .arg(c.length + 4)))
+          << user.texts[0].toStdString();
+    }
+    EXPECT_EQ(expected.join(QStringLiteral(", ")).toStdString(),
+              filesIn(folder).join(QStringLiteral(", ")).toStdString());
+    EXPECT_EQ(!c.isWritten, window->isModified());
+    closeAll();
+  }
+  EXPECT_TRUE(trap.isClean()) << trap.warnings().toStdString();
+}
+
+TEST(JourneySaves, SaveOfAFileWhoseChecksumNameIsTooLongWritesNothing)
+{
+  journeyapp::WarningTrap trap;
+  trap.allow(QStringLiteral("FWEEditMapWindow::handleMapDataSaveComplete()"),
+             QStringLiteral("a failed save is logged with its reason"));
+  showMain(QStringLiteral("JourneySaves"));
+  fwtest::TempDir dir("journey_long_save");
+  const QString folder = QString::fromStdString(dir.dir());
+  ASSERT_EQ(255, nameMaxOf(folder));
+  // Made by another program: the name fits, its checksum file's would not.
+  const QString name = longMapName(253);
+  const QString plant = QString::fromStdString(dir.write(name.toStdString(), journey::plantMap()));
+  FWEEditMapWindow *window = journeyapp::openMap(plant);
+  ASSERT_NE(nullptr, window);
+  makeModified(window);
+  const QByteArray bytes = journeyapp::fileBytes(plant);
+  const ino_t inode = inodeOf(plant);
+
+  kxqtest::BoxAnswerer told(QStringLiteral("OK"));
+  ASSERT_TRUE(journeyapp::pick(QStringLiteral("File"), QStringLiteral("Save")));
+  ASSERT_TRUE(waitFor([&] { return !window->isSaveInProgress(); }, 30000));
+  flushEvents();
+  EXPECT_TRUE(std::any_of(told.texts.begin(), told.texts.end(),
+                          [](const QString &text)
+                          {
+                            return text.contains(
+                                       QStringLiteral("checksum file is 257 bytes long")) &&
+                                   text.contains(QStringLiteral("at most 255 bytes"));
+                          }))
+      << told.texts.join(QStringLiteral(" | ")).toStdString();
+  EXPECT_EQ(inode, inodeOf(plant)) << "the map was written again";
+  EXPECT_TRUE(bytes == journeyapp::fileBytes(plant));
+  EXPECT_EQ(name.toStdString(), filesIn(folder).join(QStringLiteral(", ")).toStdString());
+  EXPECT_TRUE(window->isModified());
+  EXPECT_TRUE(trap.isClean()) << trap.warnings().toStdString();
+  closeAll();
 }

@@ -1412,6 +1412,10 @@ TEST_F(FWEMapWindowTest, FileNamesAndFilters)
   EXPECT_EQ(QStringLiteral("/a/plain.map"),
             FWEEditMapWindow::cleanFileName(QStringLiteral("/a/ plain.map "), &changed));
   EXPECT_FALSE(changed);
+  // What is left once a character is removed is trimmed again.
+  EXPECT_EQ(QStringLiteral("/a/site"),
+            FWEEditMapWindow::cleanFileName(QStringLiteral("/a/site ;"), &changed));
+  EXPECT_TRUE(changed);
   EXPECT_TRUE(FWEEditMapWindow::isImageFormat("png"));
   EXPECT_TRUE(FWEEditMapWindow::isImageFormat("Jpeg"));
   EXPECT_FALSE(FWEEditMapWindow::isImageFormat("SVG"));

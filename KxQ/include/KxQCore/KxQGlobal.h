@@ -104,6 +104,12 @@ QString pathFileName(const QString &path);
 QString pathDirName(const QString &path);
 QString joinPath(const QString &path, const QString &name);
 QString stripTrailingSeparator(const QString &path);
+/// The longest file name, in bytes, that the folder of path takes (its
+/// system's limit, NAME_MAX where the system does not say).
+int fileNameMax(const QString &path);
+/// Whether the file name of path is longer than its folder takes; limit
+/// gets that folder's longest.
+bool isFileNameTooLong(const QString &path, int *limit = nullptr);
 /// A path starting "%TEMP%" with that token replaced by the user's private
 /// temporary folder (mode 0700, never the shared one); empty when there is
 /// no such folder. Other paths come back as they are.

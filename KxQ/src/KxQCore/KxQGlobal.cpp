@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QMap>
 #include <QMutex>
@@ -13,8 +15,11 @@
 #include "platform/KxPrivateTempDir.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <map>
+
+#include <unistd.h>
 
 namespace
 {
@@ -589,6 +594,22 @@ QString stripTrailingSeparator(const QString &path)
   if (path.endsWith(QDir::separator()))
     return path.left(path.size() - 1);
   return path;
+}
+
+int fileNameMax(const QString &path)
+{
+  const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+  const long limit = ::pathconf(folder.constData(), _PC_NAME_MAX);
+  return limit > 0 && limit <= INT_MAX ? int(limit) : NAME_MAX;
+}
+
+bool isFileNameTooLong(const QString &path, int *limit)
+{
+  const int most = fileNameMax(path);
+  if (limit != nullptr)
+    *limit = most;
+  // The system counts the bytes of the name as it is stored.
+  return QFile::encodeName(pathFileName(path)).size() > most;
 }
 
 QString expandTempPath(const QString &path, bool *expanded)

@@ -18,6 +18,7 @@
 #include "platform/KxHeapTrim.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QtDebug>
 
 #include <mutex>
@@ -199,6 +200,23 @@ bool KxQKestrixMapProducer::writeFile(const QString &fileName, KxQMapData *mapDa
   if (!KXQ_ASSERT_TEXT(mapData != nullptr && myKestrixMap != nullptr, "myMapDataPtr", UNIT))
     return false;
   const QString checksumName = myImpl->myChecksumFileName;
+  // A checksum file its folder cannot name would fail only after the map
+  // had replaced the old one: such a save writes nothing.
+  int nameMax = 0;
+  if (!checksumName.isEmpty() && !hasTypeFilter() && KxQ::isFileNameTooLong(checksumName, &nameMax))
+  {
+    // Not named itself: a name that long would not wrap in a box.
+    *errorText =
+        QCoreApplication::translate("KxQKestrixMapProducer",
+                                    "The map was not written: the name of its checksum file is "
+                                    "%1 bytes long, and a file name in its folder may have at "
+                                    "most %2 bytes.")
+            .arg(QFile::encodeName(KxQ::pathFileName(checksumName)).size())
+            .arg(nameMax);
+    qDebug("%sKxQKestrixMapProducer::writeFile() %s not written, checksum file name too long",
+           myLogPrefix.c_str(), utf8(fileName).constData());
+    return false;
+  }
   // The core map holds all that is written: the map data stays free.
   std::lock_guard<KxMapSimple> coreGuard(*myKestrixMap);
   unsigned char digest[16] = {0};

@@ -6,6 +6,7 @@
 #include <QCursor>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 class FWEActionsRobotTools;
@@ -104,6 +105,10 @@ public:
                                      bool clean, bool *changed);
   /// Whether replacing an existing file needs the user's word.
   virtual bool isOverwriteCheckNeeded(const QString &filePathName, const QString &filter);
+  /// The files a Save As to filePathName writes: the file itself, and the
+  /// files its format keeps beside it.
+  virtual QStringList savedFilePathNames(const QString &filePathName,
+                                         const QString &selectedFilter);
   virtual int saveAs(const QString &filePathName, const QString &robotName,
                      const QString &remoteFilePathName, const QString &selectedFilter, bool isCopy);
   virtual bool blockingSaveAs(const QString &filePathName, const QString &robotName,

@@ -40,7 +40,8 @@ public:
   /// Asks for a name and saves the window under it; false when nothing was
   /// written (cancelled, refused or failed). A file that exists under the
   /// name it will write is replaced only on the user's word; No comes back
-  /// to the dialog. Blocking, the answer comes once the file is written.
+  /// to the dialog, as does a name too long for one of the files the save
+  /// writes. Blocking, the answer comes once the file is written.
   /// savedFileName receives the name written, null after an error.
   virtual bool handleSaveAs(FWEEditWindow *editWindow, QString *savedFileName, bool isBlocking,
                             bool isCopy);
@@ -74,7 +75,7 @@ private:
   {
     SAVE_AS_WRITTEN,
     SAVE_AS_NOT_WRITTEN,
-    /// The user keeps the file that is there.
+    /// The user keeps the file that is there, or the name was refused.
     SAVE_AS_CHOOSE_AGAIN
   };
 
@@ -84,6 +85,10 @@ private:
   /// written) once the user agrees to what it replaces.
   SaveAsStep saveAsChosen(QPointer<FWEEditWindow> &window, QString *fileName,
                           const QString &selectedFilter, bool isBlocking, bool isCopy);
+  /// Why a Save As to filePathName is refused before it writes anything (a
+  /// file it writes whose name is longer than its folder takes), or null.
+  QString refusedSaveName(FWEEditWindow *window, const QString &filePathName,
+                          const QString &selectedFilter);
 
   KxQAction *myOpenAction = nullptr;
   KxQAction *myCloseAction = nullptr;

@@ -92,6 +92,9 @@ public:
   QString saveAsFilePathName(const QString &filePathName, const QString &filter) override;
   virtual QString saveAsFilePathName(const QString &filePathName, const QString &selectedFilter,
                                      bool clean, bool *changed);
+  /// A map also writes its checksum file beside it.
+  QStringList savedFilePathNames(const QString &filePathName,
+                                 const QString &selectedFilter) override;
   bool saveAs(const QString &filePathName, const QString &filter) override;
   /// Starts a save under a new name or format; a SaveResult.
   virtual int saveAs(const QString &filePathName, const QString &robotName,
@@ -227,7 +230,8 @@ public:
   static void destroyTempDir(const QString &path);
   static QString remoteMapWindowName(const QString &fullServerName);
   /// The path with ';', '#', tab, U+2424, CR and LF removed from its file
-  /// name.
+  /// name, and the spaces left at either end of that name; changed tells
+  /// whether a character was removed.
   static QString cleanFileName(const QString &path, bool *changed);
 
 public slots:

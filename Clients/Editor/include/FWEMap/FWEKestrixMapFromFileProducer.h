@@ -31,6 +31,8 @@ public:
   bool writeFile(const QString &fileName, KxQMapData *mapData, bool keepMapId,
                  QString *errorText) override;
   KxMapChangeDetails *changeDetails() override;
+  /// The checksum file a whole-map write of mapFileName writes beside it.
+  static QString checksumFileNameOf(const QString &mapFileName);
 
   /// The last write to a robot file could not go as map changes: the whole
   /// file is to be transferred.

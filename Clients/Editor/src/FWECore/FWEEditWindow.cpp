@@ -353,6 +353,11 @@ bool FWEEditWindow::isOverwriteCheckNeeded(const QString &, const QString &)
   return true;
 }
 
+QStringList FWEEditWindow::savedFilePathNames(const QString &filePathName, const QString &)
+{
+  return QStringList{filePathName};
+}
+
 int FWEEditWindow::saveAs(const QString &filePathName, const QString &, const QString &,
                           const QString &selectedFilter, bool)
 {

@@ -29,6 +29,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QFocusEvent>
 #include <QMessageBox>
@@ -429,6 +430,37 @@ void FWEActionsFile::customEvent(QEvent *event)
     handleEditWindowActivated(myEditWindow.data());
 }
 
+QString FWEActionsFile::refusedSaveName(FWEEditWindow *window, const QString &filePathName,
+                                        const QString &selectedFilter)
+{
+  // A name of a few hundred characters would not wrap in the box: its
+  // middle is left out.
+  const auto shown = [](const QString &name)
+  { return name.size() <= 60 ? name : name.left(32) + QChar(0x2026) + name.right(24); };
+  for (const QString &path : window->savedFilePathNames(filePathName, selectedFilter))
+  {
+    int limit = 0;
+    if (!KxQ::isFileNameTooLong(path, &limit))
+      continue;
+    const QString name = KxQ::pathFileName(path);
+    const int length = QFile::encodeName(name).size();
+    const QString why =
+        path == filePathName
+            ? tr("The name %1 is %2 bytes long, and a file name in this folder may have at most "
+                 "%3 bytes.")
+                  .arg(shown(name))
+                  .arg(length)
+                  .arg(limit)
+            : tr("Saving %1 also writes %2 in the same folder. That name is %3 bytes long, and a "
+                 "file name there may have at most %4 bytes.")
+                  .arg(shown(KxQ::pathFileName(filePathName)), shown(name))
+                  .arg(length)
+                  .arg(limit);
+    return why + tr("\n\nPlease choose a shorter name.");
+  }
+  return QString();
+}
+
 bool FWEActionsFile::confirmReplaceFile(const QString &filePathName)
 {
   if (!QFileInfo::exists(filePathName))
@@ -595,6 +627,15 @@ FWEActionsFile::SaveAsStep FWEActionsFile::saveAsChosen(QPointer<FWEEditWindow> 
       return SAVE_AS_NOT_WRITTEN;
     bool isRemoved = false;
     *fileName = window->saveAsFilePathName(*fileName, selectedFilter, true, &isRemoved);
+    // A file whose name its folder cannot take would fail the save only
+    // after the others were written: the name is refused before anything
+    // is, and the user picks another.
+    const QString tooLong = refusedSaveName(window.data(), *fileName, selectedFilter);
+    if (!tooLong.isEmpty())
+    {
+      warnFile(mainWindow, tooLong, "FWEActionsFileNameTooLongMsgBox");
+      return window.isNull() ? SAVE_AS_NOT_WRITTEN : SAVE_AS_CHOOSE_AGAIN;
+    }
     if (isRemoved)
     {
       QMessageBox box(QMessageBox::Warning, fileAppName(),

@@ -8,6 +8,7 @@
 #include "FWECore/FWEFileFormats.h"
 #include "FWECore/FWEMainWindowServices.h"
 #include "FWEMap/FWEImageUserPrefs.h"
+#include "FWEMap/FWEKestrixMapFromFileProducer.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQHeldInput.h"
 #include "KxQCore/KxQGlobal.h"
@@ -174,6 +175,8 @@ QString FWEEditMapWindow::cleanFileName(const QString &path, bool *changed)
   name.remove(QChar(10));
   if (changed != nullptr && name.size() != before)
     *changed = true;
+  // "site ;" means "site", not "site ".
+  name = name.trimmed();
   if (slash < 0)
     return name;
   return folder + QDir::separator() + name;
@@ -274,16 +277,23 @@ QString FWEEditMapWindow::saveAsFilePathName(const QString &filePathName,
   FWEFileFormats *ff = FWEFileFormats::getIt();
   const QString format = ff->formatForFilter(selectedFilter);
   FWEImageUserPrefs *prefs = imageUserPrefs();
-  QString name;
+  // Cleaned before the extension is looked at: "site.map " is "site.map",
+  // and "site " becomes "site.map", not "site .map".
+  const QString meant = clean ? cleanFileName(filePathName, changed) : filePathName;
   if (prefs->isIncludeScaleInName() && isImageFormat(exportText(format).constData()) &&
       !myMapViewPtr.isNull() && myMapViewPtr->map() != nullptr)
-    name = makeScaledImageName(filePathName, exportText(format).constData(), exportBounds(true),
+    return makeScaledImageName(meant, exportText(format).constData(), exportBounds(true),
                                prefs->resolution(), 0.0, 1.0);
-  else
-    name = ff->replaceExtension(filePathName, selectedFilter, fileFormat());
-  if (clean)
-    name = cleanFileName(name, changed);
-  return name;
+  return ff->replaceExtension(meant, selectedFilter, fileFormat());
+}
+
+QStringList FWEEditMapWindow::savedFilePathNames(const QString &filePathName,
+                                                 const QString &selectedFilter)
+{
+  QStringList names = FWEEditWindow::savedFilePathNames(filePathName, selectedFilter);
+  if (FWEFileFormats::getIt()->formatForFilter(selectedFilter) == FWEFileFormats::MAP_FORMAT)
+    names << FWEKestrixMapFromFileProducer::checksumFileNameOf(filePathName);
+  return names;
 }
 
 int FWEEditMapWindow::saveImage(const QString &filePathName, const char *imageFormat)

@@ -91,7 +91,7 @@ bool FWEKestrixMapFromFileProducer::startWrite(const QString &fileName, const QS
   }
   // Every whole map carries its checksum file beside it; extracts do not.
   if (scanTypes == nullptr && objectTypes == nullptr)
-    setChecksumFileName(fileName + QStringLiteral(".md5"));
+    setChecksumFileName(checksumFileNameOf(fileName));
   return KxQKestrixMapFromFileProducer::startWrite(fileName, sourceName, sourceFileName, startFlag,
                                                    scanTypes, objectTypes, keepMapId);
 }
@@ -99,6 +99,11 @@ bool FWEKestrixMapFromFileProducer::startWrite(const QString &fileName, const QS
 bool FWEKestrixMapFromFileProducer::updateKestrixMap()
 {
   return KxQKestrixMapFromFileProducer::updateKestrixMap();
+}
+
+QString FWEKestrixMapFromFileProducer::checksumFileNameOf(const QString &mapFileName)
+{
+  return mapFileName + QStringLiteral(".md5");
 }
 
 KxMapChangeDetails *FWEKestrixMapFromFileProducer::changeDetails()
