@@ -179,8 +179,9 @@ public:
   /// The client has ended its stream of a connection whose close is held.
   bool isStreamEnded(int connection);
   /// The system error of the first read or write of a connection's TCP
-  /// stream that failed (ECONNRESET: the client reset the connection); 0
-  /// when none did. An end of the stream is no failure.
+  /// stream that failed, or of a held close (ECONNRESET, or EPIPE once the
+  /// client had ended its stream: the client reset the connection); 0 when
+  /// none did. An end of the stream is no failure.
   int connectionError(int connection);
   /// Number of periodic subscriptions of a connection.
   size_t subscriptionCount(int connection);
