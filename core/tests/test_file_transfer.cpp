@@ -1263,3 +1263,169 @@ TEST_F(KxClientFileFromClientSlowRobotTiming, AQuitsAbortAndEndReachTheRobotWith
   expectWithinTheBound(end);
   expectAborted();
 }
+
+// A quit during a put to a robot that reads 3 MB a second and reports as it
+// reads, with the connection's cycle on its own thread and polled by its
+// owner. The robot takes nothing from the put's opening until the client has
+// queued the connection's end: the sockets are full, and the reports the
+// robot sends as it then reads come to a client that is closing. The robot
+// gets the put's abort and then the end, and its connection ends without a
+// reset: closed with reports unread, the client's socket would reset it. One
+// robot closes at the end; another waits, after the client's end of stream,
+// until the client either waits for it or has closed, so that a reset
+// cannot miss it.
+class KxClientBaseQuitDuringSlowPut : public ::testing::Test
+{
+protected:
+  enum
+  {
+    RATE = 3000000
+  };
+  struct Run
+  {
+    Run(bool isOwnThread, bool isCloseHeld)
+        : service(server, dirs.robot.string(), {"putFile"}), isPolling(!isOwnThread)
+    {
+      server.addData("status");
+      // What the sockets hold is read well within the close's bound.
+      server.setReceiveBufferSize(64 * 1024);
+      server.setReadRate(RATE);
+      server.setReportWhileReading("status", 16 * 1024);
+      server.setKeepOpenAfterEnd(isCloseHeld);
+      server.setCloseHeldAtEndOfStream(isCloseHeld);
+      service.setHoldReadsAtPut(true);
+    }
+    ~Run()
+    {
+      putter.cancelPut(true);
+      server.setReadsHeld(false);
+      server.setCloseHeldAtEndOfStream(false);
+      if (sender.joinable())
+        sender.join();
+      isPolling = false;
+      if (poller.joinable())
+        poller.join();
+      client.stopRunning();
+      client.disconnect();
+      server.stop();
+    }
+    void startCycle()
+    {
+      if (!isPolling)
+      {
+        client.runAsync();
+        return;
+      }
+      poller = std::thread(
+          [this]
+          {
+            std::vector<KxClientBase::WaitSet> sets(1);
+            std::vector<char> ready;
+            while (isPolling)
+            {
+              client.loopOnce();
+              sets[0] = client.getWaitSet();
+              KxClientBase::waitForAny(sets, ready, 1);
+            }
+          });
+    }
+
+    Dirs dirs;
+    RobotServer server;
+    RobotFileService service;
+    KxClientBase client;
+    KxClientFileFromClient putter{&client};
+    std::atomic<bool> isPolling;
+    std::thread poller;
+    std::thread sender;
+  };
+
+  fwtest::LogCapture log;
+};
+
+TEST_F(KxClientBaseQuitDuringSlowPut, TheRobotGetsTheAbortThenTheEndAndNoReset)
+{
+  struct Case
+  {
+    const char *name;
+    bool isOwnThread;
+    bool isCloseHeld;
+  } cases[] = {
+      {"own thread, robot closes at the end", true, false},
+      {"own thread, robot waits for the client", true, true},
+      {"polled, robot closes at the end", false, false},
+      {"polled, robot waits for the client", false, true},
+  };
+  for (const Case &c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    log.clear();
+    Run run(c.isOwnThread, c.isCloseHeld);
+    RobotServer &server = run.server;
+    KxClientBase &client = run.client;
+    ASSERT_TRUE(server.start());
+    ASSERT_TRUE(client.blockingConnect("127.0.0.1", server.port(), true,
+                                       server.login().user.c_str(),
+                                       server.login().password.c_str()));
+    const int connection = server.loggedInConnections().back();
+    run.startCycle();
+    const std::string local = (run.dirs.local / "up.bin").string();
+    writeAll(local,
+             randomBytes(
+                 server.heldBytesBound(connection) + 10 * KxClientFileFromClient::CHUNK_SIZE, 15));
+    run.sender = std::thread(
+        [&]
+        {
+          run.putter.putFileToDirectory("", "up.bin", local.c_str(),
+                                        KxClientFileFromClient::SPEED_FAST);
+        });
+    ASSERT_TRUE(fwtest::waitFor(
+        [&]
+        {
+          return client.getTcpQueuedCount() >= KxClientFileFromClient::MAX_QUEUED_PACKETS &&
+                 client.isTcpSocketFull();
+        }))
+        << "the sockets took the whole file";
+    // As the application quits: the put is given up, the connection ends.
+    run.putter.cancelPut(true);
+    client.disconnectSoon();
+    ASSERT_TRUE(fwtest::waitFor([&] { return client.isDisconnectSoonStarted(); }));
+    server.setReadsHeld(false);
+    if (c.isCloseHeld)
+    {
+      ASSERT_TRUE(server.waitFor(
+          [&] { return server.isStreamEnded(connection) || !server.isOpen(connection); }));
+      ASSERT_TRUE(fwtest::waitFor(
+          [&]
+          {
+            return client.isWaitingForServerEnd() ||
+                   client.getState() == KxClientBase::STATE_NO_CONNECTION;
+          }));
+      server.setCloseHeldAtEndOfStream(false);
+    }
+    ASSERT_TRUE(server.waitFor([&] { return !server.isOpen(connection); }));
+    EXPECT_TRUE(
+        fwtest::waitFor([&] { return client.getState() == KxClientBase::STATE_NO_CONNECTION; }));
+
+    std::vector<uint16_t> frames;
+    for (const RobotServer::Received &r : server.received())
+      if (r.connection == connection && !r.udp)
+        frames.push_back(r.command);
+    const uint16_t put = server.commandOf("putFile");
+    const std::vector<RobotServer::Received> puts = server.received(connection, put);
+    ASSERT_FALSE(puts.empty());
+    EXPECT_EQ(3, BodyReader(puts.back().body).u16()) << "the put's last frame is no abort";
+    ASSERT_GE(frames.size(), 2u);
+    EXPECT_EQ(1, frames.back()) << "the end did not come last";
+    EXPECT_EQ(put, frames[frames.size() - 2]) << "the abort did not come just before the end";
+    const std::vector<RobotFileService::PutRecord> records = run.service.puts();
+    ASSERT_EQ(1u, records.size());
+    EXPECT_TRUE(records[0].aborted);
+    EXPECT_FALSE(records[0].ended);
+    EXPECT_EQ(0, records[0].afterAbort);
+    const int error = server.connectionError(connection);
+    EXPECT_EQ(0, error) << std::strerror(error);
+    EXPECT_FALSE(log.contains("before the server ended the connection"))
+        << "the close's bound, not the robot's end, ended the wait";
+  }
+}

@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstring>
 #include <netinet/in.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -200,6 +201,48 @@ TEST(KxSocketTest, LostPeerIsAnErrorNotASignal)
   }
   sigaction(SIGPIPE, &old, nullptr);
   EXPECT_LT(ret, 0);
+}
+
+// The steps of an orderly close: the peer reads the last write and then the
+// end of the stream; what the peer still sends is dropped in bounded steps
+// that never wait, until its own end. A write after the end is an error
+// return, not a signal.
+TEST(KxSocketTest, EndsItsSendingAndDropsWhatComesUntilThePeersEnd)
+{
+  Listener listener;
+  KxSocket socket;
+  ASSERT_TRUE(socket.connect("127.0.0.1", listener.port(), KxSocket::TCP));
+  const int peer = listener.accept();
+  ASSERT_GE(peer, 0);
+  EXPECT_EQ(socket.write("last", 4), 4);
+  ASSERT_TRUE(socket.shutdownSending());
+  char buf[16] = {};
+  ASSERT_EQ(::recv(peer, buf, sizeof(buf), MSG_WAITALL), 4);
+  EXPECT_EQ(std::string(buf, 4), "last");
+  EXPECT_EQ(::recv(peer, buf, sizeof(buf), 0), 0) << "no end of the stream";
+
+  struct sigaction old;
+  struct sigaction dfl
+  {
+  };
+  dfl.sa_handler = SIG_DFL;
+  sigaction(SIGPIPE, &dfl, &old);
+  EXPECT_LT(socket.write("more", 4), 0);
+  sigaction(SIGPIPE, &old, nullptr);
+
+  const std::vector<char> updates(10000, 'u');
+  ASSERT_EQ(::send(peer, updates.data(), updates.size(), 0), ssize_t(updates.size()));
+  ASSERT_TRUE(fwtest::waitFor(
+      [&]
+      {
+        int waiting = 0;
+        return ::ioctl(socket.getFD(), FIONREAD, &waiting) == 0 && waiting == int(updates.size());
+      }));
+  EXPECT_EQ(4096, socket.discardReceived(4096));
+  EXPECT_EQ(int(updates.size()) - 4096, socket.discardReceived(1 << 20));
+  EXPECT_EQ(0, socket.discardReceived(1 << 20)) << "nothing waits, the peer is still there";
+  ::close(peer);
+  EXPECT_TRUE(fwtest::waitFor([&] { return socket.discardReceived(1 << 20) < 0; }));
 }
 
 TEST(KxSocketTest, CloseTwice)

@@ -118,6 +118,28 @@ void RobotServer::setKeepOpenAfterEnd(bool keepOpen)
   myKeepOpenAfterEnd = keepOpen;
 }
 
+void RobotServer::setCloseHeldAtEndOfStream(bool held)
+{
+  {
+    std::lock_guard<std::recursive_mutex> lock(myMutex);
+    myIsCloseHeld = held;
+    for (auto &entry : myConnections)
+    {
+      Connection &conn = *entry.second;
+      if (held || !conn.isStreamEnded || conn.closed)
+        continue;
+      int error = 0;
+      socklen_t length = sizeof(error);
+      if (::getsockopt(conn.fd, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error != 0 &&
+          conn.error == 0)
+        conn.error = error;
+      closeConnection(conn);
+    }
+    notify();
+  }
+  wake();
+}
+
 void RobotServer::setReceiveBufferSize(int bytes)
 {
   std::lock_guard<std::recursive_mutex> lock(myMutex);
@@ -170,6 +192,13 @@ void RobotServer::setReadRate(size_t bytesPerSecond)
     myPacedAt = std::chrono::steady_clock::now();
   }
   wake();
+}
+
+void RobotServer::setReportWhileReading(const std::string &name, size_t everyBytes)
+{
+  std::lock_guard<std::recursive_mutex> lock(myMutex);
+  myReportName = name;
+  myReportEvery = everyBytes;
 }
 
 size_t RobotServer::pacedBudgetLocked(std::chrono::steady_clock::time_point now)
@@ -277,7 +306,8 @@ void RobotServer::run()
         Connection &conn = *entry.second;
         // Held, with nothing left to take, a connection is not even
         // watched: its hang-up would wake the loop for ever.
-        if (conn.closed || (myReadsHeld && myHeldReadBudget == 0) || isPacedOut)
+        if (conn.closed || conn.isStreamEnded || (myReadsHeld && myHeldReadBudget == 0) ||
+            isPacedOut)
           continue;
         fds.push_back({conn.fd, POLLIN, 0});
         ids.push_back(conn.id);
@@ -364,8 +394,16 @@ void RobotServer::readConnection(Connection &conn)
   if (size == 0)
     return;
   ssize_t n = ::recv(conn.fd, buf, size, MSG_DONTWAIT);
+  if (n == 0 && myIsCloseHeld)
+  {
+    conn.isStreamEnded = true;
+    notify();
+    return;
+  }
   if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR))
   {
+    if (n < 0 && conn.error == 0)
+      conn.error = errno;
     closeConnection(conn);
     notify();
     return;
@@ -381,6 +419,12 @@ void RobotServer::readConnection(Connection &conn)
   Frame frame;
   while (!conn.closed && conn.stream.next(frame))
     handleFrame(conn, frame, false);
+  const uint16_t report = myReportEvery > 0 ? commandOf(myReportName) : 0;
+  if (report != 0 && conn.bytesRead - conn.reportedAt >= myReportEvery)
+  {
+    conn.reportedAt = conn.bytesRead;
+    sendFrameLocked(conn, report, BodyWriter().u32(static_cast<uint32_t>(conn.bytesRead)));
+  }
   notify();
 }
 
@@ -641,6 +685,8 @@ bool RobotServer::sendAllLocked(Connection &conn, const Bytes &bytes)
     {
       if (n < 0 && errno == EINTR)
         continue;
+      if (n < 0 && conn.error == 0)
+        conn.error = errno;
       return false;
     }
     sent += static_cast<size_t>(n);
@@ -917,6 +963,20 @@ size_t RobotServer::bytesRead(int connection)
   std::lock_guard<std::recursive_mutex> lock(myMutex);
   Connection *conn = find(connection);
   return conn != nullptr ? conn->bytesRead : 0;
+}
+
+bool RobotServer::isStreamEnded(int connection)
+{
+  std::lock_guard<std::recursive_mutex> lock(myMutex);
+  Connection *conn = find(connection);
+  return conn != nullptr && conn->isStreamEnded;
+}
+
+int RobotServer::connectionError(int connection)
+{
+  std::lock_guard<std::recursive_mutex> lock(myMutex);
+  Connection *conn = find(connection);
+  return conn != nullptr ? conn->error : 0;
 }
 
 size_t RobotServer::subscriptionCount(int connection)

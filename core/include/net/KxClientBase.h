@@ -60,10 +60,12 @@ public:
     DEFAULT_RECEIVE_MAX_PACKETS = 500,
     DEFAULT_RECEIVE_MAX_MSEC = 20,
     /// A disconnect asked for with disconnectSoon closes the sockets this
-    /// long after telling the server at the earliest, and waits for what is
-    /// still queued (a put's abort, the end itself) to reach the server at
-    /// most until CLOSE_FLUSH_MAX_MSEC: closed with data unread, the socket
-    /// is reset and what the peer has not acknowledged is lost.
+    /// long after telling the server at the earliest. It writes what is
+    /// still queued (a put's abort, the end itself), ends the stream behind
+    /// it and reads and drops what the server sends until the server ends
+    /// its own, at most until CLOSE_FLUSH_MAX_MSEC: closed with data unread,
+    /// the socket resets the connection, and what the server has not read
+    /// yet is lost.
     CLOSE_MIN_MSEC = 100,
     CLOSE_FLUSH_MAX_MSEC = 750,
     /// The TCP socket keeps about this much written and not yet sent; the
@@ -90,6 +92,9 @@ public:
   /// A disconnect asked for with disconnectSoon has been started by a cycle:
   /// the server has been told of the end.
   bool isDisconnectSoonStarted() const { return myDisconnectSoonStarted; }
+  /// That disconnect has written all that was queued and ended the stream
+  /// to the server; the connection now waits for the server's own end.
+  bool isWaitingForServerEnd() const { return myIsSendingEnded; }
   virtual bool addHandler(const char *name, KxFunctor1<KxNetPacket *> *functor);
   virtual bool remHandler(const char *name, KxFunctor1<KxNetPacket *> *functor);
   /// Takes every handler off: no packet reaches one any more, and one being
@@ -260,9 +265,16 @@ protected:
   void cycle(int ready);
   /// Writes the queued TCP packets; a failed write ends the connection.
   void sendQueued();
-  /// Before a close: writes what is queued; true once nothing is left to
-  /// write nor unacknowledged by the server (or the socket failed).
+  /// Tells the server of the end (disconnectSoon's first step).
+  void startDisconnectSoon();
+  /// One step of a close: writes what is queued, ends the stream to the
+  /// server once all of it is written, and reads and drops what the server
+  /// sent (a bounded amount). True once the server has ended its stream
+  /// after ours (or the socket failed).
   bool flushForClose();
+  /// Whether a close whose flush has ended (or not) is due now; a close
+  /// the bound forces is logged.
+  bool isCloseDue(bool isEnded);
   bool openUdpSocket(const char *openOnIP);
   bool isQuietLog() const { return myQuiet && !myDebugLogging; }
 
@@ -282,6 +294,8 @@ protected:
   std::atomic<bool> myIsRunningAsync{false};
   std::atomic<bool> myDisconnectSoon{false};
   std::atomic<bool> myDisconnectSoonStarted{false};
+  /// A close has ended the stream to the server (flushForClose).
+  std::atomic<bool> myIsSendingEnded{false};
   /// The caller closes the connection: its end is no lost connection.
   std::atomic<bool> myDisconnectRequested{false};
   std::atomic<bool> myStopRequested{false};

@@ -47,6 +47,13 @@ public:
   /// when the host cannot be resolved or no port could be bound.
   bool bindFirstFreePort(int startPort, const char *openOnHost = nullptr);
   bool close();
+  /// Ends what a TCP socket sends: the peer reads what was written, then
+  /// the end of the stream. The socket still reads; no write may follow.
+  bool shutdownSending();
+  /// Reads and drops what has come in, at most `most` bytes, through a small
+  /// scratch buffer; does not wait. The bytes dropped; -1 once the peer has
+  /// ended its stream or the socket failed (nothing more will come).
+  int discardReceived(int most);
 
   int read(void *buffer, int length, unsigned int msWait = 0);
   int write(const void *buffer, int length);

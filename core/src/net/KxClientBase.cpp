@@ -26,6 +26,9 @@ namespace
 {
 // A packet with no data: header and checksum.
 const uint16_t EMPTY_PACKET_SIZE = KxNetPacket::HEADER_LENGTH + KxNetPacket::FOOTER_LENGTH;
+// What one step of a close reads and drops of the server's data at most: a
+// server that floods cannot hold the cycle.
+const int CLOSE_DRAIN_BYTES = 64 * 1024;
 enum Command
 {
   CMD_SHUTDOWN = 1,
@@ -231,6 +234,7 @@ void KxClientBase::resetConnection(bool lock)
   myIsRunningAsync = false;
   myDisconnectSoon = false;
   myDisconnectSoonStarted = false;
+  myIsSendingEnded = false;
   myDisconnectRequested = false;
   myStopRequested = false;
   myRejected = 0;
@@ -786,14 +790,12 @@ void KxClientBase::cycle(int ready)
                  myIsRunningAsync ? 1 : 0);
       if (myIsRunningAsync)
       {
-        myStartedDisconnectSoon.setToNow();
-        disconnectInternal();
+        startDisconnectSoon();
         // The connection's own thread: it may wait here.
-        for (bool isFlushed = false;;)
+        for (bool isEnded = false;;)
         {
-          isFlushed = isFlushed || flushForClose();
-          const int elapsed = myStartedDisconnectSoon.elapsedMsec();
-          if ((isFlushed && elapsed > CLOSE_MIN_MSEC) || elapsed > CLOSE_FLUSH_MAX_MSEC)
+          isEnded = isEnded || flushForClose();
+          if (isCloseDue(isEnded))
             break;
           KxUtil::sleepMilliseconds(1);
         }
@@ -801,16 +803,11 @@ void KxClientBase::cycle(int ready)
       }
       else if (!myDisconnectSoonStarted)
       {
-        myStartedDisconnectSoon.setToNow();
-        disconnectInternal();
-        myDisconnectSoonStarted = true;
+        startDisconnectSoon();
       }
-      else
+      else if (isCloseDue(flushForClose()))
       {
-        const bool isFlushed = flushForClose();
-        const int elapsed = myStartedDisconnectSoon.elapsedMsec();
-        if ((isFlushed && elapsed > CLOSE_MIN_MSEC) || elapsed > CLOSE_FLUSH_MAX_MSEC)
-          closeSockets();
+        closeSockets();
       }
       return;
     }
@@ -855,12 +852,47 @@ void KxClientBase::sendQueued()
   }
 }
 
+void KxClientBase::startDisconnectSoon()
+{
+  myStartedDisconnectSoon.setToNow();
+  myIsSendingEnded = false;
+  disconnectInternal();
+  myDisconnectSoonStarted = true;
+}
+
 bool KxClientBase::flushForClose()
 {
-  // A failed write is the peer gone: nothing of it is waited for.
-  if (myTcpSender.getQueuedCount() > 0 && !myTcpSender.sendData())
-    return true;
-  return myTcpSender.getQueuedCount() == 0 && myTcpSocket.getUnacknowledged() <= 0;
+  if (!myIsSendingEnded)
+  {
+    // A failed write is the peer gone: nothing of it is waited for.
+    if (myTcpSender.getQueuedCount() > 0 && !myTcpSender.sendData())
+      return true;
+    // The stream ends behind the last frame queued (a put's abort, the end
+    // itself), so that the server reads all of it before the end.
+    if (myTcpSender.getQueuedCount() == 0)
+    {
+      if (!myTcpSocket.shutdownSending())
+        return true;
+      myIsSendingEnded = true;
+    }
+  }
+  // What the server still sends (its updates) is read and dropped: closed
+  // with data unread, the socket resets the connection, and the server
+  // loses what it has not read yet. Its own end says it has read ours.
+  const bool isServerEnded = myTcpSocket.discardReceived(CLOSE_DRAIN_BYTES) < 0;
+  return isServerEnded && myIsSendingEnded;
+}
+
+bool KxClientBase::isCloseDue(bool isEnded)
+{
+  const int elapsed = myStartedDisconnectSoon.elapsedMsec();
+  if (isEnded)
+    return elapsed > CLOSE_MIN_MSEC;
+  if (elapsed <= CLOSE_FLUSH_MAX_MSEC)
+    return false;
+  KxLog::log(KxLog::Normal, "%sClosing after %d ms before the server ended the connection (%s)",
+             myLogPrefix.c_str(), elapsed, myIsSendingEnded ? "all sent" : "data still queued");
+  return true;
 }
 
 void KxClientBase::processPacket(KxNetPacket *packet, bool tcp)

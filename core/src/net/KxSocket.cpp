@@ -16,6 +16,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 
@@ -415,6 +416,46 @@ bool KxSocket::close()
   myFD = -1;
   myCloseFDOnClose = true;
   return false;
+}
+
+bool KxSocket::shutdownSending()
+{
+  if (myFD < 0)
+    return false;
+  if (::shutdown(myFD, SHUT_WR) == 0)
+    return true;
+  myLastOsError = errno;
+  KxLog::log(KxLog::Verbose, "Shutdown of sending %s socket (0x%p) failed (error = %i)",
+             typeName(myType), handleText(myFD), int(myLastOsError));
+  return false;
+}
+
+int KxSocket::discardReceived(int most)
+{
+  if (myFD < 0)
+    return -1;
+  char scratch[4096];
+  int dropped = 0;
+  while (dropped < most)
+  {
+    const size_t length = std::min(sizeof(scratch), static_cast<size_t>(most - dropped));
+    ++myReadCalls;
+    const ssize_t n = ::recv(myFD, scratch, length, MSG_DONTWAIT);
+    if (n > 0)
+    {
+      dropped += tally(n, myRecvs, myBytesRecv, myLastOsError);
+      continue;
+    }
+    if (n == 0)
+      return -1;
+    if (errno == EINTR)
+      continue;
+    if (errno == EAGAIN || errno == EWOULDBLOCK)
+      break;
+    myLastOsError = errno;
+    return -1;
+  }
+  return dropped;
 }
 
 int KxSocket::read(void *buffer, int length, unsigned int msWait)

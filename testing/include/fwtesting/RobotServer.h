@@ -99,6 +99,12 @@ public:
   /// client closes it, as some servers do (off: the server closes at once).
   void setKeepOpenAfterEnd(bool keepOpen);
 
+  /// A client's end of its TCP stream leaves the connection open, neither
+  /// read nor closed, as a robot does that is slow to close (with
+  /// setKeepOpenAfterEnd, after the end frame too); off closes those held,
+  /// and notes in connectionError a reset that came meanwhile.
+  void setCloseHeldAtEndOfStream(bool held);
+
   /// The receive buffer of the connections accepted from now on, as the
   /// system rounds it (0: the system's own); a robot that reads nothing
   /// then takes that little of what its client sends.
@@ -125,6 +131,11 @@ public:
   /// all, by the fixture's own clock, as a robot slow to take data does
   /// (0: as fast as they come). Held reads hold them all the same.
   void setReadRate(size_t bytesPerSecond);
+  /// Reports as it reads, as a robot does while it takes a file: after every
+  /// everyBytes read of a connection's TCP stream it sends that connection a
+  /// frame of the named data (its body: the bytes read so far, u32); 0 or an
+  /// unlisted name: off.
+  void setReportWhileReading(const std::string &name, size_t everyBytes);
 
   // Actions
   bool sendFrame(int connection, uint16_t command, const Bytes &body);
@@ -165,6 +176,13 @@ public:
   size_t clientBytesStuck(int connection);
   /// The bytes read so far of a connection's TCP stream.
   size_t bytesRead(int connection);
+  /// The client has ended its stream of a connection whose close is held.
+  bool isStreamEnded(int connection);
+  /// The system error of the first read or write of a connection's TCP
+  /// stream that failed, or of a held close (ECONNRESET, or EPIPE once the
+  /// client had ended its stream: the client reset the connection); 0 when
+  /// none did. An end of the stream is no failure.
+  int connectionError(int connection);
   /// Number of periodic subscriptions of a connection.
   size_t subscriptionCount(int connection);
   /// The connections that asked for a name, with the interval they asked
@@ -205,6 +223,11 @@ private:
     int fd = -1;
     FrameStream stream;
     size_t bytesRead = 0;
+    /// The bytes read at the last report (setReportWhileReading).
+    size_t reportedAt = 0;
+    int error = 0;
+    /// The client ended its stream while closes were held.
+    bool isStreamEnded = false;
     bool loggedIn = false;
     bool closed = false;
     bool tcpOnly = false;
@@ -244,11 +267,14 @@ private:
   std::string myRejectText;
   bool myPushOverUdp = false;
   bool myKeepOpenAfterEnd = false;
+  bool myIsCloseHeld = false;
   int myReceiveBuffer = 0;
   bool myReadsHeld = false;
   size_t myHeldReadBudget = 0;
   size_t myReadRate = 0;
   double myPacedBudget = 0;
+  std::string myReportName;
+  size_t myReportEvery = 0;
   std::chrono::steady_clock::time_point myPacedAt;
   std::vector<DataEntry> myEntries;
   std::map<std::string, Handler> myHandlers;
