@@ -12,7 +12,9 @@
 
 #include "fwtesting/RobotFileService.h"
 #include "net/KxClientBase.h"
+#include "net/KxClientDeleteFileOnServer.h"
 #include "net/KxClientFileFromClient.h"
+#include "net/KxClientFileToClient.h"
 #include "fwtesting/TestUtil.h"
 
 #include <QCryptographicHash>
@@ -21,6 +23,7 @@
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 using fwtest::randomBytes;
@@ -188,6 +191,48 @@ TEST_F(FileTransferTest, FailuresCarryTheirStatusAndText)
       {refused, 0, ""}};
   for (const Case &c : cases)
     EXPECT_EQ(c.text, mgr->errorText(c.id, c.status)) << c.id << " " << c.status;
+}
+
+// A robot that goes quiet, or sends what cannot be read: the job ends with
+// the file client's code and a text that says what the robot did. The
+// clients wait 200 ms here; the text gives the application's time-out.
+TEST_F(FileTransferTest, ARobotThatAnswersNothingOrGarbleEndsTheJobSayingSo)
+{
+  robot.write("a.txt", "abc");
+  const QString source = QString::fromStdString(local.write("up.bin", "data"));
+  const QString got = QString::fromStdString(local.file("got.txt"));
+  mgr->setTimeoutMsec(200);
+  const QString silent = "Robot Robot1 sent nothing for 31 s.";
+  struct Case
+  {
+    const char *what;
+    std::function<void(fwtest::RobotFileService &, bool)> robotDoes;
+    std::function<int()> start;
+    int status;
+    QString text;
+  };
+  const Case cases[] = {
+      {"a get never answered", [](fwtest::RobotFileService &f, bool on) { f.setHoldGets(on); },
+       [&] { return mgr->getFile("a.txt", got); }, KxClientFileToClient::TIMED_OUT, silent},
+      {"a put's end never answered",
+       [](fwtest::RobotFileService &f, bool on) { f.setHoldPutResults(on); },
+       [&] { return mgr->putFile(source, "up.bin"); }, KxClientFileFromClient::TIMED_OUT, silent},
+      {"a delete never answered", [](fwtest::RobotFileService &f, bool on) { f.setSilent(on); },
+       [&] { return mgr->deleteFile("a.txt"); }, KxClientDeleteFileOnServer::TIMED_OUT, silent},
+      {"a chunk longer than its reply",
+       [](fwtest::RobotFileService &f, bool on) { f.setAnnouncedLengthOverride(on ? 20000 : 0); },
+       [&] { return mgr->getFile("a.txt", got); }, KxClientFileToClient::BAD_REPLY,
+       "Robot Robot1 sent a malformed reply."}};
+  for (const Case &c : cases)
+  {
+    c.robotDoes(*files, true);
+    const int id = c.start();
+    EXPECT_EQ(c.status, waitDone(id)) << c.what;
+    EXPECT_EQ(KxQFileTransferJob::FAILED, mgr->findRequest(id)->state()) << c.what;
+    EXPECT_EQ(c.text.toStdString(), mgr->errorText(id, c.status).toStdString()) << c.what;
+    c.robotDoes(*files, false);
+  }
+  EXPECT_FALSE(QFile::exists(got)) << "nothing of a failed get is kept";
 }
 
 TEST_F(FileTransferTest, CancelAllEndsTheRunningAndEveryQueuedJob)

@@ -31,6 +31,7 @@
 
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 using kxqtest::flushEvents;
@@ -192,6 +193,37 @@ TEST_F(KxQUserPrefsTest, SavesOnTheGuiThreadReachTheDiskFromTheBackgroundWriter)
   flushEvents();
   std::lock_guard<std::mutex> lock(ourWritersMutex);
   EXPECT_EQ(1u, ourWriters.size());
+}
+
+// A worker's saves beside the GUI thread's: each reaches the store, and the
+// worker's touch nothing that only the GUI thread's saves share. Run under
+// the thread checker too (scripts/tsan), which sees a shared flag the
+// worker would write.
+TEST_F(KxQUserPrefsTest, SavesOnAWorkerBesideTheGuiThreadsEachReachTheStore)
+{
+  const int rounds = 50;
+  KxQStringHistoryUserPrefs onGui("/OnGui", false);
+  KxQStringHistoryUserPrefs onWorker("/OnWorker", false);
+  std::thread worker(
+      [&]
+      {
+        for (int i = 0; i < rounds; ++i)
+        {
+          onWorker.setCurrent(QString("worker-%1").arg(i));
+          onWorker.saveState();
+        }
+      });
+  for (int i = 0; i < rounds; ++i)
+  {
+    onGui.setCurrent(QString("gui-%1").arg(i));
+    onGui.saveState();
+  }
+  worker.join();
+  flushEvents();
+  KxQUserPrefs::waitForBackgroundSaves();
+  auto settings = store();
+  EXPECT_EQ(QString("gui-%1").arg(rounds - 1), settings->value("OnGui/current").toString());
+  EXPECT_EQ(QString("worker-%1").arg(rounds - 1), settings->value("OnWorker/current").toString());
 }
 
 TEST_F(KxQUserPrefsTest, StringHistoryIsBoundedAndUnique)

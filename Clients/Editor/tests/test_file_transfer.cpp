@@ -2,6 +2,7 @@
 // fixture's file service, its confirmation, progress and log dialogs, the
 // progress picture, the open-on-robot dialog and the robot menus.
 #include "FWEClient/FWEToolkitInitializer.h"
+#include "KxQClient/KxQClientFileTransferMgr.h"
 #include "FWEConfig/FWEConfigChecker.h"
 #include "FWECore/FWEFileFormats.h"
 #include "FWECore/FWEMainWindowUserPrefs.h"
@@ -501,6 +502,26 @@ TEST_F(TransferRobotTest, ProgressFollowsTheQueueAndItsErrors)
   mgr->getFile("one.bin", localRoot + "/again.bin");
   ASSERT_TRUE(waitQueueDone());
   EXPECT_TRUE(waitFor([&] { return progress.detailsLabel()->text().isEmpty(); }));
+}
+
+// A download the robot never answers: the box says the robot sent nothing
+// for as long as the application waits (its wait is cut short here).
+TEST_F(TransferRobotTest, ProgressSaysADownloadTheRobotNeverAnsweredSentNothing)
+{
+  robotFile("one.bin", "1");
+  auto *clientMgr = qobject_cast<KxQClientFileTransferMgr *>(mgr);
+  ASSERT_NE(nullptr, clientMgr);
+  clientMgr->setTimeoutMsec(200);
+  FWEFileTransferProgressDialog progress(QStringLiteral("Progress"), mgr, nullptr);
+  files.setHoldGets(true);
+  const int id = mgr->getFile("one.bin", localRoot + "/one.bin");
+  ASSERT_TRUE(waitQueueDone());
+  EXPECT_EQ(KxQFileTransferJob::FAILED, mgr->findRequest(id)->state());
+  EXPECT_TRUE(waitFor(
+      [&]
+      { return progress.messageLabel()->text() == QStringLiteral("Error downloading file."); }));
+  EXPECT_EQ("Robot R sent nothing for 31 s.", progress.detailsLabel()->text().toStdString());
+  EXPECT_TRUE(progress.isVisible());
 }
 
 TEST_F(TransferRobotTest, ProgressClosesByItselfOnCancelAndOnALostConnection)

@@ -539,6 +539,78 @@ TEST_F(StatusBarTest, BatteryLevelsAndTheLowBatteryNotice)
   EXPECT_FALSE(main->isMessagePending(1));
 }
 
+// The active window's robot is lost: its readings go as the loss is told,
+// while its windows, and so the status bar's robot, stay until the user has
+// answered for them; they come back with the connection.
+TEST_F(StatusBarTest, ALostRobotsReadingsGoAtOnceAndComeBackWithItsConnection)
+{
+  // A robot id of its own: the low battery's notice stays with it.
+  const int robotId = 7;
+  link.reset(new StatusLink({"update", "temperatureInfo", "batteryInfo", "stop"}, robotId, "R"));
+  link->robot.change(
+      [](StatusRobotState &s)
+      {
+        s.highTemperature = 50;
+        s.disabledMotorsTemperature = 70;
+        s.temperature = 60;
+        s.lowVoltage = 23.0;
+        s.shutdownVoltage = 21.0;
+        s.battery = 210;
+      });
+  ASSERT_NE(nullptr, link->connect());
+  KxQRobotData *data = link->toolkit->getRobotData();
+  ASSERT_TRUE(waitFor([&] { return data->isInitialized() && data->voltage() == 21.0; }));
+  FWEMainWindow *main = statusMainWindow();
+  main->setStatusRobotId(robotId);
+  FWEStatusRobotTemperature *temp = widgets().temperature;
+  FWEStatusRobotVoltage *volts = widgets().voltage;
+  struct Shown
+  {
+    std::string temperature;
+    std::string tempIcon;
+    std::string voltage;
+    std::string voltsIcon;
+    bool isBlinking;
+  };
+  auto shown = [&]
+  {
+    return Shown{temp->detailsLabel()->text().toStdString(), temp->iconName().toStdString(),
+                 volts->detailsLabel()->text().toStdString(), volts->iconName().toStdString(),
+                 temp->blinkTimer()->isActive() || volts->blinkTimer()->isActive()};
+  };
+  const Shown before = shown();
+  EXPECT_EQ(" 60\u00B0C", before.temperature);
+  EXPECT_EQ(" 21.0V ", before.voltage);
+  EXPECT_TRUE(before.isBlinking);
+
+  QSignalSpy lost(link->toolkit.data(), qOverload<int, bool>(&KxQRobotToolkit::connectionChanged));
+  link->server.dropConnection(link->connection());
+  ASSERT_TRUE(waitFor([&] { return !lost.isEmpty(); }, 5000));
+  ASSERT_FALSE(lost.first().at(1).toBool());
+  // Nothing ran since the loss was told.
+  Shown after = shown();
+  EXPECT_EQ("", after.temperature);
+  EXPECT_EQ("temp_empty.png", after.tempIcon);
+  EXPECT_EQ("", after.voltage);
+  EXPECT_EQ("disabled_battery_empty.png", after.voltsIcon);
+  EXPECT_FALSE(after.isBlinking);
+  EXPECT_EQ(robotId, temp->robotId());
+  EXPECT_EQ(robotId, volts->robotId());
+  // Back to the lost robot's window from another: still nothing.
+  main->setStatusRobotId(0);
+  main->setStatusRobotId(robotId);
+  flushEvents();
+  EXPECT_EQ("", temp->detailsLabel()->text().toStdString());
+  EXPECT_EQ("", volts->detailsLabel()->text().toStdString());
+
+  link->toolkit->requestRestart();
+  ASSERT_TRUE(link->waitReady());
+  EXPECT_TRUE(waitFor([&] { return shown().temperature == before.temperature; }))
+      << shown().temperature;
+  EXPECT_EQ(before.voltage, shown().voltage);
+  EXPECT_EQ(before.voltsIcon, shown().voltsIcon);
+}
+
 TEST_F(StatusBarTest, StateOfChargeNoticeNamesItsShutdownLevel)
 {
   link.reset(new StatusLink({"update", "batteryInfo", "stop"}, 1, "R"));

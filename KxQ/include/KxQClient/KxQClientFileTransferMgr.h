@@ -26,6 +26,10 @@ public:
   bool isTransferInProgress() override;
   QString errorText(int transferId, int status) override;
   void destroyLater() override;
+  /// Time without an answer after which a transfer gives up, for the get,
+  /// put and delete alike. A test's hook: the application keeps the
+  /// default (KxClientFile::DEFAULT_TIMEOUT_MSEC).
+  void setTimeoutMsec(int msec);
 
   // Results of the file clients (network thread).
   virtual void handleFileReceived(int result);

@@ -9,6 +9,7 @@
 #include "base/KxLog.h"
 #include "net/KxClientBase.h"
 #include "net/KxClientDeleteFileOnServer.h"
+#include "net/KxClientFile.h"
 #include "net/KxClientFileFromClient.h"
 #include "net/KxClientFileToClient.h"
 
@@ -17,6 +18,11 @@
 namespace
 {
 const char *UNIT = "KxQClient/KxQClientFileTransferMgr";
+
+// One text serves the three clients' time-out.
+static_assert(int(KxClientFileToClient::TIMED_OUT) == int(KxClientDeleteFileOnServer::TIMED_OUT) &&
+                  int(KxClientFileToClient::TIMED_OUT) == int(KxClientFileFromClient::TIMED_OUT),
+              "the file clients share their time-out code");
 } // namespace
 
 KxQClientFileTransferMgr::KxQClientFileTransferMgr(int robotId, KxClientBase *client)
@@ -43,6 +49,16 @@ KxQClientFileTransferMgr::~KxQClientFileTransferMgr()
 {
   // The thread calls this class's operations: it ends before they go.
   releaseClients();
+}
+
+void KxQClientFileTransferMgr::setTimeoutMsec(int msec)
+{
+  if (myGetClient != nullptr)
+    myGetClient->setTimeoutMsec(msec);
+  if (myPutClient != nullptr)
+    myPutClient->setTimeoutMsec(msec);
+  if (myDeleteClient != nullptr)
+    myDeleteClient->setTimeoutMsec(msec);
 }
 
 void KxQClientFileTransferMgr::releaseClients()
@@ -236,6 +252,10 @@ QString KxQClientFileTransferMgr::errorText(int transferId, int status)
   const QString folder = KxQ::pathDirName(robotPath);
   const QString robotFile = robotFileText(robotPath);
   const QString localFile = robotFileText(localPath);
+  // The application's clients keep the default time-out.
+  const QString silence = tr("Robot %1 sent nothing for %2 s.")
+                              .arg(robot)
+                              .arg(KxClientFile::DEFAULT_TIMEOUT_MSEC / 1000);
 
   if (kind == KxQFileTransferJob::GET_FILE || kind == KxQFileTransferJob::DELETE_FILE)
   {
@@ -253,6 +273,10 @@ QString KxQClientFileTransferMgr::errorText(int transferId, int status)
       return tr("An internal error occurred (directory does not match).");
     case -2:
       return tr("Error writing file %1").arg(localFile);
+    case KxClientFileToClient::TIMED_OUT:
+      return silence;
+    case KxClientFileToClient::BAD_REPLY:
+      return tr("Robot %1 sent a malformed reply.").arg(robot);
     default:
       return KxQFileTransferMgr::errorText(transferId, status);
     }
@@ -281,6 +305,8 @@ QString KxQClientFileTransferMgr::errorText(int transferId, int status)
     return tr("The request timed out and was cancelled because\nanother user is waiting.");
   case 9:
     return tr("The file %1 does not exist\non robot %2.").arg(robotFile, robot);
+  case KxClientFileFromClient::TIMED_OUT:
+    return silence;
   default:
     return KxQFileTransferMgr::errorText(transferId, status);
   }

@@ -31,6 +31,7 @@ bool ourIsImporting = false;
 QPointer<QSettings> ourTurnWriter;
 QString ourTurnWriterKey;
 /// A state being saved into it: a nested save takes an object of its own.
+/// Read and written on the GUI thread only.
 bool ourIsTurnWriterBusy = false;
 
 /// One key of a group to store, or to remove.
@@ -188,7 +189,9 @@ void KxQUserPrefs::saveState()
     else
       settings->deleteLater();
   }
-  ourIsTurnWriterBusy = ourIsTurnWriterBusy || isShared;
+  // The GUI thread's alone: a worker's save neither reads nor writes it.
+  if (isShared)
+    ourIsTurnWriterBusy = true;
   settings->beginGroup(settingsGroup());
   // Only what differs is set: a save that changes nothing writes nothing.
   applyChanges(settings, changesToStore(settings, [this](QSettings *s) { doSaveState(s); }));

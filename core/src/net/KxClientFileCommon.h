@@ -5,14 +5,12 @@
 
 #include <string>
 
+#include "net/KxClientFile.h"
 #include "net/KxNetPacket.h"
 #include "KxNetSupport.h"
 
 namespace KxClientFile
 {
-/// Time without a reply after which a transfer gives up.
-const int DEFAULT_TIMEOUT_MSEC = 31000;
-
 /// Robot-side path: directory (with a backslash appended unless it ends in
 /// a separator), then the file name; every '/' becomes '\\'.
 inline std::string buildServerPath(const char *directory, const char *fileName)

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 class KxQRobotData;
+class KxQRobotToolkit;
 class QLabel;
 class QTimer;
 
@@ -39,6 +40,11 @@ public slots:
   void setRobotId(int robotId) override;
   virtual void refreshPixmaps();
 
+private slots:
+  /// A lost connection takes the readings away at once (idle icon, no
+  /// text); they come back with the connection.
+  void handleConnectionChanged(int robotId, bool isConnected);
+
 protected:
   FWEStatusRobotReading(QWidget *parent, bool showDetails, const char *unit,
                         const QString &timerName);
@@ -48,7 +54,7 @@ protected:
   void start(int robotId, bool isFollowingCurrentRobot);
   /// False hides the widget: the robot has no such reading.
   virtual bool hasReading() { return true; }
-  /// Forgets the values shown, for a new robot.
+  /// Forgets the values shown, for a new robot or a lost one.
   virtual void clearReadings() = 0;
   virtual QString idleIconName() const = 0;
   virtual QString blinkOnIconName() const = 0;
@@ -67,6 +73,13 @@ protected:
   QPointer<KxQRobotData> myRobotDataPtr;
 
 private:
+  void bindRobotData(KxQRobotToolkit *toolkit);
+  /// Stops following the robot's data and the blinking.
+  void releaseRobotData();
+  /// The idle icon and no text.
+  void showNoReading();
+
+  QPointer<KxQRobotToolkit> myToolkitPtr;
   const char *myUnit;
   int myRobotId = 0;
   bool myIsShowDetails;

@@ -65,7 +65,9 @@ void FWEStatusRobotReading::setShowDetails(bool isShow)
   myDetailsLabel->setVisible(isShow);
   if (isShow)
   {
-    handleSubjectChanged();
+    // Without a robot, or with a lost one, there is nothing to read.
+    if (!myRobotDataPtr.isNull())
+      handleSubjectChanged();
     fitDetails();
   }
   updateGeometry();
@@ -75,30 +77,70 @@ void FWEStatusRobotReading::setRobotId(int robotId)
 {
   if (robotId == myRobotId)
     return;
-  if (myRobotId != 0)
-  {
-    if (!myRobotDataPtr.isNull())
-      disconnect(myRobotDataPtr.data(), nullptr, this, nullptr);
-    myTimer->stop();
-  }
+  if (!myToolkitPtr.isNull())
+    disconnect(myToolkitPtr.data(), nullptr, this, nullptr);
+  myToolkitPtr.clear();
+  releaseRobotData();
   myRobotId = robotId;
-  myRobotDataPtr.clear();
   myLevel = 0;
   clearReadings();
   if (robotId == 0)
   {
-    setIcon(idleIconName());
-    setDetailsText(QString());
+    showNoReading();
     return;
   }
   KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(robotId);
   if (!KXQ_ASSERT_TEXT(toolkit != nullptr, "toolkit != NULL", myUnit))
     return;
+  // A lost robot's windows, and so its id here, stay until the user has
+  // answered for them: its last readings are not shown meanwhile.
+  myToolkitPtr = toolkit;
+  connect(toolkit, qOverload<int, bool>(&KxQRobotToolkit::connectionChanged), this,
+          &FWEStatusRobotReading::handleConnectionChanged);
+  if (toolkit->connectionState() == KxQRobotToolkit::STATE_DISCONNECTED)
+    showNoReading();
+  else
+    bindRobotData(toolkit);
+}
+
+void FWEStatusRobotReading::bindRobotData(KxQRobotToolkit *toolkit)
+{
   myRobotDataPtr = toolkit->getRobotData();
   if (!KXQ_ASSERT_TEXT(!myRobotDataPtr.isNull(), "myRobotDataPtr", myUnit))
     return;
   if (myRobotDataPtr->connectInitialized(this, "1handleInitialized()", nullptr))
     handleInitialized();
+}
+
+void FWEStatusRobotReading::releaseRobotData()
+{
+  if (!myRobotDataPtr.isNull())
+    disconnect(myRobotDataPtr.data(), nullptr, this, nullptr);
+  myRobotDataPtr.clear();
+  myTimer->stop();
+}
+
+void FWEStatusRobotReading::showNoReading()
+{
+  myLevel = 0;
+  clearReadings();
+  setIcon(idleIconName());
+  setDetailsText(QString());
+  setDetailsColor(Qt::black);
+}
+
+void FWEStatusRobotReading::handleConnectionChanged(int robotId, bool isConnected)
+{
+  if (robotId != myRobotId || myToolkitPtr.isNull())
+    return;
+  if (!isConnected)
+  {
+    releaseRobotData();
+    showNoReading();
+    return;
+  }
+  if (myRobotDataPtr.isNull())
+    bindRobotData(myToolkitPtr.data());
 }
 
 void FWEStatusRobotReading::handleInitialized()

@@ -6,6 +6,8 @@
 namespace
 {
 const int TEMP_UNKNOWN = -128;
+/// Below any temperature a robot reports: the next reading is shown.
+const int TEMP_NONE_SHOWN = TEMP_UNKNOWN - 1;
 } // namespace
 
 FWEStatusRobotTemperature::FWEStatusRobotTemperature(int robotId, QWidget *parent,
@@ -36,7 +38,9 @@ bool FWEStatusRobotTemperature::hasReading()
 
 void FWEStatusRobotTemperature::clearReadings()
 {
-  myTemperature = 0;
+  myTemperature = TEMP_NONE_SHOWN;
+  myHighTemperature = TEMP_UNKNOWN;
+  myDisabledMotorsTemperature = TEMP_UNKNOWN;
 }
 
 QString FWEStatusRobotTemperature::idleIconName() const

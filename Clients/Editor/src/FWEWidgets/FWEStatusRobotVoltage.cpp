@@ -36,9 +36,10 @@ QString FWEStatusRobotVoltage::toolTipText() const
 
 void FWEStatusRobotVoltage::clearReadings()
 {
+  // Below any reading: the next one is shown.
   myVoltageType = 0;
-  myVoltage = 0;
-  myStateOfCharge = 0;
+  myVoltage = -1.0;
+  myStateOfCharge = -1.0;
 }
 
 QString FWEStatusRobotVoltage::idleIconName() const
