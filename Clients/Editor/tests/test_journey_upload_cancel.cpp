@@ -50,6 +50,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -423,17 +424,32 @@ TEST(JourneyUploadCancelTransferAfterEnd, CancelInTheTransferWindowAfterTheEndSh
   EXPECT_TRUE(trap.isClean()) << trap.warnings().toStdString();
 }
 
+namespace journeyuploadcancel
+{
 /// SIGTERM while the transfer window sends a file to a robot slow to read:
 /// the upload's chunks fill the socket and the application's queue. The
 /// quit's cancel takes them back, and the abort and the connection's end
 /// reach the robot before the socket closes, though it reads again only
-/// once the connection has begun to end.
-TEST(JourneyUploadCancelSignal, SigtermDuringAPlainUploadSendsTheAbortAndTheEndBeforeTheClose)
+/// once the connection has begun to end. A robot that then reads 3 MB a
+/// second and reports as it reads, and closes only once the application has
+/// waited for it or closed, gets them in order, with no reset: the reports
+/// the application had not read would reset it at the close.
+void sigtermDuringAPlainUpload(bool isReportingRobot)
 {
   journeyapp::WarningTrap trap;
   kxqtest::resetEnv(QStringLiteral("JourneyUploadCancel"));
   FWEMainWindow *main = journey::showMainWindow();
   PlainUploadRobot robot;
+  if (isReportingRobot)
+  {
+    robot.server.addData("status");
+    // What the sockets hold is read well within the close's bound.
+    robot.server.setReceiveBufferSize(64 * 1024);
+    robot.server.setReadRate(3000000);
+    robot.server.setReportWhileReading("status", 16 * 1024);
+    robot.server.setKeepOpenAfterEnd(true);
+    robot.server.setCloseHeldAtEndOfStream(true);
+  }
   const int robotId = journey::connectWithoutWindows(robot.text());
   ASSERT_NE(0, robotId);
   const int connection = robot.connection();
@@ -445,6 +461,7 @@ TEST(JourneyUploadCancelSignal, SigtermDuringAPlainUploadSendsTheAbortAndTheEndB
   QPointer<KxQRobotToolkit> toolkit = KxQRobotToolkit::getIt(robotId);
   bool isRequested = false;
   bool isReleased = false;
+  bool isCloseLetGo = false;
   journey::Poll step(
       [&]
       {
@@ -464,8 +481,19 @@ TEST(JourneyUploadCancelSignal, SigtermDuringAPlainUploadSendsTheAbortAndTheEndB
           isReleased = true;
           robot.server.setReadsHeld(false);
         }
+        // The robot closes once the application waits for it, or has
+        // closed: a reset cannot pass unseen.
+        if (isReleased && isReportingRobot && !isCloseLetGo &&
+            (client == nullptr || client->isWaitingForServerEnd() ||
+             client->getState() == KxClientBase::STATE_NO_CONNECTION))
+        {
+          isCloseLetGo = true;
+          robot.server.setCloseHeldAtEndOfStream(false);
+        }
       });
   const int exitCode = journeyapp::runApplication([&] { uploadAll(dialog); }, 60000);
+  // Let go at the latest now: the application has closed.
+  robot.server.setCloseHeldAtEndOfStream(false);
   ASSERT_TRUE(isRequested) << "the upload never filled the queue";
   EXPECT_TRUE(isReleased);
   EXPECT_EQ(0, exitCode) << "99: the quit was lost";
@@ -478,6 +506,28 @@ TEST(JourneyUploadCancelSignal, SigtermDuringAPlainUploadSendsTheAbortAndTheEndB
   EXPECT_FALSE(put.ended);
   EXPECT_EQ(0, put.afterAbort);
   EXPECT_EQ(1u, robot.server.received(connection, 1).size()) << "the connection's end";
+  std::vector<uint16_t> frames;
+  for (const fwtest::RobotServer::Received &r : robot.server.received())
+    if (r.connection == connection && !r.udp)
+      frames.push_back(r.command);
+  const uint16_t putCommand = robot.server.commandOf("putFile");
+  ASSERT_GE(frames.size(), 2u);
+  EXPECT_EQ(1, frames.back()) << "the end did not come last";
+  EXPECT_EQ(putCommand, frames[frames.size() - 2]) << "the abort did not come just before the end";
+  EXPECT_EQ(0, robot.server.connectionError(connection))
+      << "the robot's connection failed: " << std::strerror(robot.server.connectionError(connection));
   EXPECT_FALSE(QFile::exists(QString::fromStdString(robot.dir.file("big.bin"))));
   EXPECT_TRUE(trap.isClean()) << trap.warnings().toStdString();
+}
+
+} // namespace journeyuploadcancel
+
+TEST(JourneyUploadCancelSignal, SigtermDuringAPlainUploadSendsTheAbortAndTheEndBeforeTheClose)
+{
+  sigtermDuringAPlainUpload(false);
+}
+
+TEST(JourneyUploadCancelSignalSlowRobot, SigtermDuringAnUploadToARobotReadingSlowlyEndsWithoutAReset)
+{
+  sigtermDuringAPlainUpload(true);
 }
