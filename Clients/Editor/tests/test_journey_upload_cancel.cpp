@@ -515,7 +515,8 @@ void sigtermDuringAPlainUpload(bool isReportingRobot)
   EXPECT_EQ(1, frames.back()) << "the end did not come last";
   EXPECT_EQ(putCommand, frames[frames.size() - 2]) << "the abort did not come just before the end";
   EXPECT_EQ(0, robot.server.connectionError(connection))
-      << "the robot's connection failed: " << std::strerror(robot.server.connectionError(connection));
+      << "the robot's connection failed: "
+      << std::strerror(robot.server.connectionError(connection));
   EXPECT_FALSE(QFile::exists(QString::fromStdString(robot.dir.file("big.bin"))));
   EXPECT_TRUE(trap.isClean()) << trap.warnings().toStdString();
 }
@@ -527,7 +528,8 @@ TEST(JourneyUploadCancelSignal, SigtermDuringAPlainUploadSendsTheAbortAndTheEndB
   sigtermDuringAPlainUpload(false);
 }
 
-TEST(JourneyUploadCancelSignalSlowRobot, SigtermDuringAnUploadToARobotReadingSlowlyEndsWithoutAReset)
+TEST(JourneyUploadCancelSignalSlowRobot,
+     SigtermDuringAnUploadToARobotReadingSlowlyEndsWithoutAReset)
 {
   sigtermDuringAPlainUpload(true);
 }
