@@ -747,6 +747,26 @@ TEST_F(FWEFleetWindowTest, RobotsLiveOnTheirMapsAndAMapThatGoesTakesItsSceneAlon
   EXPECT_EQ("yard.map", fleetPane->currentMapName());
   fleetPane->mapViewWidget()->repaint();
   flushEvents();
+
+  // R3 leaves the yard and comes back in one turn, as the application runs
+  // (a map without robots goes): the yard loads again before its old data
+  // has gone, and the pane shows R3 on the new data.
+  const bool wasAutoDelete = env->isAutoDeleteMapData();
+  env->setAutoDeleteMapData(true);
+  KxQMapData *oldYard = env->findMapData("yard.map");
+  env->clearRobotMap(r3);
+  placeRobots({{r3, "yard.map"}});
+  KxQMapData *newYard = env->findMapData("yard.map");
+  env->setAutoDeleteMapData(wasAutoDelete);
+  ASSERT_NE(oldYard, newYard);
+  emit KxQRobotToolkit::getIt(r3)->mapDataLoaded("yard.map", false);
+  flushEvents();
+  EXPECT_EQ(QStringList({"yard.map"}), fleetPane->mapNames());
+  EXPECT_EQ("yard.map", fleetPane->currentMapName());
+  EXPECT_EQ(newYard, fleetPane->mapView()->mapData());
+  EXPECT_NE(nullptr, fleetPane->robotMapMgr("yard.map", r3));
+  fleetPane->mapViewWidget()->repaint();
+  flushEvents();
 }
 
 TEST_F(FWEFleetWindowTest, TheSelectedRobotsDetailsAndPalettesFollowTheirButtons)

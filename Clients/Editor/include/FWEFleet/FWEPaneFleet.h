@@ -157,6 +157,8 @@ protected:
   /// The view as fitted now: later resizes fit again until the user moves it.
   void keepFit();
   MapInfo *infoOfMap(KxQMap *map);
+  /// Takes down a map's scene and its robots' items; the entry stays.
+  void dropScene(MapInfo *info);
 
 private:
   QPointer<FWEPaneFleetUserPrefs> myUserPrefsPtr;

@@ -650,6 +650,13 @@ void FWEPaneFleet::handleMapDataLoaded(const QString &mapIdText, bool)
       info = new MapInfo;
       myMapInfos.insert(mapIdText, info);
     }
+    else if (!info->map.isNull() && info->map->mapData() != mapData)
+    {
+      // The name names new data while its old data goes: the old scene goes
+      // now and the new data gets its own.
+      dropScene(info);
+      info->isFirstShow = true;
+    }
     // The view shows the fleet's own map, else the first map a robot uses;
     // selecting a robot brings its map. A map's scene is made when it is
     // first shown: a fleet whose robots each have a map of their own would
@@ -788,6 +795,11 @@ void FWEPaneFleet::handleAboutToDeleteMapData(const QString &mapId)
   MapInfo *info = myMapInfos.value(mapId, nullptr);
   if (info == nullptr)
     return;
+  // The name may already name new data (the map loaded again before its old
+  // data went): what the pane has of the new data stays.
+  KxQMapData *active = KxQEnv::getIt()->findMapData(mapId);
+  if (active != nullptr && (info->map.isNull() || info->map->mapData() == active))
+    return;
   if (info->map.isNull())
   {
     // Never shown: no scene to take down.
@@ -795,6 +807,21 @@ void FWEPaneFleet::handleAboutToDeleteMapData(const QString &mapId)
     delete info;
     return;
   }
+  dropScene(info);
+  myMapInfos.remove(mapId);
+  delete info;
+  // Another map of the fleet takes the view.
+  if (myCurrentMapName.isEmpty())
+    for (auto it = myMapInfos.constBegin(); it != myMapInfos.constEnd(); ++it)
+      if (KxQMap *other = makeMap(it.value(), it.key(), KxQEnv::getIt()->findMapData(it.key())))
+      {
+        showMap(other);
+        break;
+      }
+}
+
+void FWEPaneFleet::dropScene(MapInfo *info)
+{
   clearHighlights();
   if (myMapView != nullptr && myMapView->map() == info->map.data())
   {
@@ -806,18 +833,10 @@ void FWEPaneFleet::handleAboutToDeleteMapData(const QString &mapId)
   info->managers.clear();
   KxQMap *map = info->map.data();
   info->map = nullptr;
+  if (KxQMapData *mapData = map->mapData())
+    disconnect(mapData, nullptr, this, nullptr);
   map->setMapData(nullptr, KxQMap::CREATE_ALL);
   map->destroy();
-  myMapInfos.remove(mapId);
-  delete info;
-  // Another map of the fleet takes the view.
-  if (myCurrentMapName.isEmpty())
-    for (auto it = myMapInfos.constBegin(); it != myMapInfos.constEnd(); ++it)
-      if (KxQMap *other = makeMap(it.value(), it.key(), KxQEnv::getIt()->findMapData(it.key())))
-      {
-        showMap(other);
-        break;
-      }
 }
 
 FWEPaneFleet::MapInfo *FWEPaneFleet::infoOfMap(KxQMap *map)
