@@ -108,8 +108,18 @@ void quitWithRobots(Ending ending, bool isFleet)
   EXPECT_FALSE(main->isVisible());
   end.expectEndedByShutdown();
   EXPECT_LT(quit.msec, 2000);
-  const std::pair<int, int> seen = endsAndLogins(fixture);
-  EXPECT_EQ(isFleet ? FLEET_ROBOTS + 1 : 1, seen.first) << "every robot is told";
+  // The end frames are sent; the fixture, another process, reads them in its
+  // own time.
+  const int told = isFleet ? FLEET_ROBOTS + 1 : 1;
+  std::pair<int, int> seen;
+  kxqtest::waitFor(
+      [&]
+      {
+        seen = endsAndLogins(fixture);
+        return seen.first >= told;
+      },
+      10000);
+  EXPECT_EQ(told, seen.first) << "every robot is told";
   EXPECT_EQ(0, seen.second);
   fixture.stop();
   EXPECT_TRUE(end.trap.isClean()) << end.trap.warnings().toStdString();
