@@ -284,20 +284,6 @@ QPushButton *buttonOf(QWidget *dialog, const QString &text)
   return nullptr;
 }
 
-/// Answers a Save As with that path, as a user types it and saves.
-void answerSaveAs(QFileDialog *dialog, const QString &path)
-{
-  kxqtest::chooseInFileDialog(dialog, path);
-  if (auto *buttons = dialog->findChild<QDialogButtonBox *>())
-    for (QAbstractButton *button : buttons->buttons())
-      if (buttons->buttonRole(button) == QDialogButtonBox::AcceptRole && button->isEnabled())
-      {
-        button->click();
-        return;
-      }
-  QMetaObject::invokeMethod(dialog, "accept");
-}
-
 /// An edited robot map saved with File > Save while another download holds
 /// the robot's transfers, then what comes. Whatever it is, the edit is
 /// kept: on the robot, in a local copy, or in the window, still modified.
@@ -375,7 +361,7 @@ void whileASaveWaitsForItsTurn(WhileSaveWaits what)
             dialog != nullptr && dialog->isVisible())
         {
           ++saveAsShown;
-          answerSaveAs(dialog, copy);
+          journeyapp::acceptFileDialog(dialog, copy);
           return;
         }
         if (QMessageBox *question = visibleBox("FWEEditWindowSaveQueryMsgBox"))
