@@ -29,6 +29,7 @@
 #include <limits>
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 using kxqtest::flushEvents;
@@ -83,6 +84,8 @@ struct ObjectMap
 {
   ObjectMap()
   {
+    // Braces: the draws in the order written, whatever the compiler (the
+    // arguments of a call have none), so that every build has this map.
     std::mt19937 random(3);
     auto coord = [&random](int range) { return int(random() % unsigned(range)); };
     for (int i = 0; i < 2000; ++i)
@@ -90,7 +93,7 @@ struct ObjectMap
       auto *goal = new KxQGoalData(1);
       goal->setTag(QStringLiteral("G%1").arg(i));
       // Every tenth goal shares the spot of the one before.
-      const QPoint at = i % 10 == 9 ? goals.back()->point(0) : QPoint(coord(40000), coord(30000));
+      const QPoint at = i % 10 == 9 ? goals.back()->point(0) : QPoint{coord(40000), coord(30000)};
       goal->setPoint(at.x(), at.y());
       if (i % 3 == 0)
         goal->setHeading(coord(360) - 179);
@@ -112,16 +115,16 @@ struct ObjectMap
     for (int i = 0; i < 200; ++i)
     {
       auto *area = new KxQRectData();
-      const QPoint corner(coord(40000), coord(30000));
-      area->setCornerPoints(corner, corner + QPoint(300 + coord(3000), 300 + coord(2000)));
+      const QPoint corner{coord(40000), coord(30000)};
+      area->setCornerPoints(corner, corner + QPoint{300 + coord(3000), 300 + coord(2000)});
       area->setInitialized(true);
       areas.push_back(area);
       data->addObject(QStringLiteral("ForbiddenArea"), area, false, KxQMapData::ACTIVE_OBJECTS);
     }
     for (int i = 0; i < 200; ++i)
     {
-      const QPoint from(coord(40000), coord(30000));
-      auto *line = new KxQLineData(from, from + QPoint(coord(6000) - 3000, coord(6000) - 3000));
+      const QPoint from{coord(40000), coord(30000)};
+      auto *line = new KxQLineData(from, from + QPoint{coord(6000) - 3000, coord(6000) - 3000});
       line->setInitialized(true);
       data->addObject(QStringLiteral("ForbiddenLine"), line, false, KxQMapData::ACTIVE_OBJECTS);
     }
@@ -148,8 +151,8 @@ std::vector<QPoint> pointerSpots(KxQMapView *view, const ObjectMap &map, std::mt
   }
   const KxQDoubleRect screen = view->screenRect();
   for (int i = 0; i < 300; ++i)
-    spots.emplace_back(int((*random)() % unsigned(screen.maxX + 1)),
-                       int((*random)() % unsigned(screen.maxY + 1)));
+    spots.push_back(QPoint{int((*random)() % unsigned(screen.maxX + 1)),
+                           int((*random)() % unsigned(screen.maxY + 1))});
   return spots;
 }
 
@@ -200,13 +203,13 @@ TEST(KxQMapManyObjects, FindsWhatAPlainWalkFindsAtEveryZoomAndAfterObjectsMove)
     for (size_t i = 0; i < map.goals.size(); i += 11)
     {
       KxQGoalData *goal = map.goals[i];
-      const QPoint to(int(random() % 40000u), int(random() % 30000u));
+      const QPoint to{int(random() % 40000u), int(random() % 30000u)};
       goal->setPoint(to.x(), to.y());
       moved.emplace_back(goal, QPointF(to));
     }
     for (size_t i = 0; i < map.areas.size(); i += 5)
     {
-      const QPoint corner(int(random() % 40000u), int(random() % 30000u));
+      const QPoint corner{int(random() % 40000u), int(random() % 30000u)};
       map.areas[i]->setCornerPoints(corner, corner + QPoint(900, 700));
       moved.emplace_back(map.areas[i], QPointF(corner));
     }
@@ -391,20 +394,64 @@ QImage grabbed(KxQMapViewWidget *view, bool isFromPictures)
 }
 
 /// The pixels of a and b whose colours differ by more than tolerance in a
-/// channel.
-int pixelsUnlike(const QImage &a, const QImage &b, int tolerance = 0)
+/// channel, but for those of a patch of one or two: the raster engine clips
+/// a line or an outline that crosses the edge of the image it draws into,
+/// and where the picture's edge and the view's lie elsewhere (before a pan)
+/// a step of the aliased edge may land a pixel apart, which changes the
+/// pixel it leaves and the one it reaches (and text laid over them). What a
+/// stale picture leaves is more: a goal's glyph is 3 pixels across at the
+/// least, a line's staircase and a label's text hang together. -1 where
+/// the sizes differ; where gets the first few pixels counted.
+int pixelsUnlike(const QImage &a, const QImage &b, int tolerance = 0, std::string *where = nullptr)
 {
   if (a.size() != b.size())
     return -1;
-  int unlike = 0;
-  for (int y = 0; y < a.height(); ++y)
-    for (int x = 0; x < a.width(); ++x)
+  const int w = a.width();
+  const int h = a.height();
+  std::vector<char> isUnlike(size_t(w) * size_t(h));
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
     {
       const QRgb p = a.pixel(x, y);
       const QRgb q = b.pixel(x, y);
-      unlike += std::abs(qRed(p) - qRed(q)) > tolerance ||
-                std::abs(qGreen(p) - qGreen(q)) > tolerance ||
-                std::abs(qBlue(p) - qBlue(q)) > tolerance;
+      isUnlike[size_t(y) * size_t(w) + size_t(x)] = std::abs(qRed(p) - qRed(q)) > tolerance ||
+                                                    std::abs(qGreen(p) - qGreen(q)) > tolerance ||
+                                                    std::abs(qBlue(p) - qBlue(q)) > tolerance;
+    }
+  // Each patch of unlike pixels (touching at a side or a corner) whole.
+  std::vector<char> isSeen(isUnlike.size());
+  std::vector<QPoint> patch;
+  int unlike = 0;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+    {
+      const size_t at = size_t(y) * size_t(w) + size_t(x);
+      if (!isUnlike[at] || isSeen[at])
+        continue;
+      patch.assign(1, QPoint(x, y));
+      isSeen[at] = 1;
+      for (size_t i = 0; i < patch.size(); ++i)
+        for (int dy = -1; dy <= 1; ++dy)
+          for (int dx = -1; dx <= 1; ++dx)
+          {
+            const QPoint n = patch[i] + QPoint(dx, dy);
+            const size_t next = size_t(n.y()) * size_t(w) + size_t(n.x());
+            if (n.x() >= 0 && n.x() < w && n.y() >= 0 && n.y() < h && isUnlike[next] &&
+                !isSeen[next])
+            {
+              isSeen[next] = 1;
+              patch.push_back(n);
+            }
+          }
+      if (patch.size() <= 2)
+        continue;
+      for (const QPoint &p : patch)
+      {
+        if (where != nullptr && unlike < 5)
+          *where += QString::asprintf(" %d,%d %08x/%08x", p.x(), p.y(), a.pixel(p), b.pixel(p))
+                        .toStdString();
+        ++unlike;
+      }
     }
   return unlike;
 }
@@ -441,11 +488,9 @@ TEST(KxQMapManyObjects, ALayerDrawnFromItsPictureShowsWhatItsItemsShowThroughEve
     SCOPED_TRACE(zoom);
     view.setZoomAndCenter(QPointF(20480, 15360), zoom);
     // Where labels are drawn, antialiased text laid on the picture's clear
-    // pixels rounds a level or two apart from text drawn on the view; and
-    // the raster engine puts an outline a pixel apart here and there at
-    // another offset of the view (a goal's glyph is 3 pixels at least).
+    // pixels rounds a level or two apart from text drawn on the view; an
+    // edge a pixel apart is left out by pixelsUnlike.
     int tolerance = 0;
-    const int strays = 4;
     auto expectLikeItems = [&](const char *what)
     {
       SCOPED_TRACE(what);
@@ -458,7 +503,8 @@ TEST(KxQMapManyObjects, ALayerDrawnFromItsPictureShowsWhatItsItemsShowThroughEve
         found.push_back(map.scene->findPointerItems(&view, around(&view, at, 2),
                                                     around(&view, at, 3), MAX_TIPS));
       const QImage fromItems = grabbed(&view, false);
-      EXPECT_LE(pixelsUnlike(fromPictures, fromItems, tolerance), strays);
+      std::string where;
+      EXPECT_EQ(0, pixelsUnlike(fromPictures, fromItems, tolerance, &where)) << where;
       for (size_t i = 0; i < spots.size(); ++i)
       {
         const KxQMap::PointerItems again = map.scene->findPointerItems(
@@ -479,7 +525,7 @@ TEST(KxQMapManyObjects, ALayerDrawnFromItsPictureShowsWhatItsItemsShowThroughEve
           {
             flushEvents();
             const int unlike = pixelsUnlike(grabbed(&view, true), grabbed(&view, false), tolerance);
-            return unlike >= 0 && unlike <= strays;
+            return unlike == 0;
           }));
       expectLikeItems("its exact picture");
     };
@@ -504,7 +550,10 @@ TEST(KxQMapManyObjects, ALayerDrawnFromItsPictureShowsWhatItsItemsShowThroughEve
     expectZoomedLikeItems("far in");
     // Items that move, are selected, highlighted or go.
     for (int i = 0; i < 30; ++i)
-      map.goals[size_t(i * 37)]->setPoint(int(random() % 40000u), int(random() % 30000u));
+    {
+      const QPoint to{int(random() % 40000u), int(random() % 30000u)};
+      map.goals[size_t(i * 37)]->setPoint(to.x(), to.y());
+    }
     // An edit that changes what a goal draws where it stays.
     map.goals[20]->setTag(QStringLiteral("A much longer name"));
     for (int i = 0; i < goalItems.size(); i += 301)

@@ -21,6 +21,7 @@
 #include "KxQMap/KxQMap.h"
 #include "KxQMap/KxQMapCoordItem.h"
 #include "KxQMap/KxQMapData.h"
+#include "KxQMap/KxQMapPose.h"
 #include "KxQMap/KxQMapViewWidget.h"
 #include "FWECommand/FWEUndoStack.h"
 
@@ -41,7 +42,9 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <limits>
 
 using kxqtest::flushEvents;
 using kxqtest::waitFor;
@@ -554,6 +557,28 @@ bool isLikeItsItems(KxQMapViewWidget *view)
   return unlike <= items.width() * items.height() / 1000;
 }
 
+/// The map rectangle of the label of the goal whose label's middle lies
+/// nearest to a point; empty where no goal has a label.
+KxQDoubleRect labelNearest(KxQMapViewWidget *view, const QPointF &to)
+{
+  KxQDoubleRect nearest;
+  double best = std::numeric_limits<double>::infinity();
+  for (KxQMapCoordItem *item : view->map()->itemsOfType(QStringLiteral("Goal")))
+  {
+    auto *pose = dynamic_cast<KxQMapPose *>(item->realMapItem());
+    if (pose == nullptr || pose->label().isEmpty())
+      continue;
+    const KxQDoubleRect r = pose->labelRect();
+    const double d = std::hypot((r.minX + r.maxX) / 2 - to.x(), (r.minY + r.maxY) / 2 - to.y());
+    if (d < best)
+    {
+      best = d;
+      nearest = r;
+    }
+  }
+  return nearest;
+}
+
 } // namespace journey_view
 
 // Goals whose long names reach far past their neighbours, drawn from the
@@ -590,11 +615,33 @@ TEST(JourneyView, ADragOverLongLabelsShowsWhatAFreshPaintShows)
   ASSERT_EQ(1200, window->mapData()->objects(QStringLiteral("Goal"), nullptr));
   KxQMapViewWidget *view = window->mapViewWidget();
   ASSERT_TRUE(waitFor([&] { return view->isVisible(); }));
+  // What the view shows follows from the labels' own size (their font's),
+  // not from where a view of a fixed width falls: far in, one label's text
+  // a third of the view's height; in a room, two labels' widths across it;
+  // the hall, where no label is drawn, 40 m across.
   const QPointF middle = view->center();
-  for (const double mmAcross : {1000.0, 7500.0, 40000.0})
+  const KxQDoubleRect label = labelNearest(view, middle);
+  const double labelWidth = label.maxX - label.minX;
+  const double labelHeight = label.maxY - label.minY;
+  ASSERT_GT(labelWidth, 0);
+  ASSERT_GT(labelHeight, 0);
+  const QPointF onLabel((label.minX + label.maxX) / 2, (label.minY + label.maxY) / 2);
+  struct Sight
   {
-    SCOPED_TRACE(mmAcross);
-    view->setZoomAndCenter(middle, view->width() / mmAcross);
+    const char *what;
+    QPointF center;
+    /// Millimetres across the view's width, or its height.
+    double mm;
+    bool isHeight;
+  };
+  const Sight sights[] = {{"far in", onLabel, 3 * labelHeight, true},
+                          {"a room", onLabel, 2 * labelWidth, false},
+                          {"a hall", middle, 40000, false}};
+  for (const Sight &sight : sights)
+  {
+    SCOPED_TRACE(sight.what);
+    ASSERT_TRUE(view->setZoomAndCenter(
+        sight.center, (sight.isHeight ? view->height() : view->width()) / sight.mm));
     // The exact picture, made once the view stays put, shows the goals.
     ASSERT_TRUE(waitFor([&] { return isLikeItsItems(view); }));
     const QImage shown = shownInsideFrame(view);
