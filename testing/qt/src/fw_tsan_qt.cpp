@@ -365,7 +365,6 @@ typedef void (*StartFn)(QThread *, QThread::Priority);
 typedef bool (*ThreadStateFn)(const QThread *);
 typedef bool (*ThreadWaitMsFn)(QThread *, unsigned long);
 typedef bool (*ThreadWaitDeadlineFn)(QThread *, QDeadlineTimer);
-typedef void (*ThreadDtorFn)(QThread *);
 typedef void (*DeleteLaterFn)(QObject *);
 typedef QtSharedPointer::ExternalRefCountData *(*GetAndRefFn)(const QObject *);
 
@@ -760,14 +759,6 @@ extern "C"
     const bool isEnded = passOn(real, self, deadline);
     acquireIfEnded(self, isEnded);
     return isEnded;
-  }
-
-  // QThread::~QThread() as the base of the project's threads: named in the
-  // suppressions for the wait condition Qt wakes after the release.
-  void _ZN7QThreadD2Ev(QThread *self)
-  {
-    static const ThreadDtorFn real = realFunction<ThreadDtorFn>("_ZN7QThreadD2Ev");
-    passOn(real, self);
   }
 }
 
