@@ -20,18 +20,24 @@
 // - a QThread releases its object as it finishes (a thread-local object
 //   that Qt deletes then), and isRunning, isFinished and wait acquire it
 //   once they report the thread ended; the events of the queued calls of
-//   its finished signal are made while the tool ignores the thread's writes;
+//   its finished signal are made while the tool ignores the thread's writes,
+//   and what it touches after the release (Qt's code only, which wakes the
+//   QThread's own wait condition) is ignored;
 // - a function handed to a QThreadPool (start and tryStart with a
 //   std::function) goes in a runnable made here, released once made and
 //   acquired as the pool thread runs it; the pool is released when it has
 //   run, and waitForDone acquires the pool once it reports every job done;
 //   a runnable the program hands over (start and tryStart with a QRunnable,
-//   one of its own or QRunnable::create's) is run by one made here alike;
-//   what Qt's pool code touches around the jobs is ignored (see
-//   ProjectPoolCall);
+//   one of its own or QRunnable::create's) is run by one made here alike,
+//   its starts counted out of the tool's sight; what Qt's pool code
+//   touches around the jobs is ignored (see ProjectPoolCall);
 // - QSettings objects of one file share Qt's cached copy of the file, which
 //   Qt reads and writes under locks of its own: the tool ignores what a
-//   thread reads and writes during the project's calls into QSettings;
+//   thread reads and writes during the project's calls into QSettings. A
+//   settings object itself is thus out of its reach: whatever the settings
+//   writer (or any thread) does to one happens inside Qt, and one used on
+//   two threads at once, or deleted on one while another uses it, draws
+//   no report; only the project's data around the calls is checked;
 // - a thread of Qt's own that runs only Qt's code (the file dialog's file
 //   information thread, the threads the web engine's browser starts and
 //   those of the thread pools of Qt's network library, such as the host
@@ -173,6 +179,8 @@ extern "C" void AnnotateIgnoreWritesBegin(const char *file, int line);
 extern "C" void AnnotateIgnoreWritesEnd(const char *file, int line);
 extern "C" void AnnotateIgnoreReadsBegin(const char *file, int line);
 extern "C" void AnnotateIgnoreReadsEnd(const char *file, int line);
+extern "C" void AnnotateIgnoreSyncBegin(const char *file, int line);
+extern "C" void AnnotateIgnoreSyncEnd(const char *file, int line);
 
 /// While alive, the tool ignores what the calling thread reads and writes.
 class IgnoredHere
@@ -278,6 +286,35 @@ const Registration ourRegistration;
 /// The property that marks a thread whose end is told to the tool.
 const char *const ENDS_TOLD = "fwTsanEndsTold";
 
+/// From a thread's end mark to its thread-local destructors only Qt's code
+/// runs on it: it marks the thread ended and wakes the QThread's private
+/// wait condition, which the owner may destroy as soon as it sees the
+/// thread ended, unseen by the tool. The tool ignores what the thread
+/// touches meanwhile; this object, made last, is destroyed first.
+class RestOfThreadEnd
+{
+public:
+  void begin()
+  {
+    if (myIsIgnored)
+      return;
+    myIsIgnored = true;
+    AnnotateIgnoreReadsBegin(__FILE__, __LINE__);
+    AnnotateIgnoreWritesBegin(__FILE__, __LINE__);
+  }
+  ~RestOfThreadEnd()
+  {
+    if (!myIsIgnored)
+      return;
+    AnnotateIgnoreWritesEnd(__FILE__, __LINE__);
+    AnnotateIgnoreReadsEnd(__FILE__, __LINE__);
+  }
+
+private:
+  bool myIsIgnored = false;
+};
+thread_local RestOfThreadEnd tlsRestOfThreadEnd;
+
 /// Set on a thread as it starts; Qt deletes it as the thread finishes, after
 /// the finished signal and the thread's deferred deletions and before it
 /// marks the thread ended: the release comes after the thread's last use of
@@ -291,6 +328,7 @@ public:
     endThreadEnd();
     endQtOwnThread();
     __tsan_release(myThread);
+    tlsRestOfThreadEnd.begin();
   }
   EndMark(const EndMark &) = delete;
   EndMark &operator=(const EndMark &) = delete;
@@ -327,7 +365,6 @@ typedef void (*StartFn)(QThread *, QThread::Priority);
 typedef bool (*ThreadStateFn)(const QThread *);
 typedef bool (*ThreadWaitMsFn)(QThread *, unsigned long);
 typedef bool (*ThreadWaitDeadlineFn)(QThread *, QDeadlineTimer);
-typedef void (*ThreadDtorFn)(QThread *);
 typedef void (*DeleteLaterFn)(QObject *);
 typedef QtSharedPointer::ExternalRefCountData *(*GetAndRefFn)(const QObject *);
 
@@ -723,14 +760,6 @@ extern "C"
     acquireIfEnded(self, isEnded);
     return isEnded;
   }
-
-  // QThread::~QThread() as the base of the project's threads: named in the
-  // suppressions for the wait condition Qt wakes after the release.
-  void _ZN7QThreadD2Ev(QThread *self)
-  {
-    static const ThreadDtorFn real = realFunction<ThreadDtorFn>("_ZN7QThreadD2Ev");
-    passOn(real, self);
-  }
 }
 
 // The nested event loops, and the pthread mutexes the program's own code
@@ -852,7 +881,9 @@ namespace
 // tool ignores what the calling thread reads and writes during the
 // project's calls into QSettings (construction, destruction, reads,
 // writes, sync). That memory is Qt's own but for the key and value handed
-// in, and the result handed back, which Qt reads and writes once.
+// in, and the result handed back, which Qt reads and writes once. The
+// settings object's own state is touched only there: how threads share one
+// (the turn writer handed to the settings writer) goes unchecked.
 template <class Fn, class... Args>
 __attribute__((noinline)) auto passOnSettings(Fn fn, Args &&...args)
     -> decltype(fn(std::forward<Args>(args)...))
@@ -957,6 +988,30 @@ std::unordered_map<QRunnable *, int> &runnableStarts()
   return starts;
 }
 
+/// Holds the lock of the counts, out of the tool's sight (the lock, the
+/// counts and their first making): seen, it would hand each runnable's end
+/// over to whichever thread counts next, a start on another pool or that
+/// pool's runnable, which the program's own code does not.
+class UnseenStartsLock
+{
+public:
+  UnseenStartsLock()
+  {
+    AnnotateIgnoreSyncBegin(__FILE__, __LINE__);
+    ourRunnableStartsMutex.lock();
+  }
+  ~UnseenStartsLock()
+  {
+    ourRunnableStartsMutex.unlock();
+    AnnotateIgnoreSyncEnd(__FILE__, __LINE__);
+  }
+  UnseenStartsLock(const UnseenStartsLock &) = delete;
+  UnseenStartsLock &operator=(const UnseenStartsLock &) = delete;
+
+private:
+  const IgnoredHere myIgnored;
+};
+
 /// A runnable the program hands to a pool, run as a function is: released
 /// once handed over, acquired as the pool thread runs it, the pool released
 /// after it. Deleted by the pool; the program's runnable is deleted here
@@ -970,7 +1025,7 @@ public:
   {
     if (myJob->autoDelete())
     {
-      std::lock_guard<std::mutex> lock(ourRunnableStartsMutex);
+      const UnseenStartsLock lock;
       ++runnableStarts()[myJob];
     }
     __tsan_release(this);
@@ -992,7 +1047,7 @@ private:
   /// Counts a start of an auto-deleted job off; whether it was its last.
   bool isLastStart(bool isRun)
   {
-    std::lock_guard<std::mutex> lock(ourRunnableStartsMutex);
+    const UnseenStartsLock lock;
     auto it = runnableStarts().find(myJob);
     if (it == runnableStarts().end())
       return false;

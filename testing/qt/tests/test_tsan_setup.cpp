@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QThreadPool>
+#include <QWaitCondition>
 
 #include "KxQCore/KxQRankedMutex.h"
 
@@ -46,6 +47,16 @@ __attribute__((noinline)) void plantedDirectCallWrite(int *value)
 __attribute__((noinline)) void plantedOtherThreadWrite(int *value)
 {
   *value += 5;
+}
+/// The tool's stacks lose the frame that calls into Qt (not instrumented):
+/// Qt is called one level down, so that the planted function shows.
+__attribute__((noinline)) void destroyWaitCondition(QWaitCondition *condition)
+{
+  delete condition;
+}
+__attribute__((noinline)) void plantedWaitConditionDestroy(QWaitCondition *condition)
+{
+  destroyWaitCondition(condition);
 }
 /// Takes the lock and returns with it held: the report must name this
 /// function, which is on no stack when the loop is entered.
@@ -122,6 +133,100 @@ void runnableRace(bool isTryStart, bool isTold)
     pool->waitForDone();
   plantedGuiWrite(&value);
   pool->waitForDone();
+}
+
+/// A runnable of the program's own that ends once its gate opens.
+class GatedRunnable : public QRunnable
+{
+public:
+  explicit GatedRunnable(const std::atomic<bool> &gate) : myGate(gate) {}
+  void run() override { waitUnseen(myGate); }
+
+private:
+  const std::atomic<bool> &myGate;
+};
+
+/// A runnable on one pool and the GUI thread write one value, while the GUI
+/// thread starts a runnable on another pool, or (isWaitForOther) waits for
+/// the other pool only, whose runnable ends after the first: neither orders
+/// the writes. Told, the GUI thread waits for the first pool.
+void otherPoolRace(bool isWaitForOther, bool isTold)
+{
+  int value = 0;
+  QThreadPool pool;
+  QThreadPool other;
+  UnseenFlag opened;
+  std::atomic<bool> &gate = opened.flag;
+  if (isWaitForOther)
+    other.start(new GatedRunnable(gate));
+  pool.start(new PlantedRunnable(&value));
+  // The runnable has run and its thread waits for the next, unseen.
+  while (pool.activeThreadCount() > 0)
+    std::this_thread::yield();
+  if (isTold)
+    pool.waitForDone();
+  gate.store(true, std::memory_order_relaxed);
+  if (isWaitForOther)
+    other.waitForDone();
+  else
+    other.start(new GatedRunnable(gate));
+  plantedGuiWrite(&value);
+  pool.waitForDone();
+  other.waitForDone();
+}
+
+/// A wait condition of the program's own, woken on another thread and
+/// destroyed on the GUI thread; told, after the join.
+void waitConditionRace(bool isTold)
+{
+  auto *condition = new QWaitCondition;
+  UnseenFlag woken;
+  std::atomic<bool> &isWoken = woken.flag;
+  std::thread waker(
+      [&]
+      {
+        condition->wakeAll();
+        isWoken.store(true, std::memory_order_relaxed);
+      });
+  if (isTold)
+    waker.join();
+  else
+    waitUnseen(isWoken);
+  plantedWaitConditionDestroy(condition);
+  if (!isTold)
+    waker.join();
+}
+
+/// Raises its flag as its thread goes, after Qt's code of the thread's end.
+struct ExitFlag
+{
+  std::atomic<bool> *flag = nullptr;
+  ~ExitFlag()
+  {
+    if (flag != nullptr)
+      flag->store(true, std::memory_order_relaxed);
+  }
+};
+thread_local ExitFlag tlsExitFlag;
+
+/// Told: a QThread of Qt's own class, seen ended and deleted once its OS
+/// thread has gone: Qt woke the QThread's private wait condition after the
+/// end the program sees, and its deletion does not wait for a wake.
+void qtThreadEnd()
+{
+  auto *thread = new QThread;
+  // Raised after the end told to the tool: kept for the child's life, so
+  // that nothing but the flag's loads meets it here.
+  static UnseenFlag exited;
+  std::atomic<bool> &isExited = exited.flag;
+  QObject::connect(
+      thread, &QThread::started, thread, [&isExited] { tlsExitFlag.flag = &isExited; },
+      Qt::DirectConnection);
+  thread->start();
+  thread->quit();
+  waitUnseen(isExited);
+  ASSERT_TRUE(thread->wait(60000));
+  delete thread;
 }
 
 /// Jobs on the thread pool at once: each writes a value of its own
@@ -310,6 +415,34 @@ TEST(DISABLED_TsanChild, TryStartRunnableTold)
 {
   runnableRace(true, true);
 }
+TEST(DISABLED_TsanChild, OtherPoolStartRace)
+{
+  otherPoolRace(false, false);
+}
+TEST(DISABLED_TsanChild, OtherPoolStartTold)
+{
+  otherPoolRace(false, true);
+}
+TEST(DISABLED_TsanChild, OtherPoolWaitRace)
+{
+  otherPoolRace(true, false);
+}
+TEST(DISABLED_TsanChild, OtherPoolWaitTold)
+{
+  otherPoolRace(true, true);
+}
+TEST(DISABLED_TsanChild, WaitConditionRace)
+{
+  waitConditionRace(false);
+}
+TEST(DISABLED_TsanChild, WaitConditionTold)
+{
+  waitConditionRace(true);
+}
+TEST(DISABLED_TsanChild, QtThreadEndTold)
+{
+  qtThreadEnd();
+}
 TEST(DISABLED_TsanChild, PoolJobsRace)
 {
   poolJobs(true);
@@ -373,6 +506,13 @@ TEST(TsanSetUp, EachPlantedRaceIsReportedAndEachToldHandOverIsNot)
       {"RunnableTold", RACE, nullptr, nullptr},
       {"TryStartRunnableRace", RACE, "plantedPoolWrite", RACE},
       {"TryStartRunnableTold", RACE, nullptr, nullptr},
+      {"OtherPoolStartRace", RACE, "plantedPoolWrite", RACE},
+      {"OtherPoolStartTold", RACE, nullptr, nullptr},
+      {"OtherPoolWaitRace", RACE, "plantedPoolWrite", RACE},
+      {"OtherPoolWaitTold", RACE, nullptr, nullptr},
+      {"WaitConditionRace", RACE, "plantedWaitConditionDestroy", RACE},
+      {"WaitConditionTold", RACE, nullptr, nullptr},
+      {"QtThreadEndTold", RACE, nullptr, nullptr},
       {"PoolJobsRace", RACE, "plantedPoolWrite", RACE},
       {"PoolJobsApart", RACE, nullptr, nullptr},
       {"SettingsRace", RACE, "plantedSettingsWriterWrite", RACE},
