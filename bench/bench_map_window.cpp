@@ -313,6 +313,20 @@ std::string canonicalMap(int points)
   return mapFile("canonical" + std::to_string(points) + ".map", canonicalRecipe(points, false));
 }
 
+/// The canonical map as users have it: 4,000 goals and 1,000 forbidden
+/// areas a million points (the 3M map: 12,000 goals and 3,000 areas).
+std::string usersCanonicalMap(int points)
+{
+  fwtest::MapRecipe recipe = canonicalRecipe(points, false);
+  recipe.goals = int(4000LL * points / 1000000);
+  recipe.forbiddenAreas = recipe.goals / 4;
+  if (recipe.goals == 4000)
+    return canonicalMap(points);
+  return mapFile("canonical" + std::to_string(points) + "_goals" + std::to_string(recipe.goals) +
+                     ".map",
+                 recipe);
+}
+
 /// A small map of many goals and as many forbidden areas as asked: 1,000
 /// points and no lines.
 std::string goalsMap(int goals, int areas = 0)
@@ -1036,9 +1050,10 @@ void dragRow(benchmark::State &state, const std::string &path)
   state.counters["unlike_fresh_px"] = paced.unlikeFresh;
 }
 
+/// The canonical map with its goals and areas as users have them.
 void BM_DragCanonicalMap(benchmark::State &state)
 {
-  dragRow(state, canonicalMap(int(state.range(0))));
+  dragRow(state, usersCanonicalMap(int(state.range(0))));
 }
 BENCHMARK(BM_DragCanonicalMap)
     ->Apply(
@@ -1322,9 +1337,10 @@ void wheelRow(benchmark::State &state, const std::string &path)
   state.counters["longest_stall_ms"] = longestStallMs;
 }
 
+/// The canonical map with its goals and areas as users have them.
 void BM_WheelCanonicalMap(benchmark::State &state)
 {
-  wheelRow(state, canonicalMap(int(state.range(0))));
+  wheelRow(state, usersCanonicalMap(int(state.range(0))));
 }
 BENCHMARK(BM_WheelCanonicalMap)
     ->Apply(
