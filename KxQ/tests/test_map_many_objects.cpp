@@ -18,6 +18,8 @@
 #include "KxQMap/KxQMapViewWidget.h"
 
 #include <QApplication>
+#include <QBackingStore>
+#include <QImage>
 #include <QLineEdit>
 #include <QList>
 #include <QPaintEvent>
@@ -579,5 +581,82 @@ TEST(KxQMapManyObjects, ALayerDrawnFromItsPictureShowsWhatItsItemsShowThroughEve
     expectZoomedLikeItems("a larger view");
     view.resize(400, 300);
     expectZoomedLikeItems("the first size again");
+  }
+}
+
+namespace
+{
+/// What the screen shows of a top-level widget: its window's backing store.
+QImage shownOnScreen(QWidget *widget)
+{
+  QBackingStore *store = widget->backingStore();
+  const QImage *image = store != nullptr ? dynamic_cast<QImage *>(store->paintDevice()) : nullptr;
+  if (image == nullptr)
+    return QImage();
+  return image->copy(QRect(QPoint(), widget->size() * image->devicePixelRatio()))
+      .convertToFormat(QImage::Format_RGB32);
+}
+} // namespace
+
+// A pan of a view drawn from its layer pictures moves what the view showed
+// and paints into it what came into sight and what changed meanwhile: the
+// screen shows what a fresh paint shows.
+TEST(KxQMapManyObjects, APanOfAViewDrawnFromLayerPicturesShowsWhatAFreshPaintShows)
+{
+  PictureThreshold threshold;
+  KxQMap::setLayerPictureMinItems(150);
+  ObjectMap map;
+  ASSERT_TRUE(waitFor([&] { return map.scene->areMapItemsCreated(); }, 60000));
+  flushEvents();
+  map.scene->clearSelection(false);
+  KxQMapViewWidget view(map.scene.get(), nullptr, "pan");
+  view.resize(400, 300);
+  view.show();
+  // A scale of a power of two and a middle of a multiple of 128 mm: whole
+  // pixels of pan move the transform by exactly that.
+  view.setZoomAndCenter(QPointF(20480, 15360), 1.0 / 16);
+  ASSERT_TRUE(waitFor(
+      [&]
+      {
+        flushEvents();
+        return view.hasLayerPictures();
+      }));
+  const QList<KxQMapCoordItem *> goalItems = map.scene->itemsOfType(QStringLiteral("Goal"));
+  const QPoint shifts[] = {{37, 0}, {0, -23}, {-16, 16}, {5, 9}};
+  for (const QPoint &shift : shifts)
+  {
+    SCOPED_TRACE(std::to_string(shift.x()) + "," + std::to_string(shift.y()));
+    const QImage before = shownOnScreen(&view);
+    view.setCenter(view.center() +
+                   QPointF(view.scaleByInverseZoom(shift.x()), view.scaleByInverseZoom(shift.y())));
+    // Goals about the view's middle change before the pan's paint.
+    const KxQDoubleRect sight = view.visibleMapRect();
+    const double inset = (sight.maxX - sight.minX) / 4;
+    int changed = 0;
+    for (KxQMapCoordItem *goal : goalItems)
+    {
+      KxQMapItem *drawn = goal->realMapItem() != nullptr ? goal->realMapItem() : goal;
+      const KxQDoubleRect at = drawn->boundingRect();
+      const double x = (at.minX + at.maxX) / 2;
+      const double y = (at.minY + at.maxY) / 2;
+      if (x < sight.minX + inset || x > sight.maxX - inset || y < sight.minY + inset ||
+          y > sight.maxY - inset)
+        continue;
+      goal->setHighlighted(!goal->isHighlighted(), false);
+      drawn->update();
+      if (++changed == 3)
+        break;
+    }
+    ASSERT_GT(changed, 0);
+    // The pan's paint, then a fresh one.
+    view.QWidget::repaint();
+    const QImage shown = shownOnScreen(&view);
+    view.repaint();
+    const QImage fresh = shownOnScreen(&view);
+    ASSERT_FALSE(fresh.isNull());
+    EXPECT_NE(before, fresh);
+    std::string where;
+    EXPECT_EQ(0, pixelsUnlike(shown, fresh, 0, &where)) << where;
+    flushEvents();
   }
 }

@@ -4,8 +4,10 @@
 #include "KxQCore/KxQSystemEventFunctorImpl.h"
 #include "KxQMap/KxQMapView.h"
 #include <QElapsedTimer>
+#include <QImage>
 
 #include <QPoint>
+#include <QRegion>
 #include <QTransform>
 #include <QWidget>
 
@@ -127,6 +129,12 @@ private:
   /// rotation, moves what the widget shows and has only what came into
   /// sight painted; false where a full repaint is due.
   bool scrollShown(const QTransform &before, const QSize &sizeBefore);
+  /// Whether the view paints into its picture of what it shows and shows
+  /// that (a view with layer pictures).
+  bool isPaintedThroughShown();
+  /// Moves the picture of what the view shows by a pan of whole pixels; what
+  /// came into sight is left to paint. False where there is no picture.
+  bool moveShown(const QPoint &shift);
   /// Has the border and the focus frame painted again, where shown: what
   /// the focus changes.
   void updateFrame();
@@ -153,6 +161,12 @@ private:
   QSize myTransformSize;
   /// Repaints the whole view once scrolling has paused.
   QTimer *mySettleTimer = nullptr;
+  /// What the view showed, without its frame (see isPaintedThroughShown).
+  QImage myShown;
+  /// The parts of myShown the next paint draws afresh.
+  QRegion myShownStale;
+  /// Whether the next paint is a pan's: it draws only myShownStale.
+  bool myIsShownPanned = false;
 };
 
 #endif // KXQMAPVIEWWIDGET_H

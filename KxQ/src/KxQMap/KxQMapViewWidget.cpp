@@ -23,6 +23,7 @@
 #include <QtDebug>
 
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -119,21 +120,25 @@ QObject *KxQMapViewWidget::toQObject()
 
 void KxQMapViewWidget::update(const QRect &rect)
 {
+  myShownStale += rect;
   QWidget::update(rect);
 }
 
 void KxQMapViewWidget::update()
 {
+  myShownStale = rect();
   QWidget::update();
 }
 
 void KxQMapViewWidget::repaint(const QRect &rect)
 {
+  myShownStale += rect;
   QWidget::repaint(rect);
 }
 
 void KxQMapViewWidget::repaint()
 {
+  myShownStale = rect();
   QWidget::repaint();
 }
 
@@ -242,12 +247,9 @@ bool KxQMapViewWidget::setZoomAndCenter(const QPointF &center, double zoom)
 
 bool KxQMapViewWidget::scrollShown(const QTransform &before, const QSize &sizeBefore)
 {
-  // A buffered view scrolls its own buffers. A view that draws layers from
-  // its pictures of them paints whole: the pictures move along by
-  // themselves, and the window system's scroll of the window's pixels left
-  // the strips it uncovered unlike a fresh paint (under X).
+  // A buffered view scrolls its own buffers.
   if (myIsDoubleBuffered || myIsFullRepaintOnly || myMap == nullptr || sizeBefore != size() ||
-      !QWidget::isVisible() || !QWidget::updatesEnabled() || hasLayerPictures())
+      !QWidget::isVisible() || !QWidget::updatesEnabled())
     return false;
   const QTransform &now = myMapToPixel;
   auto same = [](double a, double b)
@@ -263,13 +265,23 @@ bool KxQMapViewWidget::scrollShown(const QTransform &before, const QSize &sizeBe
   if ((px == 0 && py == 0) || std::fabs(dx - px) > 1e-6 || std::fabs(dy - py) > 1e-6 ||
       std::abs(px) >= width() / 2 - FRAME_PIXELS || std::abs(py) >= height() / 2 - FRAME_PIXELS)
     return false;
-  // The frame is the widget's, not the map's: it stays where it is, the
-  // map inside it moves, and the map under it is painted again. Children
-  // stay where they are; what the widget has still to paint moves with its
-  // pixels.
   const QRect r = rect();
-  if (myIsShowBorder || myIsShowFocusFrame)
+  if (isPaintedThroughShown())
   {
+    // Drawn from layer pictures, the strips the window system's scroll of
+    // the window's pixels uncovered were unlike a fresh paint (under X): the
+    // view moves its own picture of what it showed, paints only those
+    // strips into it and shows it whole (the frame drawn over it).
+    if (!moveShown(QPoint(px, py)))
+      return false;
+    QWidget::update();
+  }
+  else if (myIsShowBorder || myIsShowFocusFrame)
+  {
+    // The frame is the widget's, not the map's: it stays where it is, the
+    // map inside it moves, and the map under it is painted again. Children
+    // stay where they are; what the widget has still to paint moves with
+    // its pixels.
     const QRect inside = r.adjusted(FRAME_PIXELS, FRAME_PIXELS, -FRAME_PIXELS, -FRAME_PIXELS);
     QWidget::scroll(px, py, inside);
     QWidget::update(QRegion(r) - inside);
@@ -283,9 +295,50 @@ bool KxQMapViewWidget::scrollShown(const QTransform &before, const QSize &sizeBe
     mySettleTimer = new QTimer(this);
     mySettleTimer->setSingleShot(true);
     mySettleTimer->setInterval(250);
-    connect(mySettleTimer, &QTimer::timeout, this, [this]() { QWidget::update(); });
+    connect(mySettleTimer, &QTimer::timeout, this, [this]() { update(); });
   }
   mySettleTimer->start();
+  return true;
+}
+
+bool KxQMapViewWidget::isPaintedThroughShown()
+{
+  // The picture is moved by whole pixels of the device.
+  const qreal ratio = devicePixelRatioF();
+  return !myIsDoubleBuffered && !myIsFullRepaintOnly && hasLayerPictures() &&
+         ratio == std::floor(ratio) && ratio >= 1;
+}
+
+bool KxQMapViewWidget::moveShown(const QPoint &shift)
+{
+  const int ratio = int(devicePixelRatioF());
+  if (myShown.isNull() || myShown.size() != size() * ratio)
+    return false;
+  const int dx = shift.x() * ratio;
+  const int dy = shift.y() * ratio;
+  const int w = myShown.width();
+  const int h = myShown.height();
+  if (std::abs(dx) >= w || std::abs(dy) >= h)
+    return false;
+  uchar *bits = myShown.bits();
+  const int line = myShown.bytesPerLine();
+  const size_t rowBytes = size_t(w - std::abs(dx)) * 4;
+  auto moveRow = [&](int from, int to)
+  {
+    std::memmove(bits + to * line + (dx > 0 ? dx * 4 : 0),
+                 bits + from * line + (dx < 0 ? -dx * 4 : 0), rowBytes);
+  };
+  if (dy > 0)
+    for (int y = h - 1; y >= dy; --y)
+      moveRow(y - dy, y);
+  else
+    for (int y = 0; y < h + dy; ++y)
+      moveRow(y - dy, y);
+  // What was still to paint moves along; what came into sight is to paint.
+  const QRect r = rect();
+  myShownStale.translate(shift);
+  myShownStale = (myShownStale & r) + (QRegion(r) - r.translated(shift));
+  myIsShownPanned = true;
   return true;
 }
 
@@ -499,17 +552,44 @@ void KxQMapViewWidget::paintEvent(QPaintEvent *event)
   const QColor background = QWidget::palette().color(QWidget::backgroundRole());
 
   QPainter painter;
+  // A view with layer pictures paints into its picture of what it shows,
+  // then shows that: after a pan only the strips that came into sight (and
+  // what changed meanwhile) are painted; any other paint paints what it is
+  // asked to afresh.
+  const bool isThroughShown = direct && isPaintedThroughShown();
+  if (!isThroughShown)
+  {
+    myShown = QImage();
+    myShownStale = QRegion();
+    myIsShownPanned = false;
+  }
   if (direct)
   {
-    painter.begin(this);
+    QRegion region = event->region();
+    if (isThroughShown)
+    {
+      const int ratio = int(devicePixelRatioF());
+      if (myShown.size() != size() * ratio)
+      {
+        myShown = QImage(size() * ratio, QImage::Format_RGB32);
+        myShown.setDevicePixelRatio(ratio);
+        myShownStale = rect();
+      }
+      region = ((myIsShownPanned ? QRegion() : region) + myShownStale) & rect();
+      myShownStale = QRegion();
+      myIsShownPanned = false;
+      updateRect = region.boundingRect();
+      painter.begin(&myShown);
+    }
+    else
+      painter.begin(this);
     // A region of a few rects (the strips a scroll uncovered) is painted
     // rect by rect, each with only what lies in it.
-    const QRegion region = event->region();
     QVector<QRect> parts;
-    if (!event->rect().isEmpty() && region.rectCount() > 1 && region.rectCount() <= 8)
+    if (!updateRect.isEmpty() && region.rectCount() > 1 && region.rectCount() <= 8)
       for (const QRect &part : region)
         parts.append(part);
-    else
+    else if (!updateRect.isEmpty() || !isThroughShown)
       parts.append(updateRect);
     // A view without buffers paints only directly: its tiles come from
     // their pictures where the cache has them. (A buffered view's pictures
@@ -538,10 +618,12 @@ void KxQMapViewWidget::paintEvent(QPaintEvent *event)
     }
     if (cache != nullptr)
       cache->endPass();
-    if (parts.size() > 1)
+    if (parts.size() > 1 || isThroughShown)
     {
       painter.setWorldTransform(QTransform());
-      painter.setClipRegion(region);
+      painter.setClipRegion(parts.size() > 1  ? region
+                            : parts.isEmpty() ? QRegion()
+                                              : QRegion(parts.first()));
     }
   }
   else
@@ -597,6 +679,12 @@ void KxQMapViewWidget::paintEvent(QPaintEvent *event)
   }
   painter.setWorldTransform(myMapToPixel);
   drawOriginAxes(&painter);
+  if (isThroughShown)
+  {
+    painter.end();
+    painter.begin(this);
+    painter.drawImage(0, 0, myShown);
+  }
   painter.setWorldTransform(QTransform());
   painter.setClipping(false);
 
