@@ -499,8 +499,10 @@ TEST_F(KxQEnvTest, ShutdownFinishesEachToolkitAsItsConnectionClosesAndCompletesW
   EXPECT_EQ(1, completeSpy.count());
 }
 
-// The toolkit's own finish comes a second after its shutdown: a loaded
-// machine may let it come first, so the suite runs alone.
+// The toolkit's own finish comes a second after its shutdown, when the
+// network thread, in the idle class, may not have closed the connection yet
+// on a busy machine: the finish waits for the close. A turn held on the
+// thread until that finish has come stands for the processor it lacks.
 using KxQEnvShutdownTiming = KxQEnvTest;
 
 TEST_F(KxQEnvShutdownTiming, ShutdownTellsTheRobotAndCompletesOnceTheConnectionHasClosed)
@@ -516,10 +518,29 @@ TEST_F(KxQEnvShutdownTiming, ShutdownTellsTheRobotAndCompletesOnceTheConnectionH
   fwtest::LogCapture log;
   KxQEnv *env = KxQEnv::getIt();
   QSignalSpy completeSpy(env, SIGNAL(shutdownComplete()));
+  fwtest::HeldTurn held;
+  KxClientBase busy;
+  busy.addCycleCallback(&held.functor);
+  KxQClientBaseManager *network = KxQClientBaseManager::getIt();
+  ASSERT_TRUE(network->addClientBase(env->nextRobotId(), &busy));
+  ASSERT_TRUE(held.waitHeld());
   toolkit->shutdown();
 
   env->shutdown();
-  ASSERT_TRUE(waitFor([&] { return completeSpy.count() == 1; }, 5000));
+  const bool isFinishDue = waitFor(
+      [&]
+      {
+        return log.contains("waits for the connection to close") ||
+               log.contains("failed to kill client base connection") || completeSpy.count() > 0;
+      });
+  const bool wasHeld = held.stillHeld();
+  held.release();
+  const bool isComplete = waitFor([&] { return completeSpy.count() == 1; });
+  KxQClientBaseManager::joinIt();
+  network->remClientBase(&busy);
+  ASSERT_TRUE(isFinishDue);
+  EXPECT_TRUE(wasHeld) << "the toolkit's own finish came after the hold";
+  ASSERT_TRUE(isComplete);
   EXPECT_TRUE(link.toolkit.isNull());
   EXPECT_EQ(1u, link.server.received(connection, 1).size()) << "the end frame";
   EXPECT_TRUE(link.server.waitFor([&] { return !link.server.isOpen(connection); }, 5000));

@@ -1396,9 +1396,11 @@ TEST(KxQMapFileProducer, ProducerDestroyedDuringReadAndWrite)
   ASSERT_TRUE(open.waitRead());
   open.map->setEdited(true);
   open.map->saveAs(QString::fromStdString(dir.file("b.map")), QString(), QString(), true);
-  // Gone while the writer thread may still run: it waits for the write.
+  // Gone while the save's copy or its writer thread may still run: the
+  // save is written all the same.
   open.producer.reset();
-  EXPECT_TRUE(open.waitSave());
+  ASSERT_TRUE(open.waitSave());
+  EXPECT_TRUE(open.lastSaveOk()) << open.lastSaveText().toStdString();
 }
 
 namespace
@@ -1461,7 +1463,8 @@ TEST(KxQMapFileProducer, ALoadInSlicesMakesTheSameMap)
 
 // While a load is applied (one object a loop turn) the map data is not read
 // yet; a save asked for meanwhile waits for its end and writes the whole
-// map; the producer or the map data gone mid-load end it without a result.
+// map; the producer or the map data gone mid-load end it without a result,
+// and the save waiting for it fails.
 TEST(KxQMapFileProducer, MidLoad)
 {
   fwtest::TempDir dir;
@@ -1485,8 +1488,14 @@ TEST(KxQMapFileProducer, MidLoad)
   {
     OpenMap open(path);
     ASSERT_TRUE(kxqtest::waitTurnByTurn([&] { return open.producer->isLoading(); }));
+    open.map->saveAs(QString::fromStdString(dir.file("c.map")), QString(), QString(), true);
     open.producer.reset();
+    ASSERT_TRUE(open.waitSave());
     flushEvents();
+    EXPECT_EQ(1, open.saveSpy->count());
+    EXPECT_FALSE(open.lastSaveOk());
+    EXPECT_EQ(0, open.readSpy->count());
+    EXPECT_FALSE(std::filesystem::exists(dir.file("c.map")));
   }
   {
     OpenMap open(path);
@@ -1823,4 +1832,50 @@ TEST_F(KxQMapFileProducerCopyEdits, ACopyEditedAtEverySliceEndsInOneGo)
   editing.stop();
   EXPECT_GE(edits, int(KxQKestrixMapProducer::SAVE_COPY_RESTARTS_MAX));
   expectSameAsWholeNow();
+}
+
+using KxQMapFileProducerCopyEnds = CopySliceTest;
+
+// A save whose copy is under way (its later slices a turn of the loop away)
+// ends in one answer whatever comes: its producer gone, the rest is read at
+// once and written, the map as the save found it; its map data let go by
+// the producer, it fails.
+TEST_F(KxQMapFileProducerCopyEnds, ASaveCutShortEndsInOneAnswer)
+{
+  ASSERT_TRUE(open->saveAs(dir.file("whole.map")));
+  ASSERT_TRUE(open->lastSaveOk()) << open->lastSaveText().toStdString();
+  const std::string whole = fwtest::readAll(dir.file("whole.map"));
+  struct Case
+  {
+    const char *name;
+    std::function<void(OpenMap &)> cut;
+    bool isSaved;
+  };
+  const Case cases[] = {
+      {"producer gone", [](OpenMap &open) { open.producer.reset(); }, true},
+      {"map data let go",
+       [](OpenMap &open) { open.producer->KxQKestrixMapProducer::stopProduction(); }, false},
+  };
+  for (const Case &c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    OpenMap cut(dir.write(std::string("cut ") + c.name + ".map", manyObjectsText()));
+    ASSERT_TRUE(cut.waitRead());
+    cut.map->setEdited(true);
+    const std::string savedPath = dir.file(std::string("saved ") + c.name + ".map");
+    {
+      CopySlices slices(40);
+      cut.map->saveAs(QString::fromStdString(savedPath), QString(), QString(), true);
+      ASSERT_TRUE(cut.producer->isSaveCopying());
+      c.cut(cut);
+    }
+    ASSERT_TRUE(cut.waitSave());
+    flushEvents();
+    EXPECT_EQ(1, cut.saveSpy->count());
+    EXPECT_EQ(c.isSaved, cut.lastSaveOk()) << cut.lastSaveText().toStdString();
+    if (c.isSaved)
+      expectSameSaves(whole, fwtest::readAll(savedPath));
+    else
+      EXPECT_FALSE(std::filesystem::exists(savedPath));
+  }
 }

@@ -198,9 +198,11 @@ signals:
 protected:
   /// Starts the write that waited for the load, if any.
   void startWriteAfterLoad();
-  /// Ends a write in progress and its thread. The thread calls this
-  /// producer's virtual functions until its run ends, so a subclass calls
-  /// this first in its own destructor.
+  /// Ends a write in progress and its thread: a save whose copy is under
+  /// way is copied to its end and written, one that waits for a load fails
+  /// (the load ends with this producer). The thread calls this producer's
+  /// virtual functions until its run ends, so a subclass calls this first
+  /// in its own destructor.
   void endWriting();
   /// Writes one line list into the core map under the keyword.
   void setInfoLines(const char *keyword, Lines *lines);

@@ -40,10 +40,26 @@ const int CONNECT_WAIT_SLACK_MSEC = 1000;
 
 /// What finishing shutdowns does in one turn of the loop at most.
 const int FINISH_TURN_MSEC = 20;
+/// How often a finish due looks again whether its connection has closed.
+const int CLOSE_LOOK_MSEC = 25;
+
+/// Whether the toolkit's connection is still closing on the network
+/// thread, which serves it until it has closed: its finish then waits for
+/// the close, not a clock. The thread runs in the idle class, which a busy
+/// machine leaves without a processor for seconds. A suspended toolkit
+/// finishes at once.
+bool isClosingOnNetworkThread(KxQClientRobotToolkit *toolkit)
+{
+  KxClientBase *client = toolkit->clientBase();
+  return client != nullptr && !toolkit->isSuspended() &&
+         client->getState() == KxClientBase::STATE_CONNECTED && !client->isStopRequested() &&
+         KxQClientBaseManager::isServingByAll() && !KxQClientBaseManager::isLetGoByAll(client);
+}
 
 /// Finishes the shutdowns that are due a share per turn of the loop: a
 /// fleet's robots, shut down with their fleet server, all come due at once,
-/// and a thousand finished in one turn held the GUI thread. On the GUI
+/// and a thousand finished in one turn held the GUI thread. One whose
+/// connection is still closing is finished once it has closed. On the GUI
 /// thread only, where the toolkits' timers run.
 class ShutdownFinisher : public QObject
 {
@@ -68,6 +84,8 @@ private:
   {
     myTimer.setSingleShot(true);
     connect(&myTimer, &QTimer::timeout, this, &ShutdownFinisher::finishSome);
+    myLookTimer.setSingleShot(true);
+    connect(&myLookTimer, &QTimer::timeout, this, &ShutdownFinisher::lookAgain);
   }
 
   void finishSome()
@@ -78,15 +96,47 @@ private:
     while (!myDue.isEmpty() && turn.elapsed() < FINISH_TURN_MSEC)
     {
       const QPointer<KxQClientRobotToolkit> toolkit = myDue.takeFirst();
-      if (!toolkit.isNull())
-        toolkit->finishNonBlockingShutdown();
+      if (toolkit.isNull())
+        continue;
+      if (isClosingOnNetworkThread(toolkit.data()))
+      {
+        KxLog::log(KxLog::Normal,
+                   "%sfinishNonBlockingShutdown (%i) waits for the connection to close...",
+                   toolkit->logPrefix().c_str(), toolkit->robotId());
+        KxQClientBaseManager::closeSoonByAll(toolkit->clientBase());
+        myClosing.append(toolkit);
+        continue;
+      }
+      toolkit->finishNonBlockingShutdown();
     }
     if (!myDue.isEmpty() && !myTimer.isActive())
       myTimer.start(0);
+    if (!myClosing.isEmpty() && !myLookTimer.isActive())
+      myLookTimer.start(CLOSE_LOOK_MSEC);
+  }
+
+  void lookAgain()
+  {
+    for (auto it = myClosing.begin(); it != myClosing.end();)
+    {
+      if (!it->isNull() && isClosingOnNetworkThread(it->data()))
+      {
+        ++it;
+        continue;
+      }
+      if (!it->isNull())
+        add(it->data());
+      it = myClosing.erase(it);
+    }
+    if (!myClosing.isEmpty())
+      myLookTimer.start(CLOSE_LOOK_MSEC);
   }
 
   QTimer myTimer;
   QList<QPointer<KxQClientRobotToolkit>> myDue;
+  /// Due, their connections still closing.
+  QList<QPointer<KxQClientRobotToolkit>> myClosing;
+  QTimer myLookTimer;
 };
 
 /// Stops each producer that still exists and deletes it later.

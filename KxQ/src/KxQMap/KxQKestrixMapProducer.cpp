@@ -184,6 +184,11 @@ KxQKestrixMapProducer::~KxQKestrixMapProducer()
 
 void KxQKestrixMapProducer::endWriting()
 {
+  // The save asked for still gets its answer: its copy's later slices
+  // would never run.
+  if (isSaveCopying())
+    continueCopy(-1);
+  myImpl->dropWriteAfterLoad(myLogPrefix);
   KxQKestrixMapFileWriterThread *thread = myImpl->myWriterThread;
   if (thread == nullptr)
     return;
@@ -575,7 +580,7 @@ bool KxQKestrixMapProducer::applyLoadSlice(int msec, bool *ok, QString &errorTex
     qDebug("%sKxQKestrixMapProducer::applyLoadSlice() map data gone, load ended",
            myLogPrefix.c_str());
     endLoad();
-    myImpl->myWriteAfterLoad = nullptr;
+    myImpl->dropWriteAfterLoad(myLogPrefix);
     return true;
   }
   QElapsedTimer clock;
@@ -604,6 +609,7 @@ void KxQKestrixMapProducer::startWriteAfterLoad()
 {
   std::function<void()> write = std::move(myImpl->myWriteAfterLoad);
   myImpl->myWriteAfterLoad = nullptr;
+  myImpl->myWriteAfterLoadMap.clear();
   if (write)
     write();
 }

@@ -8,6 +8,7 @@
 #include <QLine>
 #include <QList>
 #include <QPoint>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -25,6 +26,7 @@ class KxMapObject;
 class KxQArgInfo;
 class KxQCoordDataSubject;
 class KxQKestrixMapFileWriterThread;
+class KxQMapData;
 struct KxQMapLentPoints;
 
 struct KxQKestrixMapProducerImpl
@@ -145,6 +147,8 @@ struct KxQKestrixMapProducerImpl
     int restarts = 0;
     /// The write asked for, to ask for again after a load begun meanwhile.
     std::function<void()> write;
+    /// The map data the save is for, told when the save cannot go on.
+    QPointer<KxQMapData> map;
   };
   CopyRun myCopyRun;
   /// A save's data lines by scan type; kept between saves so that their
@@ -189,8 +193,16 @@ struct KxQKestrixMapProducerImpl
         inactiveGroups;
   };
   std::unique_ptr<Load> myLoad;
-  /// A write asked for while a load was applied: started once it is over.
+  /// A write asked for while a load was applied: started once it is over;
+  /// its map data is told when it cannot be.
   std::function<void()> myWriteAfterLoad;
+  QPointer<KxQMapData> myWriteAfterLoadMap;
+
+  /// Tells the map data of a save that cannot go on, if it lives, that the
+  /// save failed: every save asked for ends in one answer.
+  static void failSave(KxQMapData *map, const std::string &logPrefix);
+  /// Forgets the write that waited for a load, failing it.
+  void dropWriteAfterLoad(const std::string &logPrefix);
 };
 
 #endif // KXQKESTRIXMAPPRODUCERIMPL_H

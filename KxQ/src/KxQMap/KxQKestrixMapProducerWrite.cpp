@@ -98,6 +98,7 @@ bool KxQKestrixMapProducer::startWrite(const QString &fileName, const QString &s
     qDebug("%sKxQKestrixMapProducer::startWrite() %s waits for the load", myLogPrefix.c_str(),
            utf8(fileName).constData());
     myImpl->myWriteAfterLoad = std::move(again);
+    myImpl->myWriteAfterLoadMap = map;
     return true;
   }
   if (myImpl->myWriterThread == nullptr)
@@ -138,6 +139,7 @@ bool KxQKestrixMapProducer::startWrite(const QString &fileName, const QString &s
   run = KxQKestrixMapProducerImpl::CopyRun();
   run.phase = KxQKestrixMapProducerImpl::CopyRun::BEGIN;
   run.write = std::move(again);
+  run.map = map;
   continueCopy(SAVE_COPY_FIRST_SLICE_MSEC);
   return true;
 }
@@ -150,12 +152,15 @@ void KxQKestrixMapProducer::continueCopy(int msec)
   KxQMapData *map = mapData();
   if (map == nullptr || myKestrixMap == nullptr)
   {
-    // The map data went with its window: no one waits for this save.
+    // The map data went with its window, or was let go by this producer:
+    // the save cannot go on.
     qDebug("%sKxQKestrixMapProducer::continueCopy() map data gone, save ended",
            myLogPrefix.c_str());
+    KxQMapData *asker = run.map.data();
     myImpl->mySaveCopy = KxQKestrixMapProducerImpl::SaveCopy();
     myImpl->myReadLines.clear();
     run = KxQKestrixMapProducerImpl::CopyRun();
+    KxQKestrixMapProducerImpl::failSave(asker, myLogPrefix);
     return;
   }
   if (isLoading())
@@ -165,6 +170,7 @@ void KxQKestrixMapProducer::continueCopy(int msec)
     myImpl->mySaveCopy = KxQKestrixMapProducerImpl::SaveCopy();
     myImpl->myReadLines.clear();
     myImpl->myWriteAfterLoad = std::move(run.write);
+    myImpl->myWriteAfterLoadMap = run.map;
     run = KxQKestrixMapProducerImpl::CopyRun();
     return;
   }
@@ -175,6 +181,24 @@ void KxQKestrixMapProducer::continueCopy(int msec)
   }
   run = KxQKestrixMapProducerImpl::CopyRun();
   myImpl->myWriterThread->start();
+}
+
+void KxQKestrixMapProducerImpl::failSave(KxQMapData *map, const std::string &logPrefix)
+{
+  if (map == nullptr)
+    return;
+  qWarning("%sKxQKestrixMapProducer: a save asked for ends unwritten", logPrefix.c_str());
+  map->postSaveComplete(false, writeErrorText("KxQKestrixMapProducer"));
+}
+
+void KxQKestrixMapProducerImpl::dropWriteAfterLoad(const std::string &logPrefix)
+{
+  if (!myWriteAfterLoad)
+    return;
+  KxQMapData *map = myWriteAfterLoadMap.data();
+  myWriteAfterLoad = nullptr;
+  myWriteAfterLoadMap.clear();
+  failSave(map, logPrefix);
 }
 
 void KxQKestrixMapProducer::reportWriteResult(const QString &fileName, KxQMapData *mapData,
