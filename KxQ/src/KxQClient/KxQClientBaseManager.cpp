@@ -265,6 +265,13 @@ void KxQClientBaseManager::closeSoon(KxClientBase *client)
   wakeThread();
 }
 
+void KxQClientBaseManager::holdPasses(bool isHeld)
+{
+  myIsPassHeld.store(isHeld);
+  if (!isHeld)
+    wakeThread();
+}
+
 void KxQClientBaseManager::closeSoonByAll(KxClientBase *client)
 {
   KxQClientBaseManager *manager = ourInstance.load();
@@ -526,7 +533,13 @@ void KxQClientBaseManager::waitBetweenPasses(int64_t passStarted)
   bool isAfterRound = true;
   while (getRunning())
   {
-    const int left = pauseMsec - int(started.elapsedMsec());
+    int left = pauseMsec - int(started.elapsedMsec());
+    if (left <= 0 && myIsPassHeld.load())
+    {
+      // Held by a test: rounds go on, the next pass waits.
+      myIsHoldingPasses.store(true);
+      left = SERVE_GATHER_MSEC;
+    }
     if (left <= 0)
     {
       // A gather that slept past the pause (a loaded machine) still serves
@@ -578,6 +591,7 @@ void KxQClientBaseManager::waitBetweenPasses(int64_t passStarted)
     serveClosing();
     roundMsec = this->roundMsec(myRecordCount);
   }
+  myIsHoldingPasses.store(false);
 }
 
 int KxQClientBaseManager::passPeriodMsec(int connections)
