@@ -103,6 +103,8 @@ public:
   static bool isServingByAll();
 
   int clientBaseCount();
+  /// The same of the process-wide manager (0 when there is none).
+  static int clientBaseCountByAll();
   /// Asks a connection to tell its robot and close: a registered one is
   /// then served every round until it has closed, not only in the passes,
   /// which a large fleet makes a second or more apart.

@@ -250,6 +250,12 @@ int KxQClientBaseManager::clientBaseCount()
   return int(myRegistered.size());
 }
 
+int KxQClientBaseManager::clientBaseCountByAll()
+{
+  KxQClientBaseManager *manager = ourInstance.load();
+  return manager != nullptr ? manager->clientBaseCount() : 0;
+}
+
 void KxQClientBaseManager::closeSoon(KxClientBase *client)
 {
   if (client == nullptr)

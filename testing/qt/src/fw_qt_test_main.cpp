@@ -68,8 +68,7 @@ bool kxqtest::resetAfterSuite()
   }
   // A toolkit's connection goes through its destroyer, a few turns later.
   const bool isLetGo =
-      !KxQClientBaseManager::isServingByAll() ||
-      waitFor([] { return KxQClientBaseManager::getIt()->clientBaseCount() == 0; }, 30000);
+      waitFor([] { return KxQClientBaseManager::clientBaseCountByAll() == 0; }, 30000);
   flushEvents();
   return isLetGo;
 }
