@@ -112,13 +112,6 @@ protected:
   void SetUp() override { kxqtest::resetEnv(); }
   void TearDown() override { kxqtest::resetEnv(); }
 };
-
-/// The network thread's cases that measure in passes of a timed loop: their
-/// suite runs alone (see the "Timing" suites in cmake/FwSuiteTests.cmake),
-/// so that no other test's load makes the test thread late to look.
-class NetworkThreadTiming : public NetworkThreadTest
-{
-};
 } // namespace
 
 TEST_F(NetworkThreadTest, CurrentRobotGetsAnExtraTurnAfterEightOthers)
@@ -486,10 +479,11 @@ TEST_F(NetworkThreadTest, PacketIsHandledWithoutWaitingForAPass)
   EXPECT_GE(early, pings / 2) << ::testing::PrintToString(othersInBetween);
 }
 
-TEST_F(NetworkThreadTiming, AConnectionAskedToCloseClosesBetweenPasses)
+TEST_F(NetworkThreadTest, AConnectionAskedToCloseClosesBetweenPasses)
 {
   // Passes of a large fleet come a second or more apart: a connection asked
-  // to close tells its robot and closes without waiting for two of them.
+  // to close tells its robot and closes between them, without waiting for
+  // the passes. The passes are held, so the close cannot take one.
   fwtest::RobotServer server;
   ASSERT_TRUE(server.start());
   KxClientBase client;
@@ -508,14 +502,11 @@ TEST_F(NetworkThreadTiming, AConnectionAskedToCloseClosesBetweenPasses)
   ASSERT_TRUE(fwtest::waitFor([&] { return own->passCount() >= 1; }));
   EXPECT_EQ(1, own->openClientBaseCount());
 
-  // Just after a pass.
-  const long before = own->passCount();
-  ASSERT_TRUE(fwtest::waitFor([&] { return own->passCount() > before; }));
+  own->holdPasses(true);
+  ASSERT_TRUE(fwtest::waitFor([&] { return own->isHoldingPasses(); }));
   const long passes = own->passCount();
   own->closeSoon(&client);
-  ASSERT_TRUE(fwtest::waitFor([&] { return own->openClientBaseCount() == 0; }));
-  // Closed before the next pass ends, a second or more away: waiting for
-  // the passes would take two.
+  EXPECT_TRUE(fwtest::waitFor([&] { return own->openClientBaseCount() == 0; }));
   EXPECT_EQ(passes, own->passCount());
   EXPECT_TRUE(fwtest::waitFor(
       [&]
@@ -525,6 +516,9 @@ TEST_F(NetworkThreadTiming, AConnectionAskedToCloseClosesBetweenPasses)
             return true;
         return false;
       }));
+  // Let go, the passes go on.
+  own->holdPasses(false);
+  EXPECT_TRUE(fwtest::waitFor([&] { return own->passCount() > passes; }));
   own.reset();
 }
 

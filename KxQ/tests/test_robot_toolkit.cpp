@@ -163,6 +163,9 @@ protected:
     qInstallMessageHandler(nullptr);
     kxqtest::clearToolkits();
     kxqtest::resetEnv();
+    // The toolkits' connections go through their destroyers: the next test
+    // finds none of them on the network thread.
+    EXPECT_TRUE(waitFor([] { return KxQClientBaseManager::getIt()->clientBaseCount() == 0; }));
   }
 
   /// The log line that ends a connection's destroyer: a destroyer left by

@@ -475,7 +475,11 @@ inline int runApplication(const std::function<void()> &start, int limitMs)
   QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(99); });
   watchdog.start(limitMs);
   QTimer::singleShot(0, start);
-  return QApplication::exec();
+  const int exitCode = QApplication::exec();
+  // The last window's close may have posted a quit of its own: delivered
+  // later, it would end at once every event loop the process runs next.
+  QCoreApplication::removePostedEvents(QCoreApplication::instance(), QEvent::Quit);
+  return exitCode;
 }
 } // namespace journeyapp
 

@@ -95,7 +95,7 @@ void endSession(Ending ending)
 void whenModalIs(const std::function<bool(QWidget *)> &isIt,
                  const std::function<void(QWidget *)> &act)
 {
-  auto *poll = new QTimer;
+  QTimer *poll = kxqtest::armedPoll();
   QObject::connect(poll, &QTimer::timeout,
                    [poll, isIt, act]
                    {
@@ -527,7 +527,7 @@ TEST(JourneyQuitBoxSaveQuestion, SigtermLeavesTheSaveQuestionUpAndQuitsAfterItsA
                 ::raise(SIGTERM);
                 // Once the quit is taken, and every deletion it posted done:
                 // the question is still up; the user answers Yes.
-                auto *poll = new QTimer;
+                QTimer *poll = kxqtest::armedPoll();
                 QObject::connect(poll, &QTimer::timeout,
                                  [poll, box, main, &isUpAfterTheQuit]
                                  {

@@ -121,7 +121,7 @@ std::vector<DataStoreItem> storeItems(const std::string &prefix)
 /// Waits until a modal box opens and hands it to act.
 void whenBoxOpens(const std::function<void(QMessageBox *)> &act, int *seen = nullptr)
 {
-  auto *timer = new QTimer(qApp);
+  QTimer *timer = kxqtest::armedPoll(qApp);
   timer->setInterval(20);
   QObject::connect(timer, &QTimer::timeout,
                    [timer, act, seen]

@@ -103,6 +103,8 @@ public:
   static bool isServingByAll();
 
   int clientBaseCount();
+  /// The same of the process-wide manager (0 when there is none).
+  static int clientBaseCountByAll();
   /// Asks a connection to tell its robot and close: a registered one is
   /// then served every round until it has closed, not only in the passes,
   /// which a large fleet makes a second or more apart.
@@ -117,6 +119,11 @@ public:
   int slowCheckCount() const { return mySlowCheckCount; }
   /// Passes made so far.
   long passCount() const { return myPassTotal; }
+  /// For tests: while held no pass begins, and the thread goes on serving
+  /// between passes the connections that are ready or asked to close.
+  void holdPasses(bool isHeld);
+  /// Whether the thread waits between passes for the hold to end.
+  bool isHoldingPasses() const { return myIsHoldingPasses; }
 
 private:
   /// Ends a wait of the thread on its sockets.
@@ -227,6 +234,8 @@ private:
   /// set while a wake-up is on its way.
   int myWakeFd;
   std::atomic<bool> myIsWoken{false};
+  std::atomic<bool> myIsPassHeld{false};
+  std::atomic<bool> myIsHoldingPasses{false};
   /// Which connection each watched socket is of.
   std::unordered_map<int, Record *> myFdOwners;
   /// Connections found ready by the last wait (the thread's own).

@@ -250,6 +250,12 @@ int KxQClientBaseManager::clientBaseCount()
   return int(myRegistered.size());
 }
 
+int KxQClientBaseManager::clientBaseCountByAll()
+{
+  KxQClientBaseManager *manager = ourInstance.load();
+  return manager != nullptr ? manager->clientBaseCount() : 0;
+}
+
 void KxQClientBaseManager::closeSoon(KxClientBase *client)
 {
   if (client == nullptr)
@@ -263,6 +269,13 @@ void KxQClientBaseManager::closeSoon(KxClientBase *client)
   }
   // A thread waiting on quiet sockets takes it on at once.
   wakeThread();
+}
+
+void KxQClientBaseManager::holdPasses(bool isHeld)
+{
+  myIsPassHeld.store(isHeld);
+  if (!isHeld)
+    wakeThread();
 }
 
 void KxQClientBaseManager::closeSoonByAll(KxClientBase *client)
@@ -526,7 +539,13 @@ void KxQClientBaseManager::waitBetweenPasses(int64_t passStarted)
   bool isAfterRound = true;
   while (getRunning())
   {
-    const int left = pauseMsec - int(started.elapsedMsec());
+    int left = pauseMsec - int(started.elapsedMsec());
+    if (left <= 0 && myIsPassHeld.load())
+    {
+      // Held by a test: rounds go on, the next pass waits.
+      myIsHoldingPasses.store(true);
+      left = SERVE_GATHER_MSEC;
+    }
     if (left <= 0)
     {
       // A gather that slept past the pause (a loaded machine) still serves
@@ -578,6 +597,7 @@ void KxQClientBaseManager::waitBetweenPasses(int64_t passStarted)
     serveClosing();
     roundMsec = this->roundMsec(myRecordCount);
   }
+  myIsHoldingPasses.store(false);
 }
 
 int KxQClientBaseManager::passPeriodMsec(int connections)

@@ -55,10 +55,14 @@ public:
   };
 
   /// The one manager, made on the first call (or the first manager made
-  /// before it); never deleted.
+  /// before it); kept for the process.
   static FWERobotRestartManager *getIt();
   /// The manager when it has been made, else null; makes none.
   static FWERobotRestartManager *existingIt();
+  /// Deletes the manager that getIt made, bound to an environment that goes
+  /// (a test program's next suite makes a fresh one); the next getIt makes
+  /// a new one.
+  static void dropIt();
 
   virtual int findRestartingRobotId(const QString &serverName);
   virtual bool isServerRestarting(const QString &serverName);

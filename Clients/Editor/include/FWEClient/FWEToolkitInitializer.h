@@ -35,8 +35,12 @@ public:
     MAKE_SLICE_MSEC = 20
   };
 
-  /// The one initializer, made on the first call; never deleted.
+  /// The one initializer, made on the first call; kept for the process.
   static FWEToolkitInitializer *getIt();
+  /// Deletes it, bound to an environment that goes (a test program's next
+  /// suite makes a fresh one); the next getIt makes a new one. Not while it
+  /// waits for a robot.
+  static void dropIt();
 
   virtual FWEShowsToolkitInitStatus *setInitStatusTarget(QObject *target);
   /// A robot id, 0 on failure. parentToolkit: the central server's toolkit

@@ -14,6 +14,10 @@ class FWEFileHistoryUserPrefs : public KxQStringHistoryUserPrefs
 
 public:
   static FWEFileHistoryUserPrefs *getIt();
+  /// Deletes the one getIt made, read from the settings of an environment
+  /// that goes (a test program's next suite reads its own); the next getIt
+  /// reads a new one.
+  static void dropIt();
 
   explicit FWEFileHistoryUserPrefs(bool isRead = false, QObject *parent = nullptr);
   ~FWEFileHistoryUserPrefs() override;

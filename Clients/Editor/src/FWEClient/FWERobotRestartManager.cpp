@@ -25,6 +25,8 @@ const char *const UNIT = "FWEClient/FWERobotRestartManager";
 
 QMutex ourCreateMutex(QMutex::Recursive);
 FWERobotRestartManager *ourInstance = nullptr;
+/// ourInstance was made by getIt (not a manager of a caller's own).
+bool ourIsMadeHere = false;
 
 KxQClientRobotToolkit *clientToolkit(int robotId)
 {
@@ -50,8 +52,24 @@ FWERobotRestartManager *FWERobotRestartManager::getIt()
     return ourInstance;
   QMutexLocker locker(&ourCreateMutex);
   if (ourInstance == nullptr)
+  {
     ourInstance = new FWERobotRestartManager();
+    ourIsMadeHere = true;
+  }
   return ourInstance;
+}
+
+void FWERobotRestartManager::dropIt()
+{
+  FWERobotRestartManager *manager = nullptr;
+  {
+    QMutexLocker locker(&ourCreateMutex);
+    if (!ourIsMadeHere)
+      return;
+    manager = ourInstance;
+    ourIsMadeHere = false;
+  }
+  delete manager;
 }
 
 FWERobotRestartManager *FWERobotRestartManager::existingIt()
@@ -87,7 +105,10 @@ FWERobotRestartManager::~FWERobotRestartManager()
 {
   QMutexLocker locker(&ourCreateMutex);
   if (ourInstance == this)
+  {
     ourInstance = nullptr;
+    ourIsMadeHere = false;
+  }
 }
 
 KxTime FWERobotRestartManager::now()

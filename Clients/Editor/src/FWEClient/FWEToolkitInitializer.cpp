@@ -41,6 +41,17 @@ FWEToolkitInitializer *FWEToolkitInitializer::getIt()
   return ourToolkitInitializer;
 }
 
+void FWEToolkitInitializer::dropIt()
+{
+  FWEToolkitInitializer *initializer = nullptr;
+  {
+    QMutexLocker locker(&ourToolkitCreateMutex);
+    initializer = ourToolkitInitializer;
+    ourToolkitInitializer = nullptr;
+  }
+  delete initializer;
+}
+
 FWEToolkitInitializer::FWEToolkitInitializer()
     : myStatusShower(nullptr), myWaitTimeoutMs(-1),
       myDefaultWaitTimeoutMs(DEFAULT_WAIT_TIMEOUT_MSEC),

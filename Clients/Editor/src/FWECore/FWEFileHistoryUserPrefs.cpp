@@ -45,6 +45,11 @@ FWEFileHistoryUserPrefs *FWEFileHistoryUserPrefs::getIt()
   return ourFileHistory;
 }
 
+void FWEFileHistoryUserPrefs::dropIt()
+{
+  dropInstance();
+}
+
 FWEFileHistoryUserPrefs::FWEFileHistoryUserPrefs(bool isRead, QObject *parent)
     : KxQStringHistoryUserPrefs(QStringLiteral("/FileHistory"), false, parent, nullptr)
 {

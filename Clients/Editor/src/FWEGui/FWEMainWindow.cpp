@@ -171,6 +171,13 @@ FWEMainWindow::FWEMainWindow()
 
 FWEMainWindow::~FWEMainWindow()
 {
+  // Its edit windows go while it is whole: each tells it as it goes.
+  if (myMdiArea != nullptr)
+  {
+    disconnect(myMdiArea, nullptr, this, nullptr);
+    delete myMdiArea;
+    myMdiArea = nullptr;
+  }
   if (ourMainWindow == this)
     ourMainWindow = nullptr;
   if (FWEMainWindowServices::existingIt() == this)

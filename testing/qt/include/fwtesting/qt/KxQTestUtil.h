@@ -348,12 +348,39 @@ private:
   QTimer myTimer;
 };
 
+/// The polls armed to answer what a test brings up that have not answered
+/// yet (see armedPoll).
+inline QList<QPointer<QTimer>> &armedPolls()
+{
+  static QList<QPointer<QTimer>> polls;
+  return polls;
+}
+
+/// A timer that polls for something to answer (a dialog, a box): one whose
+/// answer never came goes as its test ends (dropArmedPolls, from the Qt
+/// test main), so that it cannot answer a later test's dialog.
+inline QTimer *armedPoll(QObject *parent = nullptr)
+{
+  auto *poll = new QTimer(parent);
+  armedPolls().append(QPointer<QTimer>(poll));
+  return poll;
+}
+
+/// Deletes the armed polls still there.
+inline void dropArmedPolls()
+{
+  const QList<QPointer<QTimer>> polls = armedPolls();
+  armedPolls().clear();
+  for (const QPointer<QTimer> &poll : polls)
+    delete poll.data();
+}
+
 /// Runs act on the modal dialog of class D once it is up, from inside the
 /// dialog's own exec; the caller then starts what opens it.
 template <class D = QDialog>
 void whenModal(const std::function<void(D *)> &act)
 {
-  QTimer *poll = new QTimer;
+  QTimer *poll = armedPoll();
   QObject::connect(poll, &QTimer::timeout,
                    [poll, act]
                    {
