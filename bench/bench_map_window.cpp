@@ -27,6 +27,7 @@
 #include "KxQMap/KxQMapData.h"
 #include "KxQMap/KxQMapItemUserPrefs.h"
 #include "KxQMap/KxQMapPose.h"
+#include "KxQMap/KxQMapLineBlocks.h"
 #include "KxQMap/KxQMapTileCache.h"
 #include "KxQMap/KxQMapView.h"
 #include "KxQMap/KxQMapViewWidget.h"
@@ -1321,7 +1322,7 @@ void wheelRow(benchmark::State &state, const std::string &path)
         paints = probe.paints();
         lastPaintMs = double(settling.nsecsElapsed()) / 1e6;
       }
-      else if (KxQMapTileCache::jobsInFlight() == 0)
+      else if (KxQMapTileCache::jobsInFlight() == 0 && KxQMapLineBlocks::jobsInFlight() == 0)
         break;
     exactMs = std::max(exactMs, lastPaintMs);
     stalls.stop();

@@ -820,6 +820,21 @@ TEST_F(KxQEnvTest, FreeMemoryFollowsTheMainWindowsOption)
 TEST(KxQWorkerReleaseTest, AClosedMapsFreePagesGoBackAfterItsReleasesThenTheHeapIsTrimmed)
 {
   const size_t freed = 48u << 20;
+  // Earlier tests in the process leave free memory in holes between blocks
+  // in use: filled first, so that the map's blocks below lie together, as
+  // those of a map loaded into a heap of its own do.
+  std::vector<void *> holes;
+  const uintptr_t heapEnd = uintptr_t(KxHeapTrim::heapEnd());
+  while (KxHeapTrim::isActive())
+  {
+    void *hole = malloc(200);
+    if (hole == nullptr || uintptr_t(hole) >= heapEnd)
+    {
+      free(hole);
+      break;
+    }
+    holes.push_back(hole);
+  }
   auto range = std::make_shared<fwtest::SmallBlocks>(freed);
   const size_t span = range->high - range->low;
   const size_t freeInUse = KxHeapTrim::freeBytes();
@@ -854,6 +869,8 @@ TEST(KxQWorkerReleaseTest, AClosedMapsFreePagesGoBackAfterItsReleasesThenTheHeap
     EXPECT_LT(fwtest::residentBytes(range->low, range->high), span / 20);
   }
   free(range->pin);
+  for (void *hole : holes)
+    free(hole);
 }
 
 // The calls the environment, task data and argument models make into the

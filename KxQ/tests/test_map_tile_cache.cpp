@@ -736,8 +736,13 @@ TEST(KxQMapTileCache, LineTilesTooLargeForPicturesScrollToWhatAFreshPaintShows)
   ASSERT_TRUE(waitFor(
       [&] { return KxQMapTileCache::jobsInFlight() == 0 && f.cache()->pendingCount() == 0; }));
   f.widget->repaint();
+  // The view's worker makes the blocks of a new zoom.
+  ASSERT_TRUE(waitFor([&] { return KxQMapLineBlocks::jobsInFlight() == 0; }));
   KxQMapLineBlocks *blocks = f.widget->lineBlocks();
+  int drawn = blocks->drawnCount();
+  f.widget->repaint();
   ASSERT_GT(blocks->blockCount(), 0);
+  ASSERT_GT(blocks->drawnCount(), drawn);
 
   struct PaintArea : QObject
   {
@@ -764,8 +769,10 @@ TEST(KxQMapTileCache, LineTilesTooLargeForPicturesScrollToWhatAFreshPaintShows)
     EXPECT_LT(painted.area, full / 2) << "a strip, not the whole view";
     const QImage shown = shownPixels(f.widget.get());
     const int made = blocks->madeCount();
+    drawn = blocks->drawnCount();
     f.widget->repaint();
     EXPECT_EQ(made, blocks->madeCount());
+    EXPECT_GT(blocks->drawnCount(), drawn) << "drawn from the blocks";
     const QImage fresh = shownPixels(f.widget.get());
     ASSERT_FALSE(fresh.isNull());
     EXPECT_EQ(0, differingPixels(shown, fresh));
@@ -774,7 +781,11 @@ TEST(KxQMapTileCache, LineTilesTooLargeForPicturesScrollToWhatAFreshPaintShows)
 
   auto expectPiecesOfDirectDrawing = [&]
   {
+    f.frame();
+    ASSERT_TRUE(waitFor([&] { return KxQMapLineBlocks::jobsInFlight() == 0; }));
+    const int drawnBefore = blocks->drawnCount();
     const QImage fromBlocks = f.frame();
+    ASSERT_GT(blocks->drawnCount(), drawnBefore);
     const QImage direct = f.directFrame();
     QImage blank(direct.size(), direct.format());
     blank.fill(Qt::transparent);
@@ -794,4 +805,78 @@ TEST(KxQMapTileCache, LineTilesTooLargeForPicturesScrollToWhatAFreshPaintShows)
   middle->setCutLines(cell.lineCut, cell.lineNumbers.mid(0, cell.lineNumbers.size() / 2),
                       cell.column, cell.row, cell.box);
   expectPiecesOfDirectDrawing();
+}
+
+// A zoom step far in needs every block in sight anew, and a tile met anew
+// its index first: the paint leaves them to the view's worker and draws
+// the lines directly, and the view paints again from the blocks once they
+// are in. A pan's strip is made in the paint, as before.
+TEST(KxQMapTileCache, FarInAZoomLeavesTheLineBlocksToTheWorkerAndDrawsTheLinesMeanwhile)
+{
+  CacheFixture f(10, QSize(300, 200), true, false, 20000);
+  f.widget->setLayerVisible(-70, false);
+  KxQMapLineBlocks *blocks = f.widget->lineBlocks();
+  struct Paints : QObject
+  {
+    int count = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+      count += event->type() == QEvent::Paint;
+      return false;
+    }
+  } paints;
+  f.widget->installEventFilter(&paints);
+  auto settle = [&]
+  {
+    return waitFor(
+        [&]
+        {
+          return KxQMapTileCache::jobsInFlight() == 0 && f.cache()->pendingCount() == 0 &&
+                 KxQMapLineBlocks::jobsInFlight() == 0;
+        });
+  };
+  for (const double zoom : {4.0, 4.8})
+  {
+    SCOPED_TRACE(zoom);
+    ASSERT_TRUE(f.widget->setZoomAndCenter(QPointF(20000.25, 12500.75), zoom));
+    ASSERT_TRUE(settle());
+    f.widget->repaint();
+    ASSERT_TRUE(settle());
+    const int madeInPaint = blocks->madeInPaintCount();
+    const int drawn = blocks->drawnCount();
+    // Held, the worker makes nothing: the zoom's paint shows the lines as
+    // a direct drawing does, and makes no block itself.
+    blocks->setWorkerHeld(true);
+    ASSERT_TRUE(f.widget->setZoomAndCenter(QPointF(20000.25, 12500.75), zoom * 1.25));
+    // Past the tiles' stand-ins of the step.
+    f.frame();
+    ASSERT_TRUE(waitFor(
+        [&] { return KxQMapTileCache::jobsInFlight() == 0 && f.cache()->pendingCount() == 0; }));
+    const QImage meanwhile = f.frame();
+    EXPECT_EQ(madeInPaint, blocks->madeInPaintCount());
+    EXPECT_EQ(drawn, blocks->drawnCount());
+    EXPECT_GT(KxQMapLineBlocks::jobsInFlight(), 0);
+    const QImage direct = f.directFrame();
+    QImage blank(direct.size(), direct.format());
+    blank.fill(Qt::transparent);
+    ASSERT_GT(differingLinePixels(direct, blank), 100);
+    EXPECT_EQ(0, differingLinePixels(meanwhile, direct));
+    // Let go, the blocks come in and the view paints from them.
+    const int paintsBefore = paints.count;
+    blocks->setWorkerHeld(false);
+    ASSERT_TRUE(waitFor([&] { return KxQMapLineBlocks::jobsInFlight() == 0; }));
+    EXPECT_TRUE(waitFor([&] { return paints.count > paintsBefore; }));
+    const QImage fromBlocks = f.frame();
+    EXPECT_GT(blocks->drawnCount(), drawn);
+    EXPECT_EQ(madeInPaint, blocks->madeInPaintCount());
+    EXPECT_EQ(0, linePixelsAwayFrom(fromBlocks, direct));
+    EXPECT_EQ(0, linePixelsAwayFrom(direct, fromBlocks));
+  }
+  // A pan's strip: made in the paint.
+  const int madeInPaint = blocks->madeInPaintCount();
+  const double zoom = f.widget->zoom();
+  ASSERT_TRUE(f.widget->setZoomAndCenter(f.widget->center() + QPointF(-40 / zoom, 0), zoom));
+  f.widget->repaint();
+  EXPECT_GT(blocks->madeInPaintCount(), madeInPaint);
+  f.widget->removeEventFilter(&paints);
 }

@@ -1,18 +1,26 @@
 #include "KxQMap/KxQMapLineBlocks.h"
 
+#include "KxQMap/KxQMapLineCut.h"
 #include "KxQMap/KxQMapTile.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QPaintDevice>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
 
 namespace
 {
 /// Sub-cells of a tile's index a side.
 const int LINE_INDEX_SIDE = 16;
 /// Tiles whose index is kept (a view far in meets a few).
-const int MAX_LINE_INDEXES = 4;
+const int MAX_LINE_INDEXES = 8;
 /// Pixels around a block within which a line may leave ink in it (the
 /// pen, its caps, the painter's rounding).
 const int BLOCK_REACH = 3;
@@ -20,6 +28,11 @@ const int BLOCK_REACH = 3;
 const double BLOCK_OFFSET_TOLERANCE = 1e-4;
 /// Paints without a block drawn after which the blocks go.
 const int IDLE_PASSES_KEPT = 2;
+
+/// Jobs asked of the workers and not yet taken in.
+std::atomic<int> ourJobsInFlight{0};
+
+const QEvent::Type BLOCKS_MADE = QEvent::Type(QEvent::registerEventType());
 
 qint64 blockKey(int column, int row)
 {
@@ -48,8 +61,6 @@ struct KxQMapLineBlocks::Index
   /// The pieces of sub-cell i are numbers[starts[i]] .. numbers[starts[i + 1] - 1].
   std::vector<int> starts;
   std::vector<int> numbers;
-  std::vector<quint32> stamps;
-  quint32 stamp = 0;
 
   int column(double x) const
   {
@@ -111,17 +122,19 @@ struct KxQMapLineBlocks::Index
     std::vector<int> fill(starts.begin(), starts.end() - 1);
     for (int n = 0; n < pieces.size(); ++n)
       forEachCell(pieces.at(n), [&](int cell) { numbers[size_t(fill[size_t(cell)]++)] = n; });
-    stamps.assign(size_t(pieces.size()), 0);
-    stamp = 0;
   }
 
-  /// The pieces that may cross the map rectangle, each once, into out.
-  void collect(const QRectF &area, QVector<QLine> *out)
+  /// The pieces that may cross the map rectangle, each once, into out;
+  /// stamps and stamp are the caller's marks of the pieces taken.
+  void collect(const QRectF &area, QVector<QLine> *out, std::vector<quint32> &stamps,
+               quint32 &stamp) const
   {
     out->clear();
     if (pieces.isEmpty() || area.right() < bounds.left() - 1 || area.left() > bounds.right() + 1 ||
         area.bottom() < bounds.top() - 1 || area.top() > bounds.bottom() + 1)
       return;
+    if (stamps.size() < size_t(pieces.size()))
+      stamps.resize(size_t(pieces.size()), 0);
     if (++stamp == 0)
     {
       std::fill(stamps.begin(), stamps.end(), 0);
@@ -147,9 +160,254 @@ struct KxQMapLineBlocks::Index
   }
 };
 
-KxQMapLineBlocks::KxQMapLineBlocks() = default;
+namespace
+{
+/// A block of the lattice the key's transform fixes, from the lines of the
+/// index near it; null without lines. Touches only its arguments.
+QImage paintBlock(const KxQMapLineBlocks::Index &index, std::vector<quint32> &stamps,
+                  quint32 &stamp, const QTransform &key, const QTransform &inverse, const QPen &pen,
+                  QPainter::RenderHints hints, QImage::Format format, int column, int row);
+} // namespace
+
+/// What the worker is asked for: a tile's blocks at a key, and the tile's
+/// index first if it has none yet.
+struct KxQMapLineBlocks::Job
+{
+  quint64 serial = 0;
+  quint64 revision = 0;
+  quint64 generation = 0;
+  /// Null: made from the lines below.
+  std::shared_ptr<const Index> index;
+  std::shared_ptr<const KxQMapLineCut> cut;
+  std::vector<int> numbers;
+  int column = 0;
+  int row = 0;
+  /// A tile without a cut: its line ends in pairs.
+  std::vector<QPoint> ends;
+  QTransform transform;
+  QTransform inverse;
+  QPen pen;
+  QPainter::RenderHints hints;
+  QImage::Format format = QImage::Format_ARGB32_Premultiplied;
+  std::vector<QPoint> blocks;
+  /// Filled by the worker.
+  std::vector<QImage> images;
+  bool isIndexMade = false;
+  bool isBlocksMade = false;
+};
+
+/// The view's thread that makes the jobs, started by the first one and
+/// stopped and joined with the blocks. Finished jobs go back to the GUI
+/// thread whole (their pens and pictures are let go there), in one posted
+/// event for all that finished since the last was taken.
+class KxQMapLineBlocks::Worker : public QObject
+{
+public:
+  explicit Worker(KxQMapLineBlocks *owner) : myOwner(owner) {}
+
+  ~Worker() override
+  {
+    size_t queued = 0;
+    {
+      std::lock_guard<std::mutex> lock(myMutex);
+      myIsStopping = true;
+      queued = myJobs.size();
+      myJobs.clear();
+    }
+    myWake.notify_all();
+    if (myThread.joinable())
+      myThread.join();
+    ourJobsInFlight -= int(queued + myDone.size());
+    myDone.clear();
+  }
+
+  /// The key's generation the worker's blocks are made for.
+  void setGeneration(quint64 generation)
+  {
+    myGeneration.store(generation);
+    std::vector<std::unique_ptr<Job>> dropped;
+    std::lock_guard<std::mutex> lock(myMutex);
+    // Queued jobs of an older key go, but for those that make an index.
+    auto gone = std::stable_partition(myJobs.begin(), myJobs.end(),
+                                      [&](const std::unique_ptr<Job> &job)
+                                      { return job->generation == generation || !job->index; });
+    for (auto it = gone; it != myJobs.end(); ++it)
+      dropped.push_back(std::move(*it));
+    myJobs.erase(gone, myJobs.end());
+    ourJobsInFlight -= int(dropped.size());
+  }
+
+  void post(std::unique_ptr<Job> job)
+  {
+    ++ourJobsInFlight;
+    {
+      std::lock_guard<std::mutex> lock(myMutex);
+      if (!myThread.joinable())
+        myThread = std::thread([this] { loop(); });
+      myJobs.push_back(std::move(job));
+    }
+    myWake.notify_all();
+  }
+
+  /// The finished jobs, on the GUI thread.
+  std::vector<std::unique_ptr<Job>> take()
+  {
+    std::vector<std::unique_ptr<Job>> done;
+    std::lock_guard<std::mutex> lock(myMutex);
+    done.swap(myDone);
+    myIsPosted = false;
+    ourJobsInFlight -= int(done.size());
+    return done;
+  }
+
+  void setHeld(bool isHeld)
+  {
+    {
+      std::lock_guard<std::mutex> lock(myMutex);
+      myIsHeld = isHeld;
+    }
+    myWake.notify_all();
+  }
+
+protected:
+  void customEvent(QEvent *event) override
+  {
+    if (event->type() == BLOCKS_MADE)
+      myOwner->takeResults();
+    else
+      QObject::customEvent(event);
+  }
+
+private:
+  void loop()
+  {
+    std::vector<quint32> stamps;
+    quint32 stamp = 0;
+    std::unique_ptr<Job> job;
+    for (;;)
+    {
+      bool isToPost = false;
+      {
+        std::unique_lock<std::mutex> lock(myMutex);
+        if (job != nullptr)
+        {
+          --myRunning;
+          myDone.push_back(std::move(job));
+          isToPost = !myIsPosted;
+          myIsPosted = true;
+        }
+        if (!isToPost)
+        {
+          myWake.wait(lock, [this] { return myIsStopping || (!myIsHeld && !myJobs.empty()); });
+          if (myIsStopping)
+            return;
+          job = std::move(myJobs.front());
+          myJobs.pop_front();
+          ++myRunning;
+        }
+      }
+      if (isToPost)
+      {
+        // The owner outlives the thread: it joins it before it goes.
+        QCoreApplication::postEvent(this, new QEvent(BLOCKS_MADE));
+        continue;
+      }
+      make(*job, stamps, stamp);
+    }
+  }
+
+  void make(Job &job, std::vector<quint32> &stamps, quint32 &stamp)
+  {
+    if (job.index == nullptr)
+    {
+      auto index = std::make_shared<Index>();
+      if (job.cut != nullptr)
+      {
+        const QVector<int> numbers(job.numbers.begin(), job.numbers.end());
+        index->build(job.cut->pieces(numbers, job.column, job.row));
+      }
+      else
+      {
+        QPolygon ends(int(job.ends.size()));
+        std::copy(job.ends.begin(), job.ends.end(), ends.begin());
+        index->build(ends);
+      }
+      job.index = std::move(index);
+      job.isIndexMade = true;
+    }
+    job.images.reserve(job.blocks.size());
+    for (const QPoint &at : job.blocks)
+    {
+      if (myGeneration.load() != job.generation || isStopping())
+        return;
+      job.images.push_back(paintBlock(*job.index, stamps, stamp, job.transform, job.inverse,
+                                      job.pen, job.hints, job.format, at.x(), at.y()));
+    }
+    job.isBlocksMade = true;
+  }
+
+  bool isStopping()
+  {
+    std::lock_guard<std::mutex> lock(myMutex);
+    return myIsStopping;
+  }
+
+  KxQMapLineBlocks *myOwner;
+  std::mutex myMutex;
+  std::condition_variable myWake;
+  std::deque<std::unique_ptr<Job>> myJobs;
+  std::vector<std::unique_ptr<Job>> myDone;
+  int myRunning = 0;
+  bool myIsPosted = false;
+  bool myIsStopping = false;
+  bool myIsHeld = false;
+  std::atomic<quint64> myGeneration{0};
+  std::thread myThread;
+};
+
+namespace
+{
+QImage paintBlock(const KxQMapLineBlocks::Index &index, std::vector<quint32> &stamps,
+                  quint32 &stamp, const QTransform &key, const QTransform &inverse, const QPen &pen,
+                  QPainter::RenderHints hints, QImage::Format format, int column, int row)
+{
+  const int b = KxQMapLineBlocks::BLOCK_PIXELS;
+  const QRectF pixels(column * qreal(b) - BLOCK_REACH, row * qreal(b) - BLOCK_REACH,
+                      b + 2 * BLOCK_REACH, b + 2 * BLOCK_REACH);
+  QVector<QLine> near;
+  index.collect(inverse.mapRect(pixels), &near, stamps, stamp);
+  if (near.isEmpty())
+    return QImage();
+  QImage image(b, b, format);
+  if (image.isNull())
+    return image;
+  image.fill(Qt::transparent);
+  QPainter painter(&image);
+  painter.setRenderHints(hints);
+  painter.setPen(pen);
+  painter.setWorldTransform(key * QTransform::fromTranslate(-column * b, -row * b));
+  painter.drawLines(near);
+  painter.end();
+  return image;
+}
+} // namespace
+
+KxQMapLineBlocks::KxQMapLineBlocks(std::function<void()> onMade)
+    : myOnMade(std::move(onMade)), myWorker(new Worker(this))
+{
+}
 
 KxQMapLineBlocks::~KxQMapLineBlocks() = default;
+
+int KxQMapLineBlocks::jobsInFlight()
+{
+  return ourJobsInFlight.load();
+}
+
+void KxQMapLineBlocks::setWorkerHeld(bool isHeld)
+{
+  myWorker->setHeld(isHeld);
+}
 
 bool KxQMapLineBlocks::takeKey(QPainter *painter, QPoint *shift)
 {
@@ -187,62 +445,122 @@ bool KxQMapLineBlocks::takeKey(QPainter *painter, QPoint *shift)
   myKeyFormat = ink.style() == Qt::SolidPattern && ink.color().rgba() == qRgba(0, 0, 0, 255)
                     ? QImage::Format_Alpha8
                     : QImage::Format_ARGB32_Premultiplied;
+  myWorker->setGeneration(++myKeyGeneration);
   *shift = QPoint();
   return true;
 }
 
-KxQMapLineBlocks::Index *KxQMapLineBlocks::indexOf(KxQMapTile *tile)
+KxQMapLineBlocks::IndexEntry &KxQMapLineBlocks::entryOf(KxQMapTile *tile)
 {
   const quint64 revision = tile->revision();
   auto it = std::find_if(myIndexes.begin(), myIndexes.end(),
-                         [&](const std::unique_ptr<Index> &index)
-                         { return index->serial == tile->serial(); });
+                         [&](const IndexEntry &entry) { return entry.serial == tile->serial(); });
   if (it == myIndexes.end())
   {
     if (myIndexes.size() >= size_t(MAX_LINE_INDEXES))
-    {
-      auto oldest =
-          std::min_element(myIndexes.begin(), myIndexes.end(),
-                           [](const std::unique_ptr<Index> &a, const std::unique_ptr<Index> &b)
-                           { return a->used < b->used; });
-      myIndexes.erase(oldest);
-    }
-    myIndexes.push_back(std::make_unique<Index>());
+      myIndexes.erase(std::min_element(myIndexes.begin(), myIndexes.end(),
+                                       [](const IndexEntry &a, const IndexEntry &b)
+                                       { return a.used < b.used; }));
+    myIndexes.emplace_back();
     it = myIndexes.end() - 1;
-    (*it)->serial = tile->serial();
-    (*it)->revision = revision;
-    (*it)->build(tile->points());
+    it->serial = tile->serial();
+    it->revision = revision;
   }
-  else if ((*it)->revision != revision)
+  else if (it->revision != revision)
   {
-    (*it)->revision = revision;
-    (*it)->build(tile->points());
+    it->revision = revision;
+    it->index.reset();
+    it->isPending = false;
   }
-  (*it)->used = myClock;
-  return it->get();
+  it->used = myClock;
+  return *it;
 }
 
-QImage KxQMapLineBlocks::makeBlock(Index &index, int column, int row)
+void KxQMapLineBlocks::request(KxQMapTile *tile, IndexEntry &entry,
+                               const std::vector<QPoint> &blocks)
 {
-  const int b = BLOCK_PIXELS;
-  const QRectF pixels(column * qreal(b) - BLOCK_REACH, row * qreal(b) - BLOCK_REACH,
-                      b + 2 * BLOCK_REACH, b + 2 * BLOCK_REACH);
-  QVector<QLine> near;
-  index.collect(myKeyInverse.mapRect(pixels), &near);
-  if (near.isEmpty())
-    return QImage();
-  QImage image(b, b, myKeyFormat);
-  if (image.isNull())
-    return image;
-  image.fill(Qt::transparent);
-  QPainter painter(&image);
-  painter.setRenderHints(myKeyHints);
-  painter.setPen(myKeyPen);
-  painter.setWorldTransform(myKeyTransform * QTransform::fromTranslate(-column * b, -row * b));
-  painter.drawLines(near);
-  painter.end();
+  auto job = std::make_unique<Job>();
+  job->serial = entry.serial;
+  job->revision = entry.revision;
+  job->generation = myKeyGeneration;
+  job->index = entry.index;
+  if (job->index == nullptr)
+  {
+    // The worker's own copies of what the tile's lines are made of.
+    const KxQMapTileSketch sketch = tile->sketch();
+    if (sketch.lineCut != nullptr)
+    {
+      job->cut = sketch.lineCut;
+      job->numbers.assign(sketch.lineNumbers.constBegin(), sketch.lineNumbers.constEnd());
+      job->column = sketch.column;
+      job->row = sketch.row;
+    }
+    else
+      job->ends.assign(sketch.points.constBegin(), sketch.points.constEnd());
+    entry.isPending = true;
+  }
+  job->transform = myKeyTransform;
+  job->inverse = myKeyInverse;
+  job->pen = myKeyPen;
+  job->hints = myKeyHints;
+  job->format = myKeyFormat;
+  job->blocks = blocks;
+  for (const QPoint &at : blocks)
+  {
+    Block &block = myBlocks[qMakePair(entry.serial, blockKey(at.x(), at.y()))];
+    block.isPending = true;
+    block.revision = entry.revision;
+  }
+  myWorker->post(std::move(job));
+}
+
+void KxQMapLineBlocks::putBlock(quint64 serial, const QPoint &at, quint64 revision,
+                                const QImage &image)
+{
+  Block &block = myBlocks[qMakePair(serial, blockKey(at.x(), at.y()))];
+  if (block.isMade)
+    myBytes -= costOf(block);
+  block.image = image;
+  block.revision = revision;
+  block.isMade = true;
+  block.isPending = false;
+  block.used = myClock;
+  myBytes += costOf(block);
   ++myMadeCount;
-  return image;
+}
+
+void KxQMapLineBlocks::takeResults()
+{
+  bool isAnyTaken = false;
+  for (const std::unique_ptr<Job> &job : myWorker->take())
+  {
+    auto entry = std::find_if(myIndexes.begin(), myIndexes.end(),
+                              [&](const IndexEntry &e) { return e.serial == job->serial; });
+    const bool isCurrent = entry != myIndexes.end() && entry->revision == job->revision;
+    if (isCurrent && job->isIndexMade)
+    {
+      entry->index = job->index;
+      entry->isPending = false;
+      isAnyTaken = true;
+    }
+    if (!isCurrent || job->generation != myKeyGeneration)
+      continue;
+    for (size_t i = 0; i < job->blocks.size(); ++i)
+    {
+      const QPoint &at = job->blocks[i];
+      auto found = myBlocks.find(qMakePair(job->serial, blockKey(at.x(), at.y())));
+      // Made since, in a paint, or let go: left as it is.
+      if (found == myBlocks.end() || !found->isPending || found->revision != job->revision)
+        continue;
+      if (i < job->images.size())
+        putBlock(job->serial, at, job->revision, job->images[i]);
+      else
+        found->isPending = false;
+      isAnyTaken = true;
+    }
+  }
+  if (isAnyTaken && myOnMade)
+    myOnMade();
 }
 
 bool KxQMapLineBlocks::draw(KxQMapTile *tile, const KxQDoubleRect &rect, QPainter *painter)
@@ -252,14 +570,17 @@ bool KxQMapLineBlocks::draw(KxQMapTile *tile, const KxQDoubleRect &rect, QPainte
     return false;
   myIsUsedInPass = true;
   ++myClock;
-  Index &index = *indexOf(tile);
-  if (index.pieces.isEmpty())
+  IndexEntry &entry = entryOf(tile);
+  if (entry.index != nullptr && entry.index->pieces.isEmpty())
     return true;
   const QTransform t = painter->worldTransform();
   const QPaintDevice *device = painter->device();
   const int reach = BLOCK_REACH;
+  // Before the index is in, the tile's cell bounds the blocks.
+  const QRectF bounds =
+      entry.index != nullptr ? QRectF(entry.index->bounds) : toRectF(tile->boundingRect());
   QRectF area = t.mapRect(toRectF(rect)) &
-                t.mapRect(QRectF(index.bounds)).adjusted(-reach, -reach, reach, reach) &
+                t.mapRect(bounds).adjusted(-reach, -reach, reach, reach) &
                 QRectF(0, 0, device->width(), device->height());
   if (painter->hasClipping())
     area &= t.mapRect(painter->clipBoundingRect());
@@ -271,25 +592,49 @@ bool KxQMapLineBlocks::draw(KxQMapTile *tile, const KxQDoubleRect &rect, QPainte
   const int c1 = int(std::floor(area.right() / b));
   const int r0 = int(std::floor(area.top() / b));
   const int r1 = int(std::floor(area.bottom() / b));
+  // The blocks not made for the tile's revision, and of them those not
+  // yet asked of the worker.
+  std::vector<QPoint> missing;
+  std::vector<QPoint> unasked;
+  for (int r = r0; r <= r1; ++r)
+    for (int c = c0; c <= c1; ++c)
+    {
+      auto found = myBlocks.constFind(qMakePair(entry.serial, blockKey(c, r)));
+      if (found != myBlocks.constEnd() && found->isMade && found->revision == entry.revision)
+        continue;
+      missing.emplace_back(c, r);
+      if (found == myBlocks.constEnd() || !found->isPending || found->revision != entry.revision)
+        unasked.emplace_back(c, r);
+    }
+  // A pan brings a row and a column into sight at most: made here, so that
+  // its strips join what is kept; more (a zoom, a tile met anew) go to the
+  // worker, and the tile is drawn directly meanwhile.
+  const size_t madeInPaint = size_t((c1 - c0 + 1) + (r1 - r0 + 1));
+  if (!missing.empty() && (entry.index == nullptr || missing.size() > madeInPaint))
+  {
+    // While the index is being made, the rest are asked for once it is in.
+    if (!unasked.empty() && (entry.index != nullptr || !entry.isPending))
+      request(tile, entry, unasked);
+    return false;
+  }
+  for (const QPoint &at : missing)
+  {
+    putBlock(entry.serial, at, entry.revision,
+             paintBlock(*entry.index, myStamps, myStamp, myKeyTransform, myKeyInverse, myKeyPen,
+                        myKeyHints, myKeyFormat, at.x(), at.y()));
+    ++myMadeInPaintCount;
+  }
   painter->setWorldTransform(QTransform());
   for (int r = r0; r <= r1; ++r)
     for (int c = c0; c <= c1; ++c)
     {
-      Block &block = myBlocks[qMakePair(tile->serial(), blockKey(c, r))];
-      if (!block.isMade || block.revision != index.revision)
-      {
-        if (block.isMade)
-          myBytes -= costOf(block);
-        block.image = makeBlock(index, c, r);
-        block.revision = index.revision;
-        block.isMade = true;
-        myBytes += costOf(block);
-      }
+      Block &block = myBlocks[qMakePair(entry.serial, blockKey(c, r))];
       block.used = myClock;
       if (!block.image.isNull())
         painter->drawImage(QPoint(c * b + shift.x(), r * b + shift.y()), block.image);
     }
   painter->setWorldTransform(t);
+  ++myDrawnCount;
   // Twice the view and a ring of blocks round it: the blocks a drag meets
   // next, and those of the cells' edges.
   const int depth = myKeyFormat == QImage::Format_Alpha8 ? 1 : 4;
@@ -304,7 +649,7 @@ void KxQMapLineBlocks::trim(qint64 budget)
   std::vector<std::pair<quint64, QPair<quint64, qint64>>> ages;
   ages.reserve(size_t(myBlocks.size()));
   for (auto it = myBlocks.constBegin(); it != myBlocks.constEnd(); ++it)
-    if (it->used != myClock)
+    if (it->used != myClock && !it->isPending)
       ages.emplace_back(it->used, it.key());
   std::sort(ages.begin(), ages.end());
   for (const auto &age : ages)
@@ -312,7 +657,8 @@ void KxQMapLineBlocks::trim(qint64 budget)
     if (myBytes <= budget)
       break;
     auto it = myBlocks.find(age.second);
-    myBytes -= costOf(*it);
+    if (it->isMade)
+      myBytes -= costOf(*it);
     myBlocks.erase(it);
   }
 }
@@ -338,4 +684,5 @@ void KxQMapLineBlocks::clear()
   myBytes = 0;
   myIndexes.clear();
   myHasKey = false;
+  myWorker->setGeneration(++myKeyGeneration);
 }

@@ -130,7 +130,13 @@ KxQMapTileCache *KxQMapView::activeTileCache() const
 KxQMapLineBlocks *KxQMapView::lineBlocks()
 {
   if (myLineBlocks == nullptr)
-    myLineBlocks = new KxQMapLineBlocks();
+    // Blocks the worker made: drawn with the rest of the background.
+    myLineBlocks = new KxQMapLineBlocks(
+        [this]
+        {
+          setDirty(true);
+          update();
+        });
   return myLineBlocks;
 }
 
