@@ -35,6 +35,7 @@
 #include "KxQMap/KxQMapItem.h"
 #include "KxQMap/KxQMapPose.h"
 #include "KxQMap/KxQMapTile.h"
+#include "KxQMap/KxQMapLineBlocks.h"
 #include "KxQMap/KxQMapTileCache.h"
 #include "KxQMap/KxQMapViewUserPrefs.h"
 #include "KxQMap/KxQMapViewWidget.h"
@@ -847,13 +848,16 @@ TEST_F(FWEMapWindowTest, ADragFarInAmongLongLinesShowsAFreshPaintAtEveryMove)
   flushEvents();
   ASSERT_TRUE(view->setZoomAndCenter(view->center(), view->width() / 1000.0));
   view->repaint();
+  // The view's worker makes the blocks of the new zoom; the view paints
+  // again once they are in.
   ASSERT_TRUE(waitForWork(
       [&]
       {
-        return KxQMapTileCache::jobsInFlight() == 0 &&
+        return KxQMapTileCache::jobsInFlight() == 0 && KxQMapLineBlocks::jobsInFlight() == 0 &&
                view->map()->drawsDataLinesFromTiles(view, view->resolutionLevel());
       }));
   view->repaint();
+  ASSERT_TRUE(waitForWork([] { return KxQMapLineBlocks::jobsInFlight() == 0; }));
   flushEvents();
 
   PaintAreas paints;

@@ -51,7 +51,7 @@ public:
   /// the worker makes them.
   bool draw(KxQMapTile *tile, const KxQDoubleRect &rect, QPainter *painter);
   /// Ends a view's paint: after some paints without a block drawn the
-  /// blocks and indexes go.
+  /// blocks go, after many the indexes too.
   void endPass();
   void clear();
 
@@ -115,6 +115,10 @@ private:
   QImage::Format myKeyFormat = QImage::Format_ARGB32_Premultiplied;
   /// Counts the keys: the worker's blocks of another are dropped.
   quint64 myKeyGeneration = 0;
+  /// Whether a tile was drawn from the key's blocks; the blocks made in
+  /// this paint.
+  bool myIsKeyShown = false;
+  size_t myMadeInPass = 0;
   QHash<QPair<quint64, qint64>, Block> myBlocks;
   /// The blocks' cost.
   qint64 myBytes = 0;

@@ -28,6 +28,10 @@ const int BLOCK_REACH = 3;
 const double BLOCK_OFFSET_TOLERANCE = 1e-4;
 /// Paints without a block drawn after which the blocks go.
 const int IDLE_PASSES_KEPT = 2;
+/// Paints without a block drawn after which the indexes go too: they hold
+/// for every zoom, and a drag's paints of its other layers alone would
+/// have them made again and again.
+const int INDEX_IDLE_PASSES_KEPT = 200;
 
 /// Jobs asked of the workers and not yet taken in.
 std::atomic<int> ourJobsInFlight{0};
@@ -446,6 +450,7 @@ bool KxQMapLineBlocks::takeKey(QPainter *painter, QPoint *shift)
                     ? QImage::Format_Alpha8
                     : QImage::Format_ARGB32_Premultiplied;
   myWorker->setGeneration(++myKeyGeneration);
+  myIsKeyShown = false;
   *shift = QPoint();
   return true;
 }
@@ -606,11 +611,16 @@ bool KxQMapLineBlocks::draw(KxQMapTile *tile, const KxQDoubleRect &rect, QPainte
       if (found == myBlocks.constEnd() || !found->isPending || found->revision != entry.revision)
         unasked.emplace_back(c, r);
     }
-  // A pan brings a row and a column into sight at most: made here, so that
-  // its strips join what is kept; more (a zoom, a tile met anew) go to the
+  // A pan of a key already shown brings a row and a column of the view's
+  // blocks into sight, two of each in a fast move: made here, so that its
+  // strips join what is kept. A zoom's (a key not yet shown), those of a
+  // tile met anew, those already asked for and more than a pan's go to the
   // worker, and the tile is drawn directly meanwhile.
-  const size_t madeInPaint = size_t((c1 - c0 + 1) + (r1 - r0 + 1));
-  if (!missing.empty() && (entry.index == nullptr || missing.size() > madeInPaint))
+  const size_t panBlocks =
+      size_t(2 * ((device->width() + b - 1) / b + 1 + (device->height() + b - 1) / b + 1));
+  if (!missing.empty() &&
+      (!myIsKeyShown || entry.index == nullptr || unasked.size() != missing.size() ||
+       myMadeInPass + missing.size() > panBlocks))
   {
     // While the index is being made, the rest are asked for once it is in.
     if (!unasked.empty() && (entry.index != nullptr || !entry.isPending))
@@ -623,6 +633,7 @@ bool KxQMapLineBlocks::draw(KxQMapTile *tile, const KxQDoubleRect &rect, QPainte
              paintBlock(*entry.index, myStamps, myStamp, myKeyTransform, myKeyInverse, myKeyPen,
                         myKeyHints, myKeyFormat, at.x(), at.y()));
     ++myMadeInPaintCount;
+    ++myMadeInPass;
   }
   painter->setWorldTransform(QTransform());
   for (int r = r0; r <= r1; ++r)
@@ -635,6 +646,7 @@ bool KxQMapLineBlocks::draw(KxQMapTile *tile, const KxQDoubleRect &rect, QPainte
     }
   painter->setWorldTransform(t);
   ++myDrawnCount;
+  myIsKeyShown = true;
   // Twice the view and a ring of blocks round it: the blocks a drag meets
   // next, and those of the cells' edges.
   const int depth = myKeyFormat == QImage::Format_Alpha8 ? 1 : 4;
@@ -671,10 +683,18 @@ qint64 KxQMapLineBlocks::costOf(const Block &block)
 
 void KxQMapLineBlocks::endPass()
 {
+  myMadeInPass = 0;
   if (myIsUsedInPass)
     myIdlePasses = 0;
-  else if (++myIdlePasses >= IDLE_PASSES_KEPT && (myHasKey || !myIndexes.empty()))
+  else if (++myIdlePasses >= INDEX_IDLE_PASSES_KEPT && (myHasKey || !myIndexes.empty()))
     clear();
+  else if (myIdlePasses >= IDLE_PASSES_KEPT)
+  {
+    // The key stays: a pan's strip after a few paints of other layers is
+    // made in its paint again.
+    myBlocks.clear();
+    myBytes = 0;
+  }
   myIsUsedInPass = false;
 }
 
@@ -684,5 +704,6 @@ void KxQMapLineBlocks::clear()
   myBytes = 0;
   myIndexes.clear();
   myHasKey = false;
+  myIsKeyShown = false;
   myWorker->setGeneration(++myKeyGeneration);
 }
