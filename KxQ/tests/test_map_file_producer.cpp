@@ -9,6 +9,7 @@
 #include "KxQCore/KxQGoalData.h"
 #include "KxQCore/KxQLineData.h"
 #include "KxQCore/KxQPolyData.h"
+#include "KxQCore/KxQRectData.h"
 #include "KxQMap/KxQKestrixMapFromFileProducer.h"
 #include "KxQMap/KxQMap.h"
 #include "KxQMap/KxQMapData.h"
@@ -270,6 +271,93 @@ TEST(KxQMapFileProducer, RoundTripUnchangedAndOneGoalMoved)
       added.first().startsWith(QStringLiteral("Cairn: Goal %1 %2 ").arg(goal->x()).arg(goal->y())));
 }
 
+// Goals and forbidden areas in the client's own form read with no error,
+// each where its line puts it, and save unchanged: among other objects, and
+// alone (the route and goal parameters then name G0).
+TEST(KxQMapFileProducer, GoalsAndAreasOfTheClientFormReadWholeAndSaveUnchanged)
+{
+  struct Case
+  {
+    const char *name;
+    int objects;
+    bool unknownLine;
+  };
+  const Case cases[] = {
+      {"among other objects", 40, true},
+      {"alone, nothing unknown", 0, false},
+  };
+  for (const Case &c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    fwtest::TempDir dir;
+    fwtest::MapRecipe recipe;
+    recipe.points = 2000;
+    recipe.lines = 200;
+    recipe.objects = c.objects;
+    recipe.goals = 3000;
+    recipe.forbiddenAreas = 750;
+    recipe.clientForm = true;
+    recipe.unknownLine = c.unknownLine;
+    recipe.macroParamListName = paramListName();
+    const std::string text = fwtest::generateMap(recipe);
+    OpenMap open(dir.write("a.map", text));
+    ASSERT_TRUE(open.waitRead());
+    ASSERT_TRUE(open.readOk()) << open.readText().toStdString();
+    EXPECT_EQ(QString(), open.readText());
+    EXPECT_EQ(QStringList(), open.producer->unparsedLines());
+    const QStringList unknown = c.unknownLine
+                                    ? QStringList{QStringLiteral("UnknownKeyword: kept as it was")}
+                                    : QStringList();
+    EXPECT_EQ(unknown, open.map->remainderLines());
+
+    // The recipe's goals (G<n>) and areas (F<n>): name to place, from the
+    // text and from the map.
+    std::map<QString, QString> inText, inMap;
+    const QRegularExpression line(QString::fromLatin1(
+        R"re(^Cairn: (Goal|ForbiddenArea) (-?\d+ -?\d+ -?\d+)\.0+ "" ICON "([GF]\d+)"( .*)?$)re"));
+    for (const QString &l : QString::fromStdString(text).split(QLatin1Char('\n')))
+    {
+      const QRegularExpressionMatch m = line.match(l);
+      if (m.hasMatch())
+        inText[m.captured(3)] =
+            m.captured(1) + QLatin1Char(' ') +
+            (m.captured(1) == QLatin1String("Goal") ? m.captured(2) : m.captured(4).mid(1));
+    }
+    EXPECT_EQ(size_t(recipe.goals + recipe.forbiddenAreas), inText.size());
+    const QRegularExpression recipeName(QStringLiteral("^[GF]\\d+$"));
+    for (KxQCoordDataSubject *object :
+         open.map->objects(QStringLiteral("Goal"), KxQMapData::ACTIVE_OBJECTS))
+      if (auto *goal = qobject_cast<KxQGoalData *>(object))
+        if (recipeName.match(goal->tag()).hasMatch())
+          inMap[goal->tag()] = QStringLiteral("Goal %1 %2 %3")
+                                   .arg(goal->x())
+                                   .arg(goal->y())
+                                   .arg(qRound(goal->heading()));
+    for (KxQCoordDataSubject *object :
+         open.map->objects(QStringLiteral("ForbiddenArea"), KxQMapData::ACTIVE_OBJECTS))
+      if (auto *area = qobject_cast<KxQRectData *>(object))
+        if (recipeName.match(area->tag()).hasMatch())
+          inMap[area->tag()] = QStringLiteral("ForbiddenArea %1 %2 %3 %4")
+                                   .arg(area->firstCorner().x())
+                                   .arg(area->firstCorner().y())
+                                   .arg(area->thirdCorner().x())
+                                   .arg(area->thirdCorner().y());
+    QStringList wrong;
+    for (const auto &entry : inText)
+    {
+      const auto found = inMap.find(entry.first);
+      if (found == inMap.end() || found->second != entry.second)
+        wrong.append(entry.first + QStringLiteral(": ") + entry.second);
+    }
+    EXPECT_EQ(inText.size(), inMap.size());
+    EXPECT_EQ(QStringList(), wrong.mid(0, 10));
+
+    ASSERT_TRUE(open.saveAs(dir.file("b.map")));
+    ASSERT_TRUE(open.lastSaveOk()) << open.lastSaveText().toStdString();
+    expectSameSaves(text, fwtest::readAll(dir.file("b.map")));
+  }
+}
+
 // A large map with every info kind, opened, edited (one goal moved, one
 // data line added) and saved, is written as it always was. The digest was
 // taken from the writer as it stood before the lazy line and task work;
@@ -443,13 +531,15 @@ TEST(KxQMapFileProducer, FirstSaveOfAForeignMapRunsOffTheGuiThread)
   {
     const char *name;
     bool clientForm;
+    int goals;
+    int forbiddenAreas;
     const char *digest;
   };
   const Case cases[] = {
       // Info lines in another form, lines it does not know, points unsorted.
-      {"foreign", false, "8cefee6f387f6c450776a4528e9a476c"},
+      {"foreign", false, 50, 20, "8cefee6f387f6c450776a4528e9a476c"},
       // The client's own form but for the feature.
-      {"client form without the feature", true, "741fe315b0f5c38b516301a91b1e2ff0"},
+      {"client form without the feature", true, 0, 0, "741fe315b0f5c38b516301a91b1e2ff0"},
   };
   for (const Case &c : cases)
   {
@@ -459,8 +549,8 @@ TEST(KxQMapFileProducer, FirstSaveOfAForeignMapRunsOffTheGuiThread)
     recipe.points = 30000;
     recipe.lines = 3000;
     recipe.objects = 400;
-    recipe.goals = 50;
-    recipe.forbiddenAreas = 20;
+    recipe.goals = c.goals;
+    recipe.forbiddenAreas = c.forbiddenAreas;
     recipe.clientForm = c.clientForm;
     recipe.macroParamListName = paramListName();
     std::string text = fwtest::generateMap(recipe);

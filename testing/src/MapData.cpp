@@ -45,12 +45,12 @@ const char *const MORE_INFO_LINES = "MapInfo: GoalType \"Goal\" \"Plain goal\"\n
 const char *const TRAILING_LINES = "_MapInfo: GoalType \"OldGoal\" \"Retired\"\n"
                                    "_TaskInfo: Task \"Old\" \"Not used\"\n"
                                    "_Cairn: Goal 10 20 0.000000 \"inactive\" ICON \"Sleeping\"\n"
-                                   "ChildCairn: Goal 30 40 45.000000 \"child\" ICON \"Kid\"\n"
-                                   "UnknownKeyword: kept as it was\n";
+                                   "ChildCairn: Goal 30 40 45.000000 \"child\" ICON \"Kid\"\n";
+const char *const UNKNOWN_LINE = "UnknownKeyword: kept as it was\n";
 
 // The client's own form: every kind it reads, as it writes them.
 const char *const CLIENT_INFO_LINES =
-    "CairnInfo: Params \"Goal0\" 250\n"
+    "CairnInfo: Params \"{GOAL}\" 250\n"
     "CairnInfo: PolyPoints \"Zone1\" 3 0 0 1000 0 1000 1000\n"
     "CustomInfo: ReadOnlyDataLines=false\n"
     "MacroInfo: MacroDesc \"Name=Greet\" \"Desc=Says hello\" \"Class=Audio\"\n"
@@ -91,8 +91,8 @@ const char *const CLIENT_INFO_LINES =
     "RouteInfo: MacroTemplate \"Shout\"\n"
     "RouteInfo: Task \"say\" \"$1\" 9\n"
     "RouteInfo: Route \"Round trip\"\n"
-    "RouteInfo: GoalTask \"goto\" \"Goal0\"\n"
-    "RouteInfo: _goto \"Goal0\"\n"
+    "RouteInfo: GoalTask \"goto\" \"{GOAL}\"\n"
+    "RouteInfo: _goto \"{GOAL}\"\n"
     "RouteInfo: MacroTask \"Greet\"\n"
     "RouteInfo: MacroTask \"Shout\" \"loud\"\n"
     "TaskInfo: GoalTaskDesc \"Name=goto\" \"Desc=Drives to a goal\" \"Class=Movement\"\n"
@@ -106,8 +106,13 @@ const char *const CLIENT_INFO_LINES =
 const char *const CLIENT_TRAILING_LINES =
     "_MapInfo: GoalType \"Name=OldGoal\" \"Label=OldGoal\"\n"
     "_Cairn: Goal 10 20 0.000000 \"inactive\" ICON \"Sleeping\"\n"
-    "ChildCairn: Goal 30 40 45.000000 \"child\" ICON \"Kid\"\n"
-    "UnknownKeyword: kept as it was\n";
+    "ChildCairn: Goal 30 40 45.000000 \"child\" ICON \"Kid\"\n";
+
+void replaceAll(std::string *text, const std::string &from, const std::string &to)
+{
+  for (size_t at = text->find(from); at != std::string::npos; at = text->find(from, at + to.size()))
+    text->replace(at, from.size(), to);
+}
 
 /// One object line and the object it stands for, to order the lines as the
 /// writer orders its objects.
@@ -239,12 +244,9 @@ std::string generateMap(const MapRecipe &recipe)
   if (recipe.infoAndObjects && recipe.clientForm)
   {
     std::string lines = CLIENT_INFO_LINES;
-    for (size_t at = lines.find("{PARAMS}"); at != std::string::npos;
-         at = lines.find("{PARAMS}", at))
-    {
-      lines.replace(at, 8, recipe.macroParamListName);
-      at += recipe.macroParamListName.size();
-    }
+    replaceAll(&lines, "{PARAMS}", recipe.macroParamListName);
+    // A goal the map has: the first mixed object is Goal0.
+    replaceAll(&lines, "{GOAL}", recipe.objects == 0 && recipe.goals > 0 ? "G0" : "Goal0");
     out += lines;
   }
   else if (recipe.infoAndObjects)
@@ -290,23 +292,42 @@ std::string generateMap(const MapRecipe &recipe)
                                         false, KxPose(), KxPose()));
     objectLines.push_back(std::move(line));
   }
-  for (int i = 0; recipe.infoAndObjects && !recipe.clientForm && i < recipe.goals; ++i)
+  for (int i = 0; recipe.infoAndObjects && i < recipe.goals; ++i)
   {
     // Drawn in this order whatever the compiler's order of arguments.
     const int th = rnd(360) - 179;
     const int y = rnd(120001) - 60000;
     const int x = rnd(180001) - 90000;
     snprintf(buf, sizeof(buf), "Cairn: Goal %d %d %d.000000 \"\" ICON \"G%d\"\n", x, y, th, i);
-    out += buf;
+    if (!recipe.clientForm)
+    {
+      out += buf;
+      continue;
+    }
+    const std::string name = "G" + std::to_string(i);
+    objectLines.push_back(
+        {std::unique_ptr<KxMapObject>(new KxMapObject("Goal", KxPose(x, y, th), "", "ICON",
+                                                      name.c_str(), false, KxPose(), KxPose())),
+         buf});
   }
-  for (int i = 0; recipe.infoAndObjects && !recipe.clientForm && i < recipe.forbiddenAreas; ++i)
+  for (int i = 0; recipe.infoAndObjects && i < recipe.forbiddenAreas; ++i)
   {
     const int x = rnd(180001) - 90000, y = rnd(120001) - 60000;
     const int height = rnd(2000);
     const int width = rnd(2000);
+    const int x2 = x + 500 + width, y2 = y + 500 + height;
     snprintf(buf, sizeof(buf), "Cairn: ForbiddenArea 0 0 0.000000 \"\" ICON \"F%d\" %d %d %d %d\n",
-             i, x, y, x + 500 + width, y + 500 + height);
-    out += buf;
+             i, x, y, x2, y2);
+    if (!recipe.clientForm)
+    {
+      out += buf;
+      continue;
+    }
+    const std::string name = "F" + std::to_string(i);
+    objectLines.push_back({std::unique_ptr<KxMapObject>(new KxMapObject(
+                               "ForbiddenArea", KxPose(0, 0, 0), "", "ICON", name.c_str(), true,
+                               KxPose(x, y, 0), KxPose(x2, y2, 0))),
+                           buf});
   }
   if (recipe.infoAndObjects && recipe.clientForm)
   {
@@ -369,6 +390,8 @@ std::string generateMap(const MapRecipe &recipe)
   }
   if (recipe.infoAndObjects)
     out += recipe.clientForm ? CLIENT_TRAILING_LINES : TRAILING_LINES;
+  if (recipe.infoAndObjects && recipe.unknownLine)
+    out += UNKNOWN_LINE;
   for (size_t t = 0; t < types.size(); ++t)
     if (!data[t].lines.empty())
       appendMapLines(&out, types[t], data[t].lines);

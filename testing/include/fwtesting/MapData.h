@@ -27,7 +27,11 @@ struct MapRecipe
   /// Info lines of every kind the client reads, in the form it writes them,
   /// the "ChangeProcessing" feature, and points, lines and objects in the
   /// order the writer keeps them: the client saves such a map unchanged.
+  /// Its route and goal parameters name Goal0 (G0 without mixed objects).
   bool clientForm = false;
+  /// With infoAndObjects: a line no reader knows, which the client keeps
+  /// and warns of when it opens the map.
+  bool unknownLine = true;
   /// With clientForm: the name the client gives the list of a macro
   /// template's parameters (the client library knows it).
   std::string macroParamListName = {};
@@ -41,8 +45,9 @@ struct MapRecipe
   /// Lines as short walls (0.5 to 2 m long) instead of lines that run
   /// across the map.
   bool shortLines = false;
-  /// After the mixed objects (not with clientForm): this many goals, then
-  /// this many forbidden areas.
+  /// After the mixed objects: this many goals (G0, ...), then this many
+  /// forbidden areas (F0, ...); with clientForm, among the objects in the
+  /// writer's order.
   int goals = 0;
   int forbiddenAreas = 0;
 };
