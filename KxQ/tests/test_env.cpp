@@ -823,19 +823,17 @@ TEST(KxQWorkerReleaseTest, AClosedMapsFreePagesGoBackAfterItsReleasesThenTheHeap
   // Earlier tests in the process leave free memory in holes between blocks
   // in use: filled first, so that the map's blocks below lie together, as
   // those of a map loaded into a heap of its own do.
-  std::vector<void *> holes;
-  const uintptr_t heapEnd = uintptr_t(KxHeapTrim::heapEnd());
-  while (KxHeapTrim::isActive())
-  {
-    void *hole = malloc(200);
-    if (hole == nullptr || uintptr_t(hole) >= heapEnd)
-    {
-      free(hole);
-      break;
-    }
-    holes.push_back(hole);
-  }
+  if (KxHeapTrim::isActive() && !fwtest::allocatesFromTheHeap())
+    GTEST_SKIP() << "earlier tests had this thread moved to another arena than the heap";
+  fwtest::HeapHoles holes;
   auto range = std::make_shared<fwtest::SmallBlocks>(freed);
+  if (KxHeapTrim::isActive() && range->high > uintptr_t(KxHeapTrim::heapEnd()))
+  {
+    range->freeBlocks();
+    free(range->pin);
+    GTEST_SKIP() << "the heap could not grow in place (a mapping earlier tests made lies past "
+                    "its end): its blocks went to mappings of their own";
+  }
   const size_t span = range->high - range->low;
   const size_t freeInUse = KxHeapTrim::freeBytes();
   const unsigned long trims = KxHeapTrim::trimCount();
@@ -869,8 +867,6 @@ TEST(KxQWorkerReleaseTest, AClosedMapsFreePagesGoBackAfterItsReleasesThenTheHeap
     EXPECT_LT(fwtest::residentBytes(range->low, range->high), span / 20);
   }
   free(range->pin);
-  for (void *hole : holes)
-    free(hole);
 }
 
 // The calls the environment, task data and argument models make into the

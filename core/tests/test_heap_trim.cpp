@@ -22,8 +22,19 @@ TEST(KxHeapTrim, FreeMemoryTakenAsBlocksGivesItsPagesBackFromAnotherThread)
 {
   if (!KxHeapTrim::isActive())
     GTEST_SKIP() << "the heap is a sanitizer's";
+  if (!fwtest::allocatesFromTheHeap())
+    GTEST_SKIP() << "earlier tests had this thread moved to another arena than the heap";
   const size_t freed = 32u << 20;
+  // Laid out together at the heap's top, past what earlier tests left.
+  fwtest::HeapHoles holes;
   SmallBlocks range(freed);
+  if (range.high > uintptr_t(KxHeapTrim::heapEnd()))
+  {
+    range.freeBlocks();
+    free(range.pin);
+    GTEST_SKIP() << "the heap could not grow in place (a mapping earlier tests made lies past "
+                    "its end): its blocks went to mappings of their own";
+  }
   range.freeBlocks();
   const size_t span = range.high - range.low;
   EXPECT_GT(residentBytes(range.low, range.high), span * 9 / 10);

@@ -52,6 +52,51 @@ struct SmallBlocks
   }
 };
 
+/// Whether the calling thread's small blocks come from the heap below its
+/// end: a thread the C library moved to another arena (the heap was busy
+/// when it asked) gets them from mappings of that arena's own.
+inline bool allocatesFromTheHeap()
+{
+  void *block = malloc(200);
+  const bool isBelow = block != nullptr && uintptr_t(block) < uintptr_t(sbrk(0));
+  free(block);
+  return isBelow;
+}
+
+/// Fills the free memory that earlier work in the process left in holes
+/// below the heap's end with small blocks, so that the blocks asked for
+/// next lie together at its top, as in a fresh heap; frees them as it goes.
+struct HeapHoles
+{
+  std::vector<void *> fillers;
+
+  explicit HeapHoles(size_t size = 200)
+  {
+    // Room for most first; the holes a growing vector leaves are filled
+    // too, up to the first block past the heap's end.
+    const struct mallinfo2 info = mallinfo2();
+    fillers.reserve((info.fordblks + info.fsmblks) / size + 1);
+    const uintptr_t end = uintptr_t(sbrk(0));
+    for (;;)
+    {
+      void *block = malloc(size);
+      if (block == nullptr || uintptr_t(block) >= end)
+      {
+        free(block);
+        break;
+      }
+      fillers.push_back(block);
+    }
+  }
+  ~HeapHoles()
+  {
+    for (void *block : fillers)
+      free(block);
+  }
+  HeapHoles(const HeapHoles &) = delete;
+  HeapHoles &operator=(const HeapHoles &) = delete;
+};
+
 /// The bytes of the whole pages in [low, high) that are resident.
 inline size_t residentBytes(uintptr_t low, uintptr_t high)
 {
