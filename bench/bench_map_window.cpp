@@ -31,7 +31,6 @@
 #include "KxQMap/KxQMapTileCache.h"
 #include "KxQMap/KxQMapView.h"
 #include "KxQMap/KxQMapViewWidget.h"
-#include "KxQTaskModel/KxQMacroTemplateTaskData.h"
 #include "platform/KxHeapTrim.h"
 #include "zip/KxZipFile.h"
 
@@ -287,22 +286,11 @@ void resetPeak()
   std::fclose(refs);
 }
 
-/// The client's own form, as its users' maps are: it opens them without a
-/// warning.
-fwtest::MapRecipe clientRecipe()
-{
-  fwtest::MapRecipe recipe;
-  recipe.clientForm = true;
-  recipe.unknownLine = false;
-  recipe.macroParamListName = KxQMacroTemplateTaskData::paramListName().toStdString();
-  return recipe;
-}
-
 /// The canonical large map: points, a tenth as many data lines (running
 /// across the map, or short walls), 4,000 goals and 1,000 forbidden areas.
 fwtest::MapRecipe canonicalRecipe(int points, bool shortLines)
 {
-  fwtest::MapRecipe recipe = clientRecipe();
+  fwtest::MapRecipe recipe;
   recipe.twoScanTypes = false;
   recipe.points = points;
   recipe.lines = points / 10;
@@ -344,7 +332,7 @@ std::string usersCanonicalMap(int points)
 /// points and no lines.
 std::string goalsMap(int goals, int areas = 0)
 {
-  fwtest::MapRecipe recipe = clientRecipe();
+  fwtest::MapRecipe recipe;
   recipe.twoScanTypes = false;
   recipe.points = 1000;
   recipe.lines = 0;
