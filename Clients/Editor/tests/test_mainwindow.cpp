@@ -685,6 +685,9 @@ TEST_F(FWEMainWindowUserPrefsTest, WindowStateIsRestoredAtTheNextStart)
     bar->hide();
     first.saveMainWindowState();
   }
+  // Gone, the window took its preferences back from the environment, whose
+  // memory timer reads them.
+  EXPECT_EQ(nullptr, KxQEnv::getIt()->mainWindowUserPrefs());
   EXPECT_TRUE(settings()->contains("/MainWindow/windowState"));
   TestMainWindow second;
   QToolBar *bar = second.addToolBar(QStringLiteral("Probe"));

@@ -185,6 +185,9 @@ FWEMainWindow::~FWEMainWindow()
   KxQEnv *env = KxQEnv::getIt();
   if (myUserPrefs != nullptr && env->coordDisplayPrefs() == myUserPrefs)
     env->setCoordDisplayPrefs(nullptr);
+  // The environment's memory timer reads them: they go with the window.
+  if (myUserPrefs != nullptr && env->mainWindowUserPrefs() == myUserPrefs)
+    env->setMainWindowUserPrefs(nullptr);
 }
 
 void FWEMainWindow::init()
