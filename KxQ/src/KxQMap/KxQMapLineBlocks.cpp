@@ -197,7 +197,6 @@ struct KxQMapLineBlocks::Job
   /// Filled by the worker.
   std::vector<QImage> images;
   bool isIndexMade = false;
-  bool isBlocksMade = false;
 };
 
 /// The view's thread that makes the jobs, started by the first one and
@@ -295,7 +294,6 @@ private:
         std::unique_lock<std::mutex> lock(myMutex);
         if (job != nullptr)
         {
-          --myRunning;
           myDone.push_back(std::move(job));
           isToPost = !myIsPosted;
           myIsPosted = true;
@@ -307,7 +305,6 @@ private:
             return;
           job = std::move(myJobs.front());
           myJobs.pop_front();
-          ++myRunning;
         }
       }
       if (isToPost)
@@ -347,7 +344,6 @@ private:
       job.images.push_back(paintBlock(*job.index, stamps, stamp, job.transform, job.inverse,
                                       job.pen, job.hints, job.format, at.x(), at.y()));
     }
-    job.isBlocksMade = true;
   }
 
   bool isStopping()
@@ -361,7 +357,6 @@ private:
   std::condition_variable myWake;
   std::deque<std::unique_ptr<Job>> myJobs;
   std::vector<std::unique_ptr<Job>> myDone;
-  int myRunning = 0;
   bool myIsPosted = false;
   bool myIsStopping = false;
   bool myIsHeld = false;
