@@ -31,6 +31,7 @@
 #include "KxQMap/KxQMapTileCache.h"
 #include "KxQMap/KxQMapView.h"
 #include "KxQMap/KxQMapViewWidget.h"
+#include "KxQTaskModel/KxQMacroTemplateTaskData.h"
 #include "platform/KxHeapTrim.h"
 #include "zip/KxZipFile.h"
 
@@ -286,11 +287,22 @@ void resetPeak()
   std::fclose(refs);
 }
 
+/// The client's own form, as its users' maps are: it opens them without a
+/// warning.
+fwtest::MapRecipe clientRecipe()
+{
+  fwtest::MapRecipe recipe;
+  recipe.clientForm = true;
+  recipe.unknownLine = false;
+  recipe.macroParamListName = KxQMacroTemplateTaskData::paramListName().toStdString();
+  return recipe;
+}
+
 /// The canonical large map: points, a tenth as many data lines (running
 /// across the map, or short walls), 4,000 goals and 1,000 forbidden areas.
 fwtest::MapRecipe canonicalRecipe(int points, bool shortLines)
 {
-  fwtest::MapRecipe recipe;
+  fwtest::MapRecipe recipe = clientRecipe();
   recipe.twoScanTypes = false;
   recipe.points = points;
   recipe.lines = points / 10;
@@ -332,7 +344,7 @@ std::string usersCanonicalMap(int points)
 /// points and no lines.
 std::string goalsMap(int goals, int areas = 0)
 {
-  fwtest::MapRecipe recipe;
+  fwtest::MapRecipe recipe = clientRecipe();
   recipe.twoScanTypes = false;
   recipe.points = 1000;
   recipe.lines = 0;

@@ -11,6 +11,19 @@ class KxQChangeStamp
 public:
   static quint64 current();
   static void bump();
+
+  /// While one is alive on a thread, that thread's changes leave the count
+  /// alone: for objects made to stand for what readers were already told
+  /// (a task's rows made when first asked for), so that nothing read
+  /// before has to be read again.
+  class Quiet
+  {
+  public:
+    Quiet();
+    ~Quiet();
+    Quiet(const Quiet &) = delete;
+    Quiet &operator=(const Quiet &) = delete;
+  };
 };
 
 #endif // KXQCHANGESTAMP_H

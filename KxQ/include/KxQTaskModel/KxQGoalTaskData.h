@@ -54,6 +54,9 @@ public:
   virtual void setTaskListEnabled(int listIndex, bool isEnabled, bool emitSignal);
   /// The plain task that stands for the drive itself; null before a goal.
   KxQTaskData *displayTask();
+  /// Whether the rows under the task are made yet (they are made when first
+  /// asked for).
+  bool arePartsMade();
 
 signals:
   void taskListEnabledChanged(int listIndex, bool isEnabled);
@@ -76,6 +79,14 @@ protected slots:
 
 private:
   void init(QObject *listMapData);
+  /// Makes the rows under the task once, on its own thread; false where
+  /// they are still to be made.
+  bool makeParts();
+  KxQTaskData *madeDisplayTask();
+  void makeDisplayTask(const QString &label);
+  void makeEveryRefs();
+  QString displayLabel();
+  void setDisplayLabel(const QString &label);
   /// The map's special macro (0 before, 1 after every goal) or null.
   KxQTaskData *everyMacro(int which);
   QString goalParamText();
@@ -87,6 +98,14 @@ private:
   KxQMacroRefTaskData *myEveryBeforeRef;
   KxQMacroRefTaskData *myEveryAfterRef;
   QPointer<QObject> myEveryMapData;
+  QPointer<QObject> myListMapData;
+  bool myArePartsDue = true;
+  bool myIsDisplayDue = false;
+  bool myAreRefsDue = false;
+  /// Whether the references due would hold any.
+  bool myHasDueRefs = false;
+  /// The label of a drive not made yet, where no goal names it.
+  QString myDueDisplayLabel;
 };
 
 #endif // KXQGOALTASKDATA_H

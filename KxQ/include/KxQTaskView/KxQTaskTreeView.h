@@ -47,10 +47,16 @@ public:
   bool isSourceTree() const;
   QModelIndex mapFromTaskModel(const QModelIndex &taskIndex);
   QModelIndex mapToTaskModel(const QModelIndex &viewIndex);
-  /// Expands and collapses everything once, with updates off; bounded like
-  /// every expansion of the view (a task on the path above stays closed).
+  /// Closes every row, with updates off: what expanding and collapsing
+  /// everything once leaves.
   void resetExpansion();
   KxQTaskDisplayProxyDelegate *displayDelegate() const;
+  /// The task the rows are to be added to (null: any row may be added).
+  /// Each row is checked when it is asked for, not the whole list at once.
+  void setAddableTarget(KxQTaskData *target);
+  /// Whether the task of a row may be added to that target; the task keeps
+  /// the answer (its addable flag).
+  bool isRowAddable(const QModelIndex &viewIndex);
 
 signals:
   void taskNameError(QString errorMessage);
@@ -107,6 +113,7 @@ private:
   /// The task model as an object, to know it when it is destroyed.
   QObject *myTaskModelObject;
   KxQTaskDisplayProxyDelegate *myDisplayDelegate;
+  QPointer<KxQTaskData> myAddableTarget;
   QList<QPointer<KxQTaskVisibilityProxyFilter>> myVisibilityFilters;
   /// An open row set aside, as a row of the filter's source model, with
   /// the place of its parent row in the list (-1: the root).

@@ -1,8 +1,14 @@
 #ifndef KXQTASKVISIBILITYPROXYFILTER_H
 #define KXQTASKVISIBILITYPROXYFILTER_H
 
+#include <QCollator>
+#include <QHash>
 #include <QMap>
+#include <QPersistentModelIndex>
+#include <QSet>
 #include <QSortFilterProxyModel>
+
+#include <optional>
 
 class KxQTaskData;
 class KxQTaskModelInterface;
@@ -42,6 +48,8 @@ public:
   QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
   bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
   Qt::ItemFlags flags(const QModelIndex &index) const override;
+  bool hasChildren(const QModelIndex &parent = QModelIndex()) const override;
+  int rowCount(const QModelIndex &parent = QModelIndex()) const override;
 
 signals:
   /// A re-filter that may hide rows under many parents is about to run:
@@ -63,6 +71,9 @@ private slots:
   /// parent found is kept.
   void keepParents();
   void forgetParents();
+  void handleSourceRowsChanged(const QModelIndex &parent, int first, int last);
+  /// The goals answered empty that changed since: those that show rows now.
+  void noteGoalRowsShown();
 
 protected:
   bool filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const override;
@@ -99,6 +110,33 @@ private:
   const ParentFacts &parentFacts(const QModelIndex &sourceParent) const;
   static KxQTaskData *childAt(ParentFacts &facts, int position);
   static bool childHasTasks(ParentFacts &facts, int position);
+  static bool isChildShown(ParentFacts &facts, int position);
+  /// Whether the goal's own list of that row (1 or 3) has tasks.
+  static bool ownListHasTasks(ParentFacts &facts, int position);
+  static bool acceptsGoalRow(ParentFacts &facts, int sourceRow);
+  /// Whether under these flags a goal's rows hang on its own lists alone.
+  static bool isAnsweredByFlags(int flags);
+  bool goalShowsRows(KxQTaskData *task, const QModelIndex &sourceIndex) const;
+  /// Notes the goal at or above a changed source row, if answered empty.
+  void noteGoalChange(const QModelIndex &sourceIndex, bool isWalkUp);
+  void noteEmptyGoalParent(const QModelIndex &proxyParent) const;
+  void noteEveryEmptyGoalChanged();
+  void forgetGoals();
+
+  /// What sorting compares of a source row.
+  struct SortEntry
+  {
+    bool isSecondLevel = false;
+    bool isSpecial = false;
+    bool isValid = false;
+    bool isText = false;
+    QString text;
+    std::optional<QCollatorSortKey> key;
+  };
+  typedef QPair<const void *, quint64> SortKeyOf;
+  const SortEntry &sortEntry(const QModelIndex &index) const;
+  bool isTextLess(const SortEntry &left, const SortEntry &right) const;
+  static QCollator &sortCollator();
 
   /// The task of a source row, asked of the source's task interface where
   /// it has one.
@@ -148,6 +186,20 @@ private:
   mutable KeptText myTexts[KEPT_TEXTS];
   mutable bool myHasKeptTexts = false;
   bool myIsKeepingParents = false;
+  /// Goals whose rows this model keeps (and announces), by task, never
+  /// dereferenced; the others are answered without them.
+  mutable QSet<const void *> myMappedGoals;
+  /// The source rows under which goals were answered empty.
+  mutable QList<QPersistentModelIndex> myEmptyGoalParents;
+  mutable const void *myLastEmptyGoalParent = nullptr;
+  mutable int myLastEmptyGoalParentRow = -1;
+  QList<QPersistentModelIndex> myChangedGoals;
+  /// The sort entries of the rows, while the subjects' stamp stays.
+  mutable QHash<SortKeyOf, SortEntry> mySortEntries;
+  mutable quint64 mySortStamp = 0;
+  mutable const QAbstractItemModel *mySortModel = nullptr;
+  /// The source row of a goal whose rows are being announced.
+  QModelIndex myAnnouncedGoal;
 };
 
 #endif // KXQTASKVISIBILITYPROXYFILTER_H

@@ -206,9 +206,25 @@ quint64 KxQChangeStamp::current()
   return ourChangeStamp.load();
 }
 
+namespace
+{
+thread_local int ourQuietDepth = 0;
+} // namespace
+
 void KxQChangeStamp::bump()
 {
-  ourChangeStamp.fetch_add(1);
+  if (ourQuietDepth == 0)
+    ourChangeStamp.fetch_add(1);
+}
+
+KxQChangeStamp::Quiet::Quiet()
+{
+  ++ourQuietDepth;
+}
+
+KxQChangeStamp::Quiet::~Quiet()
+{
+  --ourQuietDepth;
 }
 
 bool KxQDataSubject::isSharedLockHeld()

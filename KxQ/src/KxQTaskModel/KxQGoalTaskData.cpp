@@ -13,6 +13,8 @@
 #include "KxQTaskModel/KxQTaskModel.h"
 #include "config/KxConfigArg.h"
 
+#include <QThread>
+
 #include <mutex>
 
 namespace
@@ -49,10 +51,9 @@ void KxQGoalTaskData::init(QObject *listMapData)
   myDisplayTask = nullptr;
   myEveryBeforeRef = nullptr;
   myEveryAfterRef = nullptr;
-  myDisplayList = new KxQTaskListData(myName, 0, listMapData, -1, this);
-  myDisplayList->setOwner(this);
-  myEveryList = new KxQTaskListData(myName, 0, listMapData, -1, this);
-  myEveryList->setOwner(this);
+  myDisplayList = nullptr;
+  myEveryList = nullptr;
+  myListMapData = listMapData;
   KxConfigArg goalParam("goal to go to", "", "Name of the goal to which to drive");
   goalParam.setDisplayHint("MapItem:GoalType");
   addParam(&goalParam);
@@ -63,6 +64,8 @@ KxQGoalTaskData::~KxQGoalTaskData()
 {
   // The references go with the every list, a Qt child; their macros must
   // not reach this task while it goes.
+  if (myEveryList == nullptr)
+    return;
   if (KxQTaskData *before = everyMacro(0))
     disconnect(before, nullptr, this, nullptr);
   if (KxQTaskData *after = everyMacro(1))
@@ -76,8 +79,84 @@ KxQGoalData *KxQGoalTaskData::goal()
 
 KxQTaskData *KxQGoalTaskData::displayTask()
 {
+  makeParts();
   Guard guard(*this);
   return myDisplayTask;
+}
+
+bool KxQGoalTaskData::arePartsMade()
+{
+  Guard guard(*this);
+  return !myArePartsDue;
+}
+
+KxQTaskData *KxQGoalTaskData::madeDisplayTask()
+{
+  Guard guard(*this);
+  return myDisplayTask;
+}
+
+bool KxQGoalTaskData::makeParts()
+{
+  // The rows under the task (the drive, the every-goal references) are made
+  // when first asked for: a map's goal list holds a task for every goal,
+  // and most are never opened. Made on the task's own thread only.
+  {
+    Guard guard(*this);
+    if (!myArePartsDue)
+      return true;
+    if (thread() != QThread::currentThread())
+      return false;
+    myArePartsDue = false;
+  }
+  // The rows stood for these parts before they were made.
+  KxQChangeStamp::Quiet quiet;
+  myDisplayList = new KxQTaskListData(myName, 0, myListMapData.data(), -1, this);
+  myDisplayList->setOwner(this);
+  myEveryList = new KxQTaskListData(myName, 0, myListMapData.data(), -1, this);
+  myEveryList->setOwner(this);
+  if (myIsDisplayDue)
+    makeDisplayTask(displayLabel());
+  if (myAreRefsDue)
+    makeEveryRefs();
+  return true;
+}
+
+QString KxQGoalTaskData::displayLabel()
+{
+  // A bound drive is named after its goal, as every change of the goal
+  // names it; an unbound one keeps the last label it was given.
+  if (goal() != nullptr)
+    return QStringLiteral("%1 (%2)").arg(taskName(), className());
+  Guard guard(*this);
+  return myDueDisplayLabel;
+}
+
+void KxQGoalTaskData::setDisplayLabel(const QString &label)
+{
+  KxQTaskData *display = nullptr;
+  {
+    Guard guard(*this);
+    display = myDisplayTask;
+    if (display == nullptr)
+      myDueDisplayLabel = label;
+  }
+  if (display != nullptr)
+    display->setClassName(label);
+}
+
+void KxQGoalTaskData::makeDisplayTask(const QString &label)
+{
+  auto *display = new KxQTaskData(label, description(), QString(), owner(), nullptr, nullptr, true);
+  myDisplayList->append(display, false);
+  {
+    Guard guard(*this);
+    myDisplayTask = display;
+    KxQChangeStamp::bump();
+  }
+  myDisplayList->setInitialized(true);
+  myDisplayList->validateTasks();
+  display->setActive(false);
 }
 
 QString KxQGoalTaskData::goalParamText()
@@ -118,8 +197,8 @@ QString KxQGoalTaskData::className()
     myClassName = result;
     display = myDisplayTask;
   }
-  if (display != nullptr && goal() == nullptr)
-    display->setClassName(second.isEmpty() ? result : second);
+  if (goal() == nullptr && (display != nullptr || myIsDisplayDue))
+    setDisplayLabel(second.isEmpty() ? result : second);
   return result;
 }
 
@@ -128,22 +207,21 @@ void KxQGoalTaskData::setGoal(KxQGoalData *newGoal)
   setCoordData(newGoal);
   const QString label =
       newGoal != nullptr ? QStringLiteral("%1 (%2)").arg(taskName(), className()) : className();
-  KxQTaskData *display = displayTask();
+  KxQTaskData *display = madeDisplayTask();
   if (display != nullptr)
   {
     display->setClassName(label);
     return;
   }
-  display = new KxQTaskData(label, description(), QString(), owner(), nullptr, nullptr, true);
-  myDisplayList->append(display, false);
+  bool isDue = false;
   {
     Guard guard(*this);
-    myDisplayTask = display;
-    KxQChangeStamp::bump();
+    isDue = myArePartsDue;
+    myIsDisplayDue = true;
+    myDueDisplayLabel = newGoal != nullptr ? QString() : label;
   }
-  myDisplayList->setInitialized(true);
-  myDisplayList->validateTasks();
-  display->setActive(false);
+  if (!isDue)
+    makeDisplayTask(label);
 }
 
 KxQTaskData *KxQGoalTaskData::everyMacro(int which)
@@ -156,6 +234,26 @@ KxQTaskData *KxQGoalTaskData::everyMacro(int which)
 
 void KxQGoalTaskData::setOwner(QObject *newOwner)
 {
+  bool isDue = false;
+  {
+    Guard guard(*this);
+    isDue = myArePartsDue;
+  }
+  if (isDue)
+  {
+    // The references follow the owner when they are made; an owner that
+    // would have given them already changes nothing.
+    if (newOwner == myEveryMapData.data() && newOwner == owner() && myHasDueRefs)
+      return;
+    KxQCoordTaskData::setOwner(newOwner);
+    myEveryMapData = newOwner;
+    const bool hasRefs = qobject_cast<KxQMacroTaskData *>(everyMacro(0)) != nullptr ||
+                         qobject_cast<KxQMacroTaskData *>(everyMacro(1)) != nullptr;
+    Guard guard(*this);
+    myAreRefsDue = true;
+    myHasDueRefs = hasRefs;
+    return;
+  }
   if (newOwner == myEveryMapData.data() && newOwner == owner() && myEveryList->taskCount() > 0)
     return;
   if (KxQTaskData *before = everyMacro(0))
@@ -164,6 +262,12 @@ void KxQGoalTaskData::setOwner(QObject *newOwner)
     disconnect(after, nullptr, this, nullptr);
   KxQCoordTaskData::setOwner(newOwner);
   myEveryMapData = newOwner;
+  makeEveryRefs();
+}
+
+void KxQGoalTaskData::makeEveryRefs()
+{
+  myAreRefsDue = false;
   myEveryList->clear(false, false);
   // The old references are this task's own.
   for (KxQMacroRefTaskData **ref : {&myEveryBeforeRef, &myEveryAfterRef})
@@ -205,7 +309,12 @@ void KxQGoalTaskData::setOwner(QObject *newOwner)
 
 int KxQGoalTaskData::childTaskCount()
 {
-  return owner() != nullptr && displayTask() != nullptr && goal() != nullptr ? 5 : 0;
+  bool hasDisplay = false;
+  {
+    Guard guard(*this);
+    hasDisplay = myDisplayTask != nullptr || (myArePartsDue && myIsDisplayDue);
+  }
+  return owner() != nullptr && hasDisplay && goal() != nullptr ? 5 : 0;
 }
 
 KxQTaskData *KxQGoalTaskData::childTask(int index)
@@ -219,6 +328,8 @@ KxQTaskData *KxQGoalTaskData::childTask(int index)
     KxQTaskModel *goalModel = bound != nullptr ? bound->taskModel() : nullptr;
     return goalModel != nullptr ? goalModel->rootList()->taskAt(row) : nullptr;
   };
+  if (index == 0 || index == 2 || index == 4)
+    makeParts();
   switch (index)
   {
   case 0:
@@ -226,7 +337,7 @@ KxQTaskData *KxQGoalTaskData::childTask(int index)
   case 1:
     return goalRow(0);
   case 2:
-    return displayTask();
+    return madeDisplayTask();
   case 3:
     return goalRow(1);
   case 4:
@@ -433,6 +544,13 @@ void KxQGoalTaskData::handleCoordSubjectChanged()
 
 void KxQGoalTaskData::handleCoordDataDestroyed()
 {
+  {
+    // A drive not made yet keeps the name of the goal that went, as a made
+    // one does.
+    Guard guard(*this);
+    if (myDisplayTask == nullptr && myIsDisplayDue)
+      myDueDisplayLabel = QStringLiteral("%1 (%2)").arg(myName, myClassName);
+  }
   emit goalDestroyed();
   KxQCoordTaskData::handleCoordDataDestroyed();
 }

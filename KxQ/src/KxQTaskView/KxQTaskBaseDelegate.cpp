@@ -163,7 +163,10 @@ QString KxQTaskBaseDelegate::taskHtml(const QStyleOptionViewItem &option,
 {
   const QStyleOptionViewItem base = prepareOption(option, index);
   const bool inactive = !index.data(I::IS_ROW_ACTIVE_ROLE).toBool();
-  const bool addable = index.data(I::IS_TASK_ADDABLE_ROLE).toBool();
+  auto *taskView = qobject_cast<KxQTaskTreeView *>(myTreeView);
+  const bool addable = myIsSourceTree && taskView != nullptr
+                           ? taskView->isRowAddable(index)
+                           : index.data(I::IS_TASK_ADDABLE_ROLE).toBool();
   const bool goalSub = isGreyedGoalSubTask(index);
   bool grey = false;
   const QModelIndex parent = index.parent();

@@ -389,10 +389,28 @@ void KxQTaskTreeView::visitRows(KxQTaskModelAbstractVisitor *visitor, const QMod
 
 void KxQTaskTreeView::resetExpansion()
 {
+  // What expanding every row and closing them all again leaves: every row
+  // closed. Without the walk, which would make the parts of every goal of
+  // a long goal list.
   setUpdatesEnabled(false);
-  expandAll();
   collapseAll();
   setUpdatesEnabled(true);
+}
+
+void KxQTaskTreeView::setAddableTarget(KxQTaskData *target)
+{
+  myAddableTarget = target;
+}
+
+bool KxQTaskTreeView::isRowAddable(const QModelIndex &viewIndex)
+{
+  auto *task = static_cast<KxQTaskData *>(
+      viewIndex.data(KxQTaskModelInterface::TASK_POINTER_ROLE).value<void *>());
+  if (task == nullptr)
+    return viewIndex.data(KxQTaskModelInterface::IS_TASK_ADDABLE_ROLE).toBool();
+  KxQTaskData *target = myAddableTarget.data();
+  task->setAddable(target != nullptr ? target->canContain(task) : true);
+  return task->isAddable();
 }
 
 const void *KxQTaskTreeView::rowIdentity(const QModelIndex &index) const

@@ -72,8 +72,13 @@ void KxQTaskVisibilityProxyFilter::setSourceModel(QAbstractItemModel *model)
                &KxQTaskVisibilityProxyFilter::doInvalidateFilter);
     disconnect(old, &QAbstractItemModel::dataChanged, this,
                &KxQTaskVisibilityProxyFilter::handleDataChanged);
+    disconnect(old, &QAbstractItemModel::rowsInserted, this,
+               &KxQTaskVisibilityProxyFilter::handleSourceRowsChanged);
+    disconnect(old, &QAbstractItemModel::rowsRemoved, this,
+               &KxQTaskVisibilityProxyFilter::handleSourceRowsChanged);
   }
   forgetParents();
+  forgetGoals();
   mySourceTasks = dynamic_cast<KxQTaskModelInterface *>(model);
   QSortFilterProxyModel::setSourceModel(model);
   if (model == nullptr)
@@ -86,6 +91,10 @@ void KxQTaskVisibilityProxyFilter::setSourceModel(QAbstractItemModel *model)
           &KxQTaskVisibilityProxyFilter::doInvalidateFilter);
   connect(model, &QAbstractItemModel::dataChanged, this,
           &KxQTaskVisibilityProxyFilter::handleDataChanged);
+  connect(model, &QAbstractItemModel::rowsInserted, this,
+          &KxQTaskVisibilityProxyFilter::handleSourceRowsChanged);
+  connect(model, &QAbstractItemModel::rowsRemoved, this,
+          &KxQTaskVisibilityProxyFilter::handleSourceRowsChanged);
 }
 
 void KxQTaskVisibilityProxyFilter::forgetParentsOnChangesOf(QAbstractItemModel *model,
@@ -117,6 +126,16 @@ void KxQTaskVisibilityProxyFilter::resetInternalData()
   QSortFilterProxyModel::resetInternalData();
   myFlagsPerTask.clear();
   forgetParents();
+  forgetGoals();
+}
+
+void KxQTaskVisibilityProxyFilter::forgetGoals()
+{
+  myMappedGoals.clear();
+  myEmptyGoalParents.clear();
+  myLastEmptyGoalParent = nullptr;
+  myLastEmptyGoalParentRow = -1;
+  myChangedGoals.clear();
 }
 
 void KxQTaskVisibilityProxyFilter::keepParents()
@@ -175,6 +194,7 @@ void KxQTaskVisibilityProxyFilter::refilter()
   myIsRefiltering = false;
   myParentFacts = ParentFacts();
   forgetParents();
+  noteGoalRowsShown();
   if (isBroad)
     emit broadRefilterFinished();
 }
@@ -219,8 +239,13 @@ void KxQTaskVisibilityProxyFilter::doInvalidateFilter(const QModelIndex &, int, 
   scheduleRefilter();
 }
 
-void KxQTaskVisibilityProxyFilter::handleDataChanged(const QModelIndex &, const QModelIndex &)
+void KxQTaskVisibilityProxyFilter::handleDataChanged(const QModelIndex &left,
+                                                     const QModelIndex &right)
 {
+  // The rows of a change share their parent: the walk up is taken once.
+  if (!myEmptyGoalParents.isEmpty() && left.isValid() && right.isValid())
+    for (int row = left.row(); row <= right.row(); ++row)
+      noteGoalChange(row == left.row() ? left : left.sibling(row, 0), row == left.row());
   // A change announced late (a model gathers its changes for a turn) that
   // was made before the last re-filter read the rows leaves nothing to do.
   if (myHasRefilterStamp && KxQChangeStamp::current() == myRefilterStamp)
@@ -283,6 +308,58 @@ bool KxQTaskVisibilityProxyFilter::childHasTasks(ParentFacts &facts, int positio
   return facts.hasTasks[position] != 0;
 }
 
+bool KxQTaskVisibilityProxyFilter::ownListHasTasks(ParentFacts &facts, int position)
+{
+  // A goal's own list not made yet holds nothing: it is not made to say so.
+  if (facts.task->isTaskListDue(position == 1 ? 1 : 2))
+    return false;
+  return childHasTasks(facts, position);
+}
+
+bool KxQTaskVisibilityProxyFilter::isChildShown(ParentFacts &facts, int position)
+{
+  KxQTaskData *child = childAt(facts, position);
+  return child != nullptr && child->isVisible();
+}
+
+bool KxQTaskVisibilityProxyFilter::acceptsGoalRow(ParentFacts &facts, int sourceRow)
+{
+  // The flags decide before a row is looked at: the parts of a goto task
+  // that no flag shows are never asked for, so they need not be made.
+  const int flags = facts.flags;
+  switch (sourceRow)
+  {
+  case 0:
+  case 4:
+    if (flags & SHOW_EVERY_LISTS)
+      return isChildShown(facts, sourceRow);
+    return (flags & SHOW_EVERY_LISTS_WITH_TASKS) && isChildShown(facts, sourceRow) &&
+           childHasTasks(facts, sourceRow);
+  case 1:
+  case 3:
+    if (flags & SHOW_OWN_LISTS)
+      return isChildShown(facts, sourceRow);
+    if (flags & SHOW_OWN_LISTS_WHEN_ONE_HAS_TASKS)
+      return (ownListHasTasks(facts, 1) || ownListHasTasks(facts, 3)) &&
+             isChildShown(facts, sourceRow);
+    return (flags & SHOW_OWN_LISTS_WITH_TASKS) && ownListHasTasks(facts, sourceRow) &&
+           isChildShown(facts, sourceRow);
+  case 2:
+    if (!(flags & SHOW_DRIVE_WHEN_TASKS) ||
+        qobject_cast<KxQMapData *>(facts.task->owner()) == nullptr || !isChildShown(facts, 2))
+      return false;
+    for (int position : {0, 4})
+      if (isChildShown(facts, position) && childHasTasks(facts, position))
+        return true;
+    for (int position : {1, 3})
+      if (ownListHasTasks(facts, position))
+        return true;
+    return false;
+  default:
+    return false;
+  }
+}
+
 bool KxQTaskVisibilityProxyFilter::filterAcceptsRow(int sourceRow,
                                                     const QModelIndex &sourceParent) const
 {
@@ -298,34 +375,172 @@ bool KxQTaskVisibilityProxyFilter::filterAcceptsRow(int sourceRow,
     KxQTaskData *child = task->childTask(sourceRow);
     return child != nullptr && child->isVisible();
   }
-  KxQTaskData *child = sourceRow >= 0 && sourceRow < 5 ? childAt(facts, sourceRow) : nullptr;
-  if (child == nullptr || !child->isVisible())
+  // Only the goal's own bookkeeping asks of its rows: from now on it is
+  // what tells the views of them.
+  myMappedGoals.insert(task);
+  return acceptsGoalRow(facts, sourceRow);
+}
+
+bool KxQTaskVisibilityProxyFilter::isAnsweredByFlags(int flags)
+{
+  // Rows that hang on a goal's own lists alone: the lists of every goal,
+  // and the drive that follows them, change for all goals at once.
+  return !(flags & (SHOW_EVERY_LISTS | SHOW_EVERY_LISTS_WITH_TASKS | SHOW_DRIVE_WHEN_TASKS |
+                    SHOW_OWN_LISTS));
+}
+
+bool KxQTaskVisibilityProxyFilter::goalShowsRows(KxQTaskData *task,
+                                                 const QModelIndex &sourceIndex) const
+{
+  ParentFacts facts;
+  facts.task = task;
+  facts.isGoal = true;
+  facts.flags = flagsOf(task);
+  // Under these flags only the goal's own lists show rows, and only with
+  // tasks: a goal whose lists are not made yet has none (a long goal list
+  // is asked this for every goal).
+  if (isAnsweredByFlags(facts.flags) && task->isTaskListDue(1))
     return false;
-  const int flags = facts.flags;
-  switch (sourceRow)
+  const int rows = sourceModel()->rowCount(sourceIndex);
+  for (int row = 0; row < rows && row < 5; ++row)
+    if (acceptsGoalRow(facts, row))
+      return true;
+  return false;
+}
+
+bool KxQTaskVisibilityProxyFilter::hasChildren(const QModelIndex &parent) const
+{
+  // A view asks this of every row it lays out. A goto task that shows none
+  // of its rows is answered without their bookkeeping, which a long goal
+  // list would make for every goal; the views hear of its rows once they
+  // show (noteGoalRowsShown).
+  if (parent.isValid() && parent.model() == this && sourceModel() != nullptr)
   {
-  case 0:
-  case 4:
-    if (flags & SHOW_EVERY_LISTS)
-      return true;
-    return (flags & SHOW_EVERY_LISTS_WITH_TASKS) && childHasTasks(facts, sourceRow);
-  case 1:
-  case 3:
-    if (flags & SHOW_OWN_LISTS)
-      return true;
-    if (flags & SHOW_OWN_LISTS_WHEN_ONE_HAS_TASKS)
-      return childHasTasks(facts, 1) || childHasTasks(facts, 3);
-    return (flags & SHOW_OWN_LISTS_WITH_TASKS) && childHasTasks(facts, sourceRow);
-  case 2:
-    if (!(flags & SHOW_DRIVE_WHEN_TASKS) || qobject_cast<KxQMapData *>(task->owner()) == nullptr)
+    const QModelIndex source = mapToSource(parent);
+    if (myAnnouncedGoal.isValid() && source == myAnnouncedGoal)
       return false;
-    for (int position : {0, 4, 1, 3})
-      if (childHasTasks(facts, position))
-        return true;
-    return false;
-  default:
-    return false;
+    KxQTaskData *task = source.isValid() ? sourceTaskOf(source) : nullptr;
+    if (task != nullptr && task->isGoalTask() && !myMappedGoals.contains(task) &&
+        isAnsweredByFlags(flagsOf(task)))
+    {
+      if (!goalShowsRows(task, source))
+      {
+        noteEmptyGoalParent(parent.parent());
+        return false;
+      }
+    }
   }
+  return QSortFilterProxyModel::hasChildren(parent);
+}
+
+void KxQTaskVisibilityProxyFilter::noteEmptyGoalParent(const QModelIndex &proxyParent) const
+{
+  // Goals sit under a few parents (the lists, routes, macros): each is kept
+  // once, to find its goals again when every goal may have changed. The
+  // rows of one parent share its internal pointer.
+  const void *key = proxyParent.internalPointer();
+  if (key == myLastEmptyGoalParent && proxyParent.row() == myLastEmptyGoalParentRow)
+    return;
+  myLastEmptyGoalParent = key;
+  myLastEmptyGoalParentRow = proxyParent.row();
+  const QPersistentModelIndex source(mapToSource(proxyParent));
+  if (!myEmptyGoalParents.contains(source))
+    myEmptyGoalParents.append(source);
+}
+
+void KxQTaskVisibilityProxyFilter::noteEveryEmptyGoalChanged()
+{
+  // Every goal answered empty is checked again by the re-filter.
+  if (sourceModel() == nullptr)
+    return;
+  for (const QPersistentModelIndex &parent : qAsConst(myEmptyGoalParents))
+  {
+    if (!parent.isValid())
+      continue;
+    const int rows = sourceModel()->rowCount(parent);
+    for (int row = 0; row < rows; ++row)
+    {
+      const QModelIndex child = sourceModel()->index(row, 0, parent);
+      KxQTaskData *task = sourceTaskOf(child);
+      if (task != nullptr && task->isGoalTask() && !myMappedGoals.contains(task))
+        myChangedGoals.append(QPersistentModelIndex(child));
+    }
+  }
+}
+
+void KxQTaskVisibilityProxyFilter::noteGoalChange(const QModelIndex &sourceIndex, bool isWalkUp)
+{
+  // The goal of a changed row, or above it, may show rows now; one whose
+  // rows this model keeps is told of them by the re-filter.
+  if (myEmptyGoalParents.isEmpty())
+    return;
+  bool isNoted = false;
+  for (QModelIndex row = sourceIndex; row.isValid(); row = isWalkUp ? row.parent() : QModelIndex())
+  {
+    KxQTaskData *task = sourceTaskOf(row);
+    if (task != nullptr && task->isGoalTask() && !myMappedGoals.contains(task))
+    {
+      myChangedGoals.append(QPersistentModelIndex(row));
+      isNoted = true;
+    }
+  }
+  // At once, as the source's change is complete: before anything else
+  // asks of the goal's rows, which would keep them unannounced.
+  if (isNoted)
+    noteGoalRowsShown();
+}
+
+void KxQTaskVisibilityProxyFilter::handleSourceRowsChanged(const QModelIndex &parent, int, int)
+{
+  noteGoalChange(parent, true);
+}
+
+void KxQTaskVisibilityProxyFilter::noteGoalRowsShown()
+{
+  // A goal answered empty that shows rows now gets them as a view would
+  // have had them announced.
+  if (myIsFilterSuspended)
+    return;
+  const QList<QPersistentModelIndex> changed = myChangedGoals;
+  myChangedGoals.clear();
+  for (const QPersistentModelIndex &row : changed)
+  {
+    if (!row.isValid())
+      continue;
+    KxQTaskData *task = sourceTaskOf(row);
+    if (task == nullptr || myMappedGoals.contains(task))
+      continue;
+    if (isAnsweredByFlags(flagsOf(task)) && !goalShowsRows(task, row))
+      continue;
+    const QModelIndex proxy = mapFromSource(row);
+    if (!proxy.isValid())
+      continue;
+    // The rows its bookkeeping will hold; until the announcement has begun
+    // the goal still has none (a sorting proxy above keeps its own count).
+    ParentFacts facts;
+    facts.task = task;
+    facts.isGoal = true;
+    facts.flags = flagsOf(task);
+    int rows = 0;
+    for (int sourceRow = 0; sourceRow < sourceModel()->rowCount(row) && sourceRow < 5; ++sourceRow)
+      if (acceptsGoalRow(facts, sourceRow))
+        ++rows;
+    if (rows == 0)
+      continue;
+    myAnnouncedGoal = row;
+    beginInsertRows(proxy, 0, rows - 1);
+    myAnnouncedGoal = QModelIndex();
+    QSortFilterProxyModel::rowCount(proxy);
+    endInsertRows();
+  }
+}
+
+int KxQTaskVisibilityProxyFilter::rowCount(const QModelIndex &parent) const
+{
+  // A goal whose rows are being announced has none until they come.
+  if (myAnnouncedGoal.isValid() && parent.isValid() && mapToSource(parent) == myAnnouncedGoal)
+    return 0;
+  return QSortFilterProxyModel::rowCount(parent);
 }
 
 QVariant KxQTaskVisibilityProxyFilter::data(const QModelIndex &index, int role) const
@@ -392,11 +607,15 @@ bool KxQTaskVisibilityProxyFilter::setData(const QModelIndex &index, const QVari
       myFlagsPerTask.insert(task, flags);
       isChanged = true;
     }
+    // Checked by the re-filter, under the new flags.
+    if (isChanged && task->isGoalTask() && !myMappedGoals.contains(task) && index.model() == this)
+      myChangedGoals.append(QPersistentModelIndex(mapToSource(index)));
   }
   else if (flags != myDefaultFlags)
   {
     myDefaultFlags = flags;
     isChanged = true;
+    noteEveryEmptyGoalChanged();
   }
   if (isChanged)
     refilter();
@@ -414,17 +633,92 @@ Qt::ItemFlags KxQTaskVisibilityProxyFilter::flags(const QModelIndex &index) cons
   return sourceModel()->flags(source);
 }
 
+const KxQTaskVisibilityProxyFilter::SortEntry &
+KxQTaskVisibilityProxyFilter::sortEntry(const QModelIndex &index) const
+{
+  // What a sort compares of a row, found once per row while no subject
+  // changes: a sort of n rows compares each row about log n times.
+  const quint64 stamp = KxQChangeStamp::current();
+  if (stamp != mySortStamp || index.model() != mySortModel)
+  {
+    mySortEntries.clear();
+    mySortStamp = stamp;
+    mySortModel = index.model();
+  }
+  const SortKeyOf keyOf(index.internalPointer(),
+                        quint64(quint32(index.row())) << 32 | quint32(index.column()));
+  auto it = mySortEntries.find(keyOf);
+  if (it != mySortEntries.end())
+    return it.value();
+  SortEntry entry;
+  const QModelIndex parentIndex = index.parent();
+  entry.isSecondLevel = parentIndex.isValid() && !parentIndex.parent().isValid();
+  if (entry.isSecondLevel)
+  {
+    entry.isSpecial =
+        parentIndex.data(I::TASK_LIST_TYPE_ROLE).toInt() == KxQMapData::SPECIAL_TASK_LIST;
+    const QVariant value = index.data(sortRole());
+    entry.isValid = value.userType() != QMetaType::UnknownType;
+    entry.isText = value.userType() == QMetaType::QString;
+    entry.text = value.toString();
+    // Compared as QString::localeAwareCompare compares: empty texts by
+    // their code points, others by the default collator.
+    if (isSortLocaleAware() && !entry.text.isEmpty() &&
+        sortCollator().locale().language() != QLocale::C)
+      entry.key = sortCollator().sortKey(entry.text);
+  }
+  if (mySortEntries.isEmpty())
+    // The texts go once the sort that read them is over.
+    QMetaObject::invokeMethod(
+        const_cast<KxQTaskVisibilityProxyFilter *>(this), [this] { mySortEntries.clear(); },
+        Qt::QueuedConnection);
+  return mySortEntries.insert(keyOf, std::move(entry)).value();
+}
+
+QCollator &KxQTaskVisibilityProxyFilter::sortCollator()
+{
+  // As the default collator of QString::localeAwareCompare, once per thread.
+  static thread_local QCollator collator;
+  return collator;
+}
+
+bool KxQTaskVisibilityProxyFilter::isTextLess(const SortEntry &left, const SortEntry &right) const
+{
+  // QSortFilterProxyModel::lessThan on the texts found once.
+  if (!left.isValid)
+    return false;
+  if (!right.isValid)
+    return true;
+  if (!isSortLocaleAware())
+    return left.text.compare(right.text, sortCaseSensitivity()) < 0;
+  if (left.text.isEmpty() || right.text.isEmpty())
+    return QString::compare(left.text, right.text, Qt::CaseSensitive) < 0;
+  if (left.key && right.key)
+    return left.key->compare(*right.key) < 0;
+  return left.text.localeAwareCompare(right.text) < 0;
+}
+
 bool KxQTaskVisibilityProxyFilter::lessThan(const QModelIndex &left, const QModelIndex &right) const
 {
   if (!KXQ_ASSERT_TEXT(left.isValid(), "left.isValid() == true", UNIT) ||
       !KXQ_ASSERT_TEXT(right.isValid(), "right.isValid() == true", UNIT))
     return QSortFilterProxyModel::lessThan(left, right);
-  if (!isSecondLevel(left) || !isSecondLevel(right))
-    return left.row() < right.row();
-  const QString leftText = left.data(Qt::DisplayRole).toString();
-  const QString rightText = right.data(Qt::DisplayRole).toString();
-  if (left.parent().data(I::TASK_LIST_TYPE_ROLE).toInt() != KxQMapData::SPECIAL_TASK_LIST)
+  if (sortRole() != Qt::DisplayRole)
     return QSortFilterProxyModel::lessThan(left, right);
+  // Copies: a look-up may find the entries of another sort and clear them.
+  const SortEntry leftEntry = sortEntry(left);
+  const SortEntry rightEntry = sortEntry(right);
+  if (!leftEntry.isSecondLevel || !rightEntry.isSecondLevel)
+    return left.row() < right.row();
+  if (!leftEntry.isSpecial)
+  {
+    // Texts as the base class compares them; other values by the base class.
+    if ((leftEntry.isValid && !leftEntry.isText) || (rightEntry.isValid && !rightEntry.isText))
+      return QSortFilterProxyModel::lessThan(left, right);
+    return isTextLess(leftEntry, rightEntry);
+  }
+  const QString leftText = leftEntry.text;
+  const QString rightText = rightEntry.text;
   auto is = [](const QString &text, const QString &every)
   { return text.compare(every, Qt::CaseInsensitive) == 0; };
   if (is(leftText, everyBeforeText()))

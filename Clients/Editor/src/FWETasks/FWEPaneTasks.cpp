@@ -516,7 +516,7 @@ void FWEPaneTasks::handleTaskSelectionChanged()
   updateSourceAddable(targetRows, targetView, sourceView);
   bool isAddable = true;
   for (const QModelIndex &row : sourceRows)
-    if (!row.data(PaneRoles::IS_TASK_ADDABLE_ROLE).toBool())
+    if (!sourceView->isRowAddable(row))
       isAddable = false;
   myArrowButton->setEnabled(isWindowEditable() && !sourceRows.isEmpty() && isTargetEditable &&
                             isAddable);
@@ -533,29 +533,22 @@ void FWEPaneTasks::updateSourceAddable(const QModelIndexList &targetRows,
   KxQTaskModelInterface *tmi = sourceView != nullptr ? sourceView->taskModel() : nullptr;
   if (!KXQ_ASSERT_TEXT(tmi != NULL, "tmi != NULL", UNIT) || targetView == nullptr)
     return;
-  const QModelIndex sourceRoot = sourceView->mapToTaskModel(sourceView->rootIndex());
-  bool isVisited = false;
-  QModelIndex previous;
-  for (const QModelIndex &row : targetRows)
+  // The top-level task holding the first target row (the row itself at the
+  // top); the source rows are checked against it as they are shown, so a
+  // long list is not walked at each selection.
+  KxQTaskData *target = nullptr;
+  if (!targetRows.isEmpty())
   {
-    if (row == previous)
-      continue;
-    previous = row;
-    // The top-level task holding the row (the row itself at the top).
-    QModelIndex top = row;
+    QModelIndex top = targetRows.first();
     while (top.isValid() && top.parent().isValid() && top.parent() != targetView->rootIndex())
       top = top.parent();
-    KxQTaskTreeViewIsAddableVisitor visitor(targetView->mapToTaskModel(top), true);
-    tmi->visit(&visitor, sourceRoot, false);
-    isVisited = true;
-    break;
+    const QModelIndex taskIndex = targetView->mapToTaskModel(top);
+    if (taskIndex.isValid())
+      target =
+          static_cast<KxQTaskData *>(taskIndex.data(PaneRoles::TASK_POINTER_ROLE).value<void *>());
   }
-  if (!isVisited)
-  {
-    KxQTaskTreeViewIsAddableVisitor visitor(QModelIndex(), true);
-    tmi->visit(&visitor, QModelIndex(), false);
-  }
-  sourceView->doItemsLayout();
+  sourceView->setAddableTarget(target);
+  sourceView->viewport()->update();
 }
 
 bool FWEPaneTasks::isTargetInsertable()
