@@ -7,12 +7,19 @@
 #include "fwtesting/qt/KxQStallMonitor.h"
 #include "fwtesting/qt/KxQTaskTreeFixture.h"
 
+#include "KxQCore/KxQGoalData.h"
+#include "KxQMap/KxQMapPrototypeMgr.h"
 #include "KxQRobot/KxQQueueData.h"
+#include "KxQTaskModel/KxQGoalTaskData.h"
+#include "KxQTaskModel/KxQTaskListData.h"
+#include "KxQTaskModel/KxQTaskModel.h"
 #include "KxQRobot/KxQQueueJobSegmentRecord.h"
 #include "KxQTaskModel/KxQTaskGraftedTreeProxyModel.h"
 #include "KxQTaskView/KxQTaskTreeView.h"
 #include "KxQTaskView/KxQTaskVisibilityProxyFilter.h"
 #include "KxQTree/KxQJobTreeProxyModel.h"
+#include <QElapsedTimer>
+#include <QIdentityProxyModel>
 #include <QSortFilterProxyModel>
 #include <benchmark/benchmark.h>
 
@@ -140,6 +147,87 @@ void BM_TaskTree1000Renames(benchmark::State &state)
   state.counters["gui_stalls_over_50ms"] = monitor.stallCount();
 }
 BENCHMARK(BM_TaskTree1000Renames)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+/// A map's goal list as a load leaves it (the goal tasks in the order of
+/// their names, ranked) under a source list's chain and view: the first
+/// sort and layouts of the goal list, each phase's milliseconds.
+void BM_GoalListFirstSortAndLayout(benchmark::State &state)
+{
+  const int count = int(state.range(0));
+  KxQMapData map(QStringLiteral("goals"), nullptr);
+  map.prototypeMgr()->registerType(QStringLiteral("Goal"), nullptr, new KxQGoalData(1),
+                                   QStringLiteral("Goal"));
+  map.setInitialized(true);
+  KxQTaskModel *model = map.taskModel();
+  QList<KxQGoalData *> goals;
+  QStringList names;
+  for (int i = 0; i < count; ++i)
+  {
+    auto *goal = new KxQGoalData(1);
+    goal->setTag(QStringLiteral("Goal%1").arg((i * 7919) % count));
+    goal->setInitialized(true);
+    map.addObject(QStringLiteral("Goal"), goal, false, KxQMapData::ACTIVE_OBJECTS);
+    goals.append(goal);
+    names.append(goal->tag());
+  }
+  const std::vector<quint32> ranks = KxQMapData::rankTaskNames(names);
+  std::vector<int> order(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i)
+    order[size_t(i)] = i;
+  std::stable_sort(order.begin(), order.end(),
+                   [&ranks](int a, int b) { return ranks[size_t(a)] < ranks[size_t(b)]; });
+  KxQTaskListData *goalList = map.taskList(KxQMapData::GOAL_LIST);
+  for (int i : order)
+  {
+    auto *task = new KxQGoalTaskData(goals.at(i));
+    task->setSortRank(1, ranks[size_t(i)], names.at(i));
+    goalList->append(task, true);
+  }
+  model->setInitialized(true);
+  flushEvents();
+  for (auto _ : state)
+  {
+    KxQTaskGraftedTreeProxyModel grafted;
+    grafted.setSourceModel(model);
+    KxQTaskVisibilityProxyFilter filter(nullptr, 0x90);
+    filter.setDynamicSortFilter(true);
+    filter.setSortLocaleAware(true);
+    filter.setSourceModel(&grafted);
+    QIdentityProxyModel top;
+    top.setSourceModel(&filter);
+    KxQTaskTreeView view(true);
+    view.setModel(&top);
+    view.setRootIndex(view.mapFromTaskModel(model->indexForListType(KxQMapData::GOAL_LIST)));
+    QElapsedTimer clock;
+    clock.start();
+    view.setSortingEnabled(true);
+    const double sortMs = double(clock.nsecsElapsed()) / 1e6;
+    clock.restart();
+    view.collapseAll();
+    const double layoutMs = double(clock.nsecsElapsed()) / 1e6;
+    clock.restart();
+    view.collapseAll();
+    const double againMs = double(clock.nsecsElapsed()) / 1e6;
+    // A second filter over the same grafted proxy: its rows' places known.
+    KxQTaskVisibilityProxyFilter filter2(nullptr, 0xA0);
+    filter2.setDynamicSortFilter(true);
+    filter2.setSortLocaleAware(true);
+    filter2.setSourceModel(&grafted);
+    QIdentityProxyModel top2;
+    top2.setSourceModel(&filter2);
+    KxQTaskTreeView view2(false);
+    view2.setModel(&top2);
+    view2.setRootIndex(view2.mapFromTaskModel(model->indexForListType(KxQMapData::GOAL_LIST)));
+    clock.restart();
+    view2.setSortingEnabled(true);
+    state.counters["sort_warm_ms"] = double(clock.nsecsElapsed()) / 1e6;
+    state.counters["sort_ms"] = sortMs;
+    state.counters["layout_ms"] = layoutMs;
+    state.counters["layout_again_ms"] = againMs;
+    state.counters["rows"] = view.model()->rowCount(view.rootIndex());
+  }
+}
+BENCHMARK(BM_GoalListFirstSortAndLayout)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_JobProxyMultiRegExp20000Segments(benchmark::State &state)
 {

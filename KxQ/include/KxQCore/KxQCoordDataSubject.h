@@ -145,6 +145,9 @@ public:
   bool addParam(KxConfigArg *arg) override;
 
   void setInitialized(bool value) override;
+  /// Marks the object's task model initialized, or, while it is not made
+  /// yet, has it made so.
+  void setTaskModelInitialized(bool value);
 
   // Task lists, held as containers in the object's own task model, and
   // the tasks that refer to the object.

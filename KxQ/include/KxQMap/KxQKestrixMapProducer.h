@@ -95,6 +95,10 @@ public:
   /// How long a slice of a load runs before the event loop turns again;
   /// 0 makes one object a slice (for tests).
   static void setLoadSliceMsec(int msec);
+  /// Whether the loads make the goals' goal tasks as they go (for a map
+  /// shown in a window, whose task panes show them all); otherwise they
+  /// are made when first asked for.
+  void setMakingGoalTasks(bool isMaking);
   static int loadSliceMsec();
   /// Computes the core map's checksum for the next processMap, which then
   /// need not; for the thread that has just filled the core map. Takes the

@@ -357,6 +357,20 @@ public:
   /// Makes an object's due copy of the master goal task (any thread; the
   /// caller holds no object's lock).
   void makeDueObjectTask(KxQCoordDataSubject *object);
+  /// The names of the goals whose goal tasks are due, in the goal list's
+  /// order; none where a due task is made already.
+  QStringList dueGoalTaskNames();
+  /// Puts the due goal tasks, none made yet, in the order of the ranks of
+  /// their names (as rankTaskNames gave them for dueGoalTaskNames), so that
+  /// the goal list holds them sorted as the task views sort them; false
+  /// when the due tasks changed meanwhile.
+  bool orderDueGoalTasks(const QStringList &names, const std::vector<quint32> &ranks);
+  /// Makes due goal tasks, in their order, until maxCount are made; true
+  /// once none is due.
+  bool makeSomeDueGoalTasks(int maxCount);
+  /// The ranks of texts as the task views sort names: texts that sort alike
+  /// share a rank. Pure work, for any thread.
+  static std::vector<quint32> rankTaskNames(const QStringList &names);
   virtual void addObjectTask(const QString &type, const QString &parentType,
                              KxQCoordDataSubject *object, bool flag, bool unused);
   virtual void removeObjectTask(const QString &type, const QString &parentType,

@@ -3,6 +3,8 @@
 
 #include "KxQTaskModel/KxQTaskData.h"
 
+#include <atomic>
+
 #include <QPointer>
 
 class KxQCoordDataSubject;
@@ -51,6 +53,9 @@ public:
   bool isTaskListDue(int index) override;
   /// Follows the tasks added to and removed from the object's lists.
   void connectTaskLists(const QList<KxQTaskListData *> &lists);
+  /// Whether the object's lists were handed to this task (made, or made
+  /// since): until then they hold nothing.
+  bool hasObjectLists() const;
 
 signals:
   void coordDataDestroyed();
@@ -67,6 +72,8 @@ protected:
   /// The bound object and whether the task was validated once.
   QPointer<KxQCoordDataSubject> myCoordData;
   bool myIsValidatedOnce;
+  /// Set by any thread that makes the object's lists.
+  std::atomic<bool> myHasObjectLists{false};
 };
 
 #endif // KXQCOORDTASKDATA_H

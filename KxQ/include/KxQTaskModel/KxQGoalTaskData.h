@@ -34,6 +34,10 @@ public:
   int childTaskIndex(KxQTaskData *task) override;
   bool isCoordTask() override;
   bool isGoalTask() override;
+  /// Ranked by its goal's name among the goals of a map as it was loaded;
+  /// a new name takes the rank away.
+  bool sortRank(quint32 *ranking, quint32 *rank) override;
+  void setSortRank(quint32 ranking, quint32 rank, const QString &name);
   void accept(KxQTaskDataVisitor *visitor) override;
   /// Renames the goal; the goto task keeps its own name.
   bool rename(const QString &newName, bool emitSignals) override;
@@ -99,6 +103,8 @@ private:
   KxQMacroRefTaskData *myEveryAfterRef;
   QPointer<QObject> myEveryMapData;
   QPointer<QObject> myListMapData;
+  /// The goal last bound; goal() checks that it is still the bound one.
+  KxQGoalData *myBoundGoal = nullptr;
   bool myArePartsDue = true;
   bool myIsDisplayDue = false;
   bool myAreRefsDue = false;
@@ -106,6 +112,9 @@ private:
   bool myHasDueRefs = false;
   /// The label of a drive not made yet, where no goal names it.
   QString myDueDisplayLabel;
+  quint32 mySortRanking = 0;
+  quint32 mySortRank = 0;
+  QString mySortRankName;
 };
 
 #endif // KXQGOALTASKDATA_H

@@ -69,6 +69,9 @@ public:
   virtual KxQTaskData *parentTask();
   virtual bool isCoordTask();
   virtual bool isGoalTask();
+  /// The task's place among the tasks ranked with it by their names, as a
+  /// sort orders them (ranking and rank); false where it has none.
+  virtual bool sortRank(quint32 *ranking, quint32 *rank);
   /// Macros, macro templates, routes and macro references.
   virtual bool executesMacro();
   virtual bool isMacroTemplate();

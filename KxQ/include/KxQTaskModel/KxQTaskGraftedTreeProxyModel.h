@@ -144,6 +144,12 @@ private:
   /// The keys of the rows given out under each row (null: the top level),
   /// by row; a parent's entry goes when rows under it come or go.
   mutable QHash<Key, QVector<Key>> myChildKeys;
+  /// Goes up at every change of myChildKeys; the last parent's keys found.
+  mutable quint64 myChildKeysSerial = 0;
+  mutable quint64 myLastChildKeysSerial = 0;
+  mutable Key myLastChildKeysParent = nullptr;
+  mutable const QVector<Key> *myLastChildKeys = nullptr;
+  mutable bool myHasLastChildKeys = false;
   /// Where each key stands: its parent's key and its source row's
   /// internal pointer; and the other way round. Kept until a reset. What
   /// is recorded of a row is kept with its place (one lookup per row) until

@@ -8,7 +8,9 @@
 #include <QSet>
 #include <QSortFilterProxyModel>
 
+#include <deque>
 #include <optional>
+#include <vector>
 
 class KxQTaskData;
 class KxQTaskModelInterface;
@@ -50,8 +52,17 @@ public:
   Qt::ItemFlags flags(const QModelIndex &index) const override;
   bool hasChildren(const QModelIndex &parent = QModelIndex()) const override;
   int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+  /// Shows the rows of a source parent a step at a time, at later loop
+  /// turns, from its first row on: a long list (50,000 goals) is then
+  /// sorted and laid out a part at a time rather than in one turn. Rows
+  /// that follow each other in sorted order join as one run at the end.
+  void revealRowsInSteps(const QModelIndex &sourceParent, int firstRows);
+  /// Whether rows are still to be shown so.
+  bool isRevealing() const;
 
 signals:
+  /// The last step of revealRowsInSteps has shown every row.
+  void rowsRevealed();
   /// A re-filter that may hide rows under many parents is about to run:
   /// a view may set its saved rows aside until it has run, as the rows of
   /// each parent that go check every saved row of the models above.
@@ -67,6 +78,7 @@ protected slots:
 
 private slots:
   void runScheduledRefilter();
+  void revealStep();
   /// Rows of this model are about to come or go: until they have, each
   /// parent found is kept.
   void keepParents();
@@ -99,6 +111,8 @@ private:
     KxQTaskData *children[5] = {};
     bool isChildKnown[5] = {};
     int hasTasks[5] = {-1, -1, -1, -1, -1};
+    bool hasStamp = false;
+    quint64 stamp = 0;
   };
 
   void refilter();
@@ -116,7 +130,7 @@ private:
   static bool acceptsGoalRow(ParentFacts &facts, int sourceRow);
   /// Whether under these flags a goal's rows hang on its own lists alone.
   static bool isAnsweredByFlags(int flags);
-  bool goalShowsRows(KxQTaskData *task, const QModelIndex &sourceIndex) const;
+  bool goalShowsRows(KxQTaskData *task, int flags, const QModelIndex &sourceIndex) const;
   /// Notes the goal at or above a changed source row, if answered empty.
   void noteGoalChange(const QModelIndex &sourceIndex, bool isWalkUp);
   void noteEmptyGoalParent(const QModelIndex &proxyParent) const;
@@ -126,16 +140,30 @@ private:
   /// What sorting compares of a source row.
   struct SortEntry
   {
+    /// The row this entry was found for.
+    bool isFound = false;
+    const void *pointer = nullptr;
+    int column = -1;
     bool isSecondLevel = false;
     bool isSpecial = false;
-    bool isValid = false;
-    bool isText = false;
-    QString text;
-    std::optional<QCollatorSortKey> key;
+    bool isRanked = false;
+    quint32 ranking = 0;
+    quint32 rank = 0;
+    /// The text, read when first needed.
+    mutable bool isTextRead = false;
+    mutable bool isValid = false;
+    mutable bool isText = false;
+    mutable QString text;
+    /// The collator's key of the text, made when first compared so.
+    mutable std::optional<QCollatorSortKey> key;
   };
-  typedef QPair<const void *, quint64> SortKeyOf;
   const SortEntry &sortEntry(const QModelIndex &index) const;
+  void forgetSortEntries() const;
   bool isTextLess(const SortEntry &left, const SortEntry &right) const;
+  static const QCollatorSortKey &sortKey(const SortEntry &entry);
+  void readSortText(const SortEntry &entry, const QModelIndex &index) const;
+  bool lessThan(const QModelIndex &left, const QModelIndex &right, const SortEntry &leftEntry,
+                const SortEntry &rightEntry) const;
   static QCollator &sortCollator();
 
   /// The task of a source row, asked of the source's task interface where
@@ -193,11 +221,23 @@ private:
   mutable QList<QPersistentModelIndex> myEmptyGoalParents;
   mutable const void *myLastEmptyGoalParent = nullptr;
   mutable int myLastEmptyGoalParentRow = -1;
+  mutable const void *myLastEmptyGoalSibling = nullptr;
+  /// The flags of the rows of one parent without flags of their own, by
+  /// the rows' shared internal pointer.
+  mutable const void *myFlagsSibling = nullptr;
+  mutable int myFlagsSiblingValue = 0;
+  mutable bool myHasFlagsSibling = false;
   QList<QPersistentModelIndex> myChangedGoals;
   /// The sort entries of the rows, while the subjects' stamp stays.
-  mutable QHash<SortKeyOf, SortEntry> mySortEntries;
+  /// By row; a deque, so that an entry found stays where it is while the
+  /// table grows.
+  mutable std::deque<SortEntry> mySortEntries;
   mutable quint64 mySortStamp = 0;
   mutable const QAbstractItemModel *mySortModel = nullptr;
+  /// The parent whose rows are shown a step at a time, and how many are.
+  QPersistentModelIndex myRevealParent;
+  int myRevealedRows = -1;
+  int myRevealStep = 0;
   /// The source row of a goal whose rows are being announced.
   QModelIndex myAnnouncedGoal;
 };

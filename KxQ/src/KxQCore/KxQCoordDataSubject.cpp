@@ -1396,7 +1396,7 @@ void KxQCoordDataSubject::finishReferenceChange(KxQMapData *map, bool isRename)
 // ---------------------------------------------------------------------------
 // Task lists and referencing tasks
 
-void KxQCoordDataSubject::setInitialized(bool value)
+void KxQCoordDataSubject::setTaskModelInitialized(bool value)
 {
   KxQTaskModel *model = nullptr;
   {
@@ -1407,6 +1407,11 @@ void KxQCoordDataSubject::setInitialized(bool value)
   }
   if (model != nullptr)
     model->setInitialized(value);
+}
+
+void KxQCoordDataSubject::setInitialized(bool value)
+{
+  setTaskModelInitialized(value);
   if (myParamInfo != nullptr)
     myParamInfo->myParams.setArgTaskModelInitialized(value);
   KxQDataSubject::setInitialized(value);

@@ -542,6 +542,11 @@ bool KxQKestrixMapProducer::beginLoad()
   return true;
 }
 
+void KxQKestrixMapProducer::setMakingGoalTasks(bool isMaking)
+{
+  myImpl->myIsMakingGoalTasks = isMaking;
+}
+
 void KxQKestrixMapProducer::setLoadSliceMsec(int msec)
 {
   ourLoadSliceMsec = msec;
@@ -589,9 +594,12 @@ bool KxQKestrixMapProducer::applyLoadSlice(int msec, bool *ok, QString &errorTex
     // Order: the core map, then the map data (a write takes them alike).
     CoreGuard coreGuard(*myKestrixMap);
     MapGuard mapGuard(*map);
+    load->isWhole = msec < 0;
     do
+    {
+      load->isWaiting = false;
       runLoadStep(map);
-    while (load->phase != Load::DONE && (msec < 0 || clock.elapsed() < msec));
+    } while (load->phase != Load::DONE && (msec < 0 || clock.elapsed() < msec) && !load->isWaiting);
   }
   if (load->phase != Load::DONE)
   {
@@ -847,6 +855,51 @@ void KxQKestrixMapProducer::runLoadStep(KxQMapData *map)
     load.phase = Load::FINISH;
     return;
   }
+  case Load::GOAL_TASKS:
+  {
+    // A window's task panes show every goal's goal task, sorted by name:
+    // made here a slice at a time, in that order (their names ranked by a
+    // thread of the load's own), so that the panes neither wait for them
+    // nor sort a list in another order.
+    if (!myImpl->myIsMakingGoalTasks)
+    {
+      load.phase = Load::INITIALIZE;
+      return;
+    }
+    if (!load.isGoalOrderAsked)
+    {
+      load.isGoalOrderAsked = true;
+      map->updateMasterGoalTask();
+      load.goalNames = map->dueGoalTaskNames();
+      if (load.goalNames.size() > 1)
+        load.goalRanks = std::async(std::launch::async, [names = load.goalNames]
+                                    { return KxQMapData::rankTaskNames(names); });
+      return;
+    }
+    if (load.goalRanks.valid())
+    {
+      if (load.isWhole)
+        load.goalRanks.wait();
+      else if (load.goalRanks.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+      {
+        load.isWaiting = true;
+        return;
+      }
+      map->orderDueGoalTasks(load.goalNames, load.goalRanks.get());
+      load.goalNames.clear();
+    }
+    // A few at a time: the slice's clock is read between steps.
+    if (map->makeSomeDueGoalTasks(100))
+      load.phase = Load::INITIALIZE;
+    return;
+  }
+  case Load::INITIALIZE:
+  {
+    map->setInitialized(true);
+    qDebug("KxQKestrixMapProducer::processMap() complete");
+    load.phase = Load::DONE;
+    return;
+  }
   case Load::FINISH:
   {
     KxQMapPrototypeMgr *mgr = map->prototypeMgr();
@@ -881,9 +934,7 @@ void KxQKestrixMapProducer::runLoadStep(KxQMapData *map)
     for (KxArgumentBuilder *line : *myKestrixMap->getRemainder())
       if (line != nullptr)
         map->addRemainderLine(line->getFullString());
-    map->setInitialized(true);
-    qDebug("KxQKestrixMapProducer::processMap() complete");
-    load.phase = Load::DONE;
+    load.phase = Load::GOAL_TASKS;
     return;
   }
   default:

@@ -15,6 +15,7 @@
 #include <QtGlobal>
 
 #include <functional>
+#include <future>
 #include <list>
 #include <map>
 #include <memory>
@@ -173,6 +174,8 @@ struct KxQKestrixMapProducerImpl
       ROUTES,
       PARAMS,
       FINISH,
+      GOAL_TASKS,
+      INITIALIZE,
       DONE
     };
     int phase = SCANS;
@@ -191,7 +194,17 @@ struct KxQKestrixMapProducerImpl
     QString errorText;
     std::vector<KxMapObject *> childUnknown, childGroups, activeUnknown, activeGroups,
         inactiveGroups;
+    /// The goals' names and their ranks, found by a thread of the load's
+    /// own; a step that only waits for them ends its slice.
+    bool isGoalOrderAsked = false;
+    QStringList goalNames;
+    std::future<std::vector<quint32>> goalRanks;
+    bool isWaiting = false;
+    /// Applied in one go: a step waits rather than end the slice.
+    bool isWhole = false;
   };
+  /// Whether a load makes the goals' goal tasks, sorted, as it goes.
+  bool myIsMakingGoalTasks = false;
   std::unique_ptr<Load> myLoad;
   /// A write asked for while a load was applied: started once it is over;
   /// its map data is told when it cannot be.

@@ -454,6 +454,10 @@ struct KxQMapDataImpl
     /// and joins through the task model.
     bool isAdded = false;
     bool isVisible = false;
+    /// The rank of the goal's name, as a load ordered the entries.
+    quint32 ranking = 0;
+    quint32 rank = 0;
+    QString rankedName;
   };
   std::vector<DueGoalTask> myDueGoalTasks;
   /// The due entries by object.

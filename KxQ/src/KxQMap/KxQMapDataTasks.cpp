@@ -13,8 +13,12 @@
 #include "KxQTaskModel/KxQTaskListData.h"
 #include "KxQTaskModel/KxQTaskModel.h"
 
+#include <QCollator>
 #include <QThread>
 #include <QtDebug>
+
+#include <algorithm>
+#include <atomic>
 
 using namespace KxQMapDataDetail;
 
@@ -238,6 +242,114 @@ void KxQMapData::makeDueObjectTask(KxQCoordDataSubject *object)
     makeDueGoalTask(due.value());
 }
 
+QStringList KxQMapData::dueGoalTaskNames()
+{
+  Guard guard(*this);
+  QStringList names;
+  if (myImpl == nullptr)
+    return names;
+  names.reserve(int(myImpl->myDueGoalTasks.size()));
+  for (const KxQMapDataImpl::DueGoalTask &entry : myImpl->myDueGoalTasks)
+  {
+    if (!entry.isDue || !entry.task.isNull())
+      return QStringList();
+    KxQCoordDataSubject *goal = entry.goal.data();
+    names.append(goal != nullptr ? goal->tag() : QString());
+  }
+  return names;
+}
+
+bool KxQMapData::orderDueGoalTasks(const QStringList &names, const std::vector<quint32> &ranks)
+{
+  Guard guard(*this);
+  if (myImpl == nullptr)
+    return false;
+  std::vector<KxQMapDataImpl::DueGoalTask> &due = myImpl->myDueGoalTasks;
+  if (due.size() != size_t(names.size()) || ranks.size() != due.size())
+    return false;
+  for (size_t i = 0; i < due.size(); ++i)
+  {
+    KxQCoordDataSubject *goal = due[i].goal.data();
+    if (!due[i].isDue || !due[i].task.isNull() || goal == nullptr ||
+        goal->tag() != names.at(int(i)))
+      return false;
+  }
+  // Ranks a map's load gave: comparable with each other only.
+  static std::atomic<quint32> ourRankings{0};
+  const quint32 ranking = ++ourRankings;
+  std::vector<size_t> order(due.size());
+  for (size_t i = 0; i < order.size(); ++i)
+    order[i] = i;
+  std::stable_sort(order.begin(), order.end(),
+                   [&ranks](size_t a, size_t b) { return ranks[a] < ranks[b]; });
+  std::vector<KxQMapDataImpl::DueGoalTask> sorted;
+  sorted.reserve(due.size());
+  for (size_t i : order)
+  {
+    sorted.push_back(std::move(due[i]));
+    KxQMapDataImpl::DueGoalTask &entry = sorted.back();
+    entry.ranking = ranking;
+    entry.rank = ranks[i];
+    entry.rankedName = names.at(int(i));
+  }
+  due.swap(sorted);
+  myImpl->myDueGoalTaskIndex.clear();
+  for (size_t i = 0; i < due.size(); ++i)
+    myImpl->myDueGoalTaskIndex.insert(due[i].key, i);
+  return true;
+}
+
+bool KxQMapData::makeSomeDueGoalTasks(int maxCount)
+{
+  Guard guard(*this);
+  if (myImpl == nullptr || myImpl->myDueGoalTaskIndex.isEmpty())
+    return true;
+  int made = 0;
+  for (size_t i = 0; i < myImpl->myDueGoalTasks.size() && made < maxCount; ++i)
+    if (myImpl->myDueGoalTasks[i].isDue)
+    {
+      makeDueGoalTask(i);
+      ++made;
+    }
+  return myImpl->myDueGoalTaskIndex.isEmpty();
+}
+
+std::vector<quint32> KxQMapData::rankTaskNames(const QStringList &names)
+{
+  // As the task views' sort compares display texts: empty texts and the C
+  // locale by their code units, others by the default collator.
+  QCollator collator;
+  const bool isC = collator.locale().language() == QLocale::C;
+  std::vector<QCollatorSortKey> keys;
+  if (!isC)
+  {
+    keys.reserve(size_t(names.size()));
+    for (const QString &name : names)
+      keys.push_back(collator.sortKey(name));
+  }
+  auto isLess = [&](int a, int b)
+  {
+    const QString &left = names.at(a);
+    const QString &right = names.at(b);
+    if (isC || left.isEmpty() || right.isEmpty())
+      return QString::compare(left, right, Qt::CaseSensitive) < 0;
+    return keys[size_t(a)].compare(keys[size_t(b)]) < 0;
+  };
+  std::vector<int> order(size_t(names.size()));
+  for (size_t i = 0; i < order.size(); ++i)
+    order[i] = int(i);
+  std::stable_sort(order.begin(), order.end(), isLess);
+  std::vector<quint32> ranks(order.size());
+  quint32 rank = 0;
+  for (size_t i = 0; i < order.size(); ++i)
+  {
+    if (i > 0 && isLess(order[i - 1], order[i]))
+      ++rank;
+    ranks[size_t(order[i])] = rank;
+  }
+  return ranks;
+}
+
 void KxQMapData::makeDueGoalTasks()
 {
   Guard guard(*this);
@@ -284,6 +396,9 @@ void KxQMapData::makeDueGoalTask(size_t entry)
     auto *task = qobject_cast<KxQGoalTaskData *>(myImpl->myMasterGoalTask->clone());
     if (task != nullptr && (goal != nullptr || !isAdded))
     {
+      const KxQMapDataImpl::DueGoalTask &due = myImpl->myDueGoalTasks[entry];
+      if (due.ranking != 0)
+        task->setSortRank(due.ranking, due.rank, due.rankedName);
       task->setGoal(goal);
       if (isAdded)
       {

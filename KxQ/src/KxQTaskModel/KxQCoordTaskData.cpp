@@ -68,6 +68,7 @@ void KxQCoordTaskData::setCoordData(KxQCoordDataSubject *object)
       return;
     old = myCoordData.data();
     myCoordData = object;
+    myHasObjectLists = false;
     KxQChangeStamp::bump();
   }
   // The objects are asked outside this task's lock.
@@ -124,8 +125,15 @@ void KxQCoordTaskData::handleCoordDataTaskListsReset()
   connectTaskLists(lists);
 }
 
+bool KxQCoordTaskData::hasObjectLists() const
+{
+  return myHasObjectLists.load();
+}
+
 void KxQCoordTaskData::connectTaskLists(const QList<KxQTaskListData *> &lists)
 {
+  if (!lists.isEmpty())
+    myHasObjectLists = true;
   for (KxQTaskListData *list : lists)
   {
     if (list == nullptr)
@@ -320,8 +328,9 @@ void KxQCoordTaskData::initAfterLoad()
       return;
     myIsValidatedOnce = true;
   }
-  if (KxQTaskModel *model = coordTaskModel())
-    model->setInitialized(true);
+  // A model not made yet is made initialized, when it is.
+  if (KxQCoordDataSubject *object = coordData())
+    object->setTaskModelInitialized(true);
 }
 
 // ---------------------------------------------------------------------------

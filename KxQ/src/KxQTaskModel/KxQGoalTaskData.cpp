@@ -74,7 +74,12 @@ KxQGoalTaskData::~KxQGoalTaskData()
 
 KxQGoalData *KxQGoalTaskData::goal()
 {
-  return qobject_cast<KxQGoalData *>(coordData());
+  // The goal it was bound to, while it lives, without a cast each time: a
+  // view asks this of every goal row several times.
+  KxQCoordDataSubject *bound = coordData();
+  if (bound != nullptr && bound == myBoundGoal)
+    return myBoundGoal;
+  return qobject_cast<KxQGoalData *>(bound);
 }
 
 KxQTaskData *KxQGoalTaskData::displayTask()
@@ -204,6 +209,7 @@ QString KxQGoalTaskData::className()
 
 void KxQGoalTaskData::setGoal(KxQGoalData *newGoal)
 {
+  myBoundGoal = newGoal;
   setCoordData(newGoal);
   const QString label =
       newGoal != nullptr ? QStringLiteral("%1 (%2)").arg(taskName(), className()) : className();
@@ -367,6 +373,25 @@ bool KxQGoalTaskData::isGoalTask()
   return true;
 }
 
+bool KxQGoalTaskData::sortRank(quint32 *ranking, quint32 *rank)
+{
+  // Only while the task is named as it was when ranked.
+  Guard guard(*this);
+  if (mySortRanking == 0 || myClassName.isEmpty() || myClassName != mySortRankName)
+    return false;
+  *ranking = mySortRanking;
+  *rank = mySortRank;
+  return true;
+}
+
+void KxQGoalTaskData::setSortRank(quint32 ranking, quint32 rank, const QString &name)
+{
+  Guard guard(*this);
+  mySortRanking = ranking;
+  mySortRank = rank;
+  mySortRankName = name;
+}
+
 void KxQGoalTaskData::accept(KxQTaskDataVisitor *visitor)
 {
   if (visitor != nullptr)
@@ -465,6 +490,10 @@ bool KxQGoalTaskData::isTaskListEmpty(int index)
   case 1:
   case 2:
   {
+    // Lists never handed over hold nothing: the goal is not asked (a view
+    // asks this of every goal row).
+    if (!hasObjectLists())
+      return true;
     KxQGoalData *bound = goal();
     return bound != nullptr ? bound->isTaskListEmpty(index - 1) : true;
   }

@@ -201,6 +201,11 @@ bool KxQTaskData::isGoalTask()
   return false;
 }
 
+bool KxQTaskData::sortRank(quint32 *, quint32 *)
+{
+  return false;
+}
+
 bool KxQTaskData::executesMacro()
 {
   return false;
@@ -443,9 +448,11 @@ void KxQTaskData::setOwner(QObject *owner)
   {
     Guard guard(*this);
     myOwner = owner;
+    // A list not made yet takes its map when it is made.
     for (int i = 0; i < taskListCount(); ++i)
-      if (KxQTaskListData *list = taskList(i))
-        lists.append(list);
+      if (!isTaskListDue(i))
+        if (KxQTaskListData *list = taskList(i))
+          lists.append(list);
   }
   for (KxQTaskListData *list : lists)
     list->setMapData(owner);

@@ -96,6 +96,7 @@ void KxQTaskGraftedTreeProxyModel::clearMaps()
   myRemovedKeys.clear();
   myChildrenMap.clear();
   myChangedRows.clear();
+  ++myChildKeysSerial;
   myChildKeys.clear();
   myPlaces.clear();
   myFirstKey = myLastKey + 1;
@@ -245,7 +246,13 @@ QModelIndex KxQTaskGraftedTreeProxyModel::sourceOfRow(Key key, int row, int colu
 {
   const Place *place = recordedPlaceOf(key);
   KxQTaskModel *model = place != nullptr ? place->sourceModel.data() : nullptr;
-  return model != nullptr ? model->liveIndex(row, column, place->source) : QModelIndex();
+  if (model == nullptr)
+    return QModelIndex();
+  // A row found there while no subject changed still holds its task (one
+  // that went would have moved the stamp on).
+  if (place->checkedRow == row && place->checkedStamp == KxQChangeStamp::current())
+    return model->mirrorIndex(row, column, place->source);
+  return model->liveIndex(row, column, place->source);
 }
 
 void KxQTaskGraftedTreeProxyModel::recordSourceIndex(Key key, const QModelIndex &sourceIndex) const
@@ -408,6 +415,7 @@ void KxQTaskGraftedTreeProxyModel::drop(QSet<Key> dropped)
       }
   }
   QSet<KxQTaskModel *> droppedGrafts;
+  ++myChildKeysSerial;
   for (Key key : dropped)
   {
     myChildKeys.remove(key);
@@ -460,9 +468,21 @@ QModelIndex KxQTaskGraftedTreeProxyModel::index(int row, int column,
   {
     // A row given out before, if its task is still at that row: lists can
     // change without a word to the models.
-    const auto keys = myChildKeys.constFind(keyOf(parent));
-    const Key known =
-        keys != myChildKeys.constEnd() && row < keys->size() ? keys->at(row) : nullptr;
+    // The rows of one parent are asked for in turn: its keys are found once
+    // while no key of any parent is dropped or given out.
+    const Key parentKey = keyOf(parent);
+    if (myLastChildKeysSerial != myChildKeysSerial || myLastChildKeysParent != parentKey ||
+        !myHasLastChildKeys)
+    {
+      const auto keys = myChildKeys.constFind(parentKey);
+      myLastChildKeys = keys != myChildKeys.constEnd() ? &keys.value() : nullptr;
+      myLastChildKeysParent = parentKey;
+      myLastChildKeysSerial = myChildKeysSerial;
+      myHasLastChildKeys = true;
+    }
+    const Key known = myLastChildKeys != nullptr && row < myLastChildKeys->size()
+                          ? myLastChildKeys->at(row)
+                          : nullptr;
     Place *place = known != nullptr ? findPlace(known) : nullptr;
     if (place != nullptr && place->isRecorded &&
         (place->hasParent ? place->recordedParent : nullptr) == keyOf(parent) &&
@@ -522,6 +542,7 @@ QModelIndex KxQTaskGraftedTreeProxyModel::index(int row, int column,
     recordChild(key, keyOf(parent), model);
   if (isCached)
   {
+    ++myChildKeysSerial;
     QVector<Key> &keys = myChildKeys[keyOf(parent)];
     if (keys.size() <= row)
       keys.resize(row + 1);
@@ -743,7 +764,7 @@ Qt::ItemFlags KxQTaskGraftedTreeProxyModel::flags(const QModelIndex &index) cons
     return Qt::NoItemFlags;
   Qt::ItemFlags result = source.model()->flags(source);
   if (index.column() == 0)
-    result.setFlag(Qt::ItemIsEditable, data(index, IS_DISPLAY_VIEW_ITEM_EDITABLE).toBool());
+    result.setFlag(Qt::ItemIsEditable, myIsDisplayViewItemEditable);
   return result;
 }
 
@@ -910,14 +931,21 @@ void KxQTaskGraftedTreeProxyModel::forgetChildKeys(QAbstractItemModel *model,
 {
   if (sourceParent.isValid())
   {
+    ++myChildKeysSerial;
     for (Key key : keysOfSource(sourceParent.internalPointer()))
       myChildKeys.remove(key);
   }
   else if (model == mySourceModelPtr.data())
+  {
+    ++myChildKeysSerial;
     myChildKeys.remove(nullptr);
+  }
   else
+  {
     // A grafted model's top level hangs under each of its graft points.
+    ++myChildKeysSerial;
     myChildKeys.clear();
+  }
 }
 
 void KxQTaskGraftedTreeProxyModel::handleRowsAboutToBeInserted(const QModelIndex &parent, int first,
@@ -1089,6 +1117,7 @@ void KxQTaskGraftedTreeProxyModel::flushDataChanged()
 
 void KxQTaskGraftedTreeProxyModel::handleLayoutAboutToBeChanged()
 {
+  ++myChildKeysSerial;
   myChildKeys.clear();
   flushDataChanged();
   if (myResetDepth > 0)
@@ -1098,6 +1127,7 @@ void KxQTaskGraftedTreeProxyModel::handleLayoutAboutToBeChanged()
 
 void KxQTaskGraftedTreeProxyModel::handleLayoutChanged()
 {
+  ++myChildKeysSerial;
   myChildKeys.clear();
   if (myResetDepth > 0)
     return;

@@ -759,7 +759,8 @@ Qt::ItemFlags KxQTaskModel::flags(const QModelIndex &index) const
   if (!KXQ_ASSERT(taskForIndex(index) != NULL, UNIT))
     return Qt::NoItemFlags;
   const Qt::ItemFlags base = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
-  if (index.column() == 0 && data(index, IS_ROW_EDITABLE_ROLE).toBool())
+  // Every row of the display column is editable (IS_ROW_EDITABLE_ROLE).
+  if (index.column() == 0)
     return base | Qt::ItemIsEditable;
   return base;
 }

@@ -3,10 +3,15 @@
 #include "KxQCore/KxQChangeStamp.h"
 #include "KxQCore/KxQCoordDataSubject.h"
 #include "KxQCore/KxQGlobal.h"
+#include "KxQCore/KxQLaterTurn.h"
 #include "KxQMap/KxQMapData.h"
 #include "KxQMap/KxQMapPrototypeMgr.h"
 #include "KxQTaskModel/KxQTaskData.h"
 #include "KxQTaskModel/KxQTaskModelInterface.h"
+
+#include <QElapsedTimer>
+
+#include <algorithm>
 
 namespace
 {
@@ -35,10 +40,6 @@ bool hasTasks(KxQTaskData *child)
   return child != nullptr && child->childTaskCount() > 0;
 }
 
-bool isSecondLevel(const QModelIndex &index)
-{
-  return index.parent().isValid() && !index.parent().parent().isValid();
-}
 } // namespace
 
 KxQTaskVisibilityProxyFilter::KxQTaskVisibilityProxyFilter(QObject *parent, int defaultFlags)
@@ -125,8 +126,58 @@ void KxQTaskVisibilityProxyFilter::resetInternalData()
 {
   QSortFilterProxyModel::resetInternalData();
   myFlagsPerTask.clear();
+  myParentFacts = ParentFacts();
   forgetParents();
   forgetGoals();
+}
+
+void KxQTaskVisibilityProxyFilter::revealRowsInSteps(const QModelIndex &sourceParent, int firstRows)
+{
+  if (sourceModel() == nullptr || !sourceParent.isValid() ||
+      sourceParent.model() != sourceModel() || sourceModel()->rowCount(sourceParent) <= firstRows)
+    return;
+  myRevealParent = sourceParent;
+  myRevealedRows = std::max(1, firstRows);
+  myRevealStep = myRevealedRows;
+  myParentFacts = ParentFacts();
+  refilter();
+  KxQLaterTurn::run(this, [this] { revealStep(); });
+}
+
+bool KxQTaskVisibilityProxyFilter::isRevealing() const
+{
+  return myRevealedRows >= 0;
+}
+
+void KxQTaskVisibilityProxyFilter::revealStep()
+{
+  if (myRevealedRows < 0)
+    return;
+  // About 15 ms a step, whatever the machine: the step's rows are sorted
+  // and joined; the views lay them out at a turn of their own.
+  QElapsedTimer clock;
+  clock.start();
+  const int rows = myRevealParent.isValid() && sourceModel() != nullptr
+                       ? sourceModel()->rowCount(myRevealParent)
+                       : 0;
+  myRevealedRows += myRevealStep;
+  const bool isDone = myRevealedRows >= rows;
+  if (isDone)
+  {
+    myRevealedRows = -1;
+    myRevealParent = QModelIndex();
+  }
+  myParentFacts = ParentFacts();
+  refilter();
+  const qint64 msec = std::max<qint64>(1, clock.elapsed());
+  myRevealStep = int(std::min<qint64>(4 * qint64(myRevealStep),
+                                      std::max<qint64>(500, qint64(myRevealStep) * 15 / msec)));
+  if (isDone)
+  {
+    emit rowsRevealed();
+    return;
+  }
+  KxQLaterTurn::run(this, [this] { revealStep(); });
 }
 
 void KxQTaskVisibilityProxyFilter::forgetGoals()
@@ -135,6 +186,7 @@ void KxQTaskVisibilityProxyFilter::forgetGoals()
   myEmptyGoalParents.clear();
   myLastEmptyGoalParent = nullptr;
   myLastEmptyGoalParentRow = -1;
+  myLastEmptyGoalSibling = nullptr;
   myChangedGoals.clear();
 }
 
@@ -146,6 +198,10 @@ void KxQTaskVisibilityProxyFilter::keepParents()
 
 void KxQTaskVisibilityProxyFilter::forgetParents()
 {
+  // A mapping that went may come back at the same address for another
+  // parent.
+  myHasFlagsSibling = false;
+  myLastEmptyGoalSibling = nullptr;
   if (myHasKeptTexts)
   {
     myHasKeptTexts = false;
@@ -265,12 +321,17 @@ int KxQTaskVisibilityProxyFilter::flagsOf(KxQTaskData *task) const
 const KxQTaskVisibilityProxyFilter::ParentFacts &
 KxQTaskVisibilityProxyFilter::parentFacts(const QModelIndex &sourceParent) const
 {
+  // Within a re-filter, or while no subject changes (a mapping made at
+  // once asks of every row of one parent), the facts hold.
   ParentFacts &facts = myParentFacts;
-  if (myIsRefiltering && facts.model == sourceParent.model() &&
-      facts.pointer == sourceParent.internalPointer() && facts.row == sourceParent.row() &&
-      facts.column == sourceParent.column())
+  const quint64 stamp = KxQChangeStamp::current();
+  if ((myIsRefiltering || (facts.hasStamp && facts.stamp == stamp)) &&
+      facts.model == sourceParent.model() && facts.pointer == sourceParent.internalPointer() &&
+      facts.row == sourceParent.row() && facts.column == sourceParent.column())
     return facts;
   facts = ParentFacts();
+  facts.hasStamp = true;
+  facts.stamp = stamp;
   facts.model = sourceParent.model();
   facts.pointer = sourceParent.internalPointer();
   facts.row = sourceParent.row();
@@ -310,10 +371,11 @@ bool KxQTaskVisibilityProxyFilter::childHasTasks(ParentFacts &facts, int positio
 
 bool KxQTaskVisibilityProxyFilter::ownListHasTasks(ParentFacts &facts, int position)
 {
-  // A goal's own list not made yet holds nothing: it is not made to say so.
-  if (facts.task->isTaskListDue(position == 1 ? 1 : 2))
-    return false;
-  return childHasTasks(facts, position);
+  // Asked of the goal's list itself (a list not made yet holds nothing):
+  // the row that stands for it is not made to say so.
+  if (facts.hasTasks[position] < 0)
+    facts.hasTasks[position] = facts.task->isTaskListEmpty(position == 1 ? 1 : 2) ? 0 : 1;
+  return facts.hasTasks[position] != 0;
 }
 
 bool KxQTaskVisibilityProxyFilter::isChildShown(ParentFacts &facts, int position)
@@ -365,6 +427,8 @@ bool KxQTaskVisibilityProxyFilter::filterAcceptsRow(int sourceRow,
 {
   if (!sourceParent.isValid())
     return true;
+  if (myRevealedRows >= 0 && sourceRow >= myRevealedRows && sourceParent == myRevealParent)
+    return false;
   // Outside a re-filter the facts are found afresh for each row.
   ParentFacts &facts = const_cast<ParentFacts &>(parentFacts(sourceParent));
   KxQTaskData *task = facts.task;
@@ -389,17 +453,17 @@ bool KxQTaskVisibilityProxyFilter::isAnsweredByFlags(int flags)
                     SHOW_OWN_LISTS));
 }
 
-bool KxQTaskVisibilityProxyFilter::goalShowsRows(KxQTaskData *task,
+bool KxQTaskVisibilityProxyFilter::goalShowsRows(KxQTaskData *task, int flags,
                                                  const QModelIndex &sourceIndex) const
 {
   ParentFacts facts;
   facts.task = task;
   facts.isGoal = true;
-  facts.flags = flagsOf(task);
+  facts.flags = flags;
   // Under these flags only the goal's own lists show rows, and only with
-  // tasks: a goal whose lists are not made yet has none (a long goal list
-  // is asked this for every goal).
-  if (isAnsweredByFlags(facts.flags) && task->isTaskListDue(1))
+  // tasks: a goal whose lists hold none (or are not made yet) has none (a
+  // long goal list is asked this for every goal).
+  if (isAnsweredByFlags(facts.flags) && !ownListHasTasks(facts, 1) && !ownListHasTasks(facts, 3))
     return false;
   const int rows = sourceModel()->rowCount(sourceIndex);
   for (int row = 0; row < rows && row < 5; ++row)
@@ -420,12 +484,31 @@ bool KxQTaskVisibilityProxyFilter::hasChildren(const QModelIndex &parent) const
     if (myAnnouncedGoal.isValid() && source == myAnnouncedGoal)
       return false;
     KxQTaskData *task = source.isValid() ? sourceTaskOf(source) : nullptr;
-    if (task != nullptr && task->isGoalTask() && !myMappedGoals.contains(task) &&
-        isAnsweredByFlags(flagsOf(task)))
+    if (task != nullptr && task->isGoalTask() && !myMappedGoals.contains(task))
     {
-      if (!goalShowsRows(task, source))
+      // The rows of one parent share its internal pointer and, but for
+      // flags of their own, their flags.
+      int flags = 0;
+      const auto own = myFlagsPerTask.constFind(task);
+      if (own != myFlagsPerTask.constEnd())
+        flags = own.value();
+      else
       {
-        noteEmptyGoalParent(parent.parent());
+        if (parent.internalPointer() != myFlagsSibling || !myHasFlagsSibling)
+        {
+          myFlagsSibling = parent.internalPointer();
+          myFlagsSiblingValue = flagsOf(task);
+          myHasFlagsSibling = true;
+        }
+        flags = myFlagsSiblingValue;
+      }
+      if (isAnsweredByFlags(flags) && !goalShowsRows(task, flags, source))
+      {
+        if (parent.internalPointer() != myLastEmptyGoalSibling)
+        {
+          myLastEmptyGoalSibling = parent.internalPointer();
+          noteEmptyGoalParent(parent.parent());
+        }
         return false;
       }
     }
@@ -510,7 +593,8 @@ void KxQTaskVisibilityProxyFilter::noteGoalRowsShown()
     KxQTaskData *task = sourceTaskOf(row);
     if (task == nullptr || myMappedGoals.contains(task))
       continue;
-    if (isAnsweredByFlags(flagsOf(task)) && !goalShowsRows(task, row))
+    const int flags = flagsOf(task);
+    if (isAnsweredByFlags(flags) && !goalShowsRows(task, flags, row))
       continue;
     const QModelIndex proxy = mapFromSource(row);
     if (!proxy.isValid())
@@ -618,7 +702,11 @@ bool KxQTaskVisibilityProxyFilter::setData(const QModelIndex &index, const QVari
     noteEveryEmptyGoalChanged();
   }
   if (isChanged)
+  {
+    myParentFacts = ParentFacts();
+    myHasFlagsSibling = false;
     refilter();
+  }
   return true;
 }
 
@@ -637,42 +725,70 @@ const KxQTaskVisibilityProxyFilter::SortEntry &
 KxQTaskVisibilityProxyFilter::sortEntry(const QModelIndex &index) const
 {
   // What a sort compares of a row, found once per row while no subject
-  // changes: a sort of n rows compares each row about log n times.
+  // changes: a sort of n rows compares each row about log n times. The
+  // entries stand by row, each with the index it was found for: a sort
+  // takes the rows of one parent, whose rows are then found at once.
   const quint64 stamp = KxQChangeStamp::current();
   if (stamp != mySortStamp || index.model() != mySortModel)
   {
-    mySortEntries.clear();
+    forgetSortEntries();
     mySortStamp = stamp;
     mySortModel = index.model();
   }
-  const SortKeyOf keyOf(index.internalPointer(),
-                        quint64(quint32(index.row())) << 32 | quint32(index.column()));
-  auto it = mySortEntries.find(keyOf);
-  if (it != mySortEntries.end())
-    return it.value();
-  SortEntry entry;
+  const size_t row = size_t(index.row());
+  if (row >= mySortEntries.size())
+  {
+    if (mySortEntries.empty())
+      // The entries go once the sort that read them is over.
+      QMetaObject::invokeMethod(
+          const_cast<KxQTaskVisibilityProxyFilter *>(this), [this] { forgetSortEntries(); },
+          Qt::QueuedConnection);
+    mySortEntries.resize(row + 1);
+  }
+  SortEntry &entry = mySortEntries[row];
+  if (entry.isFound && entry.pointer == index.internalPointer() && entry.column == index.column())
+    return entry;
+  entry = SortEntry();
+  entry.isFound = true;
+  entry.pointer = index.internalPointer();
+  entry.column = index.column();
   const QModelIndex parentIndex = index.parent();
   entry.isSecondLevel = parentIndex.isValid() && !parentIndex.parent().isValid();
   if (entry.isSecondLevel)
   {
     entry.isSpecial =
         parentIndex.data(I::TASK_LIST_TYPE_ROLE).toInt() == KxQMapData::SPECIAL_TASK_LIST;
-    const QVariant value = index.data(sortRole());
-    entry.isValid = value.userType() != QMetaType::UnknownType;
-    entry.isText = value.userType() == QMetaType::QString;
-    entry.text = value.toString();
-    // Compared as QString::localeAwareCompare compares: empty texts by
-    // their code points, others by the default collator.
-    if (isSortLocaleAware() && !entry.text.isEmpty() &&
-        sortCollator().locale().language() != QLocale::C)
-      entry.key = sortCollator().sortKey(entry.text);
+    // Ranked by its name with the rest of its list (a goal of a map as it
+    // was loaded): the rank orders its row as the name, its display text,
+    // would. Its text is read only to compare it with a row not so ranked.
+    KxQTaskData *task = index.column() == I::TASK_DISPLAY_COLUMN && !entry.isSpecial
+                            ? sourceTaskOf(index)
+                            : nullptr;
+    entry.isRanked = task != nullptr && task->sortRank(&entry.ranking, &entry.rank);
+    if (entry.isRanked)
+    {
+      entry.isValid = true;
+      entry.isText = true;
+    }
+    else
+      readSortText(entry, index);
   }
-  if (mySortEntries.isEmpty())
-    // The texts go once the sort that read them is over.
-    QMetaObject::invokeMethod(
-        const_cast<KxQTaskVisibilityProxyFilter *>(this), [this] { mySortEntries.clear(); },
-        Qt::QueuedConnection);
-  return mySortEntries.insert(keyOf, std::move(entry)).value();
+  return entry;
+}
+
+void KxQTaskVisibilityProxyFilter::forgetSortEntries() const
+{
+  std::deque<SortEntry>().swap(mySortEntries);
+}
+
+void KxQTaskVisibilityProxyFilter::readSortText(const SortEntry &entry,
+                                                const QModelIndex &index) const
+{
+  const QVariant value = index.data(sortRole());
+  entry.isValid = value.userType() != QMetaType::UnknownType;
+  entry.isText = value.userType() == QMetaType::QString;
+  entry.text = value.toString();
+  entry.isTextRead = true;
 }
 
 QCollator &KxQTaskVisibilityProxyFilter::sortCollator()
@@ -680,6 +796,13 @@ QCollator &KxQTaskVisibilityProxyFilter::sortCollator()
   // As the default collator of QString::localeAwareCompare, once per thread.
   static thread_local QCollator collator;
   return collator;
+}
+
+const QCollatorSortKey &KxQTaskVisibilityProxyFilter::sortKey(const SortEntry &entry)
+{
+  if (!entry.key)
+    entry.key = sortCollator().sortKey(entry.text);
+  return *entry.key;
 }
 
 bool KxQTaskVisibilityProxyFilter::isTextLess(const SortEntry &left, const SortEntry &right) const
@@ -691,11 +814,14 @@ bool KxQTaskVisibilityProxyFilter::isTextLess(const SortEntry &left, const SortE
     return true;
   if (!isSortLocaleAware())
     return left.text.compare(right.text, sortCaseSensitivity()) < 0;
-  if (left.text.isEmpty() || right.text.isEmpty())
+  if (left.isRanked && right.isRanked && left.ranking == right.ranking)
+    return left.rank < right.rank;
+  // As QString::localeAwareCompare compares: empty texts by their code
+  // units, others by the default collator (in the C locale, code units).
+  if (left.text.isEmpty() || right.text.isEmpty() ||
+      sortCollator().locale().language() == QLocale::C)
     return QString::compare(left.text, right.text, Qt::CaseSensitive) < 0;
-  if (left.key && right.key)
-    return left.key->compare(*right.key) < 0;
-  return left.text.localeAwareCompare(right.text) < 0;
+  return sortKey(left).compare(sortKey(right)) < 0;
 }
 
 bool KxQTaskVisibilityProxyFilter::lessThan(const QModelIndex &left, const QModelIndex &right) const
@@ -705,11 +831,26 @@ bool KxQTaskVisibilityProxyFilter::lessThan(const QModelIndex &left, const QMode
     return QSortFilterProxyModel::lessThan(left, right);
   if (sortRole() != Qt::DisplayRole)
     return QSortFilterProxyModel::lessThan(left, right);
-  // Copies: a look-up may find the entries of another sort and clear them.
+  // The second look-up may take the first's place (rows of two parents)
+  // or clear the entries (the subjects changed meanwhile): a copy.
   const SortEntry leftEntry = sortEntry(left);
-  const SortEntry rightEntry = sortEntry(right);
+  const SortEntry &rightEntry = sortEntry(right);
+  return lessThan(left, right, leftEntry, rightEntry);
+}
+
+bool KxQTaskVisibilityProxyFilter::lessThan(const QModelIndex &left, const QModelIndex &right,
+                                            const SortEntry &leftEntry,
+                                            const SortEntry &rightEntry) const
+{
   if (!leftEntry.isSecondLevel || !rightEntry.isSecondLevel)
     return left.row() < right.row();
+  if (!leftEntry.isSpecial && !rightEntry.isSpecial && leftEntry.isRanked && rightEntry.isRanked &&
+      leftEntry.ranking == rightEntry.ranking)
+    return leftEntry.rank < rightEntry.rank;
+  if (!leftEntry.isTextRead)
+    readSortText(leftEntry, left);
+  if (!rightEntry.isTextRead)
+    readSortText(rightEntry, right);
   if (!leftEntry.isSpecial)
   {
     // Texts as the base class compares them; other values by the base class.

@@ -32,6 +32,7 @@ FWEKestrixMapFromFileProducer::FWEKestrixMapFromFileProducer(int robotId,
                                     isMapEditable, parent),
       myIsTransferFile(true), myOriginRobotName(robotName), myOriginFilePathName(remoteFilePathName)
 {
+  setMakingGoalTasks(true);
 }
 
 FWEKestrixMapFromFileProducer::~FWEKestrixMapFromFileProducer()

@@ -59,6 +59,9 @@ const PaneTab PANE_TABS[] = {
     {false, KxQMapData::SPECIAL_TASK_LIST, 2, 0},
 };
 
+/// The rows a list shows at once; a longer list joins its view in steps.
+const int REVEAL_ROWS = 2000;
+
 const int SOURCE_LIST_TYPES[] = {KxQMapData::ROBOT_TASK_LIST, KxQMapData::GOAL_LIST,
                                  KxQMapData::MACRO_TASK_LIST};
 const int TARGET_LIST_TYPES[] = {KxQMapData::ROUTE_LIST, KxQMapData::GOAL_LIST,
@@ -218,6 +221,11 @@ void FWEPaneTasks::addTaskTab(FWETabWidget *tabParent, int listType, bool isSour
   filter->setDynamicSortFilter(true);
   filter->setSortLocaleAware(true);
   filter->setSourceModel(grafted);
+  // A long list (a plant's goals) joins its view a few thousand rows at a
+  // loop turn, so that its sort and layout never hold the window long.
+  const QModelIndex graftedList = grafted->indexForListType(listType);
+  if (grafted->rowCount(graftedList) > REVEAL_ROWS)
+    filter->revealRowsInSteps(graftedList, REVEAL_ROWS);
   QAbstractProxyModel *undoProxy = myUndoProxyModel->clone();
   undoProxy->setParent(this);
   undoProxy->setSourceModel(filter);
