@@ -69,6 +69,8 @@ protected slots:
   virtual void handleSubTaskRemoved(QString taskListName, QString taskName, int taskIndex);
 
 protected:
+  KxQCoordTaskData(DueParams, const QString &name, const QString &description,
+                   const QString &categories, QObject *mapData);
   /// The bound object and whether the task was validated once.
   QPointer<KxQCoordDataSubject> myCoordData;
   bool myIsValidatedOnce;

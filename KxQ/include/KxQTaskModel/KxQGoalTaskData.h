@@ -43,6 +43,9 @@ public:
   bool rename(const QString &newName, bool emitSignals) override;
   bool setClassName(const QString &text) override;
   KxQTaskData *clone() override;
+  /// A copy whose parameter model is made when first asked for: for a
+  /// map's goal list, a copy of the robot's goto task for every goal.
+  KxQGoalTaskData *cloneWithDueParams();
   void setOwner(QObject *owner) override;
   void copyDataTo(KxQTaskData *target) override;
   void paramsChanged(bool emitSignal) override;
@@ -81,7 +84,15 @@ protected slots:
                                    int taskIndex);
   void handleTaskParamsChanged();
 
+protected:
+  void fillDueParams(KxQArgModel *model) override;
+  void finishDueParams(KxQArgModel *model) override;
+  int dueParamCount() override;
+  void handleOwnParamsChanged() override;
+
 private:
+  KxQGoalTaskData(DueParams, const QString &name, const QString &description,
+                  const QString &categories, QObject *mapData);
   void init(QObject *listMapData);
   /// Makes the rows under the task once, on its own thread; false where
   /// they are still to be made.
@@ -112,6 +123,8 @@ private:
   bool myHasDueRefs = false;
   /// The label of a drive not made yet, where no goal names it.
   QString myDueDisplayLabel;
+  /// A due model starts from the goal parameter (none was copied in).
+  bool myHasDefaultDueParam = false;
   quint32 mySortRanking = 0;
   quint32 mySortRank = 0;
   QString mySortRankName;

@@ -178,6 +178,27 @@ public slots:
   virtual void onParamsDataChanged(QModelIndex topLeft, QModelIndex bottomRight);
 
 protected:
+  /// A task whose parameter model is made when first asked for (a map's
+  /// goal tasks, one for every goal: most are never asked).
+  struct DueParams
+  {
+  };
+  KxQTaskData(DueParams, const QString &name, const QString &description,
+              const QString &taskClasses, QObject *owner);
+  /// Fills a due parameter model as the task's history would have (its
+  /// signals blocked), before and after it takes the owner's robot and map;
+  /// the number of parameters it will hold.
+  virtual void fillDueParams(KxQArgModel *model);
+  virtual void finishDueParams(KxQArgModel *model);
+  virtual int dueParamCount();
+  bool isParamsDue() const;
+  /// Emits taskParamsChanged after the task's own handling of it.
+  void announceTaskParamsChanged();
+  virtual void handleOwnParamsChanged();
+  /// The task whose parameters a due model copies when made.
+  void setDueParamsSource(KxQTaskData *source);
+  KxQTaskData *dueParamsSource() const;
+
   void customEvent(QEvent *event) override;
   /// The parameter model field: the one made by the constructor, or a
   /// template's user parameters.
@@ -215,8 +236,15 @@ protected:
   bool myIsAddable;
   bool myIsActive;
   bool myIsValidating;
+  /// The parameter model is not made yet; what it takes when made.
+  std::atomic<bool> myIsParamsDue{false};
+  bool myDueParentValid = false;
+  int myDueRobotId = -1;
+  QPointer<KxQTaskData> myDueParamsSource;
 
 private:
+  void makeDueParams();
+
   static std::atomic<int> ourObjectCount;
 };
 

@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class KxQTaskData;
 class KxQTaskDataVisitor;
 
@@ -75,6 +77,10 @@ public:
   /// Empties the list; the tasks are deleted later with deleteTasks, else
   /// they are handed back without parent.
   virtual void clear(bool emitSignals, bool deleteTasks);
+  /// Deletes the tasks from the front, without a word, while isOver says
+  /// no: true once none is left. For a dying map's lists, a slice at a
+  /// time (deleted later all at once, 50,000 goal tasks hold one turn).
+  bool deleteTasksWithin(const std::function<bool()> &isOver);
   virtual void accept(KxQTaskDataVisitor *visitor);
   /// A copy with clones of the tasks, owned by the caller.
   virtual KxQTaskListData *clone();

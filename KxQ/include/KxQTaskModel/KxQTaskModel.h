@@ -47,6 +47,8 @@ public:
   bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
   bool removeRows(int row, int count, const QModelIndex &parent = QModelIndex()) override;
   Qt::ItemFlags flags(const QModelIndex &index) const override;
+  /// The flags of a live row of the column.
+  static Qt::ItemFlags rowFlags(int column);
 
   // KxQTaskModelInterface
   bool visit(KxQTaskModelAbstractVisitor *visitor, const QModelIndex &parent = QModelIndex(),

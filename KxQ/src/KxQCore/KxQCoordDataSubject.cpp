@@ -1506,8 +1506,17 @@ bool KxQCoordDataSubject::setTaskListInfo(int count, const QStringList &ids,
 
 bool KxQCoordDataSubject::finishTaskListInfo()
 {
-  if (isInitialized())
-    emit taskListsReset();
+  if (!isInitialized())
+    return true;
+  emit taskListsReset();
+  // The tasks bound to the object are told as a connection each would tell
+  // them (one for every goal's goto task costs each goal a table of its
+  // signals): at once on their thread, else in their turn.
+  for (KxQTaskData *task : referencingTasks())
+    if (qobject_cast<KxQCoordTaskData *>(task) != nullptr)
+      QMetaObject::invokeMethod(task, "handleCoordDataTaskListsReset",
+                                task->thread() == QThread::currentThread() ? Qt::DirectConnection
+                                                                           : Qt::QueuedConnection);
   return true;
 }
 

@@ -1077,6 +1077,16 @@ bool KxQMapData::releaseSome(qint64 budgetNs)
     ++count;
     return count > RELEASE_SLICE_STEPS || (count % 64 == 0 && clock.nsecsElapsed() > budgetNs);
   };
+  // First the tasks of the map's lists, a goal's goal task for every goal:
+  // deleted with the map, they would go in one turn.
+  if (myTaskModel != nullptr)
+    for (; release.taskList < TASK_LIST_COUNT; ++release.taskList)
+    {
+      KxQTaskData *container = myTaskModel->taskForListType(release.taskList);
+      KxQTaskListData *list = container != nullptr ? container->taskList(0) : nullptr;
+      if (list != nullptr && !list->deleteTasksWithin(isOver))
+        return false;
+    }
   // In the order of the map's children: Qt looks a dying child up from the
   // front of that list. Children that are not filed objects stay for the
   // destructor; the list is read afresh at each step, as a deletion may

@@ -494,7 +494,9 @@ struct KxQMapDataImpl
     QHash<const QObject *, Filed> filed;
     QMultiHash<KxQMapDataDetail::NameKey, KxQCoordDataSubject *> names;
     QHash<QString, KxQMapDataDetail::NumberedNames> numberedNames;
-    /// The place reached in the map's children.
+    /// The task list whose tasks go, then the place reached in the map's
+    /// children.
+    int taskList = 0;
     int nextChild = 0;
     int tableStep = 0;
     /// Small blocks merged as freed while the slices go (see KxHeapTrim).

@@ -393,7 +393,12 @@ void KxQMapData::makeDueGoalTask(size_t entry)
   if (object != nullptr && goalList != nullptr && !myImpl->myMasterGoalTask.isNull())
   {
     auto *goal = qobject_cast<KxQGoalData *>(object);
-    auto *task = qobject_cast<KxQGoalTaskData *>(myImpl->myMasterGoalTask->clone());
+    // Made here on the map's own thread, its parameters are made when
+    // first asked for (on another, as the master's copy has them).
+    KxQGoalTaskData *master = myImpl->myMasterGoalTask.data();
+    auto *task = master->thread() == QThread::currentThread()
+                     ? master->cloneWithDueParams()
+                     : qobject_cast<KxQGoalTaskData *>(master->clone());
     if (task != nullptr && (goal != nullptr || !isAdded))
     {
       const KxQMapDataImpl::DueGoalTask &due = myImpl->myDueGoalTasks[entry];

@@ -27,6 +27,12 @@ KxQCoordTaskData::KxQCoordTaskData(const QString &name, const QString &descripti
 {
 }
 
+KxQCoordTaskData::KxQCoordTaskData(DueParams, const QString &name, const QString &description,
+                                   const QString &categories, QObject *mapData)
+    : KxQTaskData(DueParams(), name, description, categories, mapData), myIsValidatedOnce(false)
+{
+}
+
 KxQCoordTaskData::KxQCoordTaskData(KxQCoordDataSubject *object, QObject *mapData, QObject *parent,
                                    const char *objectName, bool visible)
     : KxQTaskData(object != nullptr ? object->tag() : QString(QLatin1String("")),
@@ -85,10 +91,7 @@ void KxQCoordTaskData::setCoordData(KxQCoordDataSubject *object)
   {
     object->addReferencingTask(this);
     object->setObjectTask(this);
-    // Typed connections: made for every goal of a map, a connection by
-    // name costs a signature look-up each.
-    connect(object, &KxQCoordDataSubject::taskListsReset, this,
-            &KxQCoordTaskData::handleCoordDataTaskListsReset, Qt::UniqueConnection);
+    // The object tells its referencing tasks of its lists' reset itself.
     handleCoordDataTaskListsReset();
     if (object->connectInitialized(this, SLOT(handleCoordDataInitialized()), nullptr))
       handleCoordDataInitialized();

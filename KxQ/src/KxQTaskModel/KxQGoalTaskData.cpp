@@ -22,6 +22,13 @@ namespace
 const char *UNIT = "KxQTaskModel/KxQGoalTaskData";
 typedef std::lock_guard<KxQDataSubject> Guard;
 const char *const MOVEMENT = "Movement";
+
+KxConfigArg defaultGoalParam()
+{
+  KxConfigArg goalParam("goal to go to", "", "Name of the goal to which to drive");
+  goalParam.setDisplayHint("MapItem:GoalType");
+  return goalParam;
+}
 } // namespace
 
 KxQGoalTaskData::KxQGoalTaskData(const QString &name, const QString &description,
@@ -30,6 +37,16 @@ KxQGoalTaskData::KxQGoalTaskData(const QString &name, const QString &description
     : KxQCoordTaskData(name, description,
                        categories.isEmpty() ? QString::fromLatin1(MOVEMENT) : categories, mapData,
                        parent, objectName, true)
+{
+  init(owner());
+  if (owner() != nullptr)
+    setOwner(owner());
+}
+
+KxQGoalTaskData::KxQGoalTaskData(DueParams, const QString &name, const QString &description,
+                                 const QString &categories, QObject *mapData)
+    : KxQCoordTaskData(DueParams(), name, description,
+                       categories.isEmpty() ? QString::fromLatin1(MOVEMENT) : categories, mapData)
 {
   init(owner());
   if (owner() != nullptr)
@@ -54,10 +71,13 @@ void KxQGoalTaskData::init(QObject *listMapData)
   myDisplayList = nullptr;
   myEveryList = nullptr;
   myListMapData = listMapData;
-  KxConfigArg goalParam("goal to go to", "", "Name of the goal to which to drive");
-  goalParam.setDisplayHint("MapItem:GoalType");
-  addParam(&goalParam);
-  connect(this, &KxQTaskData::taskParamsChanged, this, &KxQGoalTaskData::handleTaskParamsChanged);
+  if (isParamsDue())
+    myHasDefaultDueParam = true;
+  else
+  {
+    KxConfigArg goalParam = defaultGoalParam();
+    addParam(&goalParam);
+  }
 }
 
 KxQGoalTaskData::~KxQGoalTaskData()
@@ -166,6 +186,16 @@ void KxQGoalTaskData::makeDisplayTask(const QString &label)
 
 QString KxQGoalTaskData::goalParamText()
 {
+  // A model not made yet holds what its source holds, or the goal
+  // parameter's empty value: it is not made to say so.
+  if (isParamsDue())
+  {
+    if (auto *source = qobject_cast<KxQGoalTaskData *>(dueParamsSource()))
+      if (source != this)
+        return source->goalParamText();
+    if (dueParamsSource() == nullptr)
+      return QString(QLatin1String(""));
+  }
   KxQArgModel *model = params();
   if (model == nullptr || model->rowCount() < 1)
     return QString(QLatin1String(""));
@@ -429,6 +459,40 @@ KxQTaskData *KxQGoalTaskData::clone()
   return fillClone(new KxQGoalTaskData(taskName(), description(), QString(), owner()));
 }
 
+KxQGoalTaskData *KxQGoalTaskData::cloneWithDueParams()
+{
+  return static_cast<KxQGoalTaskData *>(
+      fillClone(new KxQGoalTaskData(DueParams(), taskName(), description(), QString(), owner())));
+}
+
+void KxQGoalTaskData::fillDueParams(KxQArgModel *model)
+{
+  // A copy takes its source's parameters; otherwise the goal parameter the
+  // constructor adds.
+  if (dueParamsSource() != nullptr)
+    KxQCoordTaskData::fillDueParams(model);
+  else if (myHasDefaultDueParam)
+  {
+    KxConfigArg goalParam = defaultGoalParam();
+    model->addRow(&goalParam, QModelIndex());
+  }
+}
+
+void KxQGoalTaskData::finishDueParams(KxQArgModel *model)
+{
+  // A bound task's goal parameter names its goal.
+  KxQGoalData *bound = goal();
+  if (bound != nullptr && model->rowCount() > 0)
+    model->setData(model->index(0, KxQArgModel::VALUE_COLUMN), bound->tag(), Qt::EditRole);
+}
+
+int KxQGoalTaskData::dueParamCount()
+{
+  if (dueParamsSource() != nullptr)
+    return KxQCoordTaskData::dueParamCount();
+  return myHasDefaultDueParam ? 1 : 0;
+}
+
 void KxQGoalTaskData::copyDataTo(KxQTaskData *target)
 {
   auto *goalTarget = qobject_cast<KxQGoalTaskData *>(target);
@@ -560,7 +624,8 @@ void KxQGoalTaskData::handleCoordSubjectChanged()
   }
   if (display != nullptr)
     display->setClassName(QStringLiteral("%1 (%2)").arg(taskName(), goalName));
-  KxQArgModel *model = params();
+  // A model not made yet names the goal when made.
+  KxQArgModel *model = isParamsDue() ? nullptr : params();
   if (model != nullptr && model->rowCount() > 0)
     model->setData(model->index(0, KxQArgModel::VALUE_COLUMN), goalName, Qt::EditRole);
   if (!previous.isEmpty())
@@ -620,6 +685,11 @@ void KxQGoalTaskData::handleAfterEveryTaskRemoved(QString taskListName, int, QSt
                                                   int taskIndex)
 {
   emit aboutToRemoveTask(taskListName, 3, taskName, taskIndex);
+}
+
+void KxQGoalTaskData::handleOwnParamsChanged()
+{
+  handleTaskParamsChanged();
 }
 
 void KxQGoalTaskData::handleTaskParamsChanged()

@@ -16,6 +16,7 @@
 #include "config/KxConfigArg.h"
 
 #include <QSet>
+#include <QSignalBlocker>
 #include <QtDebug>
 
 #include <mutex>
@@ -46,6 +47,23 @@ KxQTaskData::KxQTaskData(const QString &name, const QString &description,
   myParams = new KxQArgModel(0, 0, KxQMapData::ROUTE_INFO_DATA, this);
   // Typed: made for every task, a connection by name costs a look-up each.
   connect(myParams, &QAbstractItemModel::dataChanged, this, &KxQTaskData::onParamsDataChanged);
+  if (!taskClasses.isEmpty())
+    for (const QString &part : taskClasses.split(QLatin1Char('|'), Qt::KeepEmptyParts))
+      if (!part.isNull())
+        myTaskClassList.push_back(part.toUtf8().toStdString());
+  ++ourObjectCount;
+  setObjectName(QStringLiteral("Task Data"));
+}
+
+KxQTaskData::KxQTaskData(DueParams, const QString &name, const QString &description,
+                         const QString &taskClasses, QObject *owner)
+    : KxQDataSubject(nullptr, nullptr, nullptr, false), myParentTaskList(nullptr), myOwner(owner),
+      myName(name.isNull() ? QString(QLatin1String("")) : name),
+      myDescription(description.isNull() ? QString(QLatin1String("")) : description),
+      myParams(nullptr), myParamsValid(false), myLoopCheckActive(false), myIsValid(true),
+      myInitDone(false), myIsEditable(true), myIsVisible(true), myUserValue(0), myIsAddable(true),
+      myIsActive(true), myIsValidating(false), myIsParamsDue(true)
+{
   if (!taskClasses.isEmpty())
     for (const QString &part : taskClasses.split(QLatin1Char('|'), Qt::KeepEmptyParts))
       if (!part.isNull())
@@ -309,6 +327,8 @@ bool KxQTaskData::isValid()
 
 bool KxQTaskData::hasParams()
 {
+  if (isParamsDue())
+    return dueParamCount() > 0;
   return myParams != nullptr && myParams->rowCount() > 0;
 }
 
@@ -457,9 +477,11 @@ void KxQTaskData::setOwner(QObject *owner)
   for (KxQTaskListData *list : lists)
     list->setMapData(owner);
   // The owner is the robot's map: not looked up again (this may run under
-  // the subjects' lock, below the environment's and the toolkits').
-  if (KxQArgModel *model = params())
-    model->setRobotIdAndMap(toolkitId, owner);
+  // the subjects' lock, below the environment's and the toolkits'). A model
+  // not made yet takes it when made.
+  if (!isParamsDue())
+    if (KxQArgModel *model = params())
+      model->setRobotIdAndMap(toolkitId, owner);
 }
 
 void KxQTaskData::setRobotId(int robotId)
@@ -469,6 +491,12 @@ void KxQTaskData::setRobotId(int robotId)
     for (int i = 0; i < taskListCount(); ++i)
       if (KxQTaskListData *list = taskList(i))
         list->setRobotId(robotId);
+  }
+  if (isParamsDue())
+  {
+    Guard guard(*this);
+    myDueRobotId = robotId;
+    return;
   }
   if (KxQArgModel *model = params())
     model->setData(QModelIndex(), robotId, KxQArgModel::OWNER_ROBOT_ID_ROLE);
@@ -499,7 +527,7 @@ bool KxQTaskData::setParams(const std::list<KxConfigArg> *args)
       newImportant = true;
   }
   model->setArgs(copies);
-  emit taskParamsChanged();
+  announceTaskParamsChanged();
   return newImportant;
 }
 
@@ -679,10 +707,16 @@ void KxQTaskData::copyDataTo(KxQTaskData *target)
   if (!KXQ_ASSERT(target != NULL, UNIT))
     return;
   copyTaskFields(target);
-  KxQArgModel *source = params();
-  KxQArgModel *targetModel = target->params();
-  if (source != nullptr && targetModel != nullptr && targetModel != source)
-    targetModel->copyFrom(*source);
+  // A target whose model is not made yet copies ours when it is.
+  if (target->isParamsDue() && target != this)
+    target->setDueParamsSource(this);
+  else
+  {
+    KxQArgModel *source = params();
+    KxQArgModel *targetModel = target->params();
+    if (source != nullptr && targetModel != nullptr && targetModel != source)
+      targetModel->copyFrom(*source);
+  }
   target->setOwner(owner());
   target->validateParams(isParamsValid());
 }
@@ -692,7 +726,79 @@ void KxQTaskData::copyDataTo(KxQTaskData *target)
 
 KxQArgModel *KxQTaskData::params()
 {
+  if (isParamsDue())
+    makeDueParams();
   return myParams;
+}
+
+bool KxQTaskData::isParamsDue() const
+{
+  return myIsParamsDue.load();
+}
+
+void KxQTaskData::setDueParamsSource(KxQTaskData *source)
+{
+  Guard guard(*this);
+  myDueParamsSource = source;
+}
+
+KxQTaskData *KxQTaskData::dueParamsSource() const
+{
+  KxQTaskData *self = const_cast<KxQTaskData *>(this);
+  Guard guard(*self);
+  return myDueParamsSource.data();
+}
+
+void KxQTaskData::fillDueParams(KxQArgModel *model)
+{
+  if (KxQTaskData *source = dueParamsSource())
+    if (KxQArgModel *sourceModel = source->params())
+      model->copyFrom(*sourceModel);
+}
+
+void KxQTaskData::finishDueParams(KxQArgModel *) {}
+
+int KxQTaskData::dueParamCount()
+{
+  KxQTaskData *source = dueParamsSource();
+  KxQArgModel *sourceModel = source != nullptr ? source->params() : nullptr;
+  return sourceModel != nullptr ? sourceModel->rowCount() : 0;
+}
+
+void KxQTaskData::makeDueParams()
+{
+  // Made as the constructor would have made it, then given what the task
+  // was told meanwhile; nothing is announced, as nothing changed to those
+  // who ask of the task.
+  int robotId = -1;
+  bool parentValid = false;
+  {
+    Guard guard(*this);
+    bool isDue = true;
+    if (!myIsParamsDue.compare_exchange_strong(isDue, false))
+      return;
+    robotId = myDueRobotId;
+    parentValid = myDueParentValid;
+  }
+  auto *model = new KxQArgModel(0, 0, KxQMapData::ROUTE_INFO_DATA, nullptr);
+  if (model->thread() != thread())
+    model->moveToThread(thread());
+  model->setParent(this);
+  {
+    const QSignalBlocker blocker(model);
+    myParams = model;
+    fillDueParams(model);
+    model->setRobotIdAndMap(ownerToolkitId(owner()), owner());
+    if (robotId >= 0)
+      model->setData(QModelIndex(), robotId, KxQArgModel::OWNER_ROBOT_ID_ROLE);
+    finishDueParams(model);
+  }
+  {
+    Guard guard(*this);
+    myDueParamsSource.clear();
+  }
+  connect(model, &QAbstractItemModel::dataChanged, this, &KxQTaskData::onParamsDataChanged);
+  validateParams(parentValid);
 }
 
 KxQArgModel *KxQTaskData::paramModelField()
@@ -702,6 +808,7 @@ KxQArgModel *KxQTaskData::paramModelField()
 
 void KxQTaskData::setParamModelField(KxQArgModel *model)
 {
+  myIsParamsDue = false;
   if (myParams != nullptr)
     disconnect(myParams, nullptr, this, nullptr);
   myParams = model;
@@ -709,6 +816,8 @@ void KxQTaskData::setParamModelField(KxQArgModel *model)
 
 bool KxQTaskData::isParamsValid()
 {
+  if (isParamsDue())
+    makeDueParams();
   Guard guard(*this);
   return myParamsValid;
 }
@@ -717,12 +826,19 @@ void KxQTaskData::paramsChanged(bool emitSignal)
 {
   validateParams(true);
   if (emitSignal)
-    emit taskParamsChanged();
+    announceTaskParamsChanged();
   postSubjectChanged();
 }
 
 void KxQTaskData::validateParams(bool parentValid)
 {
+  // A model not made yet is validated when made, as this asks.
+  if (isParamsDue())
+  {
+    Guard guard(*this);
+    myDueParentValid = parentValid;
+    return;
+  }
   KxQArgModel *model = params();
   if (model == nullptr)
     return;
@@ -772,7 +888,9 @@ void KxQTaskData::validateParams(bool parentValid)
     {
       if (!KXQ_ASSERT_TEXT(task != nullptr, "subTask != NULL", UNIT) || task == this)
         continue;
-      if (task->isParamsValid() != parentValid)
+      // A model not made yet only notes what it is to be validated with:
+      // the same outcome, without making it.
+      if (task->isParamsDue() || task->isParamsValid() != parentValid)
         task->validateParams(parentValid);
     }
   }
@@ -810,9 +928,21 @@ void KxQTaskData::clearParams()
     model->clear();
 }
 
+void KxQTaskData::announceTaskParamsChanged()
+{
+  // The task's own handling first, as a slot connected before any other
+  // would have it, and as that slot would not while its signals are
+  // blocked.
+  if (!signalsBlocked())
+    handleOwnParamsChanged();
+  emit taskParamsChanged();
+}
+
+void KxQTaskData::handleOwnParamsChanged() {}
+
 void KxQTaskData::onParamsDataChanged(QModelIndex, QModelIndex)
 {
-  emit taskParamsChanged();
+  announceTaskParamsChanged();
   postSubjectChanged();
   if (KxQTaskModel *model = taskModel())
     model->notifyAllChanged();

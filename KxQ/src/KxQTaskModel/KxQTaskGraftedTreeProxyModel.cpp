@@ -2,6 +2,7 @@
 
 #include "KxQCore/KxQChangeStamp.h"
 #include "KxQCore/KxQGlobal.h"
+#include "KxQCore/KxQWorkerRelease.h"
 #include "KxQTaskModel/KxQCoordTaskData.h"
 #include "KxQTaskModel/KxQTaskData.h"
 #include "KxQTaskModel/KxQTaskFindIndexVisitor.h"
@@ -18,6 +19,8 @@
 
 namespace
 {
+/// Places a proxy frees on the release thread, from this many on.
+const size_t RELEASE_ON_WORKER_PLACES = 5000;
 const char *UNIT = "KxQTaskModel/KxQTaskGraftedTreeProxyModel";
 const char *const SOURCE_CHECK = "sourceModel() != NULL";
 } // namespace
@@ -34,6 +37,25 @@ KxQTaskGraftedTreeProxyModel::~KxQTaskGraftedTreeProxyModel()
   disconnectGrafts();
   if (QAbstractItemModel *source = mySourceModelPtr.data())
     disconnectModel(source);
+  // The places of a long list (50,000 goals) take tens of milliseconds to
+  // free: on the release thread, theirs alone from here.
+  if (myPlaces.size() < RELEASE_ON_WORKER_PLACES)
+    return;
+  struct Tables
+  {
+    std::deque<Place> places;
+    QHash<QPair<Key, void *>, Key> keys;
+    QMultiHash<void *, Key> keysBySource;
+    QHash<Key, QVector<Key>> childKeys;
+    QHash<Key, QSet<Key>> childrenMap;
+  };
+  auto *tables = new Tables;
+  tables->places.swap(myPlaces);
+  tables->keys.swap(myKeys);
+  tables->keysBySource.swap(myKeysBySource);
+  tables->childKeys.swap(myChildKeys);
+  tables->childrenMap.swap(myChildrenMap);
+  KxQWorkerRelease::run([tables] { delete tables; });
 }
 
 // ---------------------------------------------------------------------------
@@ -759,6 +781,18 @@ Qt::ItemFlags KxQTaskGraftedTreeProxyModel::flags(const QModelIndex &index) cons
 {
   if (!KXQ_ASSERT_TEXT(index.isValid(), "proxyIndex.isValid()", UNIT))
     return Qt::NoItemFlags;
+  // A row found there while no subject changed stands as a task model row
+  // has it: the model is not asked (a view asks this of every row it lays
+  // out).
+  const Place *place = index.model() == this ? recordedPlaceOf(keyOf(index)) : nullptr;
+  if (place != nullptr && place->checkedRow == index.row() &&
+      place->checkedStamp == KxQChangeStamp::current() && !place->sourceModel.isNull())
+  {
+    Qt::ItemFlags result = KxQTaskModel::rowFlags(index.column());
+    if (index.column() == 0)
+      result.setFlag(Qt::ItemIsEditable, myIsDisplayViewItemEditable);
+    return result;
+  }
   const QModelIndex source = mapToSource(index);
   if (!KXQ_ASSERT_TEXT(source.isValid(), "sourceIndex.isValid()", UNIT))
     return Qt::NoItemFlags;

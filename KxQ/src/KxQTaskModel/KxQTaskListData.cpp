@@ -429,6 +429,33 @@ void KxQTaskListData::clear(bool emitSignals, bool deleteTasks)
   releaseTasks(tasks, deleteTasks);
 }
 
+bool KxQTaskListData::deleteTasksWithin(const std::function<bool()> &isOver)
+{
+  {
+    Guard guard(*this);
+    myNameIndex.clear();
+  }
+  for (;;)
+  {
+    KxQTaskData *task = nullptr;
+    {
+      Guard guard(*this);
+      if (myTaskList.isEmpty())
+        return true;
+      if (isOver())
+        return false;
+      // From the front, as the tasks joined this list's children: each is
+      // found first among them.
+      task = myTaskList.takeFirst();
+      KxQChangeStamp::bump();
+    }
+    unlink(task);
+    if (task->QObject::parent() == this)
+      task->setParent(nullptr);
+    delete task;
+  }
+}
+
 void KxQTaskListData::releaseTasks(const QList<KxQTaskData *> &tasks, bool deleteTasks)
 {
   for (KxQTaskData *task : tasks)

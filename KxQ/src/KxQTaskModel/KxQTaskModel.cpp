@@ -3,6 +3,7 @@
 #include "KxQArgModel/KxQArgModel.h"
 #include "KxQCore/KxQCoordDataSubject.h"
 #include "KxQCore/KxQGlobal.h"
+#include "KxQCore/KxQWorkerRelease.h"
 #include "KxQCore/KxQHooks.h"
 #include "KxQCore/KxQHasReferencingTasks.h"
 #include "KxQTaskModel/KxQCoordTaskData.h"
@@ -26,6 +27,8 @@
 
 namespace
 {
+/// Rows a model frees on the release thread, from this many on.
+const int RELEASE_ON_WORKER_NODES = 5000;
 const char *UNIT = "KxQTaskModel/KxQTaskModel";
 const char *const PARENT_CHECK = "!parentIndex.isValid() || (parentIndex.model() == this)";
 
@@ -102,6 +105,27 @@ void KxQTaskModel::init()
 
 KxQTaskModel::~KxQTaskModel()
 {
+  // The rows of a long list (a map's 50,000 goals) take tens of
+  // milliseconds to free: on the release thread, theirs alone from here.
+  if (myNodes.size() >= RELEASE_ON_WORKER_NODES)
+  {
+    {
+      std::lock_guard<std::mutex> locker(registryMutex());
+      for (KxQTaskListData *list : myNodesByList.uniqueKeys())
+        if (list != myTaskList)
+          unlistLocked(list);
+    }
+    dropFirstPlaces();
+    auto *nodes = new QHash<NodeKey, Node *>();
+    nodes->swap(myNodes);
+    myNodesByList.clear();
+    KxQWorkerRelease::run(
+        [nodes]
+        {
+          qDeleteAll(*nodes);
+          delete nodes;
+        });
+  }
   clearNodes();
   std::lock_guard<std::mutex> locker(registryMutex());
   unlistLocked(myTaskList);
@@ -758,9 +782,14 @@ Qt::ItemFlags KxQTaskModel::flags(const QModelIndex &index) const
     return Qt::NoItemFlags;
   if (!KXQ_ASSERT(taskForIndex(index) != NULL, UNIT))
     return Qt::NoItemFlags;
+  return rowFlags(index.column());
+}
+
+Qt::ItemFlags KxQTaskModel::rowFlags(int column)
+{
   const Qt::ItemFlags base = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
   // Every row of the display column is editable (IS_ROW_EDITABLE_ROLE).
-  if (index.column() == 0)
+  if (column == 0)
     return base | Qt::ItemIsEditable;
   return base;
 }

@@ -171,7 +171,7 @@ void KxQTaskVisibilityProxyFilter::revealStep()
   refilter();
   const qint64 msec = std::max<qint64>(1, clock.elapsed());
   myRevealStep = int(std::min<qint64>(4 * qint64(myRevealStep),
-                                      std::max<qint64>(500, qint64(myRevealStep) * 15 / msec)));
+                                      std::max<qint64>(500, qint64(myRevealStep) * 8 / msec)));
   if (isDone)
   {
     emit rowsRevealed();

@@ -59,8 +59,10 @@ const PaneTab PANE_TABS[] = {
     {false, KxQMapData::SPECIAL_TASK_LIST, 2, 0},
 };
 
-/// The rows a list shows at once; a longer list joins its view in steps.
+/// The rows a list shows at once; a longer list joins its view in steps,
+/// from its first few rows on.
 const int REVEAL_ROWS = 2000;
+const int REVEAL_FIRST_ROWS = 250;
 
 const int SOURCE_LIST_TYPES[] = {KxQMapData::ROBOT_TASK_LIST, KxQMapData::GOAL_LIST,
                                  KxQMapData::MACRO_TASK_LIST};
@@ -225,7 +227,7 @@ void FWEPaneTasks::addTaskTab(FWETabWidget *tabParent, int listType, bool isSour
   // loop turn, so that its sort and layout never hold the window long.
   const QModelIndex graftedList = grafted->indexForListType(listType);
   if (grafted->rowCount(graftedList) > REVEAL_ROWS)
-    filter->revealRowsInSteps(graftedList, REVEAL_ROWS);
+    filter->revealRowsInSteps(graftedList, REVEAL_FIRST_ROWS);
   QAbstractProxyModel *undoProxy = myUndoProxyModel->clone();
   undoProxy->setParent(this);
   undoProxy->setSourceModel(filter);
