@@ -48,6 +48,7 @@ public:
   QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
   bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
   Qt::ItemFlags flags(const QModelIndex &index) const override;
+  bool uniformRowFlags(int column, Qt::ItemFlags *flags) const override;
   bool removeRows(int row, int count, const QModelIndex &parent = QModelIndex()) override;
 
   // KxQTaskModelInterface
@@ -126,7 +127,10 @@ private:
   /// The same for the entries of keys only.
   void resync(const QSet<Key> &candidates);
   /// Forgets the rows given out under sourceParent of model.
-  void forgetChildKeys(QAbstractItemModel *model, const QModelIndex &sourceParent);
+  /// The keys of a source parent's rows after rows were inserted (moved
+  /// above 0) or removed (below 0) at first; all of them for 0.
+  void forgetChildKeys(QAbstractItemModel *model, const QModelIndex &sourceParent, int first = 0,
+                       int moved = 0);
   /// Drops the entries of keys, with their descendants.
   void drop(QSet<Key> dropped);
   bool forwardingTarget(const QModelIndex &parent, KxQTaskModel **model,

@@ -49,6 +49,11 @@ public:
   Qt::ItemFlags flags(const QModelIndex &index) const override;
   /// The flags of a live row of the column.
   static Qt::ItemFlags rowFlags(int column);
+  bool uniformRowFlags(int column, Qt::ItemFlags *flags) const override
+  {
+    *flags = rowFlags(column);
+    return true;
+  }
 
   // KxQTaskModelInterface
   bool visit(KxQTaskModelAbstractVisitor *visitor, const QModelIndex &parent = QModelIndex(),

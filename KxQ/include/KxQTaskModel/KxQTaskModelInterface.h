@@ -84,6 +84,15 @@ public:
   virtual bool insertTask(KxQTaskData *task, int row, const QModelIndex &parent) = 0;
   virtual bool replaceTask(KxQTaskData *task, int row, const QModelIndex &parent) = 0;
   virtual void clearTasks() = 0;
+  /// The flags of every row of a column, when they are the same for all
+  /// (a view laying out 50,000 rows asks each for its flags); false when
+  /// each row must be asked.
+  virtual bool uniformRowFlags(int column, Qt::ItemFlags *flags) const
+  {
+    Q_UNUSED(column);
+    Q_UNUSED(flags);
+    return false;
+  }
 };
 
 Q_DECLARE_INTERFACE(KxQTaskModelInterface, "KxQTaskModelInterface")

@@ -59,6 +59,10 @@ public:
   void revealRowsInSteps(const QModelIndex &sourceParent, int firstRows);
   /// Whether rows are still to be shown so.
   bool isRevealing() const;
+  /// Of the source's top rows only this one is passed on: a view rooted
+  /// at one list then never has the other lists' rows filtered and sorted
+  /// (a goal added would otherwise do so for 50,000 goals unseen).
+  void setShownList(const QModelIndex &sourceList);
 
 signals:
   /// The last step of revealRowsInSteps has shown every row.
@@ -238,6 +242,8 @@ private:
   QPersistentModelIndex myRevealParent;
   int myRevealedRows = -1;
   int myRevealStep = 0;
+  /// The one top row passed on, when set.
+  QPersistentModelIndex myShownList;
   /// The source row of a goal whose rows are being announced.
   QModelIndex myAnnouncedGoal;
 };

@@ -1046,7 +1046,6 @@ void KxQMapData::deleteDestroyed()
     myImpl->myFiled.swap(release.filed);
     myImpl->myNames.swap(release.names);
     myImpl->myNumberedNames.swap(release.numberedNames);
-    myImpl->myIsNumberedNamesKept = false;
   }
   connect(app, &QCoreApplication::aboutToQuit, this, &QObject::deleteLater);
   // Slices from a timer: posted one from the other they would run back to

@@ -373,28 +373,13 @@ struct KxQMapDataImpl
   }
   /// Filed objects by tag, letter case ignored (several may share one).
   QMultiHash<KxQMapDataDetail::NameKey, KxQCoordDataSubject *> myNames;
-  /// The numbered names of myNames by lower-case stem: made from myNames
-  /// when a name is first generated (a load files thousands of names and
-  /// generates none), then kept with it.
+  /// The numbered names of myNames by lower-case stem, kept with it as
+  /// names are filed (made at the first generated name, a load's 50,000
+  /// names held the window for 60 ms then).
   QHash<QString, KxQMapDataDetail::NumberedNames> myNumberedNames;
-  bool myIsNumberedNamesKept = false;
 
-  const QHash<QString, KxQMapDataDetail::NumberedNames> &numberedNames()
+  const QHash<QString, KxQMapDataDetail::NumberedNames> &numberedNames() const
   {
-    if (myIsNumberedNamesKept)
-      return myNumberedNames;
-    std::vector<std::pair<QString, qint64>> numbered;
-    numbered.reserve(size_t(myNames.size()));
-    QString stem;
-    qint64 number = 0;
-    for (auto it = myNames.cbegin(); it != myNames.cend(); ++it)
-      if (splitName(it.key(), &stem, &number))
-        numbered.emplace_back(stem, number);
-    // In order, each run grows at the end of its tree.
-    std::sort(numbered.begin(), numbered.end());
-    for (const auto &entry : numbered)
-      myNumberedNames[entry.first].add(entry.second);
-    myIsNumberedNamesKept = true;
     return myNumberedNames;
   }
 
@@ -414,7 +399,7 @@ struct KxQMapDataImpl
     myNames.insert(name, object);
     QString stem;
     qint64 number = 0;
-    if (myIsNumberedNamesKept && splitName(name, &stem, &number))
+    if (splitName(name, &stem, &number))
       myNumberedNames[stem].add(number);
   }
 
@@ -427,7 +412,7 @@ struct KxQMapDataImpl
     int removed = myNames.remove(name, object);
     QString stem;
     qint64 number = 0;
-    if (removed < 1 || !myIsNumberedNamesKept || !splitName(name, &stem, &number))
+    if (removed < 1 || !splitName(name, &stem, &number))
       return;
     auto numbers = myNumberedNames.find(stem);
     if (numbers == myNumberedNames.end())

@@ -802,6 +802,18 @@ Qt::ItemFlags KxQTaskGraftedTreeProxyModel::flags(const QModelIndex &index) cons
   return result;
 }
 
+bool KxQTaskGraftedTreeProxyModel::uniformRowFlags(int column, Qt::ItemFlags *flags) const
+{
+  // The source and every graft are task models, whose rows all have the
+  // flags of their column.
+  if (qobject_cast<KxQTaskModel *>(mySourceModelPtr.data()) == nullptr)
+    return false;
+  *flags = KxQTaskModel::rowFlags(column);
+  if (column == 0)
+    flags->setFlag(Qt::ItemIsEditable, myIsDisplayViewItemEditable);
+  return true;
+}
+
 // ---------------------------------------------------------------------------
 // Editing, forwarded to the model that holds the children
 
@@ -961,23 +973,49 @@ KxQTaskGraftedTreeProxyModel::announcedParents(QAbstractItemModel *model,
 }
 
 void KxQTaskGraftedTreeProxyModel::forgetChildKeys(QAbstractItemModel *model,
-                                                   const QModelIndex &sourceParent)
+                                                   const QModelIndex &sourceParent, int first,
+                                                   int moved)
 {
+  ++myChildKeysSerial;
+  // The keys of the rows after a change move with their rows (a row found
+  // at its key is checked against its model in any case): one goal added to
+  // a list of 50,000 leaves the others' keys found.
+  auto move = [first, moved](QVector<Key> &keys)
+  {
+    if (first >= keys.size())
+      return;
+    if (moved > 0)
+      keys.insert(first, moved, nullptr);
+    else if (moved < 0)
+      keys.remove(first, std::min(-moved, keys.size() - first));
+  };
   if (sourceParent.isValid())
   {
-    ++myChildKeysSerial;
     for (Key key : keysOfSource(sourceParent.internalPointer()))
-      myChildKeys.remove(key);
+    {
+      auto keys = myChildKeys.find(key);
+      if (keys == myChildKeys.end())
+        continue;
+      if (moved == 0)
+        myChildKeys.erase(keys);
+      else
+        move(keys.value());
+    }
   }
   else if (model == mySourceModelPtr.data())
   {
-    ++myChildKeysSerial;
-    myChildKeys.remove(nullptr);
+    auto keys = myChildKeys.find(nullptr);
+    if (keys != myChildKeys.end())
+    {
+      if (moved == 0)
+        myChildKeys.erase(keys);
+      else
+        move(keys.value());
+    }
   }
   else
   {
     // A grafted model's top level hangs under each of its graft points.
-    ++myChildKeysSerial;
     myChildKeys.clear();
   }
 }
@@ -985,7 +1023,7 @@ void KxQTaskGraftedTreeProxyModel::forgetChildKeys(QAbstractItemModel *model,
 void KxQTaskGraftedTreeProxyModel::handleRowsAboutToBeInserted(const QModelIndex &parent, int first,
                                                                int last)
 {
-  forgetChildKeys(qobject_cast<QAbstractItemModel *>(sender()), parent);
+  ++myChildKeysSerial;
   flushDataChanged();
   if (mySourceModelPtr == nullptr || myResetDepth > 0)
     return;
@@ -999,7 +1037,7 @@ void KxQTaskGraftedTreeProxyModel::handleRowsAboutToBeInserted(const QModelIndex
 void KxQTaskGraftedTreeProxyModel::handleRowsAboutToBeRemoved(const QModelIndex &parent, int first,
                                                               int last)
 {
-  forgetChildKeys(qobject_cast<QAbstractItemModel *>(sender()), parent);
+  ++myChildKeysSerial;
   flushDataChanged();
   if (mySourceModelPtr == nullptr || myResetDepth > 0)
     return;
@@ -1025,9 +1063,10 @@ void KxQTaskGraftedTreeProxyModel::handleRowsAboutToBeRemoved(const QModelIndex 
   myRemovedKeys.append(removed);
 }
 
-void KxQTaskGraftedTreeProxyModel::handleRowsInserted(const QModelIndex &parent, int, int)
+void KxQTaskGraftedTreeProxyModel::handleRowsInserted(const QModelIndex &parent, int first,
+                                                      int last)
 {
-  forgetChildKeys(qobject_cast<QAbstractItemModel *>(sender()), parent);
+  forgetChildKeys(qobject_cast<QAbstractItemModel *>(sender()), parent, first, last - first + 1);
   if (mySourceModelPtr == nullptr || myResetDepth > 0 || myPendingAnnouncements.isEmpty())
     return;
   // Rows keep their keys when others arrive: nothing to bring up to date.
@@ -1044,9 +1083,9 @@ void KxQTaskGraftedTreeProxyModel::handleRowsInserted(const QModelIndex &parent,
   }
 }
 
-void KxQTaskGraftedTreeProxyModel::handleRowsRemoved(const QModelIndex &parent, int, int)
+void KxQTaskGraftedTreeProxyModel::handleRowsRemoved(const QModelIndex &parent, int first, int last)
 {
-  forgetChildKeys(qobject_cast<QAbstractItemModel *>(sender()), parent);
+  forgetChildKeys(qobject_cast<QAbstractItemModel *>(sender()), parent, first, -(last - first + 1));
   if (mySourceModelPtr == nullptr || myResetDepth > 0 || myPendingAnnouncements.isEmpty())
     return;
   const int announced = myPendingAnnouncements.takeLast();

@@ -80,6 +80,7 @@ void KxQTaskVisibilityProxyFilter::setSourceModel(QAbstractItemModel *model)
   }
   forgetParents();
   forgetGoals();
+  myShownList = QPersistentModelIndex();
   mySourceTasks = dynamic_cast<KxQTaskModelInterface *>(model);
   QSortFilterProxyModel::setSourceModel(model);
   if (model == nullptr)
@@ -129,6 +130,15 @@ void KxQTaskVisibilityProxyFilter::resetInternalData()
   myParentFacts = ParentFacts();
   forgetParents();
   forgetGoals();
+}
+
+void KxQTaskVisibilityProxyFilter::setShownList(const QModelIndex &sourceList)
+{
+  if (sourceList.isValid() &&
+      (sourceList.model() != sourceModel() || sourceList.parent().isValid()))
+    return;
+  myShownList = sourceList;
+  invalidateFilter();
 }
 
 void KxQTaskVisibilityProxyFilter::revealRowsInSteps(const QModelIndex &sourceParent, int firstRows)
@@ -426,7 +436,7 @@ bool KxQTaskVisibilityProxyFilter::filterAcceptsRow(int sourceRow,
                                                     const QModelIndex &sourceParent) const
 {
   if (!sourceParent.isValid())
-    return true;
+    return !myShownList.isValid() || sourceRow == myShownList.row();
   if (myRevealedRows >= 0 && sourceRow >= myRevealedRows && sourceParent == myRevealParent)
     return false;
   // Outside a re-filter the facts are found afresh for each row.
@@ -715,6 +725,11 @@ Qt::ItemFlags KxQTaskVisibilityProxyFilter::flags(const QModelIndex &index) cons
   if (!KXQ_ASSERT_TEXT(index.isValid(), "index.isValid()", UNIT) ||
       !KXQ_ASSERT_TEXT(sourceModel() != nullptr, "sourceModel() != NULL", UNIT))
     return Qt::NoItemFlags;
+  // Columns pass unfiltered: a source whose rows share their column's
+  // flags answers without the row being mapped.
+  Qt::ItemFlags uniform;
+  if (mySourceTasks != nullptr && mySourceTasks->uniformRowFlags(index.column(), &uniform))
+    return uniform;
   const QModelIndex source = mapToSource(index);
   if (!KXQ_ASSERT_TEXT(source.isValid(), "sourceIndex.isValid()", UNIT))
     return Qt::NoItemFlags;

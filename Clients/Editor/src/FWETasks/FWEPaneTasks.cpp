@@ -226,6 +226,7 @@ void FWEPaneTasks::addTaskTab(FWETabWidget *tabParent, int listType, bool isSour
   // A long list (a plant's goals) joins its view a few thousand rows at a
   // loop turn, so that its sort and layout never hold the window long.
   const QModelIndex graftedList = grafted->indexForListType(listType);
+  filter->setShownList(graftedList);
   if (grafted->rowCount(graftedList) > REVEAL_ROWS)
     filter->revealRowsInSteps(graftedList, REVEAL_FIRST_ROWS);
   QAbstractProxyModel *undoProxy = myUndoProxyModel->clone();
