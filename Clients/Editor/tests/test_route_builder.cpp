@@ -34,6 +34,7 @@
 #include "KxQRobot/KxQRobotCommander.h"
 #include "KxQRobot/KxQRobotCommands.h"
 #include "KxQRobot/KxQRobotToolkit.h"
+#include "KxQTaskModel/KxQGoalTaskData.h"
 #include "KxQTaskModel/KxQMacroRefTaskData.h"
 #include "KxQTaskModel/KxQMacroTemplateTaskData.h"
 #include "KxQTaskModel/KxQTaskData.h"
@@ -65,6 +66,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -885,6 +887,123 @@ TEST_F(FWERouteBuilderTest, ANewWhoseRowNeverShowsStillEndsItsStep)
                          rowAt(view, {QStringLiteral("R1")}), QString(), false);
   flushEvents();
   EXPECT_EQ(2, stack->count());
+}
+
+// --- a long goal list ------------------------------------------------------------
+
+/// The route map with 150 more goals, read without ids as robots write them.
+class FWERouteBuilderManyGoalsTest : public FWERouteBuilderTest
+{
+protected:
+  void SetUp() override
+  {
+    QByteArray more;
+    for (int i = 0; i < 150; ++i)
+      more += QStringLiteral("Cairn: Goal %1 5000 0.000000 \"\" ICON \"P%2\"\n")
+                  .arg(100 + 100 * i)
+                  .arg(i)
+                  .toUtf8();
+    myText = QByteArray(ROUTE_MAP).replace("Cairn: Hidden", more + "Cairn: Hidden");
+    openMap(myText.constData());
+  }
+
+  KxQGoalTaskData *goalTask(int i)
+  {
+    return qobject_cast<KxQGoalTaskData *>(
+        mapTask(KxQMapData::GOAL_LIST, QStringLiteral("P%1").arg(i)));
+  }
+
+  /// How many of the extra goals' tasks have made the rows under them.
+  int madeGoals()
+  {
+    int made = 0;
+    for (int i = 0; i < 150; ++i)
+      if (KxQGoalTaskData *task = goalTask(i))
+        made += task->arePartsMade() || (task->goal() != nullptr && task->goal()->hasTaskModel());
+    return made;
+  }
+
+  /// Each shown row's text against the task it stands for.
+  void expectRowsTellTheirTasks(FWETaskTreeView *view)
+  {
+    const QModelIndex root = view->rootIndex();
+    for (int r = 0; r < view->model()->rowCount(root); ++r)
+    {
+      const QModelIndex row = view->model()->index(r, 0, root);
+      KxQTaskData *task = taskAt(row);
+      ASSERT_NE(nullptr, task) << r;
+      EXPECT_EQ(row.data().toString(), task->className()) << r;
+    }
+  }
+
+  QByteArray myText;
+};
+
+TEST_F(FWERouteBuilderManyGoalsTest, ShowsTheGoalsSortedAndEachViewOnlyItsOwnList)
+{
+  FWETaskTreeView *view = source(KxQMapData::GOAL_LIST);
+  ASSERT_NE(nullptr, view);
+  const QStringList shown = childTexts(view, view->rootIndex());
+  EXPECT_GE(shown.size(), 154);
+  for (int i = 0; i < 150; ++i)
+    EXPECT_TRUE(shown.contains(QStringLiteral("P%1").arg(i))) << i;
+  EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end(),
+                             [](const QString &a, const QString &b)
+                             { return QString::localeAwareCompare(a, b) < 0; }))
+      << shown.join(",").toStdString();
+  expectRowsTellTheirTasks(view);
+  // A view rooted at its list is given no other list's rows.
+  for (FWETabWidget *tabs : {pane->sourceTab(), pane->targetTab()})
+    for (int t = 0; t < tabs->count(); ++t)
+      if (auto *each = qobject_cast<FWETaskTreeView *>(tabs->widget(t)))
+        EXPECT_EQ(1, each->model()->rowCount(QModelIndex())) << t;
+  // Opening the panes made no goal's rows but those it drew.
+  EXPECT_LT(madeGoals(), 60);
+}
+
+TEST_F(FWERouteBuilderManyGoalsTest, AGoalDeletedAndPutBackLeavesTheOtherGoalsUnmade)
+{
+  FWETaskTreeView *view = source(KxQMapData::GOAL_LIST);
+  KxQMap *scene = window->mapViewWidget()->map();
+  const int made = madeGoals();
+  // A goal list task is found where it is, without a walk over the goals.
+  KxQTaskModel *model = data->taskModel();
+  const QModelIndex at = model->indexForTask(goalTask(120));
+  EXPECT_EQ(goalTask(120), model->taskForIndex(at));
+  EXPECT_EQ(made, madeGoals());
+
+  const int rows = view->model()->rowCount(view->rootIndex());
+  KxQMapCoordItem *item =
+      scene->findItemByTag(QStringLiteral("P75"), QStringLiteral("Goal"), 0, -100);
+  ASSERT_NE(nullptr, item);
+  scene->selectOnly(item, true);
+  FWEMainWindow::getIt()->activateEditWindow(window);
+  flushEvents();
+  {
+    Answerer answer({QStringLiteral("Yes"), QStringLiteral("OK")},
+                    [](QDialog *dialog) { dialog->accept(); });
+    window->handleCut();
+    flushEvents();
+  }
+  EXPECT_EQ(nullptr, data->findObject(QStringLiteral("P75")));
+  // Only its item left the map, of the many read with the same id.
+  EXPECT_EQ(nullptr, scene->findItemByTag(QStringLiteral("P75"), QStringLiteral("Goal"), 0, -100));
+  for (const char *kept : {"P74", "P76", "P0", "P149", "G1"})
+    EXPECT_NE(nullptr,
+              scene->findItemByTag(QString::fromLatin1(kept), QStringLiteral("Goal"), 0, -100))
+        << kept;
+  EXPECT_EQ(rows - 1, view->model()->rowCount(view->rootIndex()));
+  EXPECT_FALSE(childTexts(view, view->rootIndex()).contains(QStringLiteral("P75")));
+  expectRowsTellTheirTasks(view);
+  EXPECT_EQ(made, madeGoals());
+
+  window->undoStack()->undo();
+  flushEvents();
+  ASSERT_NE(nullptr, data->findObject(QStringLiteral("P75")));
+  EXPECT_EQ(rows, view->model()->rowCount(view->rootIndex()));
+  EXPECT_TRUE(childTexts(view, view->rootIndex()).contains(QStringLiteral("P75")));
+  expectRowsTellTheirTasks(view);
+  EXPECT_LE(madeGoals(), made + 1);
 }
 
 TEST_F(FWERouteBuilderTest, DuplicatingARouteFindsAFreeCopyName)

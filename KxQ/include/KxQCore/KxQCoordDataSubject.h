@@ -183,6 +183,8 @@ public:
   /// empty, and the tasks that reference this object are given them when
   /// they are made.
   bool isTaskModelDue();
+  /// The task model is made (without it no task of the object's exists).
+  bool hasTaskModel();
   /// Those of objects (in their order, nulls kept) that have a task model:
   /// the others' lists are not made, so they hold no task. Looks at no
   /// object, only at their addresses; call under the subjects' lock so that

@@ -398,6 +398,11 @@ public:
   // KxQHasTaskModel: the model of the map's task lists, made on first use.
   KxQTaskModel *taskModel() override;
 
+public:
+  /// While objectRemoved is emitted, the address of the object it tells of
+  /// (to be compared, never followed); null when not known.
+  const void *announcedRemoval() const;
+
 signals:
   void robotAdded(QString mapId, int robotId);
   void robotRemoved(QString mapId, int robotId);
@@ -426,7 +431,7 @@ protected:
 
 private:
   void postSignal(int code, const QVariant &first, const QVariant &second = QVariant());
-  void postObjectSignal(int code, const QString &type, int objectId);
+  void postObjectSignal(int code, const QString &type, int objectId, const void *object = nullptr);
   /// Takes a filed object out of the lists and indexes by its recorded
   /// place, asking the object nothing; posts objectRemoved.
   void forgetObject(const QObject *child);

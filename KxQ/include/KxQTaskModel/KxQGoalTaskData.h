@@ -30,6 +30,8 @@ public:
 
   QString className() override;
   int childTaskCount() override;
+  /// Its parts are not made, nor its goal's task model.
+  bool holdsOnlyUnmadeRows() override;
   KxQTaskData *childTask(int index) override;
   int childTaskIndex(KxQTaskData *task) override;
   bool isCoordTask() override;

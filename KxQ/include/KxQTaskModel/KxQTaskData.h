@@ -63,6 +63,9 @@ public:
   virtual QString detailedDisplay();
   virtual QStringList taskClassList();
   virtual int childTaskCount();
+  /// Every row under the task is still to be made when asked for: a search
+  /// for a task that exists finds none there.
+  virtual bool holdsOnlyUnmadeRows() { return false; }
   virtual KxQTaskData *childTask(int index);
   virtual int childTaskIndex(KxQTaskData *task);
   virtual bool appendChildTask(KxQTaskData *task);

@@ -14,6 +14,8 @@ public:
 
   bool isModelChanged() override;
   bool visitTask(const QModelIndex &index) override;
+  /// Not into rows still to be made: the task sought is made already.
+  bool entersRows(const QModelIndex &index) override;
   /// Invalid when the task was not found.
   QModelIndex foundIndex() const;
 

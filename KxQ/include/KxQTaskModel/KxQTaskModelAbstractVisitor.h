@@ -22,6 +22,8 @@ public:
   virtual bool enterTask(const QModelIndex &index);
   virtual bool visitTask(const QModelIndex &index) = 0;
   virtual void leaveTask(const QModelIndex &index);
+  /// Whether the walk goes into the rows under index's row.
+  virtual bool entersRows(const QModelIndex &index);
   virtual void setSuppressRefresh(bool suppress);
   virtual bool isSuppressRefresh();
   /// The task of an index by its task pointer role; null for an invalid one.

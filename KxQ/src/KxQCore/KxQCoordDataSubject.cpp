@@ -1693,6 +1693,12 @@ bool KxQCoordDataSubject::isTaskModelDue()
   return myTaskModel == nullptr && myTaskInfo != nullptr && myTaskInfo->myIsModelDue;
 }
 
+bool KxQCoordDataSubject::hasTaskModel()
+{
+  Guard guard(*this);
+  return myTaskModel != nullptr;
+}
+
 void KxQCoordDataSubject::setObjectTaskDue(bool due)
 {
   myIsObjectTaskDue = due;

@@ -595,10 +595,12 @@ bool KxQKestrixMapProducer::applyLoadSlice(int msec, bool *ok, QString &errorTex
     CoreGuard coreGuard(*myKestrixMap);
     MapGuard mapGuard(*map);
     load->isWhole = msec < 0;
+    load->sliceSteps = 0;
     do
     {
       load->isWaiting = false;
       runLoadStep(map);
+      ++load->sliceSteps;
     } while (load->phase != Load::DONE && (msec < 0 || clock.elapsed() < msec) && !load->isWaiting);
   }
   if (load->phase != Load::DONE)
@@ -866,10 +868,22 @@ void KxQKestrixMapProducer::runLoadStep(KxQMapData *map)
       load.phase = Load::INITIALIZE;
       return;
     }
-    if (!load.isGoalOrderAsked)
+    // A long step begins a slice: after others it would make it too long.
+    const bool isLongStepDue = load.goalStep < 2 || load.goalRanks.valid();
+    if (isLongStepDue && load.sliceSteps > 0 && !load.isWhole)
     {
-      load.isGoalOrderAsked = true;
+      load.isWaiting = true;
+      return;
+    }
+    if (load.goalStep == 0)
+    {
+      load.goalStep = 1;
       map->updateMasterGoalTask();
+      return;
+    }
+    if (load.goalStep == 1)
+    {
+      load.goalStep = 2;
       load.goalNames = map->dueGoalTaskNames();
       if (load.goalNames.size() > 1)
         load.goalRanks = std::async(std::launch::async, [names = load.goalNames]

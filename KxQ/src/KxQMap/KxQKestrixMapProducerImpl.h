@@ -195,8 +195,12 @@ struct KxQKestrixMapProducerImpl
     std::vector<KxMapObject *> childUnknown, childGroups, activeUnknown, activeGroups,
         inactiveGroups;
     /// The goals' names and their ranks, found by a thread of the load's
-    /// own; a step that only waits for them ends its slice.
-    bool isGoalOrderAsked = false;
+    /// own; a step that only waits for them ends its slice. Their steps
+    /// (a goal list enrolled, its names, its order: 7-20 ms each at 50,000
+    /// goals) each begin a slice of their own.
+    int goalStep = 0;
+    /// Steps run so far in the present slice.
+    int sliceSteps = 0;
     QStringList goalNames;
     std::future<std::vector<quint32>> goalRanks;
     bool isWaiting = false;

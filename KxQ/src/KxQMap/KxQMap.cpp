@@ -61,6 +61,8 @@ namespace
 {
 const char *const UNIT = "KxQMap/KxQMap";
 const int LAST_BACKGROUND_LAYER = 21;
+/// Objects of one id past which a removal is looked up by its object.
+const int MANY_OF_ONE_ID = 64;
 const int POINT_TILE_BASE = -70;
 const int LAST_POINT_TILE_LAYER = -51;
 const int DATA_LINE_ITEM_BASE = -40;
@@ -134,7 +136,11 @@ void dropSubjectById(QMultiHash<int, KxQCoordDataSubject *> *byId, int id,
   const auto it = byId->constFind(id);
   if (it == byId->constEnd())
     return;
-  if (byId->count(id) > 1)
+  // Whether the id has others is told by the next entry: a count walks
+  // them all (every object read without an id has the id 0).
+  auto next = it;
+  ++next;
+  if (next != byId->constEnd() && next.key() == id)
     byId->remove(id, subject);
   else if (it.value() == subject)
     byId->remove(id);
@@ -1867,7 +1873,9 @@ void KxQMap::handleDataObjectRemoved(const QString &type, int id)
   // A line may have left without an item: its tiles follow all the same.
   if (myPrivate->isLazyLines && data->isDataLineType(type))
     setDataLineTilesDirty();
-  QList<KxQCoordDataSubject *> active;
+  // Looked up by address: objects read without ids share one, and a list
+  // searched for each of them took seconds at 50,000.
+  QSet<KxQCoordDataSubject *> active;
   bool isActiveRead = false;
   auto hasLeft = [&](KxQCoordDataSubject *subject)
   {
@@ -1875,7 +1883,11 @@ void KxQMap::handleDataObjectRemoved(const QString &type, int id)
       return true;
     if (!isActiveRead)
     {
-      data->objects(type, &active);
+      QList<KxQCoordDataSubject *> objects;
+      data->objects(type, &objects);
+      active.reserve(objects.size());
+      for (KxQCoordDataSubject *object : objects)
+        active.insert(object);
       isActiveRead = true;
     }
     return !active.contains(subject);
@@ -1893,9 +1905,27 @@ void KxQMap::handleDataObjectRemoved(const QString &type, int id)
   const auto &byId = myPrivate->objectsById;
   // The id's entries lie together: counted first, so that the walk stops at
   // the last of them instead of searching on for the next entry.
-  const int idCount = byId.count(id);
+  // Many objects of one id (read without ids): the one told of is looked up
+  // (their count alone is a walk over all of them).
+  auto *told = static_cast<KxQCoordDataSubject *>(const_cast<void *>(data->announcedRemoval()));
+  auto isMany = [&byId, id]
+  {
+    int seen = 0;
+    for (auto it = byId.constFind(id); it != byId.constEnd() && it.key() == id; ++it)
+      if (++seen > MANY_OF_ONE_ID)
+        return true;
+    return false;
+  };
+  if (told != nullptr && isMany())
+  {
+    const auto entry = myPrivate->objectItems.constFind(told);
+    if (entry != myPrivate->objectItems.constEnd() && isGone(told, entry.value()))
+      gone.append(entry->item.data());
+  }
+  const bool isToldGone = !gone.isEmpty();
+  const int idCount = isToldGone ? 0 : byId.count(id);
   auto key = byId.constFind(id);
-  for (int i = 0; i < idCount; ++i)
+  for (int i = 0; !isToldGone && i < idCount; ++i)
   {
     if (i > 0)
       ++key;

@@ -412,7 +412,7 @@ bool KxQMapData::takeObject(KxQCoordDataSubject *object, bool flag, int set)
     if (object->hasParams() || object->parentObject() != nullptr || object->isPoly())
       setEdited(CAIRN_INFO_DATA, true);
   }
-  postObjectSignal(SIGNAL_OBJECT_REMOVED, type, object->objectId());
+  postObjectSignal(SIGNAL_OBJECT_REMOVED, type, object->objectId(), object);
   return true;
 }
 
@@ -1143,6 +1143,7 @@ void KxQMapData::forgetObject(const QObject *child)
     return;
   QString type;
   int objectId = 0;
+  const void *removed = nullptr;
   {
     Guard guard(*this);
     const auto filed = myImpl->myFiled.find(child);
@@ -1176,8 +1177,9 @@ void KxQMapData::forgetObject(const QObject *child)
     else
       setEdited(type, true);
     objectId = record.objectId;
+    removed = record.object;
   }
-  postObjectSignal(SIGNAL_OBJECT_REMOVED, type, objectId);
+  postObjectSignal(SIGNAL_OBJECT_REMOVED, type, objectId, removed);
 }
 
 // ---------------------------------------------------------------------------
@@ -1243,9 +1245,37 @@ void KxQMapData::postSignal(int code, const QVariant &first, const QVariant &sec
     QCoreApplication::postEvent(this, event);
 }
 
-void KxQMapData::postObjectSignal(int code, const QString &type, int objectId)
+namespace
 {
-  postSignal(code, type, objectId);
+/// An object's removal, with the object's address.
+class RemovalSignalEvent : public KxQHeldArgsSignalEvent
+{
+public:
+  RemovalSignalEvent(int code, const QString &type, int objectId, const void *object)
+      : KxQHeldArgsSignalEvent(code, type, objectId), myObject(object)
+  {
+  }
+  const void *myObject;
+};
+} // namespace
+
+void KxQMapData::postObjectSignal(int code, const QString &type, int objectId, const void *object)
+{
+  if (object == nullptr)
+  {
+    postSignal(code, type, objectId);
+    return;
+  }
+  QEvent *event = new RemovalSignalEvent(code, type, objectId, object);
+  if (PostScope::isBatching())
+    KxQPostBatch::post(this, event);
+  else
+    QCoreApplication::postEvent(this, event);
+}
+
+const void *KxQMapData::announcedRemoval() const
+{
+  return myImpl != nullptr ? myImpl->myAnnouncedRemoval : nullptr;
 }
 
 void KxQMapData::customEvent(QEvent *event)
@@ -1276,8 +1306,16 @@ void KxQMapData::customEvent(QEvent *event)
     emit objectAdded(textOf(first), second.isValid() ? second.toInt() : -1);
     return;
   case SIGNAL_OBJECT_REMOVED:
+  {
+    auto *removal = dynamic_cast<RemovalSignalEvent *>(signalEvent);
+    const void *outer = myImpl != nullptr ? myImpl->myAnnouncedRemoval : nullptr;
+    if (myImpl != nullptr)
+      myImpl->myAnnouncedRemoval = removal != nullptr ? removal->myObject : nullptr;
     emit objectRemoved(textOf(first), second.isValid() ? second.toInt() : -1);
+    if (myImpl != nullptr)
+      myImpl->myAnnouncedRemoval = outer;
     return;
+  }
   case SIGNAL_OBJECT_RENAMED:
     emit objectRenamed(textOf(first), second.isValid() ? second.toInt() : -1);
     return;

@@ -377,6 +377,8 @@ struct KxQMapDataImpl
   /// names are filed (made at the first generated name, a load's 50,000
   /// names held the window for 60 ms then).
   QHash<QString, KxQMapDataDetail::NumberedNames> myNumberedNames;
+  /// The object whose removal objectRemoved tells while it is emitted.
+  const void *myAnnouncedRemoval = nullptr;
 
   const QHash<QString, KxQMapDataDetail::NumberedNames> &numberedNames() const
   {

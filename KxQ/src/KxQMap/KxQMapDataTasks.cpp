@@ -555,7 +555,15 @@ void KxQMapData::removeObjectTask(const QString &type, const QString &parentType
   const QModelIndex container = model->indexForListType(kind);
   if (!container.isValid())
     return;
-  for (int row = 0; row < model->rowCount(container); ++row)
+  // The object's own task is looked for first: the rows of 50,000 goals
+  // asked one by one held the window at each goal deleted.
+  KxQTaskListData *list = ownTaskList(kind);
+  auto *own = qobject_cast<KxQCoordTaskData *>(object->objectTask());
+  const int ownRow =
+      list != nullptr && own != nullptr && own->coordData() == object ? list->indexOf(own) : -1;
+  const int firstRow =
+      ownRow >= 0 && model->taskForIndex(model->index(ownRow, 0, container)) == own ? ownRow : 0;
+  for (int row = firstRow; row < model->rowCount(container); ++row)
   {
     const QModelIndex index = model->index(row, 0, container);
     if (!index.data(KxQTaskModel::IS_TASK_COORD_DATA_ROLE).toBool())

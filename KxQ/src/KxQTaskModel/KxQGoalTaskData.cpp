@@ -353,6 +353,14 @@ int KxQGoalTaskData::childTaskCount()
   return owner() != nullptr && hasDisplay && goal() != nullptr ? 5 : 0;
 }
 
+bool KxQGoalTaskData::holdsOnlyUnmadeRows()
+{
+  if (arePartsMade())
+    return false;
+  KxQGoalData *bound = goal();
+  return bound == nullptr || !bound->hasTaskModel();
+}
+
 KxQTaskData *KxQGoalTaskData::childTask(int index)
 {
   KXQ_ASSERT_TEXT(owner() != nullptr, "mapData() != NULL", UNIT);

@@ -23,6 +23,12 @@ bool KxQTaskFindIndexVisitor::visitTask(const QModelIndex &index)
   return true;
 }
 
+bool KxQTaskFindIndexVisitor::entersRows(const QModelIndex &index)
+{
+  KxQTaskData *task = taskForIndex(index);
+  return task == nullptr || !task->holdsOnlyUnmadeRows();
+}
+
 QModelIndex KxQTaskFindIndexVisitor::foundIndex() const
 {
   return myFoundIndex;

@@ -1367,7 +1367,8 @@ bool KxQTaskModel::visitRows(QAbstractItemModel *model, KxQTaskModelAbstractVisi
       visitor->leaveTask(child);
       return false;
     }
-    if (model->hasChildren(child) && !visitRows(model, visitor, child))
+    if (visitor->entersRows(child) && model->hasChildren(child) &&
+        !visitRows(model, visitor, child))
     {
       visitor->leaveTask(child);
       return false;
@@ -1453,6 +1454,20 @@ QModelIndex KxQTaskModel::indexForTask(QObject *childTask)
     if (row >= 0)
       return index(row, 0);
   }
+  // So is a goal task of a root task's one list (a goal's task in the goal
+  // list, whose walk would pass 50,000 goals): no reference shows it
+  // elsewhere, as a macro's reference shows the macro's steps.
+  KxQTaskListData *list = task != nullptr && task->isGoalTask() ? task->parentTaskList() : nullptr;
+  KxQTaskData *owner = list != nullptr ? list->getOwner() : nullptr;
+  if (owner != nullptr && owner->parentTaskList() == myTaskList && owner->taskListCount() == 1 &&
+      owner->taskList(0) == list)
+  {
+    const int ownerRow = myTaskList->indexOf(owner);
+    const int row = ownerRow >= 0 ? list->indexOf(task) : -1;
+    const QModelIndex found = row >= 0 ? index(row, 0, index(ownerRow, 0)) : QModelIndex();
+    if (found.isValid() && taskForIndex(found) == task)
+      return found;
+  }
   if (task != nullptr)
   {
     if (!myIsFirstPlacesKnown)
@@ -1492,6 +1507,13 @@ public:
     if (task != nullptr && !myPlaces.contains(task))
       myPlaces.insert(task, index.internalPointer());
     return true;
+  }
+
+  // Rows made later hold only tasks made later: a search finds them anew.
+  bool entersRows(const QModelIndex &index) override
+  {
+    KxQTaskData *task = myModel->taskForIndex(index);
+    return task == nullptr || !task->holdsOnlyUnmadeRows();
   }
 
   const KxQTaskModel *myModel;

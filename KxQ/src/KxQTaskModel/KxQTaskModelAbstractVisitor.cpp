@@ -78,3 +78,9 @@ KxQTaskData *KxQTaskModelAbstractVisitor::taskForIndex(const QModelIndex &index)
   return static_cast<KxQTaskData *>(
       index.data(KxQTaskModelInterface::TASK_POINTER_ROLE).value<void *>());
 }
+
+bool KxQTaskModelAbstractVisitor::entersRows(const QModelIndex &index)
+{
+  Q_UNUSED(index);
+  return true;
+}

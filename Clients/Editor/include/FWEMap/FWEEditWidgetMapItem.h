@@ -77,6 +77,8 @@ protected:
 private:
   void init();
   FWEEditBoxMapItem *createBox(int boxId);
+  /// The box of boxId, made when first needed where every kind is edited.
+  FWEEditBoxMapItem *boxToShow(int boxId);
   void updateTitle(bool isMultiEdit, int boxId, KxQCoordDataSubject *subject, int field,
                    const QString &paramName);
 
@@ -86,6 +88,8 @@ private:
   QPointer<KxQCoordDataSubject> mySubjectPtr;
   QStackedWidget *myBoxStack;
   FWEEditBoxMapItem *myEditBoxes[BOX_COUNT];
+  /// Every kind of item may be edited here (the boxes are made as needed).
+  bool myIsForAnyKind = false;
   QString myTitle;
 };
 

@@ -1674,9 +1674,17 @@ void FWEEditMapWindow::handleCut()
     KxQGoalData *goal = data->findGoal(subject->tag());
     KxQTaskListData *goals = goal != nullptr ? data->taskList(KxQMapData::GOAL_LIST) : nullptr;
     KxQTaskData *goalTask = goals != nullptr ? goals->findTask(goal->tag(), true) : nullptr;
-    const QModelIndex taskIndex = goalTask != nullptr && taskModel != nullptr
-                                      ? taskModel->indexForTask(goalTask)
-                                      : QModelIndex();
+    // Its row in the goal list is taken where it is: a search of the whole
+    // model would make the parts of every goal's task (seconds at 50,000).
+    QModelIndex taskIndex;
+    if (goalTask != nullptr && taskModel != nullptr)
+    {
+      const QModelIndex list = taskModel->indexForListType(KxQMapData::GOAL_LIST);
+      const int row = list.isValid() ? goals->indexOf(goalTask) : -1;
+      taskIndex = row >= 0 ? taskModel->index(row, 0, list) : QModelIndex();
+      if (taskModel->taskForIndex(taskIndex) != goalTask)
+        taskIndex = taskModel->indexForTask(goalTask);
+    }
     if (taskIndex.isValid())
     {
       if (routeBuilder != nullptr)

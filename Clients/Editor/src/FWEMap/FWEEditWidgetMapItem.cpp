@@ -36,18 +36,38 @@ FWEEditWidgetMapItem::FWEEditWidgetMapItem(FWEEditMapWindow *window, FWEUndoStac
 {
   setObjectName(QString::fromLatin1(name != nullptr ? name : "FWEEditWidgetMapItem"));
   init();
+  // Each kind's box is made when an item of that kind is first edited:
+  // making all ten held the window as the first goal was placed. Until then
+  // a bare widget holds its place, so that a box's index is its id.
+  myIsForAnyKind = true;
   for (int id = 0; id < BOX_COUNT; ++id)
-  {
-    FWEEditBoxMapItem *box = createBox(id);
-    myEditBoxes[id] = box;
-    if (box == nullptr)
-      continue;
-    // Only the shown box gives the stack its size.
-    box->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
-    myBoxStack->insertWidget(id, box);
-  }
+    myBoxStack->addWidget(new QWidget(myBoxStack));
   myBoxStack->adjustSize();
   adjustSize();
+}
+
+FWEEditBoxMapItem *FWEEditWidgetMapItem::boxToShow(int boxId)
+{
+  if (boxId < 0 || boxId >= BOX_COUNT)
+    return nullptr;
+  if (myEditBoxes[boxId] == nullptr && myIsForAnyKind)
+  {
+    FWEEditBoxMapItem *made = createBox(boxId);
+    myEditBoxes[boxId] = made;
+    if (made != nullptr)
+    {
+      // Only the shown box gives the stack its size.
+      made->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+      QWidget *holder = myBoxStack->widget(boxId);
+      myBoxStack->insertWidget(boxId, made);
+      if (holder != nullptr && qobject_cast<FWEEditBoxMapItem *>(holder) == nullptr)
+      {
+        myBoxStack->removeWidget(holder);
+        delete holder;
+      }
+    }
+  }
+  return myEditBoxes[boxId];
 }
 
 FWEEditWidgetMapItem::FWEEditWidgetMapItem(KxQCoordDataSubject *subject, FWEEditMapWindow *window,
@@ -193,7 +213,7 @@ void FWEEditWidgetMapItem::setSubject(bool isMultiEdit, KxQCoordDataSubject *sub
                                       const QString &paramName, bool isEditable, bool isGroupMember)
 {
   const int boxId = boxIdForSubject(subject, isGroupMember);
-  FWEEditBoxMapItem *chosen = box(boxId);
+  FWEEditBoxMapItem *chosen = boxToShow(boxId);
   if (!KXQ_ASSERT_TEXT((boxId >= 0) && (chosen != NULL),
                        "(boxId >= 0) && (myEditBoxes[boxId] != NULL)", UNIT))
     return;
@@ -278,7 +298,7 @@ void FWEEditWidgetMapItem::updateTitle(bool isMultiEdit, int boxId, KxQCoordData
 bool FWEEditWidgetMapItem::isValid(KxQCoordDataSubject *subject, bool isGroupMember)
 {
   const int boxId = boxIdForSubject(subject, isGroupMember);
-  FWEEditBoxMapItem *chosen = box(boxId);
+  FWEEditBoxMapItem *chosen = boxToShow(boxId);
   if (!KXQ_ASSERT_TEXT((boxId >= 0) && (chosen != NULL),
                        "(boxId >= 0) && (myEditBoxes[boxId] != NULL)", UNIT))
     return false;
