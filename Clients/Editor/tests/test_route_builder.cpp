@@ -959,6 +959,17 @@ TEST_F(FWERouteBuilderManyGoalsTest, ShowsTheGoalsSortedAndEachViewOnlyItsOwnLis
         EXPECT_EQ(1, each->model()->rowCount(QModelIndex())) << t;
   // Opening the panes made no goal's rows but those it drew.
   EXPECT_LT(madeGoals(), 60);
+  // A goal's task not yet opened goes into a route whole: its goal named.
+  FWETaskTreeView *target = routes();
+  target->addTasksToTarget({goalTask(10)}, rowAt(target, {QStringLiteral("R1")}), QString(), false);
+  flushEvents();
+  const QModelIndex step = rowAt(target, {QStringLiteral("R1"), QStringLiteral("P10")});
+  ASSERT_TRUE(step.isValid()) << stepsOf(target, QStringLiteral("R1")).join(",").toStdString();
+  auto *copy = qobject_cast<KxQGoalTaskData *>(taskAt(step));
+  ASSERT_NE(nullptr, copy);
+  EXPECT_NE(goalTask(10), copy);
+  EXPECT_EQ(data->findObject(QStringLiteral("P10")), copy->goal());
+  EXPECT_TRUE(copy->isValid());
 }
 
 TEST_F(FWERouteBuilderManyGoalsTest, AGoalDeletedAndPutBackLeavesTheOtherGoalsUnmade)
