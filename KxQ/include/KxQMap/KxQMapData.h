@@ -398,7 +398,6 @@ public:
   // KxQHasTaskModel: the model of the map's task lists, made on first use.
   KxQTaskModel *taskModel() override;
 
-public:
   /// While objectRemoved is emitted, the address of the object it tells of
   /// (to be compared, never followed); null when not known.
   const void *announcedRemoval() const;

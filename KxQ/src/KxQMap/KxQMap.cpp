@@ -1903,8 +1903,6 @@ void KxQMap::handleDataObjectRemoved(const QString &type, int id)
   // Mostly one item: kept on the stack.
   QVarLengthArray<KxQMapCoordItem *, 4> gone;
   const auto &byId = myPrivate->objectsById;
-  // The id's entries lie together: counted first, so that the walk stops at
-  // the last of them instead of searching on for the next entry.
   // Many objects of one id (read without ids): the one told of is looked up
   // (their count alone is a walk over all of them).
   auto *told = static_cast<KxQCoordDataSubject *>(const_cast<void *>(data->announcedRemoval()));
@@ -1923,6 +1921,8 @@ void KxQMap::handleDataObjectRemoved(const QString &type, int id)
       gone.append(entry->item.data());
   }
   const bool isToldGone = !gone.isEmpty();
+  // The id's entries lie together: counted first, so that the walk stops at
+  // the last of them instead of searching on for the next entry.
   const int idCount = isToldGone ? 0 : byId.count(id);
   auto key = byId.constFind(id);
   for (int i = 0; !isToldGone && i < idCount; ++i)
