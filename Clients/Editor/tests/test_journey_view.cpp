@@ -406,10 +406,16 @@ TEST(JourneyView, AGoalsTipShowsAgainWhenThePointerComesBack)
   KxQGoalData *packing = map->mapData()->findGoal(QStringLiteral("Packing"));
   ASSERT_NE(nullptr, packing);
   // Zoomed out till the goals' names are not drawn: their tips name them.
+  // How far that is depends on the font the labels get: the wheel turns
+  // until it is so or the view zooms out no further.
   const QPoint middle = view->rect().center();
-  for (int i = 0; i < 8 && !journey_view::goalTipsShown(view); ++i)
-    wheelOver(view, middle, -1);
-  ASSERT_TRUE(journey_view::goalTipsShown(view));
+  for (int i = 0; i < 40 && !journey_view::goalTipsShown(view); ++i)
+  {
+    const double before = view->zoom();
+    if (wheelOver(view, middle, -1) == before)
+      break;
+  }
+  ASSERT_TRUE(journey_view::goalTipsShown(view)) << view->zoom();
   const QPoint at = journeyapp::pixelOf(view, packing->x(), packing->y());
   ASSERT_TRUE(view->rect().contains(at));
   auto shownTip = [view]() -> QLabel *

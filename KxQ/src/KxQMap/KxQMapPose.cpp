@@ -578,8 +578,17 @@ void KxQMapPose::drawLabel(KxQMapView *view, const KxQDoubleRect &, QPainter *pa
   {
     painter->save();
     painter->setWorldTransform(POSE_Y_FLIP, true);
-    textLayout()->draw(painter, QPointF(myLabelRect.minX - labelBearing(),
-                                        -myLabelRect.minY - myLabelFont.pointSize() - 2));
+    QPointF at(myLabelRect.minX - labelBearing(), -myLabelRect.minY - myLabelFont.pointSize() - 2);
+    // The text starts on a whole pixel: drawn again at a transform moved by
+    // whole pixels (a kept picture's) it lands on the same sub-pixel places,
+    // which a font drawn at sub-pixel positions would round apart.
+    const QTransform &t = painter->worldTransform();
+    if (t.type() <= QTransform::TxScale && t.isInvertible())
+    {
+      const QPointF device = t.map(at);
+      at = t.inverted().map(QPointF(std::floor(device.x() + 0.5), std::floor(device.y() + 0.5)));
+    }
+    textLayout()->draw(painter, at);
     painter->restore();
   }
   else
