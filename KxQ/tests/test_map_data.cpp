@@ -557,6 +557,9 @@ TEST(KxQMapData, GoalTaskCopiesFirstAskedFromTwoThreadsGiveOneTask)
   {
     const char *name;
     Get get;
+    /// A part the copy makes on its own thread only: another thread that
+    /// asks before it is made gets none (never another one).
+    bool isMadeOnItsThread = false;
   } getters[] = {
       {"objectTask", [](KxQMapData *, KxQGoalData *g) -> QObject * { return g->objectTask(); }},
       {"taskModel",
@@ -579,7 +582,8 @@ TEST(KxQMapData, GoalTaskCopiesFirstAskedFromTwoThreadsGiveOneTask)
        {
          auto *task = qobject_cast<KxQGoalTaskData *>(g->objectTask());
          return task != nullptr ? task->childTask(2) : nullptr;
-       }},
+       },
+       true},
   };
   for (const auto &getter : getters)
   {
@@ -608,7 +612,8 @@ TEST(KxQMapData, GoalTaskCopiesFirstAskedFromTwoThreadsGiveOneTask)
     QObject *fromGui = getter.get(f.map.get(), goal);
     worker.join();
     ASSERT_NE(nullptr, fromGui);
-    EXPECT_EQ(fromGui, fromWorker);
+    if (!getter.isMadeOnItsThread || fromWorker != nullptr)
+      EXPECT_EQ(fromGui, fromWorker);
 
     // The second goal's copy is the list's second row, after the first's.
     auto *task = qobject_cast<KxQGoalTaskData *>(goal->objectTask());
