@@ -369,6 +369,9 @@ TEST(KxQCoordDataSubject, TaskGettersFirstUsedFromTwoThreadsGiveOneObject)
     const char *name;
     bool viaGoalTask;
     Get get;
+    /// A part the goal task makes on its own thread only: another thread
+    /// that asks before it is made gets none (never another one).
+    bool isMadeOnItsThread = false;
   } getters[] = {
       {"taskModel", false,
        [](KxQGoalData *g, KxQGoalTaskData *) -> QObject * { return g->taskModel(); }},
@@ -384,7 +387,7 @@ TEST(KxQCoordDataSubject, TaskGettersFirstUsedFromTwoThreadsGiveOneObject)
       {"childTask(3)", true,
        [](KxQGoalData *, KxQGoalTaskData *t) -> QObject * { return t->childTask(3); }},
       {"displayTask", true,
-       [](KxQGoalData *, KxQGoalTaskData *t) -> QObject * { return t->displayTask(); }},
+       [](KxQGoalData *, KxQGoalTaskData *t) -> QObject * { return t->displayTask(); }, true},
   };
   // A goal made, or cloned from the type's prototype as a map file's goals
   // are (the clone takes copies of the prototype's lists).
@@ -434,7 +437,8 @@ TEST(KxQCoordDataSubject, TaskGettersFirstUsedFromTwoThreadsGiveOneObject)
       QObject *fromGui = getter.get(goal, task.get());
       worker.join();
       ASSERT_NE(nullptr, fromGui);
-      EXPECT_EQ(fromGui, fromWorker);
+      if (!getter.isMadeOnItsThread || fromWorker != nullptr)
+        EXPECT_EQ(fromGui, fromWorker);
       // Whole: both lists, each in its container, on the goal's thread.
       EXPECT_EQ(2, workerRows);
       EXPECT_EQ(goal->taskList(1), workerList);
