@@ -148,6 +148,25 @@ void BM_TaskTree1000Renames(benchmark::State &state)
 }
 BENCHMARK(BM_TaskTree1000Renames)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+/// A task pane's chain over a grafted proxy, rooted at the goal list: its
+/// filter (sorting by locale), an identity proxy and the view.
+struct GoalListView
+{
+  GoalListView(KxQTaskGraftedTreeProxyModel *grafted, KxQTaskModel *model, int flags, bool isSource)
+      : filter(nullptr, flags), view(isSource)
+  {
+    filter.setDynamicSortFilter(true);
+    filter.setSortLocaleAware(true);
+    filter.setSourceModel(grafted);
+    top.setSourceModel(&filter);
+    view.setModel(&top);
+    view.setRootIndex(view.mapFromTaskModel(model->indexForListType(KxQMapData::GOAL_LIST)));
+  }
+  KxQTaskVisibilityProxyFilter filter;
+  QIdentityProxyModel top;
+  KxQTaskTreeView view;
+};
+
 /// A map's goal list as a load leaves it (the goal tasks in the order of
 /// their names, ranked) under a source list's chain and view: the first
 /// sort and layouts of the goal list, each phase's milliseconds.
@@ -189,15 +208,8 @@ void BM_GoalListFirstSortAndLayout(benchmark::State &state)
   {
     KxQTaskGraftedTreeProxyModel grafted;
     grafted.setSourceModel(model);
-    KxQTaskVisibilityProxyFilter filter(nullptr, 0x90);
-    filter.setDynamicSortFilter(true);
-    filter.setSortLocaleAware(true);
-    filter.setSourceModel(&grafted);
-    QIdentityProxyModel top;
-    top.setSourceModel(&filter);
-    KxQTaskTreeView view(true);
-    view.setModel(&top);
-    view.setRootIndex(view.mapFromTaskModel(model->indexForListType(KxQMapData::GOAL_LIST)));
+    GoalListView first(&grafted, model, 0x90, true);
+    KxQTaskTreeView &view = first.view;
     QElapsedTimer clock;
     clock.start();
     view.setSortingEnabled(true);
@@ -209,17 +221,9 @@ void BM_GoalListFirstSortAndLayout(benchmark::State &state)
     view.collapseAll();
     const double againMs = double(clock.nsecsElapsed()) / 1e6;
     // A second filter over the same grafted proxy: its rows' places known.
-    KxQTaskVisibilityProxyFilter filter2(nullptr, 0xA0);
-    filter2.setDynamicSortFilter(true);
-    filter2.setSortLocaleAware(true);
-    filter2.setSourceModel(&grafted);
-    QIdentityProxyModel top2;
-    top2.setSourceModel(&filter2);
-    KxQTaskTreeView view2(false);
-    view2.setModel(&top2);
-    view2.setRootIndex(view2.mapFromTaskModel(model->indexForListType(KxQMapData::GOAL_LIST)));
+    GoalListView second(&grafted, model, 0xA0, false);
     clock.restart();
-    view2.setSortingEnabled(true);
+    second.view.setSortingEnabled(true);
     state.counters["sort_warm_ms"] = double(clock.nsecsElapsed()) / 1e6;
     state.counters["sort_ms"] = sortMs;
     state.counters["layout_ms"] = layoutMs;

@@ -246,6 +246,8 @@ protected:
   QPointer<KxQTaskData> myDueParamsSource;
 
 private:
+  /// What both constructors end with: the task classes, the count, the name.
+  void noteMade(const QString &taskClasses);
   void makeDueParams();
 
   static std::atomic<int> ourObjectCount;

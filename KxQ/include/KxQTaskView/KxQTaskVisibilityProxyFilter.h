@@ -57,16 +57,12 @@ public:
   /// sorted and laid out a part at a time rather than in one turn. Rows
   /// that follow each other in sorted order join as one run at the end.
   void revealRowsInSteps(const QModelIndex &sourceParent, int firstRows);
-  /// Whether rows are still to be shown so.
-  bool isRevealing() const;
   /// Of the source's top rows only this one is passed on: a view rooted
   /// at one list then never has the other lists' rows filtered and sorted
   /// (a goal added would otherwise do so for 50,000 goals unseen).
   void setShownList(const QModelIndex &sourceList);
 
 signals:
-  /// The last step of revealRowsInSteps has shown every row.
-  void rowsRevealed();
   /// A re-filter that may hide rows under many parents is about to run:
   /// a view may set its saved rows aside until it has run, as the rows of
   /// each parent that go check every saved row of the models above.

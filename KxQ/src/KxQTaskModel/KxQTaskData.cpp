@@ -47,12 +47,7 @@ KxQTaskData::KxQTaskData(const QString &name, const QString &description,
   myParams = new KxQArgModel(0, 0, KxQMapData::ROUTE_INFO_DATA, this);
   // Typed: made for every task, a connection by name costs a look-up each.
   connect(myParams, &QAbstractItemModel::dataChanged, this, &KxQTaskData::onParamsDataChanged);
-  if (!taskClasses.isEmpty())
-    for (const QString &part : taskClasses.split(QLatin1Char('|'), Qt::KeepEmptyParts))
-      if (!part.isNull())
-        myTaskClassList.push_back(part.toUtf8().toStdString());
-  ++ourObjectCount;
-  setObjectName(QStringLiteral("Task Data"));
+  noteMade(taskClasses);
 }
 
 KxQTaskData::KxQTaskData(DueParams, const QString &name, const QString &description,
@@ -63,6 +58,11 @@ KxQTaskData::KxQTaskData(DueParams, const QString &name, const QString &descript
       myParams(nullptr), myParamsValid(false), myLoopCheckActive(false), myIsValid(true),
       myInitDone(false), myIsEditable(true), myIsVisible(true), myUserValue(0), myIsAddable(true),
       myIsActive(true), myIsValidating(false), myIsParamsDue(true)
+{
+  noteMade(taskClasses);
+}
+
+void KxQTaskData::noteMade(const QString &taskClasses)
 {
   if (!taskClasses.isEmpty())
     for (const QString &part : taskClasses.split(QLatin1Char('|'), Qt::KeepEmptyParts))

@@ -154,11 +154,6 @@ void KxQTaskVisibilityProxyFilter::revealRowsInSteps(const QModelIndex &sourcePa
   KxQLaterTurn::run(this, [this] { revealStep(); });
 }
 
-bool KxQTaskVisibilityProxyFilter::isRevealing() const
-{
-  return myRevealedRows >= 0;
-}
-
 void KxQTaskVisibilityProxyFilter::revealStep()
 {
   if (myRevealedRows < 0)
@@ -182,12 +177,8 @@ void KxQTaskVisibilityProxyFilter::revealStep()
   const qint64 msec = std::max<qint64>(1, clock.elapsed());
   myRevealStep = int(std::min<qint64>(4 * qint64(myRevealStep),
                                       std::max<qint64>(500, qint64(myRevealStep) * 8 / msec)));
-  if (isDone)
-  {
-    emit rowsRevealed();
-    return;
-  }
-  KxQLaterTurn::run(this, [this] { revealStep(); });
+  if (!isDone)
+    KxQLaterTurn::run(this, [this] { revealStep(); });
 }
 
 void KxQTaskVisibilityProxyFilter::forgetGoals()
