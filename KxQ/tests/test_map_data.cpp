@@ -438,7 +438,9 @@ TEST(KxQCoordDataSubject, TaskGettersFirstUsedFromTwoThreadsGiveOneObject)
       worker.join();
       ASSERT_NE(nullptr, fromGui);
       if (!getter.isMadeOnItsThread || fromWorker != nullptr)
+      {
         EXPECT_EQ(fromGui, fromWorker);
+      }
       // Whole: both lists, each in its container, on the goal's thread.
       EXPECT_EQ(2, workerRows);
       EXPECT_EQ(goal->taskList(1), workerList);
@@ -617,7 +619,9 @@ TEST(KxQMapData, GoalTaskCopiesFirstAskedFromTwoThreadsGiveOneTask)
     worker.join();
     ASSERT_NE(nullptr, fromGui);
     if (!getter.isMadeOnItsThread || fromWorker != nullptr)
+    {
       EXPECT_EQ(fromGui, fromWorker);
+    }
 
     // The second goal's copy is the list's second row, after the first's.
     auto *task = qobject_cast<KxQGoalTaskData *>(goal->objectTask());

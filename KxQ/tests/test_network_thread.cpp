@@ -16,6 +16,7 @@
 #include "fwtesting/WireCodec.h"
 #include "net/KxClientBase.h"
 #include "net/KxNetPacket.h"
+#include "platform/KxPlatformThread.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +27,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <pthread.h>
 #include <thread>
 #include <vector>
 
@@ -748,4 +750,100 @@ TEST_F(NetworkThreadTest, ConnectionRemovedFromItsOwnTurnIsNotServedAgain)
   own.reset();
   EXPECT_TRUE(remover.isFound);
   EXPECT_EQ(1, remover.turns.load());
+}
+
+namespace
+{
+/// Notes the scheduling class of every turn of the connections it is the
+/// cycle callback of, and two turns under way at once.
+struct ClassOfTurns
+{
+  ClassOfTurns() : functor(this, &ClassOfTurns::hit) {}
+  void hit()
+  {
+    if (inTurn.fetch_add(1) != 0)
+      isOverlapped = true;
+    if (KxPlatformThread::hasIdlePriority(pthread_self()))
+    {
+      ++idleTurns;
+      if (otherTurns > 0)
+        isIdleAfterOther = true;
+    }
+    else
+      ++otherTurns;
+    KxUtil::sleepMilliseconds(1);
+    inTurn.fetch_sub(1);
+  }
+  void clear()
+  {
+    idleTurns = 0;
+    otherTurns = 0;
+    isIdleAfterOther = false;
+  }
+  std::atomic<int> inTurn{0};
+  std::atomic<bool> isOverlapped{false};
+  std::atomic<bool> isIdleAfterOther{false};
+  std::atomic<long> idleTurns{0};
+  std::atomic<long> otherTurns{0};
+  KxFunctorC<ClassOfTurns> functor;
+};
+} // namespace
+
+TEST_F(NetworkThreadTest, AHurriedLoopLeavesTheIdleClassAndServesEveryConnection)
+{
+  KxQClientBaseManager *manager = KxQClientBaseManager::getIt();
+  ClassOfTurns turns;
+  TurnCounter counters[3];
+  std::vector<std::unique_ptr<KxClientBase>> clients;
+  for (int i = 0; i < 3; ++i)
+  {
+    clients.emplace_back(new KxClientBase());
+    clients.back()->addCycleCallback(&turns.functor);
+    clients.back()->addCycleCallback(&counters[i].functor);
+    ASSERT_TRUE(manager->addClientBase(101 + i, clients.back().get()));
+  }
+  const auto isEachServedAgain = [&]
+  {
+    long at[3];
+    for (int i = 0; i < 3; ++i)
+      at[i] = counters[i].count;
+    return fwtest::waitFor(
+        [&]
+        {
+          for (int i = 0; i < 3; ++i)
+            if (counters[i].count < at[i] + 3)
+              return false;
+          return true;
+        });
+  };
+  ASSERT_TRUE(fwtest::waitFor([&] { return turns.idleTurns > 3; }));
+  EXPECT_EQ(0, turns.otherTurns) << "the loop runs in the idle class";
+
+  // From this thread, which is not in the idle class; a second call does
+  // nothing.
+  manager->hurry();
+  manager->hurry();
+  ASSERT_TRUE(fwtest::waitFor([&] { return manager->isHurried() && turns.otherTurns > 0; }));
+  EXPECT_TRUE(isEachServedAgain());
+  EXPECT_FALSE(turns.isIdleAfterOther) << "the idle thread still ran turns";
+  EXPECT_FALSE(turns.isOverlapped) << "two threads ran turns at once";
+
+  // Removed from another thread: the wait ends, and it has no more turns.
+  ASSERT_TRUE(manager->remClientBase(clients[0].get()));
+  const long removedAt = counters[0].count;
+  ASSERT_TRUE(fwtest::waitFor([&] { return counters[1].count > removedAt + 5; }));
+  EXPECT_EQ(removedAt, counters[0].count.load());
+
+  // The shutdown's stop ends the loop; the restart for the next environment
+  // runs it in the idle class again, with its connections.
+  KxQClientBaseManager::stopIt();
+  ASSERT_TRUE(fwtest::waitFor([&] { return manager->isLetGo(clients[1].get()); }));
+  turns.clear();
+  KxQClientBaseManager::restartIt();
+  EXPECT_FALSE(manager->isHurried());
+  ASSERT_TRUE(fwtest::waitFor([&] { return turns.idleTurns > 3; }));
+  EXPECT_EQ(0, turns.otherTurns);
+  EXPECT_FALSE(turns.isOverlapped);
+  for (int i = 1; i < 3; ++i)
+    EXPECT_TRUE(manager->remClientBase(clients[size_t(i)].get()));
 }

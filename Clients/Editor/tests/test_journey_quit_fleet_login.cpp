@@ -18,6 +18,7 @@
 #include "FWEFleet/FWEEditFleetWindow.h"
 #include "FWEFleet/FWEPaneFleet.h"
 #include "FWEGui/FWEMainWindow.h"
+#include "KxQClient/KxQClientBaseManager.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQMap/KxQMapViewWidget.h"
 #include "KxQRobot/KxQRobotToolkit.h"
@@ -169,6 +170,11 @@ void quitAt(const Moment &moment, Ending ending)
   EXPECT_EQ(0, exitCode) << "99: the quit did not end the loop";
   EXPECT_FALSE(main->isVisible());
   end.expectEndedByShutdown();
+  // Closed from a thread out of the idle class, which a busy machine starves.
+  if (up > 0)
+  {
+    EXPECT_TRUE(KxQClientBaseManager::getIt()->isHurried());
+  }
   EXPECT_EQ(0, KxQEnv::getIt()->robotCount(false));
   // Asked as the loop has ended: no connection outlived it.
   EXPECT_EQ(0, answerOf(fixture, "LOGINS"));

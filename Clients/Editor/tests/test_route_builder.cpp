@@ -956,7 +956,9 @@ TEST_F(FWERouteBuilderManyGoalsTest, ShowsTheGoalsSortedAndEachViewOnlyItsOwnLis
   for (FWETabWidget *tabs : {pane->sourceTab(), pane->targetTab()})
     for (int t = 0; t < tabs->count(); ++t)
       if (auto *each = qobject_cast<FWETaskTreeView *>(tabs->widget(t)))
+      {
         EXPECT_EQ(1, each->model()->rowCount(QModelIndex())) << t;
+      }
   // Opening the panes made no goal's rows but those it drew.
   EXPECT_LT(madeGoals(), 60);
   // A goal's task not yet opened goes into a route whole: its goal named.

@@ -69,9 +69,12 @@ public:
   static void stopIt();
   /// Stops the loop and waits for its thread to end.
   static void joinIt();
-  /// Runs the loop again when an environment's shutdown stopped it (nothing
-  /// when never made): for a later environment in the same process.
+  /// Runs the loop again, in the idle class, when an environment's shutdown
+  /// stopped it or moved it (nothing when never made): for a later
+  /// environment in the same process.
   static void restartIt();
+  /// hurry() of the process-wide manager (nothing when never made).
+  static void hurryIt();
 
   /// A manager of its own (getIt gives the shared one); start it with
   /// runAsync. The destructor stops and joins its thread.
@@ -81,6 +84,16 @@ public:
   void *runThread(void *arg) override;
   /// Ends the loop after its current pass, waking a wait on quiet sockets.
   void stopRunning() override;
+  /// Moves the loop off the idle class, to a thread started here with the
+  /// caller's priority (the GUI thread's): a quit's closing of every
+  /// connection is not left to a class that a busy machine leaves without
+  /// a processor for seconds. The idle thread ends at its next turn and
+  /// the new one goes on from there, until the loop is stopped. Nothing
+  /// when the loop does not run or has moved already.
+  void hurry();
+  /// Whether hurry has started the loop's thread of normal priority (until
+  /// a restart).
+  bool isHurried() const { return myHurriedThread.load() != nullptr; }
 
   /// Registers a robot's connection; false (and no change) when it is
   /// already registered. Never waits for a turn: the thread takes the
@@ -128,6 +141,37 @@ public:
 private:
   /// Ends a wait of the thread on its sockets.
   void wakeThread();
+  /// The loop, on the thread that holds myLoopMutex.
+  void runLoop();
+  /// Whether the calling thread's loop goes on: the manager runs, and the
+  /// loop has not moved off the calling (idle) thread.
+  bool isLoopOn() const;
+  /// Whether the caller is a thread of the loop.
+  bool isLoopThread() const;
+  /// Lets the loop go for a wait, so that the thread hurry started may take
+  /// it meanwhile; takeLoopBack after the wait: false when it has moved,
+  /// and the caller then touches none of the loop's members.
+  void letLoopGo();
+  bool takeLoopBack();
+  /// A sleep and a wait on the sockets with the loop let go.
+  bool sleepLetGo(int msec);
+  int waitReadyLetGo(int msec, bool *isOwn);
+  /// Ends the thread hurry started, once the loop is stopped.
+  void joinHurried();
+
+  class HurriedLoop;
+  /// The thread hurry started; made and reset under myHurryMutex.
+  std::unique_ptr<HurriedLoop> myHurriedLoop;
+  std::atomic<KxThread *> myHurriedThread{nullptr};
+  std::mutex myHurryMutex;
+  /// Set by the hurried thread as it starts: the idle one leaves the loop.
+  std::atomic<bool> myIsHurried{false};
+  /// Threads that run the loop or are about to: the hurried one counts
+  /// from before its start, so the loop is never seen ended in the move.
+  std::atomic<int> myLoopThreads{0};
+  /// Held by the thread that runs the loop, which alone uses the members
+  /// below, except across its waits.
+  std::mutex myLoopMutex;
 
   struct Record
   {

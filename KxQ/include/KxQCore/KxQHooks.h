@@ -49,6 +49,10 @@ struct KxQHooks
   /// Stops the network thread that serves the robot connections
   /// (KxQClientBaseManager::stopIt); it is joined as the application goes.
   void (*stopNetworkThread)() = nullptr;
+  /// Moves the network thread's loop off the idle class for the shutdown
+  /// (KxQClientBaseManager::hurryIt), so that a busy machine does not
+  /// starve the closing of the connections.
+  void (*hurryNetworkThread)() = nullptr;
   /// Has a robot's map loaded afresh from the robot when its map producer
   /// reads it from its connection; the map name is for the log.
   void (*reloadRobotMap)(KxQRobotToolkit *toolkit, const char *mapName) = nullptr;

@@ -70,13 +70,57 @@ void joinAtExit()
   KxQClientBaseManager::joinIt();
 }
 
-// The environment's shutdown stops the thread (KxQHooks).
+// The environment's shutdown hurries the thread and stops it (KxQHooks).
 const bool networkHooksSet = []
 {
   KxQHooks::get().stopNetworkThread = &KxQClientBaseManager::stopIt;
+  KxQHooks::get().hurryNetworkThread = &KxQClientBaseManager::hurryIt;
   return true;
 }();
+
+/// Set on the thread that hurry started.
+thread_local bool tlsIsHurriedLoop = false;
+/// Set while the calling thread holds its manager's loop.
+thread_local bool tlsHoldsLoop = false;
 } // namespace
+
+/// The loop moved off the idle class: it takes the loop as soon as the idle
+/// thread lets it go, at its next wait or turn.
+class KxQClientBaseManager::HurriedLoop : public KxASyncTask
+{
+public:
+  explicit HurriedLoop(KxQClientBaseManager *manager) : myManager(manager)
+  {
+    setThreadName("KxQClientBaseManager");
+  }
+  ~HurriedLoop() override { stopAndJoin("KxQClientBaseManager::HurriedLoop"); }
+
+  void *runThread(void *) override
+  {
+    threadStarted();
+    tlsIsHurriedLoop = true;
+    myManager->myIsHurried.store(true);
+    myManager->wakeThread();
+    myManager->myLoopMutex.lock();
+    tlsHoldsLoop = true;
+    myManager->runLoop();
+    if (tlsHoldsLoop)
+      myManager->myLoopMutex.unlock();
+    tlsHoldsLoop = false;
+    myManager->myLoopThreads.fetch_sub(1);
+    threadFinished();
+    return nullptr;
+  }
+  /// Its loop is the manager's: stopping it stops the manager.
+  void stopRunning() override
+  {
+    KxASyncTask::stopRunning();
+    myManager->stopRunning();
+  }
+
+private:
+  KxQClientBaseManager *myManager;
+};
 
 KxQClientBaseManager::Record::Record(int robotId, KxClientBase *client)
     : myRobotId(robotId), myClient(client), myLoopTime(LOOP_TIME_WINDOW), mySlowCount(0),
@@ -129,17 +173,117 @@ void KxQClientBaseManager::wakeThread()
 void KxQClientBaseManager::joinIt()
 {
   KxQClientBaseManager *manager = ourInstance.load();
-  if (manager != nullptr)
-    manager->stopAndJoin("KxQClientBaseManager::joinIt");
+  if (manager == nullptr)
+    return;
+  manager->stopAndJoin("KxQClientBaseManager::joinIt");
+  manager->joinHurried();
 }
 
 void KxQClientBaseManager::restartIt()
 {
   KxQClientBaseManager *manager = ourInstance.load();
-  if (manager == nullptr || manager->getRunning())
+  if (manager == nullptr || (manager->getRunning() && !manager->isHurried()))
     return;
   manager->stopAndJoin("KxQClientBaseManager::restartIt");
+  manager->joinHurried();
   manager->runAsync();
+}
+
+void KxQClientBaseManager::hurryIt()
+{
+  KxQClientBaseManager *manager = ourInstance.load();
+  if (manager != nullptr)
+    manager->hurry();
+}
+
+void KxQClientBaseManager::hurry()
+{
+  std::lock_guard<std::mutex> locker(myHurryMutex);
+  if (myHurriedLoop != nullptr || !getRunning())
+    return;
+  auto loop = std::make_unique<HurriedLoop>(this);
+  // Known as the loop's before it runs a turn.
+  myHurriedThread.store(loop.get());
+  myLoopThreads.fetch_add(1);
+  // A thread takes its creator's scheduling class: this one the caller's.
+  if (loop->create(true, false) != 0)
+  {
+    myLoopThreads.fetch_sub(1);
+    myHurriedThread.store(nullptr);
+    KxLog::log(KxLog::Terse, "KxQClientBaseManager: cannot move the loop off the idle class");
+    return;
+  }
+  KxLog::log(KxLog::Normal, "KxQClientBaseManager: the loop moves off the idle class");
+  myHurriedLoop = std::move(loop);
+}
+
+void KxQClientBaseManager::joinHurried()
+{
+  std::unique_ptr<HurriedLoop> loop;
+  {
+    std::lock_guard<std::mutex> locker(myHurryMutex);
+    loop.swap(myHurriedLoop);
+  }
+  // Its destructor stops the loop and waits for the thread.
+  loop.reset();
+  myHurriedThread.store(nullptr);
+  myIsHurried.store(false);
+}
+
+bool KxQClientBaseManager::isLoopOn() const
+{
+  return getRunning() && (tlsIsHurriedLoop || !myIsHurried.load());
+}
+
+bool KxQClientBaseManager::isLoopThread() const
+{
+  const KxThread *self = KxThread::self();
+  return self != nullptr && (self == this || self == myHurriedThread.load());
+}
+
+void KxQClientBaseManager::letLoopGo()
+{
+  tlsHoldsLoop = false;
+  myLoopMutex.unlock();
+}
+
+bool KxQClientBaseManager::takeLoopBack()
+{
+  // The idle thread whose loop has moved leaves it as it is.
+  if (!tlsIsHurriedLoop && myIsHurried.load())
+    return false;
+  myLoopMutex.lock();
+  tlsHoldsLoop = true;
+  // Moved while it waited for the lock.
+  return isLoopOn() || !getRunning();
+}
+
+bool KxQClientBaseManager::sleepLetGo(int msec)
+{
+  letLoopGo();
+  KxUtil::sleepMilliseconds(msec);
+  return takeLoopBack();
+}
+
+int KxQClientBaseManager::waitReadyLetGo(int msec, bool *isOwn)
+{
+  *isOwn = true;
+  if (myWatchFd < 0)
+    return -1;
+  // The wait's own: the loop's list is another thread's meanwhile.
+  thread_local std::vector<epoll_event> events;
+  events.resize(MAX_EVENTS);
+  letLoopGo();
+  const int count = ::epoll_wait(myWatchFd, events.data(), int(events.size()), msec);
+  const int error = errno;
+  *isOwn = takeLoopBack();
+  // What it found stays ready for the thread that took the loop.
+  if (!*isOwn)
+    return 0;
+  if (count < 0)
+    return error == EINTR ? 0 : -1;
+  myEvents.assign(events.begin(), events.begin() + count);
+  return count;
 }
 
 KxQClientBaseManager::KxQClientBaseManager()
@@ -166,6 +310,7 @@ KxQClientBaseManager::KxQClientBaseManager()
 KxQClientBaseManager::~KxQClientBaseManager()
 {
   stopAndJoin("KxQClientBaseManager::~KxQClientBaseManager");
+  joinHurried();
   if (myWatchFd >= 0)
     ::close(myWatchFd);
   if (myWakeFd >= 0)
@@ -190,7 +335,7 @@ bool KxQClientBaseManager::remClientBase(KxClientBase *client)
   const char *name = client != nullptr ? client->getRobotName() : "";
   qDebug("KxQClientBaseManager::remClientBase() %s", name);
   // From its own turn nothing waits.
-  const bool isOwnThread = KxThread::self() == this;
+  const bool isOwnThread = isLoopThread();
   bool isFound = false;
   {
     std::lock_guard<std::mutex> locker(myChangeMutex);
@@ -224,7 +369,7 @@ bool KxQClientBaseManager::remClientBase(KxClientBase *client)
 
 bool KxQClientBaseManager::isLetGo(KxClientBase *client)
 {
-  if (!isThreadStarted() || isThreadFinished())
+  if (myLoopThreads.load() == 0)
     return true;
   std::lock_guard<std::mutex> locker(myChangeMutex);
   return myRegistered.count(client) == 0 &&
@@ -240,8 +385,7 @@ bool KxQClientBaseManager::isLetGoByAll(KxClientBase *client)
 bool KxQClientBaseManager::isServingByAll()
 {
   KxQClientBaseManager *manager = ourInstance.load();
-  return manager != nullptr && manager->isThreadStarted() && !manager->isThreadFinished() &&
-         manager->getRunning();
+  return manager != nullptr && manager->myLoopThreads.load() > 0 && manager->getRunning();
 }
 
 int KxQClientBaseManager::clientBaseCount()
@@ -401,17 +545,29 @@ void KxQClientBaseManager::dropRemoved()
 void *KxQClientBaseManager::runThread(void *)
 {
   threadStarted();
+  myLoopThreads.fetch_add(1);
+  myLoopMutex.lock();
+  tlsHoldsLoop = true;
+  runLoop();
+  if (tlsHoldsLoop)
+    myLoopMutex.unlock();
+  tlsHoldsLoop = false;
+  myLoopThreads.fetch_sub(1);
+  threadFinished();
+  return nullptr;
+}
+
+void KxQClientBaseManager::runLoop()
+{
   // What a robot's turn changes reaches the GUI thread together.
   KxQPostBatch::begin();
-  while (getRunning())
+  while (isLoopOn())
   {
     const int64_t passStarted = KxTime::clockNow();
     runPass();
     waitBetweenPasses(passStarted);
   }
   KxQPostBatch::end();
-  threadFinished();
-  return nullptr;
 }
 
 void KxQClientBaseManager::findCurrentRecord()
@@ -448,7 +604,8 @@ void KxQClientBaseManager::runPass()
   findCurrentRecord();
   myPassNext = myRecords.begin();
   KxTime sinceFlush;
-  while (myPassNext != myRecords.end())
+  // A loop moved off the idle thread goes on from its next turn.
+  while (myPassNext != myRecords.end() && isLoopOn())
   {
     Record *record = myPassNext->get();
     ++myPassNext;
@@ -537,7 +694,7 @@ void KxQClientBaseManager::waitBetweenPasses(int64_t passStarted)
   // The pass read every connection: it starts a round as well.
   int64_t roundStarted = passStarted;
   bool isAfterRound = true;
-  while (getRunning())
+  while (isLoopOn())
   {
     int left = pauseMsec - int(started.elapsedMsec());
     if (left <= 0 && myIsPassHeld.load())
@@ -564,7 +721,8 @@ void KxQClientBaseManager::waitBetweenPasses(int64_t passStarted)
     }
     if (myWatchFd < 0)
     {
-      KxUtil::sleepMilliseconds(left);
+      if (!sleepLetGo(left))
+        return;
       break;
     }
     // A busy fleet is served a group of connections at a time, not one
@@ -573,16 +731,21 @@ void KxQClientBaseManager::waitBetweenPasses(int64_t passStarted)
     const int gather = roundMsec - int(KxTime::clockNow() - roundStarted);
     if (gather > 0 || isAfterRound)
     {
-      KxUtil::sleepMilliseconds(std::min(std::max(1, gather), left));
+      if (!sleepLetGo(std::min(std::max(1, gather), left)))
+        return;
       isAfterRound = false;
       continue;
     }
     // Connections closing are served a round apart, quiet as they are.
-    const int count =
-        waitReady(myClosingRecords.empty() ? left : std::min<int>(left, SERVE_GATHER_MSEC));
+    bool isOwn = true;
+    const int count = waitReadyLetGo(
+        myClosingRecords.empty() ? left : std::min<int>(left, SERVE_GATHER_MSEC), &isOwn);
+    if (!isOwn)
+      return;
     if (count < 0)
     {
-      KxUtil::sleepMilliseconds(1);
+      if (!sleepLetGo(1))
+        return;
       continue;
     }
     if (count == 0)

@@ -695,6 +695,11 @@ void KxQEnv::shutdown()
   }
   myImpl->myToolkitTimer->stop();
   KxLog::log(KxLog::Normal, "KxQEnv::shutdown() shutting down %i toolkits", robotCount(false));
+  // The connections close from the network thread, which runs in the idle
+  // class: a busy machine would leave their closing without a processor.
+  const KxQHooks &hooks = KxQHooks::get();
+  if (hooks.hurryNetworkThread != nullptr)
+    hooks.hurryNetworkThread();
   continueShutdown();
 }
 
@@ -764,9 +769,8 @@ void KxQEnv::continueShutdown()
   myImpl->myIsShutdownTurnRunning = false;
   KxLog::log(KxLog::Normal, "KxQEnv::shutdown() every toolkit is gone");
   // The network thread ends after its current pass, and is joined as the
-  // application goes: it runs in the idle class, which a busy machine
-  // leaves without a processor for up to seconds, and the quit does not
-  // wait for it once every connection has closed.
+  // application goes: the quit does not wait for it once every connection
+  // has closed.
   const KxQHooks &hooks = KxQHooks::get();
   if (hooks.stopNetworkThread != nullptr)
     hooks.stopNetworkThread();
