@@ -46,6 +46,7 @@
 #include "fwtesting/scan/ScanLogGen.h"
 
 #include <QAbstractButton>
+#include <QAbstractEventDispatcher>
 #include <QFileDialog>
 #include <QSignalSpy>
 #include <QDialog>
@@ -60,6 +61,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -89,6 +91,47 @@ int closedPort()
   return port;
 }
 
+/// The GUI thread's waits in its event loop, as its event dispatcher tells
+/// them: the time the loop sat with nothing to do. A loaded machine or a
+/// checking tool lengthens the work, not these waits.
+class LoopWaits
+{
+public:
+  using Clock = SilentPeer::Clock;
+  LoopWaits()
+  {
+    QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance();
+    myBlocked = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock,
+                                 [this]
+                                 {
+                                   mySince = Clock::now();
+                                   myIsBlocked = true;
+                                 });
+    myAwake = QObject::connect(dispatcher, &QAbstractEventDispatcher::awake,
+                               [this]
+                               {
+                                 if (myIsBlocked)
+                                   waits.emplace_back(mySince, Clock::now());
+                                 myIsBlocked = false;
+                               });
+  }
+  ~LoopWaits()
+  {
+    QObject::disconnect(myBlocked);
+    QObject::disconnect(myAwake);
+  }
+  LoopWaits(const LoopWaits &) = delete;
+  LoopWaits &operator=(const LoopWaits &) = delete;
+
+  std::vector<std::pair<Clock::time_point, Clock::time_point>> waits;
+
+private:
+  QMetaObject::Connection myBlocked;
+  QMetaObject::Connection myAwake;
+  Clock::time_point mySince;
+  bool myIsBlocked = false;
+};
+
 /// What a quit in the middle of a connect came to.
 struct InFlightQuit
 {
@@ -104,6 +147,21 @@ struct InFlightQuit
   /// taken (a close button under one does nothing).
   QStringList boxes;
   bool isCloseTakenUnderABox = false;
+  /// The loop's waits from the connect on (LoopWaits).
+  std::vector<std::pair<SilentPeer::Clock::time_point, SilentPeer::Clock::time_point>> waits;
+  /// How long the loop waited from a moment to its end.
+  qint64 msecWaitedSince(SilentPeer::Clock::time_point from) const
+  {
+    SilentPeer::Clock::duration waited{};
+    for (const auto &wait : waits)
+    {
+      const auto begin = std::max(wait.first, from);
+      const auto end = std::min(wait.second, ended);
+      if (end > begin)
+        waited += end - begin;
+    }
+    return std::chrono::duration_cast<std::chrono::milliseconds>(waited).count();
+  }
 };
 
 /// Types the server into the connect tool bar and clicks Connect from
@@ -117,6 +175,7 @@ InFlightQuit quitDuringConnect(const QString &server, Ending ending,
   InFlightQuit quit;
   QElapsedTimer clock;
   UserQuit user(ending);
+  LoopWaits waits;
   journey::Poll step(
       [&]
       {
@@ -144,19 +203,23 @@ InFlightQuit quitDuringConnect(const QString &server, Ending ending,
   quit.msec = quit.isRequested ? clock.elapsed() : -1;
   quit.boxes = user.boxes;
   quit.isCloseTakenUnderABox = user.isCloseTakenUnderABox;
+  quit.waits = waits.waits;
   return quit;
 }
 
 /// How long before the loop's end the silent peer saw its last connection
 /// close, once it has seen one (its thread may see it late on a busy
 /// machine: InFlightQuit::openAtEnd tells whether it closed before the
-/// end); false when it saw none within the deadline.
-bool closeBeforeEnd(const SilentPeer &peer, const InFlightQuit &quit, qint64 *msec)
+/// end), and when; false when it saw none within the deadline.
+bool closeBeforeEnd(const SilentPeer &peer, const InFlightQuit &quit, qint64 *msec,
+                    SilentPeer::Clock::time_point *closed = nullptr)
 {
   SilentPeer::Clock::time_point at;
   if (!fwtest::waitFor([&] { return peer.open() == 0 && peer.lastClose(&at); }, 5000))
     return false;
   *msec = std::chrono::duration_cast<std::chrono::milliseconds>(quit.ended - at).count();
+  if (closed != nullptr)
+    *closed = at;
   return true;
 }
 
@@ -174,11 +237,14 @@ void quitDuringSilentConnect(Ending ending)
   const InFlightQuit quit = quitDuringConnect(
       peer.server(), ending, [&] { return peer.accepted() > 0; }, [&] { return peer.heldOpen(); });
   qint64 closeToEnd = 0;
-  const bool isClosed = closeBeforeEnd(peer, quit, &closeToEnd);
+  SilentPeer::Clock::time_point closed;
+  const bool isClosed = closeBeforeEnd(peer, quit, &closeToEnd, &closed);
+  const qint64 waitedAfterClose = isClosed ? quit.msecWaitedSince(closed) : -1;
   std::printf("quit (%s) during a connect to a silent server: the loop ended %lld ms after the "
-              "request, %lld ms after the server saw the connection close; boxes met: %s\n",
+              "request, %lld ms after the server saw the connection close, having waited %lld ms "
+              "of them; boxes met: %s\n",
               nameOf(ending), static_cast<long long>(quit.msec), static_cast<long long>(closeToEnd),
-              qPrintable(quit.boxes.join(" | ")));
+              static_cast<long long>(waitedAfterClose), qPrintable(quit.boxes.join(" | ")));
   std::fflush(stdout);
   ASSERT_TRUE(quit.isRequested) << "the connect never reached the server";
   EXPECT_EQ(0, quit.exitCode) << "99: the quit was lost";
@@ -186,9 +252,12 @@ void quitDuringSilentConnect(Ending ending)
   EXPECT_FALSE(quit.isCloseTakenUnderABox) << "a close went through a modal box";
   ASSERT_TRUE(isClosed) << "the connection outlived the application";
   // The loop ends on the connection's end: not before it, nor on a later
-  // poll or limit.
+  // poll or limit. Once the connection has closed the loop waits for
+  // nothing: what is left is work, which a loaded machine or a checking
+  // tool slows down as much as they like.
   EXPECT_EQ(0, quit.openAtEnd) << "the loop ended before the connection closed";
-  EXPECT_LT(closeToEnd, 500);
+  EXPECT_LT(waitedAfterClose, 500)
+      << "the loop waited after the close; it ended " << closeToEnd << " ms after it";
   EXPECT_LT(quit.msec, 2000);
   end.expectEndedByShutdown();
   EXPECT_TRUE(end.trap.isClean()) << end.trap.warnings().toStdString();
