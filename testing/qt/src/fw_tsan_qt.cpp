@@ -23,6 +23,10 @@
 //   its finished signal are made while the tool ignores the thread's writes,
 //   and what it touches after the release (Qt's code only, which wakes the
 //   QThread's own wait condition) is ignored;
+// - QThread::quit and exit, as the program calls them, wake the thread's
+//   event loop through its event dispatcher, whose wake-up descriptor the
+//   thread made: the tool ignores what the caller touches inside (Qt's
+//   code only);
 // - a function handed to a QThreadPool (start and tryStart with a
 //   std::function) goes in a runnable made here, released once made and
 //   acquired as the pool thread runs it; the pool is released when it has
@@ -367,6 +371,8 @@ typedef bool (*ThreadWaitMsFn)(QThread *, unsigned long);
 typedef bool (*ThreadWaitDeadlineFn)(QThread *, QDeadlineTimer);
 typedef void (*DeleteLaterFn)(QObject *);
 typedef QtSharedPointer::ExternalRefCountData *(*GetAndRefFn)(const QObject *);
+typedef void (*QuitFn)(QThread *);
+typedef void (*ExitFn)(QThread *, int);
 
 // No lock may be held across a nested event loop: a handler the loop runs
 // may wait for a lock that another thread holds while that thread waits for
@@ -726,6 +732,24 @@ extern "C"
       QObject::connect(self, &QThread::finished, self, &beginThreadEnd, Qt::DirectConnection);
     }
     passOn(real, self, priority);
+  }
+
+  // void QThread::quit(), void QThread::exit(int). Qt wakes the thread's
+  // event loop through its event dispatcher's wake-up descriptor, which the
+  // thread made as it started, and the thread closes it as it ends, both
+  // ordered by Qt's locks, unseen: the tool ignores what this thread
+  // touches inside (Qt's code only).
+  void _ZN7QThread4quitEv(QThread *self)
+  {
+    static const QuitFn real = realFunction<QuitFn>("_ZN7QThread4quitEv");
+    const IgnoredHere ignored;
+    passOn(real, self);
+  }
+  void _ZN7QThread4exitEi(QThread *self, int returnCode)
+  {
+    static const ExitFn real = realFunction<ExitFn>("_ZN7QThread4exitEi");
+    const IgnoredHere ignored;
+    passOn(real, self, returnCode);
   }
 
   // bool QThread::isRunning() const, bool QThread::isFinished() const

@@ -48,6 +48,10 @@ __attribute__((noinline)) void plantedOtherThreadWrite(int *value)
 {
   *value += 5;
 }
+__attribute__((noinline)) void plantedFinishedHandlerWrite(int *value)
+{
+  *value += 7;
+}
 /// The tool's stacks lose the frame that calls into Qt (not instrumented):
 /// Qt is called one level down, so that the planted function shows.
 __attribute__((noinline)) void destroyWaitCondition(QWaitCondition *condition)
@@ -227,6 +231,39 @@ void qtThreadEnd()
   waitUnseen(isExited);
   ASSERT_TRUE(thread->wait(60000));
   delete thread;
+}
+
+/// A thread running its own event loop is quit from the GUI thread, once
+/// the loop runs (Qt then wakes the thread's event dispatcher), rounds
+/// times; a handler of its finished signal writes a value. In the race the
+/// GUI thread writes it right after quit; told, once it sees the thread
+/// ended.
+void quitRunningLoop(bool isTold, int rounds)
+{
+  int value = 0;
+  QThread thread;
+  QObject onThread;
+  onThread.moveToThread(&thread);
+  QObject::connect(
+      &thread, &QThread::finished, &thread, [&value] { plantedFinishedHandlerWrite(&value); },
+      Qt::DirectConnection);
+  for (int round = 0; round < rounds; ++round)
+  {
+    // Seen without a hand-over from the thread to the GUI thread.
+    UnseenFlag running;
+    std::atomic<bool> &isRunning = running.flag;
+    QMetaObject::invokeMethod(
+        &onThread, [&isRunning] { isRunning.store(true, std::memory_order_relaxed); },
+        Qt::QueuedConnection);
+    thread.start();
+    waitUnseen(isRunning);
+    thread.quit();
+    if (isTold)
+      ASSERT_TRUE(thread.wait(60000));
+    plantedGuiWrite(&value);
+    ASSERT_TRUE(thread.wait(60000));
+  }
+  EXPECT_EQ(8 * rounds, value);
 }
 
 /// Jobs on the thread pool at once: each writes a value of its own
@@ -443,6 +480,14 @@ TEST(DISABLED_TsanChild, QtThreadEndTold)
 {
   qtThreadEnd();
 }
+TEST(DISABLED_TsanChild, QuitRace)
+{
+  quitRunningLoop(false, 1);
+}
+TEST(DISABLED_TsanChild, QuitTold)
+{
+  quitRunningLoop(true, 200);
+}
 TEST(DISABLED_TsanChild, PoolJobsRace)
 {
   poolJobs(true);
@@ -513,6 +558,10 @@ TEST(TsanSetUp, EachPlantedRaceIsReportedAndEachToldHandOverIsNot)
       {"WaitConditionRace", RACE, "plantedWaitConditionDestroy", RACE},
       {"WaitConditionTold", RACE, nullptr, nullptr},
       {"QtThreadEndTold", RACE, nullptr, nullptr},
+      {"QuitRace", RACE, "plantedFinishedHandlerWrite", RACE},
+      // Quit many times: Qt's wake of the thread's dispatcher drew a report
+      // now and then.
+      {"QuitTold", RACE, nullptr, nullptr},
       {"PoolJobsRace", RACE, "plantedPoolWrite", RACE},
       {"PoolJobsApart", RACE, nullptr, nullptr},
       {"SettingsRace", RACE, "plantedSettingsWriterWrite", RACE},
