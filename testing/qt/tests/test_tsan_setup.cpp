@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QThreadPool>
+#include <QThreadStorage>
 #include <QWaitCondition>
 
 #include "KxQCore/KxQRankedMutex.h"
@@ -22,8 +23,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <string>
 #include <thread>
+#include <utility>
 
 namespace
 {
@@ -47,6 +50,10 @@ __attribute__((noinline)) void plantedDirectCallWrite(int *value)
 __attribute__((noinline)) void plantedOtherThreadWrite(int *value)
 {
   *value += 5;
+}
+__attribute__((noinline)) void plantedStorageDestructorWrite(int *value)
+{
+  *value += 6;
 }
 __attribute__((noinline)) void plantedFinishedHandlerWrite(int *value)
 {
@@ -231,6 +238,103 @@ void qtThreadEnd()
   waitUnseen(isExited);
   ASSERT_TRUE(thread->wait(60000));
   delete thread;
+}
+
+/// A thread that runs a function (a plain QThread runs its own event loop).
+class FunctionThread : public QThread
+{
+public:
+  explicit FunctionThread(std::function<void()> function) : myFunction(std::move(function)) {}
+
+protected:
+  void run() override { myFunction(); }
+
+private:
+  std::function<void()> myFunction;
+};
+
+/// Writes the planted value as its thread's storage deletes it, then raises
+/// its flag.
+struct StoredValue
+{
+  int *value;
+  std::atomic<bool> *isDeleted;
+  ~StoredValue()
+  {
+    plantedStorageDestructorWrite(value);
+    isDeleted->store(true, std::memory_order_relaxed);
+  }
+};
+
+/// Made before main, so before the first thread starts and before any
+/// storage the shim makes then; Qt deletes a thread's values last made
+/// first, so this one's after the shim's.
+QThreadStorage<StoredValue *> ourEarlyStorage;
+
+/// Made once a thread has run, after the shim's: deleted before it.
+QThreadStorage<StoredValue *> &lateStorage()
+{
+  static const bool isThreadRun = []
+  {
+    FunctionThread thread([] {});
+    thread.start();
+    return thread.wait(60000);
+  }();
+  EXPECT_TRUE(isThreadRun);
+  static QThreadStorage<StoredValue *> storage;
+  return storage;
+}
+
+/// A value of the thread's storage, deleted as the thread ends, writes what
+/// the GUI thread writes once it sees the value gone; told, once it sees
+/// the thread ended. The told GUI thread asks after the thread has gone
+/// (tlsExitFlag), so that its wait does not block: a wait woken by Qt
+/// shows the tool a hand-over of Qt's own.
+void storageDestructorRace(QThreadStorage<StoredValue *> &storage, bool isTold)
+{
+  int value = 0;
+  UnseenFlag deleted;
+  std::atomic<bool> &isDeleted = deleted.flag;
+  // Raised after the end told to the tool (as in qtThreadEnd).
+  static UnseenFlag exited;
+  std::atomic<bool> &isExited = exited.flag;
+  FunctionThread thread(
+      [&]
+      {
+        tlsExitFlag.flag = &isExited;
+        storage.setLocalData(new StoredValue{&value, &isDeleted});
+      });
+  thread.start();
+  waitUnseen(isTold ? isExited : isDeleted);
+  if (isTold)
+    ASSERT_TRUE(thread.wait(60000));
+  plantedGuiWrite(&value);
+  ASSERT_TRUE(thread.wait(60000));
+}
+
+/// The same on a thread of a pool, which ends once its job has run; told,
+/// the GUI thread waits for the pool (which ends its threads).
+void poolStorageDestructorRace(bool isTold)
+{
+  int value = 0;
+  UnseenFlag deleted;
+  std::atomic<bool> &isDeleted = deleted.flag;
+  static UnseenFlag exited;
+  std::atomic<bool> &isExited = exited.flag;
+  QThreadStorage<StoredValue *> &storage = lateStorage();
+  QThreadPool pool;
+  pool.setExpiryTimeout(0);
+  pool.start(
+      [&]
+      {
+        tlsExitFlag.flag = &isExited;
+        storage.setLocalData(new StoredValue{&value, &isDeleted});
+      });
+  waitUnseen(isTold ? isExited : isDeleted);
+  if (isTold)
+    pool.waitForDone();
+  plantedGuiWrite(&value);
+  pool.waitForDone();
 }
 
 /// A thread running its own event loop is quit from the GUI thread, once
@@ -480,6 +584,30 @@ TEST(DISABLED_TsanChild, QtThreadEndTold)
 {
   qtThreadEnd();
 }
+TEST(DISABLED_TsanChild, StorageDestructorRace)
+{
+  storageDestructorRace(ourEarlyStorage, false);
+}
+TEST(DISABLED_TsanChild, StorageDestructorTold)
+{
+  storageDestructorRace(ourEarlyStorage, true);
+}
+TEST(DISABLED_TsanChild, LateStorageDestructorRace)
+{
+  storageDestructorRace(lateStorage(), false);
+}
+TEST(DISABLED_TsanChild, LateStorageDestructorTold)
+{
+  storageDestructorRace(lateStorage(), true);
+}
+TEST(DISABLED_TsanChild, PoolStorageDestructorRace)
+{
+  poolStorageDestructorRace(false);
+}
+TEST(DISABLED_TsanChild, PoolStorageDestructorTold)
+{
+  poolStorageDestructorRace(true);
+}
 TEST(DISABLED_TsanChild, QuitRace)
 {
   quitRunningLoop(false, 1);
@@ -558,6 +686,12 @@ TEST(TsanSetUp, EachPlantedRaceIsReportedAndEachToldHandOverIsNot)
       {"WaitConditionRace", RACE, "plantedWaitConditionDestroy", RACE},
       {"WaitConditionTold", RACE, nullptr, nullptr},
       {"QtThreadEndTold", RACE, nullptr, nullptr},
+      {"StorageDestructorRace", RACE, "plantedStorageDestructorWrite", RACE},
+      {"StorageDestructorTold", RACE, nullptr, nullptr},
+      {"LateStorageDestructorRace", RACE, "plantedStorageDestructorWrite", RACE},
+      {"LateStorageDestructorTold", RACE, nullptr, nullptr},
+      {"PoolStorageDestructorRace", RACE, "plantedStorageDestructorWrite", RACE},
+      {"PoolStorageDestructorTold", RACE, nullptr, nullptr},
       {"QuitRace", RACE, "plantedFinishedHandlerWrite", RACE},
       // Quit many times: Qt's wake of the thread's dispatcher drew a report
       // now and then.
