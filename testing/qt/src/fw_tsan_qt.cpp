@@ -23,11 +23,17 @@
 //   report it as the thread begins to finish, before the release: what
 //   they see then is not handed over); the events of the queued calls of
 //   its finished signal are made while the tool ignores the thread's
-//   writes, and what it touches after the release (Qt's code only, which
+//   accesses, and what it touches after the release (Qt's code only, which
 //   wakes the QThread's own wait condition) is ignored. The program's own
 //   code that Qt runs meanwhile stays checked: the destructors of its
 //   QThreadStorages' values, each followed by a release of the thread (on
-//   a pool thread, of the pool of its last job);
+//   a pool thread, of the pool of its last job), and the slots it connects
+//   to finished with a function or functor (connecting one tells the
+//   thread's end, as a start does, so that the shim's slots come first).
+//   A slot connected to finished by name (SIGNAL and SLOT, or a
+//   QMetaMethod) is out of that reach: connected after the shim's, a
+//   direct one runs unchecked; connected before, a queued one's event
+//   shows as a race on Qt's memory;
 // - QThread::quit and exit, as the program calls them, wake the thread's
 //   event loop through its event dispatcher, whose wake-up descriptor the
 //   thread made: the tool ignores what the caller touches inside (Qt's
@@ -252,6 +258,8 @@ void endQtOwnThread()
 /// Set on a thread from its finished signal until its next event or its end
 /// mark: meanwhile Qt posts the queued calls of the signal, whose events Qt
 /// makes without a release after them and frees on the receiver's thread.
+/// (The tool ignores the reads too.) The program's slots run checked (see
+/// CheckedFinishedSlot).
 thread_local bool tlsIsInThreadEnd = false;
 
 void beginThreadEnd()
@@ -487,6 +495,38 @@ typedef QtSharedPointer::ExternalRefCountData *(*GetAndRefFn)(const QObject *);
 typedef void (*QuitFn)(QThread *);
 typedef void (*ExitFn)(QThread *, int);
 typedef void (*StorageMakeFn)(QThreadStorageData *, StorageDestructorFn);
+typedef QMetaObject::Connection (*ConnectImplFn)(const QObject *, void **, const QObject *, void **,
+                                                 QtPrivate::QSlotObjectBase *, Qt::ConnectionType,
+                                                 const int *, const QMetaObject *);
+
+/// Set while the shim connects a signal of its own.
+thread_local bool tlsIsShimConnect = false;
+
+/// Has the tool told of the thread's start and end, once: before its first
+/// start, or before the program's first connection to its finished signal,
+/// so that these slots come before the program's.
+void tellEnds(QThread *self)
+{
+  if (self->property(ENDS_TOLD).toBool())
+    return;
+  self->setProperty(ENDS_TOLD, true);
+  tlsIsShimConnect = true;
+  // Both emitted on the thread itself: before its run, and after it
+  // (this slot before the queued calls of later connections).
+  const bool isQtOwn = isQtOwnThread(self);
+  QObject::connect(
+      self, &QThread::started, self,
+      [self, isQtOwn]
+      {
+        tlsToldThread = self;
+        endMarks().setLocalData(new EndMark(self));
+        if (isQtOwn)
+          beginQtOwnThread();
+      },
+      Qt::DirectConnection);
+  QObject::connect(self, &QThread::finished, self, &beginThreadEnd, Qt::DirectConnection);
+  tlsIsShimConnect = false;
+}
 
 /// The destructor Qt is handed for a QThreadStorage made from the caller:
 /// told, when the program makes it.
@@ -495,6 +535,51 @@ StorageDestructorFn toldStorageDestructor(StorageDestructorFn fn, const void *ca
   if (fn == nullptr || tlsIsShimStorage || !isProgramCode(caller))
     return fn;
   return StorageDestructors::told(fn);
+}
+
+/// A slot the program connects to a thread's finished signal: run checked,
+/// also where it runs inside the ignore of the thread's end (a direct one,
+/// connected after the shim's, see beginThreadEnd).
+class CheckedFinishedSlot : public QtPrivate::QSlotObjectBase
+{
+public:
+  explicit CheckedFinishedSlot(QtPrivate::QSlotObjectBase *slot)
+      : QSlotObjectBase(&impl), mySlot(slot)
+  {
+  }
+
+private:
+  static void impl(int which, QSlotObjectBase *base, QObject *receiver, void **args, bool *ret)
+  {
+    auto *self = static_cast<CheckedFinishedSlot *>(base);
+    switch (which)
+    {
+    case Destroy:
+      self->mySlot->destroyIfLastRef();
+      delete self;
+      break;
+    case Call:
+    {
+      const CheckedInThreadEnd checked;
+      self->mySlot->call(receiver, args);
+      break;
+    }
+    case Compare:
+      *ret = self->mySlot->compare(args);
+      break;
+    }
+  }
+
+  QtPrivate::QSlotObjectBase *mySlot;
+};
+
+/// Whether a connection is to a thread's finished signal.
+bool isFinishedSignal(void **signal, const QMetaObject *senderMetaObject)
+{
+  static const auto finished = &QThread::finished;
+  return signal != nullptr && senderMetaObject != nullptr &&
+         senderMetaObject->inherits(&QThread::staticMetaObject) &&
+         std::memcmp(signal, &finished, sizeof(finished)) == 0;
 }
 
 // No lock may be held across a nested event loop: a handler the loop runs
@@ -837,24 +922,7 @@ extern "C"
   void _ZN7QThread5startENS_8PriorityE(QThread *self, QThread::Priority priority)
   {
     static const StartFn real = realFunction<StartFn>("_ZN7QThread5startENS_8PriorityE");
-    if (!self->property(ENDS_TOLD).toBool())
-    {
-      self->setProperty(ENDS_TOLD, true);
-      // Both emitted on the thread itself: before its run, and after it
-      // (this slot before the queued calls of later connections).
-      const bool isQtOwn = isQtOwnThread(self);
-      QObject::connect(
-          self, &QThread::started, self,
-          [self, isQtOwn]
-          {
-            tlsToldThread = self;
-            endMarks().setLocalData(new EndMark(self));
-            if (isQtOwn)
-              beginQtOwnThread();
-          },
-          Qt::DirectConnection);
-      QObject::connect(self, &QThread::finished, self, &beginThreadEnd, Qt::DirectConnection);
-    }
+    tellEnds(self);
     passOn(real, self, priority);
   }
 
@@ -924,6 +992,43 @@ extern "C"
     return isEnded;
   }
 }
+
+// QMetaObject::Connection QObject::connectImpl(const QObject*, void**,
+// const QObject*, void**, QtPrivate::QSlotObjectBase*, Qt::ConnectionType,
+// const int*, const QMetaObject*), which the program's connections of a
+// function or a functor reach: one to a thread's finished signal has the
+// shim's slots come first and its own run checked (CheckedFinishedSlot).
+// (A named namespace: the wrapper must stand for Qt's member, outside this
+// file; a function of C linkage cannot return the connection.)
+#define FW_CONNECT_IMPL                                                                            \
+  "_ZN7QObject11connectImplEPKS_PPvS1_S3_PN9QtPrivate15QSlotObjectBaseEN2Qt14ConnectionTypeEPKiPK" \
+  "11QMetaObject"
+namespace fw_tsan_connect
+{
+QMetaObject::Connection connectImpl(const QObject *sender, void **signal, const QObject *receiver,
+                                    void **slotPtr, QtPrivate::QSlotObjectBase *slot,
+                                    Qt::ConnectionType type, const int *types,
+                                    const QMetaObject *senderMetaObject) __asm__(FW_CONNECT_IMPL);
+QMetaObject::Connection connectImpl(const QObject *sender, void **signal, const QObject *receiver,
+                                    void **slotPtr, QtPrivate::QSlotObjectBase *slot,
+                                    Qt::ConnectionType type, const int *types,
+                                    const QMetaObject *senderMetaObject)
+{
+  static const ConnectImplFn real = realFunction<ConnectImplFn>(FW_CONNECT_IMPL);
+  static const ThreadStateFn isRunning = realFunction<ThreadStateFn>("_ZNK7QThread9isRunningEv");
+  if (slot != nullptr && !tlsIsShimConnect && isFinishedSignal(signal, senderMetaObject) &&
+      isProgramCode(__builtin_return_address(0)))
+  {
+    // Not one that runs already, unseen by the start: its end mark would
+    // never be set, nor the ignore of its end be ended.
+    auto *thread = qobject_cast<QThread *>(const_cast<QObject *>(sender));
+    if (thread != nullptr && !isRunning(thread))
+      tellEnds(thread);
+    slot = new CheckedFinishedSlot(slot);
+  }
+  return passOn(real, sender, signal, receiver, slotPtr, slot, type, types, senderMetaObject);
+}
+} // namespace fw_tsan_connect
 
 // The nested event loops, and the pthread mutexes the program's own code
 // takes (see checkNoLockHeld). The tool's own pthread functions are weak

@@ -55,6 +55,10 @@ __attribute__((noinline)) void plantedStorageDestructorWrite(int *value)
 {
   *value += 6;
 }
+__attribute__((noinline)) int plantedFinishedHandlerRead(const int *value)
+{
+  return *value;
+}
 __attribute__((noinline)) void plantedFinishedHandlerWrite(int *value)
 {
   *value += 7;
@@ -337,6 +341,68 @@ void poolStorageDestructorRace(bool isTold)
   pool.waitForDone();
 }
 
+/// A handler of the thread's finished signal, which runs on the thread,
+/// reads what the GUI thread writes once it sees the handler done; told,
+/// once it sees the thread ended. Connected after the thread's first run,
+/// so after the shim's own handlers: directly, or to a receiver living on
+/// the thread (direct as the thread emits it).
+void finishedHandlerRace(bool isOnReceiver, bool isTold)
+{
+  int value = 0;
+  UnseenFlag handled;
+  std::atomic<bool> &isHandled = handled.flag;
+  FunctionThread thread([] {});
+  thread.start();
+  ASSERT_TRUE(thread.wait(60000));
+  QObject receiver;
+  receiver.moveToThread(&thread);
+  const auto handler = [&]
+  {
+    plantedFinishedHandlerRead(&value);
+    isHandled.store(true, std::memory_order_relaxed);
+  };
+  if (isOnReceiver)
+    QObject::connect(&thread, &QThread::finished, &receiver, handler);
+  else
+    QObject::connect(&thread, &QThread::finished, &thread, handler, Qt::DirectConnection);
+  thread.start();
+  if (isTold)
+    ASSERT_TRUE(thread.wait(60000));
+  else
+    waitUnseen(isHandled);
+  plantedGuiWrite(&value);
+  ASSERT_TRUE(thread.wait(60000));
+}
+
+/// Told: a handler of the thread's finished signal, queued to the GUI
+/// thread, runs as the GUI thread delivers its posted events, maybe before
+/// the thread has ended: Qt made the call's event on the thread, inside the
+/// signal. The GUI thread reads what the thread wrote once it sees the
+/// thread ended. Connected before the thread's first start, or once it has
+/// run (after the shim's own handlers).
+void queuedFinishedHandler(bool isConnectedFirst)
+{
+  int value = 0;
+  FunctionThread thread([&value] { plantedOtherThreadWrite(&value); });
+  QObject receiver;
+  bool isRun = false;
+  const auto connectHandler = [&]
+  { QObject::connect(&thread, &QThread::finished, &receiver, [&isRun] { isRun = true; }); };
+  if (isConnectedFirst)
+    connectHandler();
+  else
+  {
+    thread.start();
+    ASSERT_TRUE(thread.wait(60000));
+    connectHandler();
+  }
+  thread.start();
+  while (!isRun)
+    QCoreApplication::sendPostedEvents();
+  ASSERT_TRUE(thread.wait(60000));
+  EXPECT_EQ(isConnectedFirst ? 5 : 10, value);
+}
+
 /// A thread running its own event loop is quit from the GUI thread, once
 /// the loop runs (Qt then wakes the thread's event dispatcher), rounds
 /// times; a handler of its finished signal writes a value. In the race the
@@ -608,6 +674,30 @@ TEST(DISABLED_TsanChild, PoolStorageDestructorTold)
 {
   poolStorageDestructorRace(true);
 }
+TEST(DISABLED_TsanChild, FinishedHandlerRace)
+{
+  finishedHandlerRace(false, false);
+}
+TEST(DISABLED_TsanChild, FinishedHandlerTold)
+{
+  finishedHandlerRace(false, true);
+}
+TEST(DISABLED_TsanChild, ReceiverFinishedHandlerRace)
+{
+  finishedHandlerRace(true, false);
+}
+TEST(DISABLED_TsanChild, ReceiverFinishedHandlerTold)
+{
+  finishedHandlerRace(true, true);
+}
+TEST(DISABLED_TsanChild, QueuedFinishedHandlerTold)
+{
+  queuedFinishedHandler(false);
+}
+TEST(DISABLED_TsanChild, FirstQueuedFinishedHandlerTold)
+{
+  queuedFinishedHandler(true);
+}
 TEST(DISABLED_TsanChild, QuitRace)
 {
   quitRunningLoop(false, 1);
@@ -692,6 +782,12 @@ TEST(TsanSetUp, EachPlantedRaceIsReportedAndEachToldHandOverIsNot)
       {"LateStorageDestructorTold", RACE, nullptr, nullptr},
       {"PoolStorageDestructorRace", RACE, "plantedStorageDestructorWrite", RACE},
       {"PoolStorageDestructorTold", RACE, nullptr, nullptr},
+      {"FinishedHandlerRace", RACE, "plantedFinishedHandlerRead", RACE},
+      {"FinishedHandlerTold", RACE, nullptr, nullptr},
+      {"ReceiverFinishedHandlerRace", RACE, "plantedFinishedHandlerRead", RACE},
+      {"ReceiverFinishedHandlerTold", RACE, nullptr, nullptr},
+      {"QueuedFinishedHandlerTold", RACE, nullptr, nullptr},
+      {"FirstQueuedFinishedHandlerTold", RACE, nullptr, nullptr},
       {"QuitRace", RACE, "plantedFinishedHandlerWrite", RACE},
       // Quit many times: Qt's wake of the thread's dispatcher drew a report
       // now and then.
