@@ -19,10 +19,25 @@
 //   made;
 // - a QThread releases its object as it finishes (a thread-local object
 //   that Qt deletes then), and isRunning, isFinished and wait acquire it
-//   once they report the thread ended; the events of the queued calls of
-//   its finished signal are made while the tool ignores the thread's writes,
-//   and what it touches after the release (Qt's code only, which wakes the
-//   QThread's own wait condition) is ignored;
+//   once they report the thread ended (isRunning and isFinished already
+//   report it as the thread begins to finish, before the release: what
+//   they see then is not handed over); the events of the queued calls of
+//   its finished signal are made while the tool ignores the thread's
+//   accesses, and what it touches after the release (Qt's code only, which
+//   wakes the QThread's own wait condition) is ignored. The program's own
+//   code that Qt runs meanwhile stays checked: the destructors of its
+//   QThreadStorages' values, each followed by a release of the thread (on
+//   a pool thread, of the pool of its last job), and the slots it connects
+//   to finished with a function or functor (connecting one tells the
+//   thread's end, as a start does, so that the shim's slots come first).
+//   A slot connected to finished by name (SIGNAL and SLOT, or a
+//   QMetaMethod) is out of that reach: connected after the shim's, a
+//   direct one runs unchecked; connected before, a queued one's event
+//   shows as a race on Qt's memory;
+// - QThread::quit and exit, as the program calls them, wake the thread's
+//   event loop through its event dispatcher, whose wake-up descriptor the
+//   thread made: the tool ignores what the caller touches inside (Qt's
+//   code only);
 // - a function handed to a QThreadPool (start and tryStart with a
 //   std::function) goes in a runnable made here, released once made and
 //   acquired as the pool thread runs it; the pool is released when it has
@@ -81,6 +96,7 @@
 #include <pthread.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -242,6 +258,8 @@ void endQtOwnThread()
 /// Set on a thread from its finished signal until its next event or its end
 /// mark: meanwhile Qt posts the queued calls of the signal, whose events Qt
 /// makes without a release after them and frees on the receiver's thread.
+/// (The tool ignores the reads too.) The program's slots run checked (see
+/// CheckedFinishedSlot).
 thread_local bool tlsIsInThreadEnd = false;
 
 void beginThreadEnd()
@@ -291,34 +309,79 @@ const char *const ENDS_TOLD = "fwTsanEndsTold";
 /// wait condition, which the owner may destroy as soon as it sees the
 /// thread ended, unseen by the tool. The tool ignores what the thread
 /// touches meanwhile; this object, made last, is destroyed first.
+/// (Whether it is on is kept apart, so that suspending it does not make
+/// the object earlier.)
+thread_local bool tlsIsRestOfThreadEndIgnored = false;
 class RestOfThreadEnd
 {
 public:
   void begin()
   {
-    if (myIsIgnored)
+    if (tlsIsRestOfThreadEndIgnored)
       return;
-    myIsIgnored = true;
+    tlsIsRestOfThreadEndIgnored = true;
     AnnotateIgnoreReadsBegin(__FILE__, __LINE__);
     AnnotateIgnoreWritesBegin(__FILE__, __LINE__);
   }
-  ~RestOfThreadEnd()
+  /// Ends the ignore, for now; whether it was on.
+  static bool suspend()
   {
-    if (!myIsIgnored)
-      return;
+    if (!tlsIsRestOfThreadEndIgnored)
+      return false;
+    tlsIsRestOfThreadEndIgnored = false;
     AnnotateIgnoreWritesEnd(__FILE__, __LINE__);
     AnnotateIgnoreReadsEnd(__FILE__, __LINE__);
+    return true;
   }
-
-private:
-  bool myIsIgnored = false;
+  ~RestOfThreadEnd() { suspend(); }
 };
 thread_local RestOfThreadEnd tlsRestOfThreadEnd;
+
+/// The QThread this thread runs, once started through QThread::start.
+thread_local QThread *tlsToldThread = nullptr;
+
+// A thread of a pool (see ProjectPoolCall).
+bool suspendPoolBookkeeping();
+void beginPoolBookkeeping();
+void releaseJobPool();
+
+/// While alive, the program's own code that Qt calls as a thread ends (a
+/// handler of its finished signal, the destructor of a value of its
+/// QThreadStorage) is checked: the ignores of the thread's end, and of a
+/// pool thread's books, wait.
+class CheckedInThreadEnd
+{
+public:
+  CheckedInThreadEnd()
+      : myWasInThreadEnd(tlsIsInThreadEnd), myWasRestIgnored(RestOfThreadEnd::suspend()),
+        myWasPoolBookkeeping(suspendPoolBookkeeping())
+  {
+    endThreadEnd();
+  }
+  ~CheckedInThreadEnd()
+  {
+    if (myWasPoolBookkeeping)
+      beginPoolBookkeeping();
+    if (myWasRestIgnored)
+      tlsRestOfThreadEnd.begin();
+    if (myWasInThreadEnd)
+      beginThreadEnd();
+  }
+  CheckedInThreadEnd(const CheckedInThreadEnd &) = delete;
+  CheckedInThreadEnd &operator=(const CheckedInThreadEnd &) = delete;
+
+private:
+  const bool myWasInThreadEnd;
+  const bool myWasRestIgnored;
+  const bool myWasPoolBookkeeping;
+};
 
 /// Set on a thread as it starts; Qt deletes it as the thread finishes, after
 /// the finished signal and the thread's deferred deletions and before it
 /// marks the thread ended: the release comes after the thread's last use of
-/// project objects.
+/// project objects. (Qt deletes the values of a thread's storages last made
+/// first: the program's made before this one are deleted after it, each
+/// released again, see StorageDestructors.)
 class EndMark
 {
 public:
@@ -337,11 +400,73 @@ private:
   QThread *myThread;
 };
 
+/// Set while the shim makes a QThreadStorage of its own.
+thread_local bool tlsIsShimStorage = false;
+
 QThreadStorage<EndMark *> &endMarks()
 {
-  static QThreadStorage<EndMark *> marks;
+  static QThreadStorage<EndMark *> &marks = []() -> QThreadStorage<EndMark *> &
+  {
+    tlsIsShimStorage = true;
+    static QThreadStorage<EndMark *> made;
+    tlsIsShimStorage = false;
+    return made;
+  }();
   return marks;
 }
+
+/// A QThreadStorage's destructor of its values, which Qt calls with a value
+/// only.
+typedef void (*StorageDestructorFn)(void *);
+
+/// The program's QThreadStorages hand Qt a destructor each (one per type of
+/// value), which Qt calls as a thread ends, in the ignores of the thread's
+/// end. Each storage the program makes is handed one of these instead:
+/// it runs the program's destructor checked, then releases the thread
+/// again (a pool thread: the pool of its last job), so that an owner that
+/// sees the thread ended (the pool done) sees the value gone.
+class StorageDestructors
+{
+public:
+  /// What Qt is handed for a storage the program makes with destructor fn.
+  static StorageDestructorFn told(StorageDestructorFn fn)
+  {
+    return toldIn(fn, std::make_index_sequence<COUNT>());
+  }
+
+private:
+  static constexpr size_t COUNT = 64;
+
+  template <size_t N>
+  static void destroy(void *value)
+  {
+    const CheckedInThreadEnd checked;
+    ourFns[N].load(std::memory_order_relaxed)(value);
+    if (tlsToldThread != nullptr)
+      __tsan_release(tlsToldThread);
+    releaseJobPool();
+  }
+
+  template <size_t... N>
+  static StorageDestructorFn toldIn(StorageDestructorFn fn, std::index_sequence<N...>)
+  {
+    static const StorageDestructorFn destroyers[] = {&destroy<N>...};
+    for (size_t i = 0; i < COUNT; ++i)
+    {
+      StorageDestructorFn known = ourFns[i].load(std::memory_order_relaxed);
+      if (known == nullptr &&
+          ourFns[i].compare_exchange_strong(known, fn, std::memory_order_relaxed))
+        return destroyers[i];
+      if (known == fn)
+        return destroyers[i];
+    }
+    std::fprintf(stderr, "fw_tsan_qt: more than %d types of QThreadStorage values\n", int(COUNT));
+    std::abort();
+  }
+
+  static std::atomic<StorageDestructorFn> ourFns[COUNT];
+};
+std::atomic<StorageDestructorFn> StorageDestructors::ourFns[StorageDestructors::COUNT];
 
 void acquireIfEnded(const QThread *thread, bool isEnded)
 {
@@ -367,6 +492,95 @@ typedef bool (*ThreadWaitMsFn)(QThread *, unsigned long);
 typedef bool (*ThreadWaitDeadlineFn)(QThread *, QDeadlineTimer);
 typedef void (*DeleteLaterFn)(QObject *);
 typedef QtSharedPointer::ExternalRefCountData *(*GetAndRefFn)(const QObject *);
+typedef void (*QuitFn)(QThread *);
+typedef void (*ExitFn)(QThread *, int);
+typedef void (*StorageMakeFn)(QThreadStorageData *, StorageDestructorFn);
+typedef QMetaObject::Connection (*ConnectImplFn)(const QObject *, void **, const QObject *, void **,
+                                                 QtPrivate::QSlotObjectBase *, Qt::ConnectionType,
+                                                 const int *, const QMetaObject *);
+
+/// Set while the shim connects a signal of its own.
+thread_local bool tlsIsShimConnect = false;
+
+/// Has the tool told of the thread's start and end, once: before its first
+/// start, or before the program's first connection to its finished signal,
+/// so that these slots come before the program's.
+void tellEnds(QThread *self)
+{
+  if (self->property(ENDS_TOLD).toBool())
+    return;
+  self->setProperty(ENDS_TOLD, true);
+  tlsIsShimConnect = true;
+  // Both emitted on the thread itself: before its run, and after it
+  // (this slot before the queued calls of later connections).
+  const bool isQtOwn = isQtOwnThread(self);
+  QObject::connect(
+      self, &QThread::started, self,
+      [self, isQtOwn]
+      {
+        tlsToldThread = self;
+        endMarks().setLocalData(new EndMark(self));
+        if (isQtOwn)
+          beginQtOwnThread();
+      },
+      Qt::DirectConnection);
+  QObject::connect(self, &QThread::finished, self, &beginThreadEnd, Qt::DirectConnection);
+  tlsIsShimConnect = false;
+}
+
+/// The destructor Qt is handed for a QThreadStorage made from the caller:
+/// told, when the program makes it.
+StorageDestructorFn toldStorageDestructor(StorageDestructorFn fn, const void *caller)
+{
+  if (fn == nullptr || tlsIsShimStorage || !isProgramCode(caller))
+    return fn;
+  return StorageDestructors::told(fn);
+}
+
+/// A slot the program connects to a thread's finished signal: run checked,
+/// also where it runs inside the ignore of the thread's end (a direct one,
+/// connected after the shim's, see beginThreadEnd).
+class CheckedFinishedSlot : public QtPrivate::QSlotObjectBase
+{
+public:
+  explicit CheckedFinishedSlot(QtPrivate::QSlotObjectBase *slot)
+      : QSlotObjectBase(&impl), mySlot(slot)
+  {
+  }
+
+private:
+  static void impl(int which, QSlotObjectBase *base, QObject *receiver, void **args, bool *ret)
+  {
+    auto *self = static_cast<CheckedFinishedSlot *>(base);
+    switch (which)
+    {
+    case Destroy:
+      self->mySlot->destroyIfLastRef();
+      delete self;
+      break;
+    case Call:
+    {
+      const CheckedInThreadEnd checked;
+      self->mySlot->call(receiver, args);
+      break;
+    }
+    case Compare:
+      *ret = self->mySlot->compare(args);
+      break;
+    }
+  }
+
+  QtPrivate::QSlotObjectBase *mySlot;
+};
+
+/// Whether a connection is to a thread's finished signal.
+bool isFinishedSignal(void **signal, const QMetaObject *senderMetaObject)
+{
+  static const auto finished = &QThread::finished;
+  return signal != nullptr && senderMetaObject != nullptr &&
+         senderMetaObject->inherits(&QThread::staticMetaObject) &&
+         std::memcmp(signal, &finished, sizeof(finished)) == 0;
+}
 
 // No lock may be held across a nested event loop: a handler the loop runs
 // may wait for a lock that another thread holds while that thread waits for
@@ -708,24 +922,41 @@ extern "C"
   void _ZN7QThread5startENS_8PriorityE(QThread *self, QThread::Priority priority)
   {
     static const StartFn real = realFunction<StartFn>("_ZN7QThread5startENS_8PriorityE");
-    if (!self->property(ENDS_TOLD).toBool())
-    {
-      self->setProperty(ENDS_TOLD, true);
-      // Both emitted on the thread itself: before its run, and after it
-      // (this slot before the queued calls of later connections).
-      const bool isQtOwn = isQtOwnThread(self);
-      QObject::connect(
-          self, &QThread::started, self,
-          [self, isQtOwn]
-          {
-            endMarks().setLocalData(new EndMark(self));
-            if (isQtOwn)
-              beginQtOwnThread();
-          },
-          Qt::DirectConnection);
-      QObject::connect(self, &QThread::finished, self, &beginThreadEnd, Qt::DirectConnection);
-    }
+    tellEnds(self);
     passOn(real, self, priority);
+  }
+
+  // void QThread::quit(), void QThread::exit(int). Qt wakes the thread's
+  // event loop through its event dispatcher's wake-up descriptor, which the
+  // thread made as it started, and the thread closes it as it ends, both
+  // ordered by Qt's locks, unseen: the tool ignores what this thread
+  // touches inside (Qt's code only).
+  void _ZN7QThread4quitEv(QThread *self)
+  {
+    static const QuitFn real = realFunction<QuitFn>("_ZN7QThread4quitEv");
+    const IgnoredHere ignored;
+    passOn(real, self);
+  }
+  void _ZN7QThread4exitEi(QThread *self, int returnCode)
+  {
+    static const ExitFn real = realFunction<ExitFn>("_ZN7QThread4exitEi");
+    const IgnoredHere ignored;
+    passOn(real, self, returnCode);
+  }
+
+  // QThreadStorageData::QThreadStorageData(void (*)(void *)), the complete
+  // and the base object form: a QThreadStorage the program makes.
+  void _ZN18QThreadStorageDataC1EPFvPvE(QThreadStorageData *self, StorageDestructorFn fn)
+  {
+    static const StorageMakeFn real =
+        realFunction<StorageMakeFn>("_ZN18QThreadStorageDataC1EPFvPvE");
+    passOn(real, self, toldStorageDestructor(fn, __builtin_return_address(0)));
+  }
+  void _ZN18QThreadStorageDataC2EPFvPvE(QThreadStorageData *self, StorageDestructorFn fn)
+  {
+    static const StorageMakeFn real =
+        realFunction<StorageMakeFn>("_ZN18QThreadStorageDataC2EPFvPvE");
+    passOn(real, self, toldStorageDestructor(fn, __builtin_return_address(0)));
   }
 
   // bool QThread::isRunning() const, bool QThread::isFinished() const
@@ -761,6 +992,43 @@ extern "C"
     return isEnded;
   }
 }
+
+// QMetaObject::Connection QObject::connectImpl(const QObject*, void**,
+// const QObject*, void**, QtPrivate::QSlotObjectBase*, Qt::ConnectionType,
+// const int*, const QMetaObject*), which the program's connections of a
+// function or a functor reach: one to a thread's finished signal has the
+// shim's slots come first and its own run checked (CheckedFinishedSlot).
+// (A named namespace: the wrapper must stand for Qt's member, outside this
+// file; a function of C linkage cannot return the connection.)
+#define FW_CONNECT_IMPL                                                                            \
+  "_ZN7QObject11connectImplEPKS_PPvS1_S3_PN9QtPrivate15QSlotObjectBaseEN2Qt14ConnectionTypeEPKiPK" \
+  "11QMetaObject"
+namespace fw_tsan_connect
+{
+QMetaObject::Connection connectImpl(const QObject *sender, void **signal, const QObject *receiver,
+                                    void **slotPtr, QtPrivate::QSlotObjectBase *slot,
+                                    Qt::ConnectionType type, const int *types,
+                                    const QMetaObject *senderMetaObject) __asm__(FW_CONNECT_IMPL);
+QMetaObject::Connection connectImpl(const QObject *sender, void **signal, const QObject *receiver,
+                                    void **slotPtr, QtPrivate::QSlotObjectBase *slot,
+                                    Qt::ConnectionType type, const int *types,
+                                    const QMetaObject *senderMetaObject)
+{
+  static const ConnectImplFn real = realFunction<ConnectImplFn>(FW_CONNECT_IMPL);
+  static const ThreadStateFn isRunning = realFunction<ThreadStateFn>("_ZNK7QThread9isRunningEv");
+  if (slot != nullptr && !tlsIsShimConnect && isFinishedSignal(signal, senderMetaObject) &&
+      isProgramCode(__builtin_return_address(0)))
+  {
+    // Not one that runs already, unseen by the start: its end mark would
+    // never be set, nor the ignore of its end be ended.
+    auto *thread = qobject_cast<QThread *>(const_cast<QObject *>(sender));
+    if (thread != nullptr && !isRunning(thread))
+      tellEnds(thread);
+    slot = new CheckedFinishedSlot(slot);
+  }
+  return passOn(real, sender, signal, receiver, slotPtr, slot, type, types, senderMetaObject);
+}
+} // namespace fw_tsan_connect
 
 // The nested event loops, and the pthread mutexes the program's own code
 // takes (see checkNoLockHeld). The tool's own pthread functions are weak
@@ -939,6 +1207,25 @@ void endPoolBookkeeping()
   AnnotateIgnoreReadsEnd(__FILE__, __LINE__);
 }
 
+/// The program's code runs among the books; whether they were ignored.
+bool suspendPoolBookkeeping()
+{
+  const bool wasBookkeeping = tlsIsPoolBookkeeping;
+  endPoolBookkeeping();
+  return wasBookkeeping;
+}
+
+/// The pool of the last job this thread ran.
+thread_local QThreadPool *tlsJobPool = nullptr;
+
+/// After the program's code that a pool thread runs past its last job: the
+/// pool's waitForDone ends the thread, and acquires the pool.
+void releaseJobPool()
+{
+  if (tlsJobPool != nullptr)
+    __tsan_release(tlsJobPool);
+}
+
 /// The project's call into a pool: Qt's code only, its accesses ignored.
 class ProjectPoolCall
 {
@@ -963,6 +1250,7 @@ public:
   void run() override
   {
     endPoolBookkeeping();
+    tlsJobPool = myPool;
     __tsan_acquire(this);
     myJob();
     // What the function holds goes here, checked, not in Qt's deletion of
@@ -1033,6 +1321,7 @@ public:
   void run() override
   {
     endPoolBookkeeping();
+    tlsJobPool = myPool;
     __tsan_acquire(this);
     myJob->run();
     if (isLastStart(true))

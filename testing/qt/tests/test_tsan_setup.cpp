@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QThreadPool>
+#include <QThreadStorage>
 #include <QWaitCondition>
 
 #include "KxQCore/KxQRankedMutex.h"
@@ -22,8 +23,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <string>
 #include <thread>
+#include <utility>
 
 namespace
 {
@@ -47,6 +50,18 @@ __attribute__((noinline)) void plantedDirectCallWrite(int *value)
 __attribute__((noinline)) void plantedOtherThreadWrite(int *value)
 {
   *value += 5;
+}
+__attribute__((noinline)) void plantedStorageDestructorWrite(int *value)
+{
+  *value += 6;
+}
+__attribute__((noinline)) int plantedFinishedHandlerRead(const int *value)
+{
+  return *value;
+}
+__attribute__((noinline)) void plantedFinishedHandlerWrite(int *value)
+{
+  *value += 7;
 }
 /// The tool's stacks lose the frame that calls into Qt (not instrumented):
 /// Qt is called one level down, so that the planted function shows.
@@ -227,6 +242,198 @@ void qtThreadEnd()
   waitUnseen(isExited);
   ASSERT_TRUE(thread->wait(60000));
   delete thread;
+}
+
+/// A thread that runs a function (a plain QThread runs its own event loop).
+class FunctionThread : public QThread
+{
+public:
+  explicit FunctionThread(std::function<void()> function) : myFunction(std::move(function)) {}
+
+protected:
+  void run() override { myFunction(); }
+
+private:
+  std::function<void()> myFunction;
+};
+
+/// Writes the planted value as its thread's storage deletes it, then raises
+/// its flag.
+struct StoredValue
+{
+  int *value;
+  std::atomic<bool> *isDeleted;
+  ~StoredValue()
+  {
+    plantedStorageDestructorWrite(value);
+    isDeleted->store(true, std::memory_order_relaxed);
+  }
+};
+
+/// Made before main, so before the first thread starts and before any
+/// storage the shim makes then; Qt deletes a thread's values last made
+/// first, so this one's after the shim's.
+QThreadStorage<StoredValue *> ourEarlyStorage;
+
+/// Made once a thread has run, after the shim's: deleted before it.
+QThreadStorage<StoredValue *> &lateStorage()
+{
+  static const bool isThreadRun = []
+  {
+    FunctionThread thread([] {});
+    thread.start();
+    return thread.wait(60000);
+  }();
+  EXPECT_TRUE(isThreadRun);
+  static QThreadStorage<StoredValue *> storage;
+  return storage;
+}
+
+/// A value of the thread's storage, deleted as the thread ends, writes what
+/// the GUI thread writes once it sees the value gone; told, once it sees
+/// the thread ended. The told GUI thread asks after the thread has gone
+/// (tlsExitFlag), so that its wait does not block: a wait woken by Qt
+/// shows the tool a hand-over of Qt's own.
+void storageDestructorRace(QThreadStorage<StoredValue *> &storage, bool isTold)
+{
+  int value = 0;
+  UnseenFlag deleted;
+  std::atomic<bool> &isDeleted = deleted.flag;
+  // Raised after the end told to the tool (as in qtThreadEnd).
+  static UnseenFlag exited;
+  std::atomic<bool> &isExited = exited.flag;
+  FunctionThread thread(
+      [&]
+      {
+        tlsExitFlag.flag = &isExited;
+        storage.setLocalData(new StoredValue{&value, &isDeleted});
+      });
+  thread.start();
+  waitUnseen(isTold ? isExited : isDeleted);
+  if (isTold)
+    ASSERT_TRUE(thread.wait(60000));
+  plantedGuiWrite(&value);
+  ASSERT_TRUE(thread.wait(60000));
+}
+
+/// The same on a thread of a pool, which ends once its job has run; told,
+/// the GUI thread waits for the pool (which ends its threads).
+void poolStorageDestructorRace(bool isTold)
+{
+  int value = 0;
+  UnseenFlag deleted;
+  std::atomic<bool> &isDeleted = deleted.flag;
+  static UnseenFlag exited;
+  std::atomic<bool> &isExited = exited.flag;
+  QThreadStorage<StoredValue *> &storage = lateStorage();
+  QThreadPool pool;
+  pool.setExpiryTimeout(0);
+  pool.start(
+      [&]
+      {
+        tlsExitFlag.flag = &isExited;
+        storage.setLocalData(new StoredValue{&value, &isDeleted});
+      });
+  waitUnseen(isTold ? isExited : isDeleted);
+  if (isTold)
+    pool.waitForDone();
+  plantedGuiWrite(&value);
+  pool.waitForDone();
+}
+
+/// A handler of the thread's finished signal, which runs on the thread,
+/// reads what the GUI thread writes once it sees the handler done; told,
+/// once it sees the thread ended. Connected after the thread's first run,
+/// so after the shim's own handlers: directly, or to a receiver living on
+/// the thread (direct as the thread emits it).
+void finishedHandlerRace(bool isOnReceiver, bool isTold)
+{
+  int value = 0;
+  UnseenFlag handled;
+  std::atomic<bool> &isHandled = handled.flag;
+  FunctionThread thread([] {});
+  thread.start();
+  ASSERT_TRUE(thread.wait(60000));
+  QObject receiver;
+  receiver.moveToThread(&thread);
+  const auto handler = [&]
+  {
+    plantedFinishedHandlerRead(&value);
+    isHandled.store(true, std::memory_order_relaxed);
+  };
+  if (isOnReceiver)
+    QObject::connect(&thread, &QThread::finished, &receiver, handler);
+  else
+    QObject::connect(&thread, &QThread::finished, &thread, handler, Qt::DirectConnection);
+  thread.start();
+  if (isTold)
+    ASSERT_TRUE(thread.wait(60000));
+  else
+    waitUnseen(isHandled);
+  plantedGuiWrite(&value);
+  ASSERT_TRUE(thread.wait(60000));
+}
+
+/// Told: a handler of the thread's finished signal, queued to the GUI
+/// thread, runs as the GUI thread delivers its posted events, maybe before
+/// the thread has ended: Qt made the call's event on the thread, inside the
+/// signal. The GUI thread reads what the thread wrote once it sees the
+/// thread ended. Connected before the thread's first start, or once it has
+/// run (after the shim's own handlers).
+void queuedFinishedHandler(bool isConnectedFirst)
+{
+  int value = 0;
+  FunctionThread thread([&value] { plantedOtherThreadWrite(&value); });
+  QObject receiver;
+  bool isRun = false;
+  const auto connectHandler = [&]
+  { QObject::connect(&thread, &QThread::finished, &receiver, [&isRun] { isRun = true; }); };
+  if (isConnectedFirst)
+    connectHandler();
+  else
+  {
+    thread.start();
+    ASSERT_TRUE(thread.wait(60000));
+    connectHandler();
+  }
+  thread.start();
+  while (!isRun)
+    QCoreApplication::sendPostedEvents();
+  ASSERT_TRUE(thread.wait(60000));
+  EXPECT_EQ(isConnectedFirst ? 5 : 10, value);
+}
+
+/// A thread running its own event loop is quit from the GUI thread, once
+/// the loop runs (Qt then wakes the thread's event dispatcher), rounds
+/// times; a handler of its finished signal writes a value. In the race the
+/// GUI thread writes it right after quit; told, once it sees the thread
+/// ended.
+void quitRunningLoop(bool isTold, int rounds)
+{
+  int value = 0;
+  QThread thread;
+  QObject onThread;
+  onThread.moveToThread(&thread);
+  QObject::connect(
+      &thread, &QThread::finished, &thread, [&value] { plantedFinishedHandlerWrite(&value); },
+      Qt::DirectConnection);
+  for (int round = 0; round < rounds; ++round)
+  {
+    // Seen without a hand-over from the thread to the GUI thread.
+    UnseenFlag running;
+    std::atomic<bool> &isRunning = running.flag;
+    QMetaObject::invokeMethod(
+        &onThread, [&isRunning] { isRunning.store(true, std::memory_order_relaxed); },
+        Qt::QueuedConnection);
+    thread.start();
+    waitUnseen(isRunning);
+    thread.quit();
+    if (isTold)
+      ASSERT_TRUE(thread.wait(60000));
+    plantedGuiWrite(&value);
+    ASSERT_TRUE(thread.wait(60000));
+  }
+  EXPECT_EQ(8 * rounds, value);
 }
 
 /// Jobs on the thread pool at once: each writes a value of its own
@@ -443,6 +650,62 @@ TEST(DISABLED_TsanChild, QtThreadEndTold)
 {
   qtThreadEnd();
 }
+TEST(DISABLED_TsanChild, StorageDestructorRace)
+{
+  storageDestructorRace(ourEarlyStorage, false);
+}
+TEST(DISABLED_TsanChild, StorageDestructorTold)
+{
+  storageDestructorRace(ourEarlyStorage, true);
+}
+TEST(DISABLED_TsanChild, LateStorageDestructorRace)
+{
+  storageDestructorRace(lateStorage(), false);
+}
+TEST(DISABLED_TsanChild, LateStorageDestructorTold)
+{
+  storageDestructorRace(lateStorage(), true);
+}
+TEST(DISABLED_TsanChild, PoolStorageDestructorRace)
+{
+  poolStorageDestructorRace(false);
+}
+TEST(DISABLED_TsanChild, PoolStorageDestructorTold)
+{
+  poolStorageDestructorRace(true);
+}
+TEST(DISABLED_TsanChild, FinishedHandlerRace)
+{
+  finishedHandlerRace(false, false);
+}
+TEST(DISABLED_TsanChild, FinishedHandlerTold)
+{
+  finishedHandlerRace(false, true);
+}
+TEST(DISABLED_TsanChild, ReceiverFinishedHandlerRace)
+{
+  finishedHandlerRace(true, false);
+}
+TEST(DISABLED_TsanChild, ReceiverFinishedHandlerTold)
+{
+  finishedHandlerRace(true, true);
+}
+TEST(DISABLED_TsanChild, QueuedFinishedHandlerTold)
+{
+  queuedFinishedHandler(false);
+}
+TEST(DISABLED_TsanChild, FirstQueuedFinishedHandlerTold)
+{
+  queuedFinishedHandler(true);
+}
+TEST(DISABLED_TsanChild, QuitRace)
+{
+  quitRunningLoop(false, 1);
+}
+TEST(DISABLED_TsanChild, QuitTold)
+{
+  quitRunningLoop(true, 200);
+}
 TEST(DISABLED_TsanChild, PoolJobsRace)
 {
   poolJobs(true);
@@ -513,6 +776,22 @@ TEST(TsanSetUp, EachPlantedRaceIsReportedAndEachToldHandOverIsNot)
       {"WaitConditionRace", RACE, "plantedWaitConditionDestroy", RACE},
       {"WaitConditionTold", RACE, nullptr, nullptr},
       {"QtThreadEndTold", RACE, nullptr, nullptr},
+      {"StorageDestructorRace", RACE, "plantedStorageDestructorWrite", RACE},
+      {"StorageDestructorTold", RACE, nullptr, nullptr},
+      {"LateStorageDestructorRace", RACE, "plantedStorageDestructorWrite", RACE},
+      {"LateStorageDestructorTold", RACE, nullptr, nullptr},
+      {"PoolStorageDestructorRace", RACE, "plantedStorageDestructorWrite", RACE},
+      {"PoolStorageDestructorTold", RACE, nullptr, nullptr},
+      {"FinishedHandlerRace", RACE, "plantedFinishedHandlerRead", RACE},
+      {"FinishedHandlerTold", RACE, nullptr, nullptr},
+      {"ReceiverFinishedHandlerRace", RACE, "plantedFinishedHandlerRead", RACE},
+      {"ReceiverFinishedHandlerTold", RACE, nullptr, nullptr},
+      {"QueuedFinishedHandlerTold", RACE, nullptr, nullptr},
+      {"FirstQueuedFinishedHandlerTold", RACE, nullptr, nullptr},
+      {"QuitRace", RACE, "plantedFinishedHandlerWrite", RACE},
+      // Quit many times: Qt's wake of the thread's dispatcher drew a report
+      // now and then.
+      {"QuitTold", RACE, nullptr, nullptr},
       {"PoolJobsRace", RACE, "plantedPoolWrite", RACE},
       {"PoolJobsApart", RACE, nullptr, nullptr},
       {"SettingsRace", RACE, "plantedSettingsWriterWrite", RACE},
