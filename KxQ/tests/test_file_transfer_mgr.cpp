@@ -320,6 +320,28 @@ TEST_F(FileTransferTest, TheCompletionOfACancelledJobDoesNotEndItsSuccessor)
   EXPECT_EQ(1, log->filter(QString("complete %1 ").arg(running)).size());
 }
 
+TEST_F(FileTransferTest, TheLateEndOfATransferGivenUpEndsNoOther)
+{
+  // A client's end that its transfer, cancelled or stopped meanwhile, no
+  // longer waits for (it comes from the network thread).
+  kxqtest::MessageCapture capture;
+  mgr->handleFileReceived(0);
+  mgr->handleFileSent(0);
+  mgr->handleFileDeleted(0);
+  const int running = stuckPut();
+  // Of another kind, or of an earlier put while this one is under way.
+  mgr->handleFileReceived(0);
+  mgr->handleFileDeleted(0);
+  mgr->handleFileSent(0);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(0u, results.count(running));
+  EXPECT_EQ(KxQFileTransferJob::STARTED, mgr->findRequest(running)->state());
+  EXPECT_FALSE(capture.contains(QStringLiteral("ASSERT")))
+      << capture.messages.join('\n').toStdString();
+  mgr->cancelCurrent();
+  EXPECT_EQ(KxQFileTransferMgr::CANCELLED, waitDone(running));
+}
+
 TEST_F(FileTransferTest, IdsComeRoundPastTheOnesStillInUse)
 {
   robot.write("a.txt", "a");

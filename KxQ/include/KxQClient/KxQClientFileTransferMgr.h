@@ -32,6 +32,9 @@ public:
   void setTimeoutMsec(int msec);
 
   // Results of the file clients (network thread).
+  /// The transfer a file client's end is of: the current one when it is
+  /// of that kind and the client is not at another already; else -1.
+  int endedTransferId(int kind, bool isClientAtAnother);
   virtual void handleFileReceived(int result);
   virtual void handleFileSent(int result);
   virtual void handleFileDeleted(int result);

@@ -163,12 +163,29 @@ bool KxQClientFileTransferMgr::doDeleteFileOnRobot(const QString &robotPath)
   return myDeleteClient->deleteFileFromDirectory(dir.constData(), fileName.constData());
 }
 
+int KxQClientFileTransferMgr::endedTransferId(int kind, bool isClientAtAnother)
+{
+  // The end of one given up meanwhile (cancelled, or the transfers stopped
+  // as the robot goes) is no other transfer's: one the client has begun
+  // since, or none.
+  const int transferId = currentTransferId();
+  const KxQFileTransferJob *job = transferId >= 0 ? findRequest(transferId) : nullptr;
+  if (job == nullptr || job->kind() != kind || isClientAtAnother)
+  {
+    KxLog::log(KxLog::Normal, "%sKxQClientFileTransferMgr: the end of a transfer given up, ignored",
+               KxQ::robotName(robotId()));
+    return -1;
+  }
+  return transferId;
+}
+
 void KxQClientFileTransferMgr::handleFileReceived(int result)
 {
   KxLog::log(KxLog::Normal, "%sKxQClientFileTransferMgr::handleFileReceived(%i)",
              KxQ::robotName(robotId()), result);
-  const int transferId = currentTransferId();
-  if (KXQ_ASSERT_TEXT(transferId >= 0, "transferId >= 0", UNIT))
+  const int transferId = endedTransferId(KxQFileTransferJob::GET_FILE,
+                                         myGetClient != nullptr && myGetClient->isWaitingForFile());
+  if (transferId >= 0)
     reportTransferComplete(transferId, result);
 }
 
@@ -176,18 +193,21 @@ void KxQClientFileTransferMgr::handleFileSent(int result)
 {
   KxLog::log(KxLog::Normal, "%sKxQClientFileTransferMgr::handleFileSent(%i)",
              KxQ::robotName(robotId()), result);
-  const int transferId = currentTransferId();
-  KXQ_ASSERT_TEXT(transferId >= 0, "transferId >= 0", UNIT);
-  reportTransferComplete(transferId, result);
+  const int transferId = endedTransferId(KxQFileTransferJob::PUT_FILE,
+                                         myPutClient != nullptr && myPutClient->isWaitingForFile());
+  if (transferId >= 0)
+    reportTransferComplete(transferId, result);
 }
 
 void KxQClientFileTransferMgr::handleFileDeleted(int result)
 {
   KxLog::log(KxLog::Normal, "%sKxQClientFileTransferMgr::handleFileDeleted(%i)",
              KxQ::robotName(robotId()), result);
-  const int transferId = currentTransferId();
-  KXQ_ASSERT_TEXT(transferId >= 0, "transferId >= 0", UNIT);
-  reportTransferComplete(transferId, result);
+  const int transferId =
+      endedTransferId(KxQFileTransferJob::DELETE_FILE,
+                      myDeleteClient != nullptr && myDeleteClient->isWaitingForFile());
+  if (transferId >= 0)
+    reportTransferComplete(transferId, result);
 }
 
 bool KxQClientFileTransferMgr::stopOnRobot(KxQFileTransferJob *job, bool isEndingNow)
