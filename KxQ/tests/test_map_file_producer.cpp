@@ -23,6 +23,7 @@
 #include "base/KxMD5Calculator.h"
 #include "map/KxMapScan.h"
 #include "map/KxMapSimple.h"
+#include "platform/KxAtomicFile.h"
 
 #include "fwtesting/MapData.h"
 #include "fwtesting/TestUtil.h"
@@ -40,7 +41,9 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cerrno>
 #include <condition_variable>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -1396,6 +1399,174 @@ TEST(KxQMapFileProducer, SaveResults)
   flushEvents();
   EXPECT_EQ(results, open.saveSpy->count());
   EXPECT_FALSE(std::filesystem::exists(dir.file("d.map")));
+}
+
+namespace
+{
+/// While alive, every save in the process calls the hook at each of its
+/// steps, on whichever thread saves.
+class SaveStepHook
+{
+public:
+  explicit SaveStepHook(KxAtomicFile::FaultHook hook) { KxAtomicFile::setFaultHook(hook); }
+  ~SaveStepHook() { KxAtomicFile::setFaultHook(nullptr); }
+  SaveStepHook(const SaveStepHook &) = delete;
+  SaveStepHook &operator=(const SaveStepHook &) = delete;
+};
+
+/// Fails the given step of saves to a target whose path ends with suffix.
+KxAtomicFile::FaultHook failing(std::string step, std::string suffix, int error)
+{
+  return [step, suffix, error](const char *at, const std::string &target)
+  {
+    const bool hit = step == at && target.size() >= suffix.size() &&
+                     target.compare(target.size() - suffix.size(), suffix.size(), suffix) == 0;
+    return hit ? error : 0;
+  };
+}
+
+/// What a checksum file beside the map at path holds.
+std::string checksumOf(const std::string &path)
+{
+  return fwtest::md5OfBytes(fwtest::readAll(path)) + std::string(1, '\0');
+}
+
+/// Names in the folder that start with '.': temporary files left.
+QStringList hiddenEntries(const fwtest::TempDir &dir)
+{
+  QStringList names;
+  for (const auto &entry : std::filesystem::directory_iterator(dir.path()))
+    if (entry.path().filename().string()[0] == '.')
+      names << QString::fromStdString(entry.path().filename().string());
+  return names;
+}
+} // namespace
+
+// A save whose checksum file cannot be written whole (a disk with room for
+// the map and not one page more), or whose map cannot take its place once
+// the checksum file has, leaves the old map and its old checksum file as
+// they were, by Save As over another pair and by Save over its own, and
+// says why. Once the disk has room, both are written and match.
+TEST(KxQMapFileProducer, AFailedSaveKeepsTheOldMapAndItsChecksumFile)
+{
+  struct Case
+  {
+    const char *name;
+    const char *step;
+    const char *file; ///< the suffix of the file that fails
+  };
+  const Case cases[] = {
+      {"checksumFlush", "flush", ".md5"},   {"checksumWrite", "write", ".md5"},
+      {"checksumOpen", "open", ".md5"},     {"checksumSync", "sync", ".md5"},
+      {"checksumRename", "rename", ".md5"}, {"mapRenameAfterTheChecksum", "rename", ".map"},
+  };
+  fwtest::TempDir dir;
+  const std::string text = smallMapText();
+  dir.write("a.map.md5", fwtest::md5OfBytes(text) + std::string(1, '\0'));
+  const std::string otherMap = "2D-Map\nDATA\n";
+  dir.write("b.map", otherMap);
+  dir.write("b.map.md5", fwtest::md5OfBytes(otherMap) + std::string(1, '\0'));
+  OpenMap open(dir.write("a.map", text));
+  ASSERT_TRUE(open.waitRead());
+  ASSERT_TRUE(open.readOk());
+  // An edit: a new map differs from every old one.
+  auto *goal = qobject_cast<KxQGoalData *>(open.map->findObject(QStringLiteral("Goal0")));
+  ASSERT_NE(nullptr, goal);
+  goal->setPoint(goal->x() + 10, goal->y() - 10);
+  open.map->setEdited(QStringLiteral("Goal"), true);
+  const auto save = [&](bool isSaveAs, const std::string &path)
+  {
+    open.map->setChecksumFileName(QString::fromStdString(path + ".md5"));
+    if (isSaveAs)
+      return open.saveAs(path);
+    const int before = open.saveSpy->count();
+    open.map->save();
+    return open.waitSave(before + 1);
+  };
+  for (const Case &c : cases)
+    for (const bool isSaveAs : {true, false})
+    {
+      SCOPED_TRACE(std::string(c.name) + (isSaveAs ? ", Save As" : ", Save"));
+      const std::string path = dir.file(isSaveAs ? "b.map" : "a.map");
+      const std::string oldMap = fwtest::readAll(path);
+      const std::string oldSum = fwtest::readAll(path + ".md5");
+      bool isDone = false;
+      {
+        SaveStepHook fault(failing(c.step, c.file, ENOSPC));
+        isDone = save(isSaveAs, path);
+      }
+      ASSERT_TRUE(isDone);
+      EXPECT_FALSE(open.lastSaveOk());
+      const QString said = open.lastSaveText();
+      EXPECT_TRUE(said.contains(QString::fromLocal8Bit(std::strerror(ENOSPC))))
+          << said.toStdString();
+      if (std::string(c.file) == ".md5")
+      {
+        EXPECT_TRUE(said.contains(QString::fromStdString(path + ".md5"))) << said.toStdString();
+      }
+      EXPECT_TRUE(fwtest::readAll(path) == oldMap);
+      EXPECT_EQ(oldSum, fwtest::readAll(path + ".md5"));
+      EXPECT_EQ(checksumOf(path), fwtest::readAll(path + ".md5"));
+      EXPECT_EQ(QStringList(), hiddenEntries(dir));
+    }
+  for (const bool isSaveAs : {true, false})
+  {
+    SCOPED_TRACE(isSaveAs ? "Save As" : "Save");
+    const std::string path = dir.file(isSaveAs ? "b.map" : "a.map");
+    const std::string oldMap = fwtest::readAll(path);
+    ASSERT_TRUE(save(isSaveAs, path));
+    ASSERT_TRUE(open.lastSaveOk()) << open.lastSaveText().toStdString();
+    EXPECT_FALSE(fwtest::readAll(path) == oldMap);
+    EXPECT_EQ(checksumOf(path), fwtest::readAll(path + ".md5"));
+    EXPECT_EQ(QStringList(), hiddenEntries(dir));
+  }
+}
+
+// What a machine that stops between the renames of a save leaves: the
+// folder as each rename finds it holds the old map, never the new map
+// beside the old checksum file.
+TEST(KxQMapFileProducer, AStopBetweenTheRenamesLeavesTheOldMap)
+{
+  fwtest::TempDir dir;
+  const std::string text = smallMapText();
+  dir.write("a.map.md5", fwtest::md5OfBytes(text) + std::string(1, '\0'));
+  OpenMap open(dir.write("a.map", text));
+  ASSERT_TRUE(open.waitRead());
+  ASSERT_TRUE(open.readOk());
+  auto *goal = qobject_cast<KxQGoalData *>(open.map->findObject(QStringLiteral("Goal0")));
+  ASSERT_NE(nullptr, goal);
+  goal->setPoint(goal->x() + 10, goal->y() - 10);
+  open.map->setEdited(QStringLiteral("Goal"), true);
+  const std::string path = dir.file("a.map");
+  open.map->setChecksumFileName(QString::fromStdString(path + ".md5"));
+  std::mutex mutex;
+  std::vector<std::pair<std::string, std::string>> seen;
+  bool isDone = false;
+  {
+    SaveStepHook look(
+        [&](const char *step, const std::string &)
+        {
+          if (std::string(step) == "rename")
+          {
+            std::lock_guard<std::mutex> guard(mutex);
+            seen.emplace_back(fwtest::readAll(path), fwtest::readAll(path + ".md5"));
+          }
+          return 0;
+        });
+    const int before = open.saveSpy->count();
+    open.map->save();
+    isDone = open.waitSave(before + 1);
+  }
+  ASSERT_TRUE(isDone);
+  ASSERT_TRUE(open.lastSaveOk()) << open.lastSaveText().toStdString();
+  std::lock_guard<std::mutex> guard(mutex);
+  ASSERT_EQ(2u, seen.size());
+  for (const auto &folder : seen)
+    EXPECT_TRUE(folder.first == text);
+  EXPECT_FALSE(fwtest::readAll(path) == text);
+  EXPECT_EQ(checksumOf(path), fwtest::readAll(path + ".md5"));
+  // Left by a stop before the last rename: the new checksum file.
+  EXPECT_EQ(checksumOf(path), seen.back().second);
 }
 
 // The file a save writes is the map as it was when the save was asked

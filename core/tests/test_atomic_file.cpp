@@ -466,3 +466,104 @@ TEST(KxAtomicFileTest, CopyFromWritesTheSourceWholeAndAWriteAfterAFailureHasNoRe
   EXPECT_TRUE(map.writeFile(dir.file("m.map").c_str()));
   EXPECT_EQ("", map.getWriteReason());
 }
+
+namespace
+{
+/// While alive, the given step of saves to a target whose path ends with
+/// suffix fails with error.
+class FaultAt
+{
+public:
+  FaultAt(std::string step, std::string suffix, int error)
+  {
+    KxAtomicFile::setFaultHook(
+        [step, suffix, error](const char *at, const std::string &target)
+        {
+          const bool hit =
+              step == at && target.size() >= suffix.size() &&
+              target.compare(target.size() - suffix.size(), suffix.size(), suffix) == 0;
+          return hit ? error : 0;
+        });
+  }
+  ~FaultAt() { KxAtomicFile::setFaultHook(nullptr); }
+  FaultAt(const FaultAt &) = delete;
+  FaultAt &operator=(const FaultAt &) = delete;
+};
+
+/// Names in the folder that start with '.': temporary files left.
+std::vector<std::string> hiddenEntries(const TempDir &dir)
+{
+  std::vector<std::string> names;
+  for (const auto &entry : fs::directory_iterator(dir.path()))
+    if (entry.path().filename().string()[0] == '.')
+      names.push_back(entry.path().filename().string());
+  return names;
+}
+} // namespace
+
+// Two files saved as a pair: either both are new, or both are as they were
+// (a first file that did not exist is gone again), whichever step of which
+// file fails, the second's rename after the first is in place included.
+TEST(KxAtomicFileTest, APairIsReplacedWholeOrNotAtAll)
+{
+  struct Case
+  {
+    const char *name;
+    bool firstExists;
+    const char *step; ///< null: nothing fails
+    const char *file; ///< "first" or "second"
+  };
+  const Case cases[] = {
+      {"saved", true, nullptr, ""},
+      {"savedWithoutAFirst", false, nullptr, ""},
+      {"secondFlush", true, "flush", "second"},
+      {"firstFlush", true, "flush", "first"},
+      {"firstWrite", true, "write", "first"},
+      {"firstOpen", true, "open", "first"},
+      {"secondSync", true, "sync", "second"},
+      {"firstClose", true, "close", "first"},
+      {"firstRename", true, "rename", "first"},
+      {"secondRenameAfterTheFirst", true, "rename", "second"},
+      {"secondRenameWithoutAFirst", false, "rename", "second"},
+  };
+  for (const Case &c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    if (c.firstExists)
+      dir.write("first", "old first\n");
+    dir.write("second", "old second\n");
+    bool saved = false;
+    {
+      std::unique_ptr<FaultAt> fault;
+      if (c.step != nullptr)
+        fault.reset(new FaultAt(c.step, c.file, ENOSPC));
+      KxAtomicFile first(dir.file("first"));
+      KxAtomicFile second(dir.file("second"));
+      if (first.open() && second.open() && first.write(std::string("new first\n")) &&
+          second.write(std::string("new second\n")))
+        saved = KxAtomicFile::commitTogether(first, second);
+      if (c.step != nullptr)
+      {
+        const KxAtomicFile &failed = std::string(c.file) == "first" ? first : second;
+        const KxAtomicFile &other = std::string(c.file) == "first" ? second : first;
+        EXPECT_STREQ(c.step, failed.getFailedStep());
+        EXPECT_EQ(std::strerror(ENOSPC), failed.getReason());
+        EXPECT_EQ(nullptr, other.getFailedStep());
+      }
+    }
+    EXPECT_EQ(c.step == nullptr, saved);
+    if (c.step == nullptr)
+    {
+      EXPECT_EQ("new first\n", readAll(dir.file("first")));
+      EXPECT_EQ("new second\n", readAll(dir.file("second")));
+    }
+    else
+    {
+      EXPECT_EQ(c.firstExists ? "old first\n" : "", readAll(dir.file("first")));
+      EXPECT_EQ(c.firstExists, fs::exists(dir.file("first")));
+      EXPECT_EQ("old second\n", readAll(dir.file("second")));
+    }
+    EXPECT_EQ(std::vector<std::string>(), hiddenEntries(dir));
+  }
+}

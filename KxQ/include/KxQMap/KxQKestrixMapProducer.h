@@ -12,6 +12,7 @@
 #include <vector>
 
 class KxArgumentBuilder;
+class KxAtomicFile;
 class KxConfigArg;
 class KxMapChangeDetails;
 class KxMapObject;
@@ -159,12 +160,13 @@ public:
                           bool keepMapId);
   /// Writer thread: writes and posts the result to the map data.
   virtual void reportWriteResult(const QString &fileName, KxQMapData *mapData, bool keepMapId);
-  /// Writer thread: the file, then the checksum file; errorText names what
-  /// failed.
+  /// Writer thread: the file and its checksum file, replacing the old pair
+  /// together; errorText names what failed.
   virtual bool writeFile(const QString &fileName, KxQMapData *mapData, bool keepMapId,
                          QString *errorText);
-  virtual bool writeChecksumFile(const QString &checksumFileName, const char *text,
-                                 size_t textLength);
+  /// Writes a checksum file's contents (the map's digest as text) to the
+  /// file, open; the map writer replaces it with the map.
+  virtual bool writeChecksumFile(KxAtomicFile &file, const char *text, size_t textLength);
   /// The change record of a write; none here.
   virtual KxMapChangeDetails *changeDetails();
 

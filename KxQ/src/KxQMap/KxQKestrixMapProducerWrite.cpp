@@ -224,8 +224,8 @@ bool KxQKestrixMapProducer::writeFile(const QString &fileName, KxQMapData *mapDa
   if (!KXQ_ASSERT_TEXT(mapData != nullptr && myKestrixMap != nullptr, "myMapDataPtr", UNIT))
     return false;
   const QString checksumName = myImpl->myChecksumFileName;
-  // A checksum file its folder cannot name would fail only after the map
-  // had replaced the old one: such a save writes nothing.
+  // A checksum file its folder cannot name: the save writes nothing, and
+  // says why in words of its own.
   int nameMax = 0;
   if (!checksumName.isEmpty() && !hasTypeFilter() && KxQ::isFileNameTooLong(checksumName, &nameMax))
   {
@@ -244,28 +244,42 @@ bool KxQKestrixMapProducer::writeFile(const QString &fileName, KxQMapData *mapDa
   // The core map holds all that is written: the map data stays free.
   std::lock_guard<KxMapSimple> coreGuard(*myKestrixMap);
   unsigned char digest[16] = {0};
-  bool ok = myKestrixMap->writeFile(utf8(fileName).constData(), false, digest, sizeof(digest), -1);
   char text[KxMD5Calculator::DISPLAY_LENGTH];
+  // The checksum file is written beside the new map and the two replace
+  // the old pair together: a save that fails keeps the old map and the old
+  // checksum file, never the new map beside the old checksum.
+  KxMapSimple::Companion checksum;
+  checksum.path = utf8(checksumName).toStdString();
+  checksum.write = [this, &text](KxAtomicFile &file, const unsigned char *mapDigest)
+  {
+    KxMD5Calculator::toDisplay(mapDigest, 16, text, sizeof(text));
+    return writeChecksumFile(file, text, sizeof(text));
+  };
+  const bool withChecksum = !checksumName.isEmpty() && !hasTypeFilter();
+  const std::string name = utf8(fileName).toStdString();
+  bool ok = withChecksum ? myKestrixMap->writeFileWithCompanion(name.c_str(), checksum, digest,
+                                                                sizeof(digest))
+                         : myKestrixMap->writeFile(name.c_str(), false, digest, sizeof(digest), -1);
   KxMD5Calculator::toDisplay(digest, sizeof(digest), text, sizeof(text));
   qDebug("%sKxQKestrixMapProducer::writeFile() md5 digest = \"%s\"", myLogPrefix.c_str(), text);
+  const QString reason = QString::fromLocal8Bit(myKestrixMap->getWriteReason().c_str());
   // The user is told why, where the system gave a reason (a full disk),
   // or which line of the map is too long to be written.
-  if (!ok && !myKestrixMap->getWriteReason().empty())
-    *errorText = QString::fromLocal8Bit(myKestrixMap->getWriteReason().c_str());
+  if (!ok && myKestrixMap->isWriteCompanionFailed())
+  {
+    *errorText = QCoreApplication::translate("KxQKestrixMapProducer",
+                                             "The map was not written: its checksum file %1 "
+                                             "could not be written.")
+                     .arg(checksumName);
+    if (!reason.isEmpty())
+      *errorText += QLatin1Char(' ') + reason;
+  }
+  else if (!ok && !reason.isEmpty())
+    *errorText = reason;
   else if (!ok && !myKestrixMap->getWriteLineError().empty())
     *errorText += QLatin1Char(' ') + QString::fromUtf8(myKestrixMap->getWriteLineError().c_str());
   if (!ok || hasTypeFilter())
     return ok;
-  if (!checksumName.isEmpty() && !writeChecksumFile(checksumName, text, sizeof(text)))
-  {
-    // The map is written; a missing checksum file would let a robot take it
-    // as damaged, so the save is not reported as done.
-    *errorText = QCoreApplication::translate("KxQKestrixMapProducer",
-                                             "The map was written, but its checksum file %1 "
-                                             "could not be written.")
-                     .arg(checksumName);
-    ok = false;
-  }
   if (KxMapChangeDetails *details = changeDetails())
   {
     KxMapId id;
@@ -277,25 +291,14 @@ bool KxQKestrixMapProducer::writeFile(const QString &fileName, KxQMapData *mapDa
   return ok;
 }
 
-bool KxQKestrixMapProducer::writeChecksumFile(const QString &checksumFileName, const char *text,
+bool KxQKestrixMapProducer::writeChecksumFile(KxAtomicFile &file, const char *text,
                                               size_t textLength)
 {
-  if (!KXQ_ASSERT_TEXT(!checksumFileName.isEmpty(), "!KxQ::isStringEmpty(checksumFileName)", UNIT))
-    return false;
-  KxAtomicFile file(utf8(checksumFileName).toStdString());
-  if (!file.open())
-  {
-    qDebug("KxQKestrixMapProducer::writeChecksumFile(): Cannot open file '%s' for writing (%s)",
-           utf8(checksumFileName).constData(), file.getErrorText().c_str());
-    return false;
-  }
-  if (!file.write(text, textLength) || !file.commit())
-  {
-    qDebug("KxQKestrixMapProducer::writeChecksumFile(): cannot write '%s' (%s)",
-           utf8(checksumFileName).constData(), file.getErrorText().c_str());
-    return false;
-  }
-  return true;
+  if (file.write(text, textLength))
+    return true;
+  qDebug("KxQKestrixMapProducer::writeChecksumFile(): cannot write '%s' (%s)",
+         file.getTargetPath().c_str(), file.getErrorText().c_str());
+  return false;
 }
 
 // ---------------------------------------------------------------------------

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <map>
 #include <memory>
@@ -22,6 +23,7 @@
 #include <vector>
 
 class KxArgumentBuilder;
+class KxAtomicFile;
 class KxFileParser;
 class KxMD5Calculator;
 class KxMapChangedHelper;
@@ -89,6 +91,22 @@ public:
   bool writeFile(const char *fileName, bool isInternalCall = false,
                  unsigned char *digestBuffer = nullptr, int digestBufferLength = 0,
                  int64_t fileTime = -1) override;
+  /// A file saved with the map that must match it (its checksum file).
+  struct Companion
+  {
+    std::string path;
+    /// Writes the file's contents to file (open), given the new map's MD5
+    /// digest (16 bytes); false fails the write.
+    std::function<bool(KxAtomicFile &file, const unsigned char *digest)> write;
+  };
+  /// As writeFile, and the companion is written once the map is whole;
+  /// the two replace the old files as a pair (KxAtomicFile::commitTogether),
+  /// so a write that fails leaves the old map and the old companion both.
+  bool writeFileWithCompanion(const char *fileName, const Companion &companion,
+                              unsigned char *digestBuffer = nullptr, int digestBufferLength = 0);
+  /// Whether the last write failed at its companion, not at the map; the
+  /// reason is getWriteReason() either way.
+  bool isWriteCompanionFailed() const { return myWriteCompanionFailed; }
   /// The system's reason why the last writeFile failed ("No space left on
   /// device"); empty after a write that succeeded or failed for no such
   /// reason. Read it under the map's lock, as the write ran.
@@ -237,7 +255,11 @@ protected:
   /// The same on a line of length bytes that needs no terminating zero.
   bool isDataIntroLine(const char *line, size_t length);
   /// Writes the map text to realName in one step; false (logged) on failure.
-  bool saveFile(const char *fileName, const std::string &realName);
+  bool writeFileWith(const char *fileName, bool isInternalCall, const Companion *companion,
+                     unsigned char *digestBuffer, int digestBufferLength, int64_t fileTime);
+  bool saveFile(const char *fileName, const std::string &realName, const Companion *companion);
+  /// Writes the companion beside the finished map and replaces both.
+  bool commitWithCompanion(const char *fileName, KxAtomicFile &file, const Companion &companion);
   std::string describeLongLine(int lineNumber, size_t length, const std::string &start) const;
   /// Closes the file a save replaced on a thread of its own (freeing its
   /// blocks can take tens of ms), after the one before has finished.
@@ -355,6 +377,7 @@ protected:
   std::thread myReplacedCloser;
   std::string myWriteReason;
   std::string myWriteLineError;
+  bool myWriteCompanionFailed = false;
   std::string myReadLineError;
   std::unique_ptr<ReadForm> myReadForm;
 };

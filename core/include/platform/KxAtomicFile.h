@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <ctime>
+#include <functional>
 #include <string>
 
 /// Saves a file in one step: every saver writes through this class.
@@ -30,10 +31,21 @@
 ///   fputs(text, file.getFile());      // or file.write(data, length)
 ///   if (!file.commit()) { log(file.getErrorText()); return false; }
 ///
+/// Two files that must match (a map and its checksum file) are saved with
+/// commitTogether(): both are written whole before either is replaced.
+///
 /// One object saves one file once, from one thread at a time.
 class KxAtomicFile
 {
 public:
+  /// Called before each step of every save with the step's name ("open",
+  /// "write", "flush", "sync", "close", "rename") and the target path: an
+  /// error number returned fails that step as the system would have, 0
+  /// lets it run. For tests (a full disk at one file, not the next).
+  using FaultHook = std::function<int(const char *step, const std::string &target)>;
+  /// Sets the hook for every save in the process; an empty one removes it.
+  static void setFaultHook(FaultHook hook);
+
   enum LinkRule
   {
     WRITE_LINK_TARGET, ///< a link as target: the file it leads to is written
@@ -78,9 +90,21 @@ public:
   /// The descriptor of the file replaced (see setKeepReplaced), now the
   /// caller's to close; -1 when none is held.
   int takeReplaced();
+  /// Checks, flushes, syncs and closes the temporary file: a save that
+  /// gets past this holds its whole contents on the disk, and commit() has
+  /// only the rename left. False when any step failed (the temporary file
+  /// is then gone and the target untouched).
+  bool finish();
   /// Checks, flushes, syncs, closes and renames; false when any step failed
   /// (the temporary file is then gone and the target untouched).
   bool commit();
+  /// Saves two files as a pair: both are finished, then first replaces its
+  /// target, then second. When second cannot be replaced, first's old file
+  /// (or its absence) is put back, where the file system can exchange two
+  /// names. False when any step of either failed; the failed one tells
+  /// which step and why. Should the machine stop between the renames, the
+  /// new first stands beside the old second, never the other way round.
+  static bool commitTogether(KxAtomicFile &first, KxAtomicFile &second);
   /// Closes and removes the temporary file; the target stays as it was.
   void abort();
 
@@ -101,6 +125,13 @@ public:
 
 private:
   bool fail(const char *step, int error);
+  /// Fails step when the fault hook says so.
+  bool isFaulted(const char *step);
+  /// The rename of a finished save; with keepOld, the old target stays
+  /// under the temporary name (see putBackOld, dropOld).
+  bool replace(bool keepOld);
+  void putBackOld();
+  void dropOld();
   bool openDirectory();
   bool openTemporary();
   bool openDirect();
@@ -122,6 +153,11 @@ private:
   bool myAppend = false;
   bool myDone = false;
   bool myCommitted = false;
+  bool myFinished = false;
+  /// After replace(true): the old target sits under the temporary name, or
+  /// there was none.
+  bool myHoldsOld = false;
+  bool myCreated = false;
   bool myHasMtime = false;
   bool myKeepReplaced = false;
   int myReplacedFd = -1;

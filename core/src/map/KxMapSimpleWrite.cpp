@@ -130,6 +130,20 @@ void KxMapSimple::writeObjectsToFunctor(KxFunctor1<const char *> *functor,
 bool KxMapSimple::writeFile(const char *fileName, bool isInternalCall, unsigned char *digestBuffer,
                             int digestBufferLength, int64_t fileTime)
 {
+  return writeFileWith(fileName, isInternalCall, nullptr, digestBuffer, digestBufferLength,
+                       fileTime);
+}
+
+bool KxMapSimple::writeFileWithCompanion(const char *fileName, const Companion &companion,
+                                         unsigned char *digestBuffer, int digestBufferLength)
+{
+  return writeFileWith(fileName, false, &companion, digestBuffer, digestBufferLength, -1);
+}
+
+bool KxMapSimple::writeFileWith(const char *fileName, bool isInternalCall,
+                                const Companion *companion, unsigned char *digestBuffer,
+                                int digestBufferLength, int64_t fileTime)
+{
   if (fileName == nullptr || fileName[0] == '\0')
   {
     KxLog::log(KxLog::Terse, "KxMap: Cannot open file '%s' for writing", "");
@@ -140,11 +154,12 @@ bool KxMapSimple::writeFile(const char *fileName, bool isInternalCall, unsigned 
     guard.lock();
   myWriteReason.clear();
   myWriteLineError.clear();
+  myWriteCompanionFailed = false;
   updateMapCategory(nullptr);
   myPreWriteCBList.invoke();
   std::string realName;
   createRealFileName(realName, fileName);
-  bool saved = saveFile(fileName, realName);
+  bool saved = saveFile(fileName, realName, companion);
   if (saved)
   {
     if (fileTime != -1)
@@ -167,7 +182,8 @@ bool KxMapSimple::writeFile(const char *fileName, bool isInternalCall, unsigned 
   return saved;
 }
 
-bool KxMapSimple::saveFile(const char *fileName, const std::string &realName)
+bool KxMapSimple::saveFile(const char *fileName, const std::string &realName,
+                           const Companion *companion)
 {
   KxAtomicFile file(realName);
   if (!file.open())
@@ -224,7 +240,9 @@ bool KxMapSimple::saveFile(const char *fileName, const std::string &realName)
   }
   // The file replaced is let go after the save is done.
   file.setKeepReplaced(true);
-  if (!file.commit())
+  if (companion != nullptr && !commitWithCompanion(fileName, file, *companion))
+    return false;
+  if (companion == nullptr && !file.commit())
   {
     KxLog::log(KxLog::Terse, "Error saving map file %s.  Temp file cannot be moved. (%s)", fileName,
                file.getErrorText().c_str());
@@ -233,6 +251,31 @@ bool KxMapSimple::saveFile(const char *fileName, const std::string &realName)
   }
   closeReplacedLater(file.takeReplaced());
   return true;
+}
+
+bool KxMapSimple::commitWithCompanion(const char *fileName, KxAtomicFile &file,
+                                      const Companion &companion)
+{
+  unsigned char digest[16] = {0};
+  if (myChecksumCalculator != nullptr)
+    memcpy(digest, myChecksumCalculator->getDigest(), sizeof(digest));
+  KxAtomicFile side(companion.path);
+  const bool written = side.open() && companion.write && companion.write(side, digest);
+  // The companion goes in first: should the map's rename then fail, the
+  // old companion is put back (where the file system can exchange names;
+  // elsewhere the new one stays beside the old map). Should the machine
+  // stop between the two renames, the old map stands beside the new
+  // companion, with the new map and the old companion in temporary files;
+  // never the new map beside the old companion.
+  if (written && KxAtomicFile::commitTogether(side, file))
+    return true;
+  myWriteCompanionFailed = !written || side.getFailedStep() != nullptr;
+  const KxAtomicFile &failed = myWriteCompanionFailed ? side : file;
+  KxLog::log(KxLog::Terse, "Error saving map file %s.  %s", fileName,
+             failed.getFailedStep() != nullptr ? failed.getErrorText().c_str()
+                                               : "Its companion file cannot be written.");
+  myWriteReason = failed.getReason();
+  return false;
 }
 
 std::string KxMapSimple::describeLongLine(int lineNumber, size_t length,

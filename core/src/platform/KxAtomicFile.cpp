@@ -1,5 +1,7 @@
 #include "platform/KxAtomicFile.h"
 
+#include "base/KxMutex.h"
+
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -46,6 +48,21 @@ bool followLinks(const std::string &path, std::string *result)
   }
   return false;
 }
+
+KxMutex &faultHookMutex()
+{
+  static KxMutex mutex;
+  return mutex;
+}
+
+KxAtomicFile::FaultHook &faultHook()
+{
+  static KxAtomicFile::FaultHook hook;
+  return hook;
+}
+
+// Read without the lock on every step: set only while a test runs.
+std::atomic<bool> hasFaultHook{false};
 
 // Six characters for a temporary name nobody can guess.
 std::string randomSuffix()
@@ -102,6 +119,29 @@ void KxAtomicFile::setModificationTime(time_t mtime)
 {
   myHasMtime = true;
   myMtime = mtime;
+}
+
+void KxAtomicFile::setFaultHook(FaultHook hook)
+{
+  std::lock_guard<KxMutex> guard(faultHookMutex());
+  hasFaultHook = static_cast<bool>(hook);
+  faultHook() = std::move(hook);
+}
+
+bool KxAtomicFile::isFaulted(const char *step)
+{
+  if (!hasFaultHook)
+    return false;
+  FaultHook hook;
+  {
+    std::lock_guard<KxMutex> guard(faultHookMutex());
+    hook = faultHook();
+  }
+  const int error = hook ? hook(step, myTargetPath) : 0;
+  if (error == 0)
+    return false;
+  fail(step, error);
+  return true;
 }
 
 bool KxAtomicFile::fail(const char *step, int error)
@@ -170,7 +210,7 @@ bool KxAtomicFile::open()
 {
   if (myFile != nullptr || myDone)
     return fail("open", EBUSY);
-  if (!openDirectory())
+  if (!openDirectory() || isFaulted("open"))
     return false;
   struct stat st;
   bool exists = ::fstatat(myDirFd, myName.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
@@ -282,6 +322,8 @@ bool KxAtomicFile::write(const void *data, size_t length)
     return fail("write", EBADF);
   if (length == 0)
     return myFailedStep == nullptr;
+  if (isFaulted("write"))
+    return false;
   if (std::fwrite(data, 1, length, myFile) != length)
     return fail("write", errno);
   return myFailedStep == nullptr;
@@ -338,10 +380,12 @@ void KxAtomicFile::closeDirectory()
   myOwnsDirFd = false;
 }
 
-bool KxAtomicFile::commit()
+bool KxAtomicFile::finish()
 {
   if (myDone)
     return myCommitted;
+  if (myFinished)
+    return true;
   if (myFile == nullptr)
   {
     fail("open", EBADF);
@@ -351,7 +395,7 @@ bool KxAtomicFile::commit()
   int fd = fileno(myFile);
   if (myFailedStep == nullptr && std::ferror(myFile))
     fail("write", errno);
-  if (myFailedStep == nullptr && std::fflush(myFile) != 0)
+  if (myFailedStep == nullptr && !isFaulted("flush") && std::fflush(myFile) != 0)
     fail("flush", errno);
   if (myFailedStep == nullptr && myHasMtime)
   {
@@ -363,7 +407,7 @@ bool KxAtomicFile::commit()
     ::futimens(fd, times);
   }
   // A device or a pipe may not support syncing; that is no failure.
-  if (myFailedStep == nullptr && ::fsync(fd) != 0 &&
+  if (myFailedStep == nullptr && !isFaulted("sync") && ::fsync(fd) != 0 &&
       !(myDirect && (errno == EINVAL || errno == EROFS)))
     fail("sync", errno);
   int closed = std::fclose(myFile);
@@ -371,7 +415,27 @@ bool KxAtomicFile::commit()
   myFile = nullptr;
   if (closed != 0)
     fail("close", closeError);
-  if (myFailedStep == nullptr && !myDirect && myKeepReplaced && myReplacedFd < 0)
+  else if (myFailedStep == nullptr)
+    isFaulted("close");
+  if (myFailedStep != nullptr)
+  {
+    abort();
+    return false;
+  }
+  myFinished = true;
+  return true;
+}
+
+bool KxAtomicFile::commit()
+{
+  if (myDone)
+    return myCommitted;
+  return finish() && replace(false);
+}
+
+bool KxAtomicFile::replace(bool keepOld)
+{
+  if (!myDirect && myKeepReplaced && !keepOld && myReplacedFd < 0)
   {
     const int replaced = ::openat(myDirFd, myName.c_str(),
                                   O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
@@ -381,9 +445,25 @@ bool KxAtomicFile::commit()
     else if (replaced >= 0)
       ::close(replaced);
   }
-  if (myFailedStep == nullptr && !myDirect &&
-      ::renameat(myDirFd, myTempName.c_str(), myDirFd, myName.c_str()) != 0)
-    fail("rename", errno);
+  if (!myDirect && !isFaulted("rename"))
+  {
+    struct stat st;
+    const bool exists = ::fstatat(myDirFd, myName.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+    int renamed = -1;
+    if (keepOld && exists)
+    {
+      renamed = ::renameat2(myDirFd, myTempName.c_str(), myDirFd, myName.c_str(), RENAME_EXCHANGE);
+      myHoldsOld = renamed == 0;
+    }
+    // Without an exchange (a file system that has none) the old file goes.
+    if (renamed != 0 && (!keepOld || !exists || errno == EINVAL || errno == ENOSYS))
+    {
+      renamed = ::renameat(myDirFd, myTempName.c_str(), myDirFd, myName.c_str());
+      myCreated = keepOld && !exists && renamed == 0;
+    }
+    if (renamed != 0)
+      fail("rename", errno);
+  }
   if (myFailedStep != nullptr && myReplacedFd >= 0)
   {
     ::close(myReplacedFd);
@@ -394,17 +474,69 @@ bool KxAtomicFile::commit()
     abort();
     return false;
   }
+  if (!myHoldsOld)
+    myTempName.clear();
   // The new name lasts only once the directory is on the disk too.
   if (!myDirect)
     ::fsync(myDirFd);
   myDone = true;
   myCommitted = true;
+  if (!keepOld)
+    closeDirectory();
+  return true;
+}
+
+void KxAtomicFile::putBackOld()
+{
+  if (myHoldsOld)
+    ::renameat2(myDirFd, myTempName.c_str(), myDirFd, myName.c_str(), RENAME_EXCHANGE);
+  else if (myCreated)
+    ::unlinkat(myDirFd, myName.c_str(), 0);
+  myCommitted = false;
+  dropOld();
+}
+
+void KxAtomicFile::dropOld()
+{
+  if (myHoldsOld)
+    ::unlinkat(myDirFd, myTempName.c_str(), 0);
+  if (myHoldsOld || myCreated)
+    ::fsync(myDirFd);
+  myHoldsOld = false;
+  myCreated = false;
+  myTempName.clear();
   closeDirectory();
+}
+
+bool KxAtomicFile::commitTogether(KxAtomicFile &first, KxAtomicFile &second)
+{
+  // Nothing is replaced before both are whole on the disk: a full disk
+  // fails here with both old files as they were.
+  if (!second.finish() || !first.finish())
+  {
+    first.abort();
+    second.abort();
+    return false;
+  }
+  if (!first.replace(true))
+  {
+    second.abort();
+    return false;
+  }
+  // A rename in one folder rarely fails; when it does, first goes back.
+  if (!second.replace(false))
+  {
+    first.putBackOld();
+    return false;
+  }
+  first.dropOld();
   return true;
 }
 
 void KxAtomicFile::abort()
 {
+  if (myDone && myCommitted)
+    return;
   closeFile();
   if (!myDirect && !myTempName.empty() && myDirFd >= 0)
     ::unlinkat(myDirFd, myTempName.c_str(), 0);
