@@ -24,7 +24,6 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QSysInfo>
-#include <QTimer>
 
 #include <clocale>
 #include <cstdio>
@@ -190,10 +189,7 @@ int main(int argc, char **argv)
     mainBox->show();
   mainBox->raise();
   // Once the window is up, so that a box about the file comes over it.
-  if (!fileToOpen.isEmpty())
-    QTimer::singleShot(0, mainBox,
-                       [mainBox, fileToOpen]
-                       { mainBox->addEditWindow(fileToOpen, FWEEditWindow::ADD_ACTION_NONE); });
+  mainBox->openFileAtStart(fileToOpen);
   quitSignals.listen();
 
   const int result = app.exec();

@@ -309,7 +309,8 @@ TEST(FWEditorMainTest, EachCommandLineErrorIsOneLineOnTheTerminalAndInTheLog)
     QString opened;
   } cases[] = {
       {{"app", existing, "extra"}, {"app: unrecognized command line option extra"}, existing},
-      {{"app", missing}, {QString("app: the file %1 does not exist").arg(missing)}, QString()},
+      // Opened all the same: the main window shows File > Open's box about it.
+      {{"app", missing}, {QString("app: the file %1 does not exist").arg(missing)}, missing},
       {{"app", "-language", "de", "x", "y"},
        {"app: unrecognized command line option x", "app: unrecognized command line option y"},
        QString()},

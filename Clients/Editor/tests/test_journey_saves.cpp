@@ -1,11 +1,12 @@
 // Saves as a user meets them in the main window. File > Save As asks
 // before it replaces the file it will write, whatever name is typed in its
-// dialog (spaces at its ends dropped), and No leaves that file as it was.
-// A name too long for a file the save writes (the map or its checksum
-// file) is refused before anything is written. Saves that fail: File > Save
-// As of a map to another name and as an SVG drawing, over files that are
-// there, on a disk that fills up. The file replaced stays whole, the box
-// names it and says why, and no temporary file is left beside it.
+// dialog (spaces at its ends and dots at its end dropped), and No leaves
+// that file as it was. A name left empty once cleaned, or too long for a
+// file the save writes (the map or its checksum file), is refused before
+// anything is written. Saves that fail: File > Save As of a map to another
+// name and as an SVG drawing, over files that are there, on a disk that
+// fills up. The file replaced stays whole, the box names it and says why,
+// and no temporary file is left beside it.
 #include "journey_app_support.h"
 #include "journey_robot_support.h"
 
@@ -165,6 +166,8 @@ private:
     {
       met << (box->objectName() == QLatin1String("FWEActionsFileNameTooLongMsgBox")
                   ? QStringLiteral("too long")
+              : box->objectName() == QLatin1String("FWEActionsFileNameEmptyMsgBox")
+                  ? QStringLiteral("empty")
                   : box->objectName());
       QTest::keyClick(box, Qt::Key_Return);
       return;
@@ -222,6 +225,28 @@ QString longMapName(int length)
 {
   return QString(length - 4, QLatin1Char('n')) + QStringLiteral(".map");
 }
+
+/// A name typed in the Save As of plant.map, edited, in a folder that also
+/// holds victim.map: what was met, the folder's files after and the
+/// window's title then (its file, "*" while edits are not in it).
+struct BareNameCase
+{
+  const char *name;
+  const char *typed;
+  const char *met;
+  const char *files;
+  const char *title;
+};
+
+const BareNameCase BARE_NAME_CASES[] = {
+    {"spaces only", "   ", "Save As, empty, Save As", "plant.map, victim.map", "plant.map*"},
+    {"disallowed characters only", ";#", "Save As, empty, Save As", "plant.map, victim.map",
+     "plant.map*"},
+    {"a trailing dot, over a file, Yes", "victim.", "Save As, replace victim.map",
+     "plant.map, victim.map, victim.map.md5", "victim.map"},
+    {"dots and spaces after a new name", "fresh . .", "Save As",
+     "fresh.map, fresh.map.md5, plant.map, victim.map", "fresh.map"},
+};
 
 /// The longest file name the folder takes, as the system says.
 long nameMaxOf(const QString &folder)
@@ -397,6 +422,53 @@ TEST(JourneySaves, SaveAsRefusesANameTooLongForAFileItWritesBeforeWritingAny)
     EXPECT_EQ(expected.join(QStringLiteral(", ")).toStdString(),
               filesIn(folder).join(QStringLiteral(", ")).toStdString());
     EXPECT_EQ(!c.isWritten, window->isModified());
+    closeAll();
+  }
+  EXPECT_TRUE(trap.isClean()) << trap.warnings().toStdString();
+}
+
+TEST(JourneySaves, SaveAsRefusesAnEmptyNameAndDropsTheDotsAtTheEndOfAName)
+{
+  journeyapp::WarningTrap trap;
+  showMain(QStringLiteral("JourneySaves"));
+  for (const BareNameCase &c : BARE_NAME_CASES)
+  {
+    SCOPED_TRACE(c.name);
+    trap.stage(QString::fromLatin1(c.name));
+    fwtest::TempDir dir("journey_bare");
+    const QString folder = QString::fromStdString(dir.dir());
+    const QString plant = QString::fromStdString(dir.write("plant.map", journey::plantMap()));
+    dir.write("victim.map", "old victim\n");
+    FWEEditMapWindow *window = journeyapp::openMap(plant);
+    ASSERT_NE(nullptr, window);
+    makeModified(window);
+
+    SaveAsUser user(QString::fromLatin1(c.typed), true, Qt::Key_Y,
+                    &c == &BARE_NAME_CASES[0] ? QStringLiteral("journey_save_as_name_empty.png")
+                                              : QString());
+    ASSERT_TRUE(journeyapp::pick(QStringLiteral("File"), QStringLiteral("Save As...")));
+    EXPECT_TRUE(waitFor([&] { return !window->isSaveInProgress(); }, 30000));
+    flushEvents();
+    EXPECT_EQ(std::string(c.met), user.met.join(QStringLiteral(", ")).toStdString());
+    EXPECT_EQ(std::string(c.files), filesIn(folder).join(QStringLiteral(", ")).toStdString());
+    const QString title = QString::fromLatin1(c.title);
+    const QString windowFile = folder + QLatin1Char('/') + QString(title).remove(QLatin1Char('*'));
+    EXPECT_EQ(windowFile.toStdString(), window->filePathName().toStdString());
+    EXPECT_EQ(title.toStdString(), window->windowTitle().toStdString());
+    if (user.met.contains(QStringLiteral("empty")))
+    {
+      ASSERT_EQ(1, user.texts.size());
+      EXPECT_EQ("The file name is empty: it would be saved as the hidden file .map.\n\nPlease "
+                "choose another name.",
+                user.texts[0].toStdString());
+      EXPECT_TRUE(window->isModified());
+    }
+    else
+    {
+      KxMapSimple map;
+      EXPECT_TRUE(map.readFile(QFile::encodeName(windowFile).constData()));
+      EXPECT_NE(nullptr, map.findMapObject("Shelf", "Goal"));
+    }
     closeAll();
   }
   EXPECT_TRUE(trap.isClean()) << trap.warnings().toStdString();

@@ -42,8 +42,8 @@ CommandLine parseCommandLine(const QStringList &arguments);
 /// Logs what the command line asked for; each unrecognized option is one
 /// line on the terminal and in the log.
 void reportCommandLine(const CommandLine &line, const QString &appName, FILE *terminal);
-/// The file argument when that file exists; a missing one is one line on
-/// the terminal and in the log. Null when there is nothing to open.
+/// The file argument, to be opened as File > Open opens it; a missing one
+/// is also one line on the terminal and in the log. Null when there is none.
 QString fileToOpen(const CommandLine &line, const QString &appName, FILE *terminal);
 /// What "--help" prints.
 QString usageText(const QString &appName);

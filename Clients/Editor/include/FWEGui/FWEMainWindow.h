@@ -267,6 +267,9 @@ public:
   void setRobotWindowsEnabled(int robotId, bool isEnabled);
   /// The path a screenshot was last written to (empty after a failure).
   QString lastScreenshotPath() const { return myLastScreenshotPath; }
+  /// Opens the command line's file as File > Open does, once the loop
+  /// turns: a box about it comes over the window shown. Empty: nothing.
+  void openFileAtStart(const QString &fileName);
 
 public slots:
   FWEEditWindow *addEditWindow(const QString &fileName,

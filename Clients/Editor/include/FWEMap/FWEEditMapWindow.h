@@ -230,8 +230,8 @@ public:
   static void destroyTempDir(const QString &path);
   static QString remoteMapWindowName(const QString &fullServerName);
   /// The path with ';', '#', tab, U+2424, CR and LF removed from its file
-  /// name, and the spaces left at either end of that name; changed tells
-  /// whether a character was removed.
+  /// name (changed tells whether any was), and the spaces at either end of
+  /// that name and the dots at its end.
   static QString cleanFileName(const QString &path, bool *changed);
 
 public slots:

@@ -149,11 +149,11 @@ QString fileToOpen(const CommandLine &line, const QString &appName, FILE *termin
 {
   if (line.fileArgument.isNull())
     return QString();
-  if (QFileInfo::exists(line.fileArgument))
-    return line.fileArgument;
-  reportError(terminal,
-              QStringLiteral("%1: the file %2 does not exist").arg(appName, line.fileArgument));
-  return QString();
+  // Still opened: the window tells a user who started from a file manager.
+  if (!QFileInfo::exists(line.fileArgument))
+    reportError(terminal,
+                QStringLiteral("%1: the file %2 does not exist").arg(appName, line.fileArgument));
+  return line.fileArgument;
 }
 
 QString usageText(const QString &appName)

@@ -627,6 +627,18 @@ FWEActionsFile::SaveAsStep FWEActionsFile::saveAsChosen(QPointer<FWEEditWindow> 
       return SAVE_AS_NOT_WRITTEN;
     bool isRemoved = false;
     *fileName = window->saveAsFilePathName(*fileName, selectedFilter, true, &isRemoved);
+    // A name of spaces, or of characters the name may not keep, leaves the
+    // extension alone: a hidden file. The dialog comes back in its folder.
+    if (QFileInfo(*fileName).completeBaseName().isEmpty())
+    {
+      warnFile(mainWindow,
+               tr("The file name is empty: it would be saved as the hidden file %1.\n\nPlease "
+                  "choose another name.")
+                   .arg(KxQ::pathFileName(*fileName)),
+               "FWEActionsFileNameEmptyMsgBox");
+      *fileName = QFileInfo(*fileName).absolutePath();
+      return window.isNull() ? SAVE_AS_NOT_WRITTEN : SAVE_AS_CHOOSE_AGAIN;
+    }
     // A file whose name its folder cannot take would fail the save only
     // after the others were written: the name is refused before anything
     // is, and the user picks another.

@@ -766,6 +766,14 @@ void FWEMainWindow::showWarning(const QString &text)
   box.exec();
 }
 
+void FWEMainWindow::openFileAtStart(const QString &fileName)
+{
+  if (fileName.isEmpty())
+    return;
+  QTimer::singleShot(0, this,
+                     [this, fileName] { addEditWindow(fileName, FWEEditWindow::ADD_ACTION_NONE); });
+}
+
 FWEEditWindow *FWEMainWindow::createEditWindowOfKind(const QString &fileName,
                                                      FWEEditWindow::EditWindowAddAction addAction,
                                                      bool *hasKind)

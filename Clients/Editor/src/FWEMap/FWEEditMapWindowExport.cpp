@@ -175,8 +175,10 @@ QString FWEEditMapWindow::cleanFileName(const QString &path, bool *changed)
   name.remove(QChar(10));
   if (changed != nullptr && name.size() != before)
     *changed = true;
-  // "site ;" means "site", not "site ".
+  // "site ;" means "site", not "site "; "site." means "site", not "site..map".
   name = name.trimmed();
+  while (name.endsWith(QLatin1Char('.')))
+    name = name.left(name.size() - 1).trimmed();
   if (slash < 0)
     return name;
   return folder + QDir::separator() + name;
