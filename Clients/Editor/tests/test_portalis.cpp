@@ -317,6 +317,53 @@ TEST_F(PortalisTest, DownloadsShowTheirProgressAndEndWithTheFileSaved)
   }
 }
 
+TEST_F(PortalisTest, TheDebugInfoLinkDownloadsAndLeavesThePageAsItWasWithoutAFailure)
+{
+  QTemporaryDir downloads;
+  {
+    std::unique_ptr<QSettings> settings(KxQEnv::getIt()->createSettings());
+    settings->setValue(QStringLiteral("/FileTransfers/downloadPath"), downloads.path());
+  }
+  qobject_cast<KxQUserPrefs *>(FWEMainWindow::getIt()->userPrefsOfType(0))->readState();
+  trustCertificate(host, server.identity().certificate);
+  // Held half-way: the download is still under way when the checks run.
+  server.setDownload(QByteArray(1 << 20, 'd'), true);
+  server.setDownloadHeld(true);
+  QPointer<FWEEditPortalisWindow> window = open();
+  QSignalSpy finished(window->webPage(), &QWebEnginePage::loadFinished);
+  ASSERT_TRUE(waitLoaded(window, finished));
+  finished.clear();
+  window->webPage()->runJavaScript(QStringLiteral("document.getElementById('debug').click()"));
+  // The link's load ends (not OK: it became the download), then the
+  // download starts.
+  FWEPortalisFileDownloadDialog *dialog = nullptr;
+  ASSERT_TRUE(kxqtest::waitFor(
+      [&]
+      {
+        for (QWidget *widget : QApplication::topLevelWidgets())
+          if (auto *candidate = qobject_cast<FWEPortalisFileDownloadDialog *>(widget))
+            if (candidate->parentWidget() == window && candidate->isVisible())
+              dialog = candidate;
+        return !finished.isEmpty() && dialog != nullptr &&
+               dialog->statusLabel()->text() == "Downloading (0.5/1.0 MB)...";
+      },
+      30000))
+      << finished.size() << " loads ended";
+  kxqtest::flushEvents();
+  EXPECT_TRUE(window->isDebugInfoDownloading());
+  EXPECT_EQ(nullptr, window->errorBox());
+  QMessageBox *failure = nullptr;
+  for (QWidget *widget : QApplication::topLevelWidgets())
+    if (auto *box = qobject_cast<QMessageBox *>(widget))
+      if (box->isVisible() && box->objectName() == "portalisErrorBox")
+        failure = box;
+  EXPECT_EQ(nullptr, failure) << qPrintable(failure->text());
+  ASSERT_FALSE(window.isNull());
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_EQ(window->startUrl(), window->webPage()->url().toString());
+  EXPECT_TRUE(pageText(window).contains("Ready"));
+}
+
 TEST_F(PortalisTest, ClosingDuringADebugDownloadAsksAndNoKeepsTheWindow)
 {
   trustCertificate(host, server.identity().certificate);

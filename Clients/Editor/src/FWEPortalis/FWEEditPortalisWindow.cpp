@@ -420,6 +420,10 @@ void FWEEditPortalisWindow::handleLoadFinished(bool isOk)
     myIsIgnoreRecoveryFailure = false;
     return;
   }
+  // The debug information link's load ends as it becomes the download: no
+  // failure, the page stays as it was. The window stays while it runs.
+  if (myIsDebugInfoDownloading)
+    return;
   myIsRecovering = false;
   activateWindow();
   myIsWaitingForUser = true;

@@ -1,5 +1,6 @@
 #include "FWEPortalis/FWEWebEngineContext.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QOpenGLContext>
@@ -7,6 +8,8 @@
 #include <QThread>
 #include <QWidget>
 #include <QWindow>
+
+#include <algorithm>
 
 // Qt's own setter of the global share context (exported by Qt GUI, used by
 // the web engine's start-up routine; there is no public one).
@@ -29,8 +32,28 @@ void deleteContext()
   ourContext = nullptr;
 }
 
+/// Boxes and dialogs over the window, modal ones last, so that they end on
+/// top.
+QList<QWidget *> windowsOver(QWidget *window)
+{
+  QList<QWidget *> over;
+  for (QWidget *widget : QApplication::topLevelWidgets())
+  {
+    QWidget *parent = widget->parentWidget();
+    if (widget != window && widget->isVisible() && widget->windowType() != Qt::Popup &&
+        widget->windowType() != Qt::ToolTip && parent != nullptr && parent->window() == window &&
+        widget->windowHandle() != nullptr)
+      over.append(widget);
+  }
+  std::stable_partition(over.begin(), over.end(),
+                        [](QWidget *widget) { return !widget->isModal(); });
+  return over;
+}
+
 /// A window made with a plain raster surface cannot show GL content: it is
-/// made again with a GL-capable one, as it was on the screen.
+/// made again with a GL-capable one, as it was on the screen. The windows
+/// over it still name its old native window as theirs (the window system
+/// keeps them over that one only): each is shown again, as it was.
 void makeGlCapable(QWidget *window)
 {
   QWindow *handle = window != nullptr ? window->windowHandle() : nullptr;
@@ -42,9 +65,10 @@ void makeGlCapable(QWidget *window)
     return;
   }
   const bool isVisible = window->isVisible();
-  const bool isActive = window->isActiveWindow();
+  QWidget *active = QApplication::activeWindow();
   const Qt::WindowStates states = window->windowState();
   const QRect geometry = window->geometry();
+  const QList<QWidget *> over = windowsOver(window);
   handle->destroy();
   handle->setSurfaceType(QSurface::RasterGLSurface);
   if (!isVisible)
@@ -52,8 +76,17 @@ void makeGlCapable(QWidget *window)
   window->setGeometry(geometry);
   window->setWindowState(states);
   window->show();
-  if (isActive)
-    window->activateWindow();
+  // Through their native windows: a dialog's own hide would end its exec.
+  for (QWidget *widget : over)
+  {
+    const QRect place = widget->geometry();
+    widget->windowHandle()->hide();
+    widget->setGeometry(place);
+    widget->windowHandle()->show();
+    widget->raise();
+  }
+  if (active == window || over.contains(active))
+    active->activateWindow();
 }
 } // namespace
 
