@@ -1250,8 +1250,9 @@ public:
   void run() override
   {
     endPoolBookkeeping();
-    tlsJobPool = myPool;
+    // Made on the starting thread: read once acquired.
     __tsan_acquire(this);
+    tlsJobPool = myPool;
     myJob();
     // What the function holds goes here, checked, not in Qt's deletion of
     // the runnable.
@@ -1321,8 +1322,9 @@ public:
   void run() override
   {
     endPoolBookkeeping();
-    tlsJobPool = myPool;
+    // Made on the starting thread: read once acquired.
     __tsan_acquire(this);
+    tlsJobPool = myPool;
     myJob->run();
     if (isLastStart(true))
       delete myJob;
