@@ -62,7 +62,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <mutex>
+#include <thread>
 #include <csignal>
 #include <cstdio>
 #include <string>
@@ -93,13 +96,39 @@ int closedPort()
 
 /// The GUI thread's waits in its event loop, as its event dispatcher tells
 /// them: the time the loop sat with nothing to do. A loaded machine or a
-/// checking tool lengthens the work, not these waits.
+/// checking tool lengthens the work, not these waits, except where the
+/// whole process stands still (the tool stops every thread now and then):
+/// a thread of its own, waking every few milliseconds, notes those spells,
+/// and they are not the loop's waiting.
 class LoopWaits
 {
 public:
   using Clock = SilentPeer::Clock;
+  using Spell = std::pair<Clock::time_point, Clock::time_point>;
   LoopWaits()
   {
+    myBeat = std::thread(
+        [this]
+        {
+          Clock::time_point last = Clock::now();
+          while (!myIsEnding.load())
+          {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            // A lock and a write, as the loop's work has: a tool that holds
+            // every thread's locks and writes holds this one too.
+            {
+              std::lock_guard<std::mutex> beat(myBeatMutex);
+              ++myBeats;
+            }
+            const Clock::time_point now = Clock::now();
+            if (now - last > std::chrono::milliseconds(30))
+            {
+              std::lock_guard<std::mutex> guard(myStillMutex);
+              myStill.emplace_back(last, now);
+            }
+            last = now;
+          }
+        });
     QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance();
     myBlocked = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock,
                                  [this]
@@ -119,13 +148,47 @@ public:
   {
     QObject::disconnect(myBlocked);
     QObject::disconnect(myAwake);
+    myIsEnding.store(true);
+    myBeat.join();
   }
   LoopWaits(const LoopWaits &) = delete;
   LoopWaits &operator=(const LoopWaits &) = delete;
 
-  std::vector<std::pair<Clock::time_point, Clock::time_point>> waits;
+  /// The loop's waits, less the spells in which the process stood still.
+  std::vector<Spell> ownWaits()
+  {
+    std::vector<Spell> still;
+    {
+      std::lock_guard<std::mutex> guard(myStillMutex);
+      still = myStill;
+    }
+    std::vector<Spell> own;
+    for (const Spell &wait : waits)
+    {
+      Clock::time_point from = wait.first;
+      for (const Spell &spell : still)
+      {
+        if (spell.second <= from || spell.first >= wait.second)
+          continue;
+        if (spell.first > from)
+          own.emplace_back(from, spell.first);
+        from = std::max(from, spell.second);
+      }
+      if (from < wait.second)
+        own.emplace_back(from, wait.second);
+    }
+    return own;
+  }
+
+  std::vector<Spell> waits;
 
 private:
+  std::thread myBeat;
+  std::mutex myBeatMutex;
+  long myBeats = 0;
+  std::atomic<bool> myIsEnding{false};
+  std::mutex myStillMutex;
+  std::vector<Spell> myStill;
   QMetaObject::Connection myBlocked;
   QMetaObject::Connection myAwake;
   Clock::time_point mySince;
@@ -147,7 +210,7 @@ struct InFlightQuit
   /// taken (a close button under one does nothing).
   QStringList boxes;
   bool isCloseTakenUnderABox = false;
-  /// The loop's waits from the connect on (LoopWaits).
+  /// The loop's own waits from the connect on (LoopWaits).
   std::vector<std::pair<SilentPeer::Clock::time_point, SilentPeer::Clock::time_point>> waits;
   /// How long the loop waited from a moment to its end.
   qint64 msecWaitedSince(SilentPeer::Clock::time_point from) const
@@ -203,7 +266,7 @@ InFlightQuit quitDuringConnect(const QString &server, Ending ending,
   quit.msec = quit.isRequested ? clock.elapsed() : -1;
   quit.boxes = user.boxes;
   quit.isCloseTakenUnderABox = user.isCloseTakenUnderABox;
-  quit.waits = waits.waits;
+  quit.waits = waits.ownWaits();
   return quit;
 }
 
