@@ -110,6 +110,17 @@ struct OpenMap
     return waitSave(before + 1);
   }
   bool lastSaveOk() { return saveSpy->last().at(0).toBool(); }
+  /// Moves the goal "Goal0" and marks the goals edited: a map that differs
+  /// from the one read. False when the map has no such goal.
+  bool moveFirstGoal()
+  {
+    auto *goal = qobject_cast<KxQGoalData *>(map->findObject(QStringLiteral("Goal0")));
+    if (goal == nullptr)
+      return false;
+    goal->setPoint(goal->x() + 10, goal->y() - 10);
+    map->setEdited(QStringLiteral("Goal"), true);
+    return true;
+  }
   QString lastSaveText() { return saveSpy->last().at(1).toString(); }
   std::unique_ptr<KxQKestrixMapFromFileProducer> producer;
   QPointer<KxQMapData> map;
@@ -1470,10 +1481,7 @@ TEST(KxQMapFileProducer, AFailedSaveKeepsTheOldMapAndItsChecksumFile)
   ASSERT_TRUE(open.waitRead());
   ASSERT_TRUE(open.readOk());
   // An edit: a new map differs from every old one.
-  auto *goal = qobject_cast<KxQGoalData *>(open.map->findObject(QStringLiteral("Goal0")));
-  ASSERT_NE(nullptr, goal);
-  goal->setPoint(goal->x() + 10, goal->y() - 10);
-  open.map->setEdited(QStringLiteral("Goal"), true);
+  ASSERT_TRUE(open.moveFirstGoal());
   const auto save = [&](bool isSaveAs, const std::string &path)
   {
     open.map->setChecksumFileName(QString::fromStdString(path + ".md5"));
@@ -1533,10 +1541,7 @@ TEST(KxQMapFileProducer, AStopBetweenTheRenamesLeavesTheOldMap)
   OpenMap open(dir.write("a.map", text));
   ASSERT_TRUE(open.waitRead());
   ASSERT_TRUE(open.readOk());
-  auto *goal = qobject_cast<KxQGoalData *>(open.map->findObject(QStringLiteral("Goal0")));
-  ASSERT_NE(nullptr, goal);
-  goal->setPoint(goal->x() + 10, goal->y() - 10);
-  open.map->setEdited(QStringLiteral("Goal"), true);
+  ASSERT_TRUE(open.moveFirstGoal());
   const std::string path = dir.file("a.map");
   open.map->setChecksumFileName(QString::fromStdString(path + ".md5"));
   std::mutex mutex;
